@@ -1,0 +1,105 @@
+#include "core/Log.h"
+
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::recursive_mutex& LogMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+std::string FormatLocalTime(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[64];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &local);
+    return std::string(buffer, n);
+}
+
+Debug::debugBuffer& LogBuffer() {
+    static Debug::debugBuffer buffer;
+    return buffer;
+}
+
+} // namespace
+
+std::ostream DebugLog(&LogBuffer());
+
+namespace Debug {
+
+debugBuffer::~debugBuffer() = default;
+
+int debugBuffer::sync() {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    const std::string text = str();
+    if (!text.empty()) {
+        std::ofstream& file = GetLogFile();
+        std::ostringstream id;
+        id << std::this_thread::get_id();
+        file << "[" << id.str() << "][" << FormatLocalTime("%H:%M:%S") << "] " << text;
+        file.flush();
+    }
+    str(std::string());
+    return 0;
+}
+
+void Warn(const std::string& message) {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    std::cerr << "warning: " << message << std::endl;
+}
+
+} // namespace Debug
+
+std::ofstream& GetLogFile() {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    static std::ofstream file;
+    if (file.is_open()) return file;
+    const std::string name = FormatLocalTime("%F-%H.%M.%S.log");
+    const std::filesystem::path folder = std::filesystem::current_path() / "Logs";
+    std::filesystem::create_directory(folder);
+    file.open(folder / name, std::ios::out | std::ios::app);
+    if (file.is_open())
+        file.clear();
+    else
+        file.setstate(std::ios::failbit);
+    return file;
+}
+
+void AssertFail(const std::string& message) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(LogMutex());
+        std::cerr << "fatal: " << message << std::endl;
+        DebugLog << message << std::endl;
+    }
+    throw AssertionFailure();
+}
+
+int RunGuarded(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const AssertionFailure&) {
+        return 1;
+    } catch (const std::exception& e) {
+        try {
+            std::lock_guard<std::recursive_mutex> lock(LogMutex());
+            std::cerr << "fatal: " << e.what() << std::endl;
+            DebugLog << "Unhandled error: " << e.what() << std::endl;
+        } catch (...) {
+        }
+        return 1;
+    } catch (...) {
+        try {
+            std::lock_guard<std::recursive_mutex> lock(LogMutex());
+            std::cerr << "fatal: unknown error" << std::endl;
+            DebugLog << "Unhandled error of unknown type" << std::endl;
+        } catch (...) {
+        }
+        return 1;
+    }
+}

@@ -1,0 +1,15 @@
+#include "core/EngineSettings.h"
+#include "core/Log.h"
+
+// Asks hybrid-graphics drivers for the discrete GPU.
+extern "C" {
+__attribute__((visibility("default"))) unsigned long NvOptimusEnablement = 1;
+}
+
+int main() {
+    return RunGuarded([] {
+        const EngineSettings settings = ReadEngineSettings();
+        (void)settings;
+        return 0;
+    });
+}

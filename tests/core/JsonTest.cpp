@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/Json.h"
+
+namespace {
+
+Json::Value Parse(const std::string& text) {
+    std::istringstream in(text);
+    return ParseJsonStream(in);
+}
+
+TEST(Json, TolerantParsing) {
+    struct Case { const char* name; std::string text; const char* expectKey; int expectValue; bool isNull; };
+    const Case cases[] = {
+        {"empty", "", nullptr, 0, true},
+        {"not json", "hello world", nullptr, 0, true},
+        {"valid", "{\"a\": 1}", "a", 1, false},
+        {"truncated object keeps members read", "{\"a\": 1, \"b\": 2, \"c\": ", "b", 2, false},
+        {"comments", "// leading\n{\"a\": /* inline */ 7}", "a", 7, false},
+    };
+    for (const Case& c : cases) {
+        const Json::Value v = Parse(c.text);
+        EXPECT_EQ(v.isNull(), c.isNull) << c.name;
+        if (c.expectKey) {
+            EXPECT_EQ(v[c.expectKey].asInt(), c.expectValue) << c.name;
+        }
+    }
+}
+
+TEST(Json, MissingFileReadsAsNull) {
+    std::ifstream in("/nonexistent/dir/file.json");
+    EXPECT_TRUE(ParseJsonStream(in).isNull());
+    EXPECT_TRUE(ParseJsonFile("/nonexistent/dir/file.json").isNull());
+}
+
+TEST(Json, DeepNestingNeverThrowsOrOverflows) {
+    for (const char* open : {"[", "{\"a\":"}) {
+        std::string text;
+        for (int i = 0; i < 100000; ++i) text += open;
+        Json::Value v;
+        EXPECT_NO_THROW(v = Parse(text)) << open;
+        // A partial value: whatever the reader had built above the depth limit.
+        EXPECT_TRUE(v.isNull() || v.isArray() || v.isObject());
+    }
+    // A document that fits is read whole.
+    std::string ok;
+    for (int i = 0; i < 500; ++i) ok += "[";
+    ok += "1";
+    for (int i = 0; i < 500; ++i) ok += "]";
+    const Json::Value v = Parse(ok);
+    const Json::Value* p = &v;
+    for (int i = 0; i < 500; ++i) p = &(*p)[0];
+    EXPECT_EQ(p->asInt(), 1);
+}
+
+TEST(Json, VectorReaders) {
+    EXPECT_EQ(ReadVector3(Parse("{\"x\": 1}")), (Vector3{1, 0, 0}));
+    EXPECT_EQ(ReadVector3(Json::Value()), Vector3Zero);
+    EXPECT_EQ(ReadVector2(Parse("{\"x\": true, \"y\": 2.5}")), (Vector2{1, 2.5f}));
+    EXPECT_EQ(ReadVector4(Parse("{\"w\": 4, \"x\": 1, \"z\": null}")), (Vector4{1, 0, 0, 4}));
+
+    const char* bad[] = {"[1, 2, 3]", "3", "\"x\"", "{\"x\": \"1\"}", "{\"x\": [1]}", "{\"y\": {}}"};
+    for (const char* text : bad) EXPECT_THROW(ReadVector3(Parse(text)), Json::LogicError) << text;
+}
+
+TEST(Json, VectorWritersRoundTripFloats) {
+    const Vector3 v{0.5f, 1.0f, 2.0f};
+    std::ostringstream out;
+    WriteJsonStream(WriteVector3(v), out);
+    EXPECT_EQ(ReadVector3(Parse(out.str())), v);
+
+    std::ostringstream tenth;
+    WriteJsonStream(WriteVector3({0.1f, 0, 0}), tenth);
+    EXPECT_NE(tenth.str().find("0.10000000149011612"), std::string::npos) << tenth.str();
+    EXPECT_EQ(ReadVector3(Parse(tenth.str())).x, 0.1f);
+
+    // Members come out in key order, with a tab indent.
+    std::ostringstream four;
+    WriteJsonStream(WriteVector4({1, 2, 3, 4}), four);
+    const std::string s = four.str();
+    EXPECT_LT(s.find("\"w\""), s.find("\"x\""));
+    EXPECT_NE(s.find("\t\"x\""), std::string::npos);
+    EXPECT_TRUE(WriteVector2({1, 2}).isObject());
+}
+
+TEST(Json, ConversionRulesPinned) {
+    const Json::Value doc = Parse(R"({"i": 3.9, "neg": -1, "big": 1e20, "s": "7", "b": true, "n": null})");
+    EXPECT_EQ(doc["i"].asInt(), 3);
+    EXPECT_EQ(doc["absent"].asInt(), 0);
+    EXPECT_EQ(doc["n"].asString(), "");
+    EXPECT_EQ(doc["b"].asInt(), 1);
+    EXPECT_THROW(doc["big"].asInt(), Json::LogicError);
+    EXPECT_THROW(doc["neg"].asUInt64(), Json::LogicError);
+    EXPECT_THROW(doc["s"].asInt(), Json::LogicError);
+    EXPECT_THROW((void)doc["i"]["x"], Json::LogicError);
+    EXPECT_TRUE(doc["absent"]["x"].isNull());
+}
+
+} // namespace
