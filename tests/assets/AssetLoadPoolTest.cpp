@@ -157,7 +157,10 @@ int LoadWithOneBadJob() {
     jobs.insert(jobs.begin() + 250, bad);
     return RunGuarded([&] {
         AssetLoadPool pool(jobs, 4);
-        for (int frame = 0; frame < 100000 && pool.remaining > 0; ++frame) pool.FinishBatch();
+        while (pool.remaining > 0) {  // ends by the report: the bad job is never counted off
+            pool.FinishBatch();
+            std::this_thread::yield();
+        }
         return 0;
     });
 }
