@@ -9,6 +9,10 @@
 #include "assets/Model.h"
 #include "support/GlContext.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -392,6 +396,10 @@ TEST(MeshUpload, DrawsThroughTheVertexArrayWithTheIndexBufferBoundAfterIt) {
         in vec3 vColour;
         out vec4 result;
         void main() { result = vec4(vColour, 1.0); })";
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps a few compiler allocations for the life of the process.
+    __lsan::ScopedDisabler driverAllocations;
+#endif
     const GLuint program = glCreateProgram();
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
     glAttachShader(program, vs);
