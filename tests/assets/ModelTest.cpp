@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assets/Model.h"
@@ -226,6 +227,37 @@ TEST(ModelImport, RealModelsImportConsistentlyOrFailCleanly) {
         }
     }
     EXPECT_GT(imported, 50u);
+}
+
+// Load workers import several models at once, each with its own importer.
+TEST(ModelImport, ConcurrentImportsGiveTheSameModelsAsOneAtATime) {
+    const fs::path files[] = {kFixtures / "hierarchy.dae", kFixtures / "hierarchy.fbx", kFixtures / "cube.obj",
+                              kAssimpModels / "OBJ/spider.obj"};
+    constexpr int kRounds = 3;
+    std::vector<Model> alone;
+    for (const fs::path& file : files) alone.push_back(Imported(file));
+    std::vector<Model> together(std::size(files) * kRounds);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < together.size(); ++i) {
+        threads.emplace_back([&, i] {
+            std::string message;
+            together[i].Import(files[i % std::size(files)].string(), message);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < together.size(); ++i) {
+        const Model& a = alone[i % std::size(files)];
+        const Model& b = together[i];
+        ASSERT_EQ(a.meshes.size(), b.meshes.size()) << i;
+        EXPECT_EQ(a.centre, b.centre) << i;
+        EXPECT_EQ(a.radius, b.radius) << i;
+        for (std::size_t m = 0; m < a.meshes.size(); ++m) {
+            EXPECT_EQ(a.meshes[m].indices, b.meshes[m].indices) << i;
+            ASSERT_EQ(a.meshes[m].positions.size(), b.meshes[m].positions.size()) << i;
+            EXPECT_TRUE(std::equal(a.meshes[m].normals.begin(), a.meshes[m].normals.end(), b.meshes[m].normals.begin()))
+                << i;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assets/Texture.h"
@@ -411,6 +412,41 @@ TEST(TextureDecode, EveryRealImageEitherDecodesOrFailsWithAReason) {
         EXPECT_GT(image->height, 0) << entry.path();
     }
     EXPECT_GT(decoded, 0u);
+}
+
+// Load workers decode several textures at once; failures on one thread keep their own reason.
+TEST(TextureDecode, ConcurrentDecodesMatchOneAtATime) {
+    const fs::path files[] = {kJxl / "jxl/flower/flower_small.q85_420_non_interleaved.jpg",
+                              kJxl / "external/wesaturate/500px/tmshre_riaphotographs_alpha.png",
+                              kFixtures / "grey-alpha-5x3.png", kFixtures / "cube.obj"};
+    std::vector<std::vector<unsigned char>> alone;
+    for (const fs::path& file : files) {
+        std::string reason;
+        const std::unique_ptr<ImageData> image = ImageData::Decode(file.string(), reason);
+        alone.emplace_back();
+        if (image) {
+            alone.back().assign(image->pixels,
+                                image->pixels + static_cast<std::size_t>(image->width) * image->height * image->channels);
+        }
+    }
+    constexpr std::size_t kThreads = 8;
+    std::vector<std::vector<unsigned char>> together(kThreads);
+    std::vector<std::string> reasons(kThreads);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            const std::unique_ptr<ImageData> image = ImageData::Decode(files[i % std::size(files)].string(), reasons[i]);
+            if (image) {
+                together[i].assign(image->pixels, image->pixels + static_cast<std::size_t>(image->width) *
+                                                                      image->height * image->channels);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(together[i], alone[i % std::size(files)]) << i;
+        EXPECT_EQ(reasons[i].empty(), !together[i].empty()) << i << ": " << reasons[i];
+    }
 }
 
 TEST(TextureDecode, OversizedHeadersAreRefusedBeforeDecoding) {
