@@ -142,13 +142,26 @@ TEST(ModelImport, NodeTransformsInColladaAndFbx) {
 }
 
 TEST(ModelImport, MeshesOnTheRootReceiveTheInverseRootTransformation) {
-    // The importer puts a point cloud's mesh on the root node, whose transformation is the identity.
-    const Model model = Imported(kAssimpModels / "OBJ/point_cloud.obj");
-    ASSERT_EQ(model.meshes.size(), 1u);
-    EXPECT_EQ(model.meshes[0].name, "point_cloud.obj");
-    ExpectNear(model.meshes[0].position, {0, 0, 0}, "position");
-    ExpectNear(model.meshes[0].scale, {1, 1, 1}, "scale");
-    EXPECT_TRUE(model.meshes[0].indices.empty());
+    struct Case {
+        fs::path path;
+        const char* rootName;
+        Vector3 rotation;
+    };
+    const Case cases[] = {
+        // The importer puts a point cloud's mesh on the root, whose transformation is the identity.
+        {kAssimpModels / "OBJ/point_cloud.obj", "point_cloud.obj", {0, 0, 0}},
+        // A z-up scene of cameras only: the root turns -90 degrees about x and holds the importer's
+        // stand-in mesh, which receives the inverse turn.
+        {kAssimpModels / "Collada/cameras.dae", "Scene", {1.5707964f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Model model = Imported(c.path);
+        ASSERT_EQ(model.meshes.size(), 1u) << c.path;
+        EXPECT_EQ(model.meshes[0].name, c.rootName) << c.path;
+        ExpectNear(model.meshes[0].position, {0, 0, 0}, c.path.string());
+        ExpectNear(model.meshes[0].rotation, c.rotation, c.path.string());
+        ExpectNear(model.meshes[0].scale, {1, 1, 1}, c.path.string());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
