@@ -4,12 +4,14 @@
 // its module replaces the two lines of its type.
 #include "assets/AssetManager.h"
 #include "assets/AssetStore.h"
+#include "assets/ModelIOHandler.h"
 #include "assets/PlaceholderAsset.h"
+#include "assets/TextureIOHandler.h"
 
 namespace AssetTypes {
 
-using Texture = PlaceholderAsset<struct TextureKind>;
-using TextureHandler = PlaceholderIOHandler<struct TextureKind>;
+using Texture = ::Texture;
+using TextureHandler = ::TextureIOHandler;
 using Shader = PlaceholderAsset<struct ShaderKind>;
 using ShaderHandler = PlaceholderIOHandler<struct ShaderKind>;
 using Material = PlaceholderAsset<struct MaterialKind>;
@@ -26,8 +28,8 @@ using AudioBank = PlaceholderAsset<struct AudioBankKind>;
 using AudioBankHandler = PlaceholderIOHandler<struct AudioBankKind>;
 using Prefab = PlaceholderAsset<struct PrefabKind>;
 using PrefabHandler = PlaceholderIOHandler<struct PrefabKind>;
-using Model = PlaceholderAsset<struct ModelKind>;
-using ModelHandler = PlaceholderIOHandler<struct ModelKind>;
+using Model = ::Model;
+using ModelHandler = ::ModelIOHandler;
 using MonoSource = PlaceholderAsset<struct MonoSourceKind>;
 using MonoSourceHandler = PlaceholderIOHandler<struct MonoSourceKind>;
 

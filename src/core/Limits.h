@@ -22,4 +22,9 @@ inline constexpr std::size_t AssetFinishExtra = 49;
 // JSON documents: deeper nesting than this reads as the value parsed before it.
 inline constexpr int JsonMaxDepth = 1000;
 
+// Textures: images wider or taller than this are refused before decoding (bounds decoder memory).
+inline constexpr int MaxTextureSize = 16384;
+// Anchor tables: a sprite sheet's anchor list is never grown or reshaped past this many entries.
+inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
+
 } // namespace Limits
