@@ -59,7 +59,7 @@ void RenderLocked(State& s, float* out, int frames) {
 }
 
 void FreeSource(State& s, ALuint source) {
-    alSourceStop(source);
+    alSourceRewind(source); // back to the initial state, so a paused start can begin it
     alSourcei(source, AL_BUFFER, 0);
     alSourcei(source, AL_LOOPING, AL_FALSE);
     s.freeSources.push_back(source);

@@ -103,9 +103,10 @@ StudioSystem StudioSystem::Create(const OutputConfig& config, const std::string&
     return studio;
 }
 
-Bank StudioSystem::LoadBankFile(const std::string& path) const {
+Bank StudioSystem::LoadBankFile(const std::string& path, const std::string& name) const {
     const std::shared_ptr<State>& state = core_.state_;
     if (!state) return {};
+    const std::string shown = "Sound bank \"" + (name.empty() ? path : name) + "\": ";
     std::string soundRoot;
     {
         Lock lock(*state);
@@ -114,22 +115,22 @@ Bank StudioSystem::LoadBankFile(const std::string& path) const {
     std::vector<ParsedEvent> events;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        Debug::Warn("Sound bank \"" + path + "\": file missing; loaded as an empty bank");
+        Debug::Warn(shown + "file missing; loaded as an empty bank");
     } else {
         const Json::Value root = ParseJsonFile(path);
         if (!root.isObject() || !root["events"].isArray()) {
-            Debug::Warn("Sound bank \"" + path + "\": not a bank (a JSON object with an \"events\" array); loaded as an empty bank");
+            Debug::Warn(shown + "not a bank (a JSON object with an \"events\" array); loaded as an empty bank");
         } else {
             const Json::Value& list = root["events"];
             for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
                 if (i >= static_cast<Json::ArrayIndex>(Limits::AudioMaxBankEvents)) {
-                    Debug::Warn("Sound bank \"" + path + "\": events past the first " +
+                    Debug::Warn(shown + "events past the first " +
                                 std::to_string(Limits::AudioMaxBankEvents) + " skipped");
                     break;
                 }
                 ParsedEvent e;
                 const std::string error = ReadEvent(list[i], &e);
-                if (!error.empty()) Debug::Warn("Sound bank \"" + path + "\": " + error + "; event skipped");
+                if (!error.empty()) Debug::Warn(shown + error + "; event skipped");
                 else events.push_back(std::move(e));
             }
         }
@@ -144,7 +145,7 @@ Bank StudioSystem::LoadBankFile(const std::string& path) const {
         const std::string file = (std::filesystem::path(soundRoot) / e.soundFile).string();
         DecodedAudio audio = DecodeFile(file, e.description.is3D);
         if (!audio.Ok())
-            Debug::Warn("Sound bank \"" + path + "\": event \"" + e.description.path + "\": sound \"" + e.soundFile +
+            Debug::Warn(shown + "event \"" + e.description.path + "\": sound \"" + e.soundFile +
                         "\": " + audio.error + "; the event is silent");
         decoded.emplace(key, std::move(audio));
     }
@@ -156,7 +157,7 @@ Bank StudioSystem::LoadBankFile(const std::string& path) const {
     std::map<std::tuple<std::string, bool, bool>, HandleId> made;
     for (ParsedEvent& e : events) {
         if (s.eventsByPath.count(e.description.path)) {
-            Debug::Warn("Sound bank \"" + path + "\": event \"" + e.description.path + "\" is loaded already; skipped");
+            Debug::Warn(shown + "event \"" + e.description.path + "\" is loaded already; skipped");
             continue;
         }
         const auto key = std::make_tuple(e.soundFile, e.description.is3D, e.description.loop);

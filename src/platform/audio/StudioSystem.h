@@ -21,8 +21,9 @@ public:
 
     // Reads the bank and decodes its sounds on the calling thread. A missing file or one that
     // is not a bank in our format gives an empty bank (no events) and a warning naming the file;
-    // events with a bad or duplicate path are skipped with a warning.
-    Bank LoadBankFile(const std::string& path) const;
+    // events with a bad or duplicate path are skipped with a warning. Messages name the file by
+    // `name` (the path when empty).
+    Bank LoadBankFile(const std::string& path, const std::string& name = "") const;
     // The description of a loaded event path ("event:/..."); empty when none is loaded.
     EventDescription GetEvent(const std::string& path) const;
     // Listener 0 is the only one; other indices are ignored.

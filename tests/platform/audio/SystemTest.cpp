@@ -139,6 +139,16 @@ TEST_F(SystemTest, PausedChannelsAreSilentButPlaying) {
     c.SetPaused(false);
     RenderLevels(system_, 0.2);
     EXPECT_FALSE(c.IsPlaying());
+
+    // A paused start on a voice another channel used before.
+    Channel again = system_.PlaySound(tone, {}, true);
+    again.SetPaused(false);
+    EXPECT_GT(RenderLevels(system_, 0.1).left, 0.1);
+    again.Stop();
+    Channel third = system_.PlaySound(tone, {}, true);
+    third.SetPaused(false);
+    EXPECT_TRUE(third.IsPlaying());
+    EXPECT_GT(RenderLevels(system_, 0.1).left, 0.1);
 }
 
 TEST_F(SystemTest, DefaultFrequencyAndPriority) {
