@@ -22,6 +22,7 @@ inline constexpr int AudioMaxVoices = 256;               // sources mixed at onc
 inline constexpr int AudioSfxChannels = 64;              // the audio manager's pool of sound-effect channels
 inline constexpr int AudioMaxClipSeconds = 600;          // longer files are refused by the decoder
 inline constexpr int AudioMaxSampleRate = 384000;
+inline constexpr int AudioMaxFileChannels = 64;          // files with more channels are refused
 inline constexpr int AudioMaxLoopCount = 1024;           // finite loop counts above this are clamped
 inline constexpr int AudioMaxBankEvents = 4096;          // events read from one ".bank"
 inline constexpr int AudioMaxEventParameters = 64;       // parameters read per event

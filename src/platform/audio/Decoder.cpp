@@ -36,7 +36,7 @@ DecodedAudio DecodeFile(const std::string& path, bool forceMono) {
         out.error = std::string("cannot decode: ") + sf_strerror(nullptr);
         return out;
     }
-    if (info.channels < 1 || info.channels > 64) {
+    if (info.channels < 1 || info.channels > Limits::AudioMaxFileChannels) {
         out.error = "unsupported channel count " + std::to_string(info.channels);
         return out;
     }

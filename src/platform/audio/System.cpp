@@ -64,15 +64,6 @@ void System::Set3DSettings(float dopplerScale, float distanceFactor, float rollo
     });
 }
 
-void System::Set3DMinMaxDistance(float minDistance, float maxDistance) const {
-    if (!state_ || !std::isfinite(minDistance) || !std::isfinite(maxDistance) || minDistance <= 0 ||
-        maxDistance < minDistance)
-        return;
-    Lock lock(*state_);
-    state_->minDistance = minDistance;
-    state_->maxDistance = maxDistance;
-}
-
 void System::SetListenerAttributes(const Attributes3D& a) const {
     if (!state_ || !IsFinite(a.position) || !IsFinite(a.velocity) || !IsFinite(a.forward) || !IsFinite(a.up)) return;
     Lock lock(*state_);

@@ -51,9 +51,8 @@ public:
     ChannelGroup CreateChannelGroup(const std::string& name) const;
 
     // Doppler scale, units per metre (scales the speed of sound), roll-off scale of 3D channels.
+    // 3D channels are attenuated by inverse distance, full up to 1 unit and no further past 10000.
     void Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale) const;
-    // Inverse-distance attenuation clamped between these distances (defaults 1 and 10000).
-    void Set3DMinMaxDistance(float minDistance, float maxDistance) const;
     void SetListenerAttributes(const Attributes3D& attributes) const;
     Attributes3D GetListenerAttributes() const;
 
