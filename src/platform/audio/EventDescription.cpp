@@ -24,7 +24,7 @@ bool EventDescription::GetParameterDescriptionByName(const std::string& name, Pa
             if (p.name != name) continue;
             if (out) {
                 out->name = p.name;
-                out->id = {id_.index + 1, static_cast<std::uint32_t>(i + 1)};
+                out->id = {id_.index + 1, id_.generation, static_cast<std::uint32_t>(i + 1)};
                 out->minimum = p.minimum;
                 out->maximum = p.maximum;
                 out->defaultValue = p.defaultValue;

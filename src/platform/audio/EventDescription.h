@@ -12,8 +12,11 @@ class EventInstance;
 // Names a parameter of one event description; the zero id names nothing.
 struct ParameterId {
     std::uint32_t description = 0; // the description's slot index + 1
+    std::uint32_t generation = 0;  // the description's slot generation
     std::uint32_t index = 0;       // the parameter's index + 1
-    friend bool operator==(ParameterId a, ParameterId b) { return a.description == b.description && a.index == b.index; }
+    friend bool operator==(ParameterId a, ParameterId b) {
+        return a.description == b.description && a.generation == b.generation && a.index == b.index;
+    }
 };
 
 struct ParameterDescription {

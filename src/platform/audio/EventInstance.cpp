@@ -45,7 +45,9 @@ namespace {
 
 // The parameter index an id names on this instance's description, or -1.
 int ParameterIndex(const InstanceData& inst, ParameterId id) {
-    if (id.description != inst.description.index + 1 || id.index == 0 || id.index > inst.parameters.size()) return -1;
+    if (id.description != inst.description.index + 1 || id.generation != inst.description.generation ||
+        id.index == 0 || id.index > inst.parameters.size())
+        return -1;
     return static_cast<int>(id.index - 1);
 }
 

@@ -201,6 +201,27 @@ TEST_F(StudioSystemTest, ALaterBankCannotTakeALoadedPath) {
     EXPECT_EQ(reloaded.GetEventCount(), 4);
 }
 
+TEST_F(StudioSystemTest, IdsOfAnUnloadedEventNameNothingInItsReusedSlot) {
+    bank_.Unload();
+    const std::string one = R"({"events": [{"path": "event:/One", "parameters": [{"name": "P"}]}]})";
+    const Echo::Bank first = studio_.LoadBankFile(dir_.Write("First.bank", one).string());
+    Echo::ParameterDescription old;
+    ASSERT_TRUE(studio_.GetEvent("event:/One").GetParameterDescriptionByName("P", &old));
+    EventInstance oldInstance = studio_.GetEvent("event:/One").CreateInstance();
+    first.Unload();
+    EXPECT_TRUE(oldInstance.GetDescription().IsEmpty());
+
+    studio_.LoadBankFile(dir_.Write("Second.bank", one).string());
+    EventInstance instance = studio_.GetEvent("event:/One").CreateInstance();
+    Echo::ParameterDescription now;
+    ASSERT_TRUE(instance.GetDescription().GetParameterDescriptionByName("P", &now));
+    EXPECT_EQ(now.id.description, old.id.description); // the same slot
+    instance.SetParameterByID(old.id, 1.0f, true);
+    EXPECT_EQ(instance.GetParameterByID(now.id), 0.0f);
+    instance.SetParameterByID(now.id, 1.0f, true);
+    EXPECT_EQ(instance.GetParameterByID(now.id), 1.0f);
+}
+
 TEST_F(StudioSystemTest, ManyEventsStayReachableByPath) {
     std::string text = R"({"events": [)";
     for (int i = 0; i < 60; ++i) text += std::string(i ? "," : "") + R"({"path": "event:/Many/)" + std::to_string(i) + "\"}";
