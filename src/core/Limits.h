@@ -14,6 +14,11 @@ inline constexpr std::uint32_t SystemCount = 13;
 // Input
 inline constexpr int KeyCount = 1024;                    // held keys and mouse buttons, by window-library code
 
+// Asset loading: the main thread finishes at most total / AssetFinishDivisor + AssetFinishExtra
+// load jobs per frame.
+inline constexpr std::size_t AssetFinishDivisor = 4;
+inline constexpr std::size_t AssetFinishExtra = 49;
+
 // JSON documents: deeper nesting than this reads as the value parsed before it.
 inline constexpr int JsonMaxDepth = 1000;
 
