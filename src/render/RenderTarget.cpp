@@ -111,23 +111,18 @@ void RenderTarget::CreateColourArray(std::int32_t w, std::int32_t h) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void RenderTarget::CreateLightingLayout(std::int32_t w, std::int32_t h) {
+void RenderTarget::CreateFourTextureLayout(const int (&slots)[4], std::int32_t w, std::int32_t h) {
     width = w;
     height = h;
     BeginFramebuffer();
-    AttachFourTextures(LightingSlots, true);
+    AttachFourTextures(slots, true);
     AttachDepthBuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void RenderTarget::CreateGBuffer(std::int32_t w, std::int32_t h) {
-    width = w;
-    height = h;
-    BeginFramebuffer();
-    AttachFourTextures(GBufferSlots, true);
-    AttachDepthBuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
+void RenderTarget::CreateLightingLayout(std::int32_t w, std::int32_t h) { CreateFourTextureLayout(LightingSlots, w, h); }
+
+void RenderTarget::CreateGBuffer(std::int32_t w, std::int32_t h) { CreateFourTextureLayout(GBufferSlots, w, h); }
 
 void RenderTarget::CreateBloom(std::int32_t w, std::int32_t h) {
     width = w;

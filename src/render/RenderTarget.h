@@ -65,6 +65,7 @@ private:
     GLuint MakeColourTexture(bool clampToEdge) const;
     void AttachFourTextures(const int (&slots)[4], bool clampToEdge);
     void AttachDepthBuffer();
+    void CreateFourTextureLayout(const int (&slots)[4], std::int32_t w, std::int32_t h);
 };
 
 // The full-screen quad every full-screen pass draws: six vertices of (x, y, u, v), attribute 0 the
