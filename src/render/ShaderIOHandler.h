@@ -2,8 +2,10 @@
 // Shader assets: the ".vert" file is the asset; the ".frag" beside it (same folder and stem) and an
 // optional ".geom" belong to it and travel with it.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "assets/AssetIO.h"
 #include "render/Shader.h"
 
 // The whole text of a file, line by line, each line followed by "\n": a file that ends with a line
@@ -28,4 +30,17 @@ struct ShaderCTime {
 
     bool operator==(const ShaderCTime& o) const;
     bool operator!=(const ShaderCTime& o) const { return !(*this == o); }
+};
+
+// Loads a shader's sources (any thread, no GL call), compiles them on the main thread when the load
+// is finished, and moves the ".frag" and ".geom" with the ".vert". Shader files are never written.
+class ShaderIOHandler : public Corvath::AssetIO<Shader, ShaderCTime> {
+public:
+    Shader Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
+                const Json::Value& meta) override;
+    void Finalize(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
+                  Shader& shader) override;
+    // The ".vert" with its sidecar, then the ".frag" and, when present, the ".geom". A rename that
+    // fails throws std::filesystem::filesystem_error after moving back what had been moved.
+    void Move(const std::filesystem::path& oldFullPath, const std::filesystem::path& newFullPath) override;
 };

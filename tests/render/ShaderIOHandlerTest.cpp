@@ -94,3 +94,88 @@ TEST(EngineShaders, EveryShaderCompilesAndLinks) {
 }
 
 } // namespace
+
+#include <map>
+#include <memory>
+
+#include "assets/AssetWrapper.h"
+#include "render/EngineShaders.h"
+
+namespace {
+
+using ShaderWrapper = Corvath::AssetWrapper<Shader, ShaderIOHandler>;
+
+// Loads and finalises a shader file as the engine walk does, and wraps it.
+std::shared_ptr<ShaderWrapper> LoadShaderAsset(const fs::path& root, const std::string& relative) {
+    ShaderIOHandler handler;
+    auto result = handler.LoadWithMeta(root / relative, relative);
+    handler.Finalize(root / relative, relative, result.asset);
+    return std::make_shared<ShaderWrapper>(root, relative, std::move(result.asset), result.id);
+}
+
+TEST(ShaderIOHandler, MovesTheThreeFilesTogether) {
+    TempDir dir;
+    dir.Write("a.vert", "v");
+    dir.Write("a.frag", "f");
+    dir.Write("a.vert.smeta", "{\"uuid\": 7}");
+    ShaderIOHandler().Move(dir / "a.vert", dir / "b.vert");
+    EXPECT_TRUE(fs::exists(dir / "b.vert"));
+    EXPECT_TRUE(fs::exists(dir / "b.frag"));
+    EXPECT_TRUE(fs::exists(dir / "b.vert.smeta"));
+    EXPECT_FALSE(fs::exists(dir / "a.frag"));
+    EXPECT_FALSE(fs::exists(dir / "b.geom"));
+
+    dir.Write("b.geom", "g");
+    ShaderIOHandler().Move(dir / "b.vert", dir / "c.vert");
+    EXPECT_TRUE(fs::exists(dir / "c.geom"));
+    EXPECT_FALSE(fs::exists(dir / "b.geom"));
+    EXPECT_EQ(ReadTextFile((dir / "c.frag").string()), "f\n");
+}
+
+TEST(ShaderIOHandler, FailedMoveKeepsTheFilesTogether) {
+    TempDir dir;
+    dir.Write("a.vert", "v");
+    dir.Write("a.frag", "f");
+    dir.Write("b.frag", "someone else's");
+    EXPECT_THROW(ShaderIOHandler().Move(dir / "a.vert", dir / "b.vert"), fs::filesystem_error);
+    EXPECT_TRUE(fs::exists(dir / "a.vert"));
+    EXPECT_TRUE(fs::exists(dir / "a.frag"));
+    EXPECT_FALSE(fs::exists(dir / "b.vert"));
+    EXPECT_EQ(ReadTextFile((dir / "b.frag").string()), "someone else's\n");
+}
+
+// The engine table binds by name from the store it is given; a name the store lacks empties the handle.
+TEST(EngineShaderTable, BindsByNameAndEmptiesMissingNames) {
+    REQUIRE_GL();
+    const fs::path root = std::string(ENGINE_GAME_DIR) + "/Engine Assets";
+    std::map<std::string, std::shared_ptr<ShaderWrapper>> store;
+    for (const EngineShaderSlot& slot : RendererShaderTable) {
+        const std::string name = std::string("Shaders/") + slot.name + ".vert";
+        store[name] = LoadShaderAsset(root, name);
+    }
+    const auto find = [&store](const std::string& name) -> Corvath::AssetUUID {
+        const auto it = store.find(name);
+        return it == store.end() ? 0 : it->second->GetUUID();
+    };
+    BindEngineShaders(RendererShaderTable, RendererShaderCount, find);
+    for (const EngineShaderSlot& slot : RendererShaderTable) {
+        SCOPED_TRACE(slot.name);
+        ASSERT_TRUE(slot.handle->IsBound());
+        EXPECT_EQ(slot.handle->GetWrapper()->GetName(), std::string("Shaders/") + slot.name + ".vert");
+        EXPECT_NE(UsableShader(*slot.handle), nullptr);
+    }
+    EXPECT_EQ(shader_line.GetWrapper()->GetName(), "Shaders/shader_line.vert");
+
+    // Binding again with the same store changes nothing; a store without shader_line empties it.
+    const Corvath::AssetUUID gbuffer = framebuffers_gbuffer.GetUUID();
+    store.erase("Shaders/shader_line.vert");
+    BindEngineShaders(RendererShaderTable, RendererShaderCount, find);
+    EXPECT_EQ(framebuffers_gbuffer.GetUUID(), gbuffer);
+    EXPECT_EQ(shader_line.GetUUID(), 0u);
+    EXPECT_EQ(UsableShader(shader_line), nullptr);
+
+    store.clear();  // the wrappers go: every handle is emptied
+    EXPECT_FALSE(framebuffers_gbuffer.IsBound());
+}
+
+} // namespace
