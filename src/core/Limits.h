@@ -29,4 +29,9 @@ inline constexpr int ShaderPointLights = 50;        // "pointLights[i].*"
 inline constexpr int ShaderSpotLights = 32;         // "spotLights[i].*"
 inline constexpr int ShaderInfoLogBytes = 1024;     // compile and link logs are read up to this size
 
+// Textures: images wider or taller than this are refused before decoding (bounds decoder memory).
+inline constexpr int MaxTextureSize = 16384;
+// Anchor tables: a sprite sheet's anchor list is never grown or reshaped past this many entries.
+inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
+
 } // namespace Limits
