@@ -4,8 +4,12 @@
 // is streamed, one draw each. Main thread.
 #include <GL/glew.h>
 
+#include "assets/AssetPointer.h"
+#include "assets/Model.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
+
+class Material;
 
 extern GLuint UIQuadVAO;
 extern GLuint UIQuadVBO;
@@ -24,3 +28,22 @@ Matrix4 UIProjection(float width, float height);
 // Writes the six vertices into the shared buffer and draws them with the texture bound on the
 // active unit (0: none).
 void DrawUIVertices(const float (&vertices)[24], GLuint texture);
+
+// Texture kinds of DrawUIQuad: the texture bound for the unit quad (when it was found).
+enum UITextureKind : int {
+    UITextureGame = 0,       // UIGameTexture; nothing for a colour-only quad
+    UITextureTitleCard = 3,  // TitleCardTexture
+    UITextureHud = 5,        // UIHudTexture
+    UITextureOrrestal = 6,   // OrrestalLogoTexture
+    UITextureFmod = 7,       // FmodLogoTexture
+};
+
+// Draws one rectangle of width x height pixels centred at the anchor (fractions of the game
+// camera's viewport) plus the offset, at depth z (clipped outside -1..1), turned by rotation
+// degrees: a plain colour (colourOnly, shader_ui_color), a texture of the kind tinted by the colour
+// (no material, shader_ui), or the model (UIPlaneModel when empty) drawn with the material's shader.
+// The texture rectangle (uMin, vMin)-(uMax, vMax) has v = vMin at the top edge. Leaves blending
+// enabled with (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
+void DrawUIQuad(const Corvath::AssetPointer<Model>& model, Material* material, float anchorX, float anchorY, float z,
+                float offsetX, float offsetY, float width, float height, float uMin, float vMin, float uMax,
+                float vMax, const Vector4& colour, bool colourOnly, int textureKind, float rotation, float cutoff);
