@@ -65,3 +65,20 @@ inline std::shared_ptr<ShaderWrapper> MakeEngineShader(Corvath::AssetUUID id, co
     const std::string relative = "Shaders/" + name + ".vert";
     return MakeShader(id, ReadShaderSources(std::string(ENGINE_GAME_DIR) + "/Engine Assets/" + relative), relative);
 }
+
+// A model of one square mesh in the z = 0 plane, corners at +-half, uv (0, 0) at the top left,
+// normals +z, uploaded.
+inline Model MakeSquareModel(float half) {
+    Model model;
+    Mesh mesh;
+    mesh.positions = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+    mesh.uv0 = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    mesh.normals = mesh.tangents = mesh.bitangents = std::vector<Vector3>(4, Vector3{0, 0, 1});
+    mesh.uv1 = mesh.uv0;
+    mesh.colours = std::vector<Vector3>(4);
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    mesh.Upload();
+    model.meshes.push_back(std::move(mesh));
+    model.loaded = true;
+    return model;
+}

@@ -122,18 +122,7 @@ TEST_F(UIQuadDraw, ViewportRectangleIsThePixelSpace) {
 
 // A quad with a material draws the UI plane with the material's shader.
 TEST_F(UIQuadDraw, MaterialQuadDrawsThePlaneModel) {
-    Model plane;
-    Mesh mesh;
-    mesh.positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-    mesh.uv0 = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    mesh.normals = mesh.tangents = mesh.bitangents = std::vector<Vector3>(4, Vector3{0, 0, 1});
-    mesh.uv1 = mesh.uv0;
-    mesh.colours = std::vector<Vector3>(4);
-    mesh.indices = {0, 1, 2, 0, 2, 3};
-    mesh.Upload();
-    plane.meshes.push_back(std::move(mesh));
-    plane.loaded = true;
-    auto planeAsset = std::make_shared<ModelWrapper>("/game", "Models/plane.fbx", std::move(plane), 0xC001);
+    auto planeAsset = std::make_shared<ModelWrapper>("/game", "Models/plane.fbx", MakeSquareModel(0.5f), 0xC001);
     UIPlaneModel = planeAsset->GetUUID();
 
     auto uiShader = MakeEngineShader(0xC002, "framebuffers_gbuffer_ui");
