@@ -43,6 +43,8 @@ std::string CallStaticString(const std::string& className, const std::string& me
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // Death tests re-run the binary (and so start their own runtime) instead of forking a threaded one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScriptRuntime::Instance().StartRoot();
     const int result = RUN_ALL_TESTS();
     ScriptRuntime::Shutdown();
