@@ -13,6 +13,9 @@
 #include <mono/metadata/metadata.h>
 
 #include "core/Log.h"
+#include "ecs/ECS.h"
+#include "scene/Component_Mono.h"
+#include "scripting/MonoSystem.h"
 #include "scripting/NativeRegistration.h"
 
 namespace {
@@ -25,6 +28,10 @@ std::unique_ptr<ScriptRuntime>& RuntimeHolder() {
 constexpr const char* BundledMonoLib = "../External Libs/Mono/lib";
 constexpr const char* BundledMonoEtc = "../External Libs/Mono/etc";
 constexpr std::uint32_t DomainFinalizeTimeoutMs = 2000;
+
+// Generations of script domains: each new domain takes the next number; 0 means none is live.
+std::uint64_t lastDomainGeneration = 0;
+std::uint64_t liveDomainGeneration = 0;
 
 } // namespace
 
@@ -106,9 +113,17 @@ void ScriptRuntime::StartRoot() {
 
 void ScriptRuntime::ReloadScripts() {
     if (!sourceCheck_ || !sourceCheck_()) return;
+    // Every script component keeps its field values (and its started flag) across the reload.
+    MonoSystem* scripts = gSystemManager ? GetSystem<MonoSystem>().get() : nullptr;
+    if (scripts)
+        for (const Entity entity : scripts->entities)
+            if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->SaveScriptState();
     UnloadScriptDomain();
     LoadScriptAssemblies();
     RegisterAllNativeCalls();
+    if (scripts)
+        for (const Entity entity : scripts->entities)
+            if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->InstantiateScripts();
 }
 
 void ScriptRuntime::LoadScriptAssemblies() {
@@ -118,6 +133,7 @@ void ScriptRuntime::LoadScriptAssemblies() {
         scriptDomain_ = mono_domain_create_appdomain(name.data(), nullptr);
         if (!scriptDomain_) AssertFail("Cannot create script app domain.");
         mono_domain_set(scriptDomain_, true);
+        liveDomainGeneration = ++lastDomainGeneration;
     }
     const std::string gamePath = (folder / "MonoGame.dll").string();
     const std::string enginePath = (folder / "MonoEngine.dll").string();
@@ -134,6 +150,7 @@ void ScriptRuntime::LoadScriptAssemblies() {
 
 void ScriptRuntime::UnloadScriptDomain() {
     if (scriptDomain_) {
+        liveDomainGeneration = 0;
         mono_domain_set(mono_get_root_domain(), true);
         mono_domain_finalize(scriptDomain_, DomainFinalizeTimeoutMs);
         MonoObject* exception = nullptr;
@@ -152,6 +169,8 @@ std::shared_ptr<Kestrune::MonoClass> ScriptRuntime::FindScriptClass(const std::s
     }
     return nullptr;
 }
+
+std::uint64_t ScriptRuntime::LiveDomainGeneration() { return liveDomainGeneration; }
 
 const AssemblyRecord* ScriptRuntime::Assembly(const std::string& stem) const {
     for (const AssemblySlot& slot : assemblies_)

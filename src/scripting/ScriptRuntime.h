@@ -63,6 +63,10 @@ public:
     // one; empty when none has.
     std::shared_ptr<Kestrune::MonoClass> FindScriptClass(const std::string& name) const;
 
+    // Changes whenever the script domain is unloaded or the runtime torn down; 0 while no script
+    // domain exists. GC handles are valid only within the generation that took them.
+    static std::uint64_t LiveDomainGeneration();
+
     MonoDomain* RootDomain() const { return rootDomain_; }
     MonoDomain* ScriptDomain() const { return scriptDomain_; }
     // The record stored under an assembly's stem ("MonoEngine", "MonoGame"), or null.
