@@ -50,6 +50,9 @@ public class Transform
     public void SetParent(uint parent, bool keepWorld) { Internal_TransformSetParent(entity, parent, keepWorld); }
     public bool HasName(string name) { return Internal_TransformCheckName(entity, name); }
 
+    // The decimal ids of all descendants, each followed by ",".
+    public string GetAllChildrenText() { return Internal_TransformGetAllChildrenStr(entity); }
+
     // The ids of all descendants: the direct children first, then each child's descendants in turn.
     public uint[] GetAllChildren()
     {

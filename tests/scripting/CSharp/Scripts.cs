@@ -56,3 +56,62 @@ public class InvokableChild : Invokable
 {
     public InvokableChild(uint entity) : base(entity) { }
 }
+
+// Moves its entity one unit along x per frame through the Transform API.
+public class Mover : Template
+{
+    static string lastName = "";
+    public Mover(uint entity) : base(entity) { }
+    public override void Update()
+    {
+        Vector3 p = transform.localPosition;
+        p.x += 1.0f;
+        transform.localPosition = p;
+        lastName = transform.name;
+    }
+    public static string LastName() { return lastName; }
+}
+
+// The transform natives as scripts reach them, through the engine API, one entry per call.
+public static class TransformApi
+{
+    public static Vector3 Get(uint entity, int which)
+    {
+        Transform t = new Transform(entity);
+        switch (which)
+        {
+        case 0: return t.localPosition;
+        case 1: return t.localRotation;
+        case 2: return t.localScale;
+        case 3: return t.position;
+        case 4: return t.rotation;
+        default: return t.scale;
+        }
+    }
+
+    public static void Set(uint entity, int which, Vector3 value)
+    {
+        Transform t = new Transform(entity);
+        switch (which)
+        {
+        case 0: t.localPosition = value; break;
+        case 1: t.localRotation = value; break;
+        case 2: t.localScale = value; break;
+        case 3: t.position = value; break;
+        case 4: t.rotation = value; break;
+        default: t.scale = value; break;
+        }
+    }
+
+    public static bool GetActive(uint entity) { return new Transform(entity).active; }
+    public static void SetActive(uint entity, bool value) { new Transform(entity).active = value; }
+    public static void SetParent(uint entity, uint parent, bool keepWorld) { new Transform(entity).SetParent(parent, keepWorld); }
+    public static uint GetParent(uint entity) { return new Transform(entity).parent; }
+    public static bool HasName(uint entity, string name) { return new Transform(entity).HasName(name); }
+    public static string Name(uint entity) { return new Transform(entity).name; }
+    public static string Children(uint entity) { return new Transform(entity).GetAllChildrenText(); }
+    public static uint ChildByName(uint entity, string name) { return GameObject.GetChildByName(entity, name); }
+    public static void Destroy(uint entity) { Template.Destroy(entity); }
+    public static uint Spawn(string name) { return Template.Spawn(name); }
+    public static uint SpawnAsset(ulong id) { return Template.Spawn(new PrefabAsset(id)); }
+}
