@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestSupport.h"
+#include "core/Log.h"
 #include "scripting/ScriptFields.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -125,6 +127,44 @@ TEST(ScriptRuntimeNoSources, NoCSharpSourceMeansNoScriptDomain) {
     EXPECT_EQ(runtime.ScriptDomain(), nullptr);
     EXPECT_FALSE(runtime.FindScriptClass("GOList"));
     EXPECT_FALSE(runtime.FindScriptClass("Transform"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptRuntimeFolders, APathContainingCppLoadsLikeAnyOther) {
+    const TempDir dir;
+    const std::filesystem::path game = dir / "CppGame";
+    std::filesystem::create_directories(game / "MonoGame");
+    for (const char* name : {"MonoGame.dll", "MonoEngine.dll"})
+        std::filesystem::copy_file(std::filesystem::path(TestAssemblyDir()) / "MonoGame" / name, game / "MonoGame" / name);
+    ScriptRuntime& runtime = ScriptRuntime::Instance();
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(game);
+    runtime.UnloadScriptDomain();
+    runtime.LoadScriptAssemblies();
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(runtime.FindScriptClass("Conventions"));
+    EXPECT_TRUE(runtime.FindScriptClass("GOList"));
+}
+
+TEST(ScriptRuntimeFolders, AMissingOrBrokenAssemblyIsFatalNamingItsPath) {
+    const TempDir dir(true);
+    std::filesystem::create_directories("MonoGame");
+    std::filesystem::copy_file(std::filesystem::path(TestAssemblyDir()) / "MonoGame" / "MonoGame.dll",
+                               "MonoGame/MonoGame.dll");
+    ScriptRuntime& runtime = ScriptRuntime::Instance();
+    runtime.UnloadScriptDomain();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(runtime.LoadScriptAssemblies(), AssertionFailure);
+    dir.Write("MonoGame/MonoEngine.dll", "not an assembly");
+    EXPECT_THROW(runtime.LoadScriptAssemblies(), AssertionFailure);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string path = (std::filesystem::current_path() / "MonoGame" / "MonoEngine.dll").string();
+    EXPECT_NE(err.find("failed to load " + path), std::string::npos) << err;
+    EXPECT_FALSE(runtime.FindScriptClass("GOList"));
+    runtime.UnloadScriptDomain();
 }
 
 } // namespace

@@ -115,3 +115,31 @@ public static class TransformApi
     public static uint Spawn(string name) { return Template.Spawn(name); }
     public static uint SpawnAsset(ulong id) { return Template.Spawn(new PrefabAsset(id)); }
 }
+
+// Loops that measure native calls from C#.
+public static class Bench
+{
+    public static void EmptyCalls(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Probe.Nothing();
+    }
+
+    public static void Vector3Calls(uint entity, int count)
+    {
+        Transform t = new Transform(entity);
+        for (int i = 0; i < count; ++i)
+        {
+            Vector3 p = t.localPosition;
+            p.x += 1.0f;
+            t.localPosition = p;
+        }
+    }
+}
+
+// A script whose update makes one native call.
+public class BenchScript : Template
+{
+    public BenchScript(uint entity) : base(entity) { }
+    public override void Update() { Vector3 p = transform.localPosition; }
+}
