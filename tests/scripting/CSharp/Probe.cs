@@ -18,6 +18,9 @@ public static class Probe
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern string[] Strings(int count);
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern string Echo(string text);
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Fail(string message);
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern uint Spawn(string scriptClass);
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveNow(uint entity);
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ReloadWorld();
 }
 
 // The C# half of the convention round trips; the engine calls these with no arguments.

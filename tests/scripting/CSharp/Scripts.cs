@@ -143,3 +143,23 @@ public class BenchScript : Template
     public BenchScript(uint entity) : base(entity) { }
     public override void Update() { Vector3 p = transform.localPosition; }
 }
+
+// Each changes the world from its first Update: a spawn, an immediate removal of another entity, or
+// a map reload. Their own updates are counted.
+public class WorldChanger : Template
+{
+    public int action;       // 0 spawn, 1 remove `target`, 2 reload
+    public uint target = GameObject.None;
+    public static int updates;
+    bool done;
+    public WorldChanger(uint entity) : base(entity) { }
+    public override void Update()
+    {
+        updates += 1;
+        if (done) return;
+        done = true;
+        if (action == 0) Probe.Spawn("Counter");
+        else if (action == 1) Probe.RemoveNow(target);
+        else Probe.ReloadWorld();
+    }
+}
