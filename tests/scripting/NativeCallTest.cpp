@@ -156,3 +156,14 @@ TEST_F(NativeCallTest, FatalErrorInsideANativeEndsTheProgramCleanly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NativeRegistration, MapDialogueTimeInputAndDebugNativesAreBound) {
+    LoadTestScripts();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(CallStaticBool("ApiSmoke", "CallAll"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+} // namespace

@@ -163,3 +163,24 @@ public class WorldChanger : Template
         else Probe.ReloadWorld();
     }
 }
+
+// Calls of the engine API classes whose natives are registered without their systems' state.
+public static class ApiSmoke
+{
+    public static bool CallAll()
+    {
+        Debug.Log(null);
+        Debug.Log("text");
+        Time.SetTimeScale(0.5f);
+        Map.Load(null);
+        Map.Load("Maps/None.pfb");
+        Map.LoadMainMenu();
+        Map.Quit();
+        return Map.current == "" && Map.AllMaps().Length == 0 && Map.AllStageNames().Length == 0
+            && Dialogue.GetRandom() == "" && Dialogue.GetRandom("label") == "Not found"
+            && Time.deltaTime == 0.0f && Time.unscaledDeltaTime == 0.0f
+            && !Input.GetKey(1024) && !Input.GetKey(-1) && Input.GetKeyUp(-1) && !Input.GetKeyDown(65)
+            && !Input.GetKeyReleased(65) && Input.mousePosition.x == 0.0f && Input.mousePositionNDC.y == 0.0f
+            && Input.screenCenter.z == 0.0f;
+    }
+}
