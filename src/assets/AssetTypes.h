@@ -5,6 +5,7 @@
 #include "assets/AssetManager.h"
 #include "assets/AssetStore.h"
 #include "assets/PlaceholderAsset.h"
+#include "scripting/MonoSource.h"
 
 namespace AssetTypes {
 
@@ -28,8 +29,8 @@ using Prefab = PlaceholderAsset<struct PrefabKind>;
 using PrefabHandler = PlaceholderIOHandler<struct PrefabKind>;
 using Model = PlaceholderAsset<struct ModelKind>;
 using ModelHandler = PlaceholderIOHandler<struct ModelKind>;
-using MonoSource = PlaceholderAsset<struct MonoSourceKind>;
-using MonoSourceHandler = PlaceholderIOHandler<struct MonoSourceKind>;
+using MonoSource = ::MonoSource;
+using MonoSourceHandler = ::MonoSourceIOHandler;
 
 } // namespace AssetTypes
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "assets/AssetTypes.h"
+#include "assets/UUIDManager.h"
 #include "core/Json.h"
 #include "core/Vector.h"
 #include "scripting/MonoClass.h"
@@ -10,9 +12,11 @@
 
 namespace {
 
-ScriptAssetCheck& AssetCheck() {
-    static ScriptAssetCheck check;
-    return check;
+// Whether an asset of type T is registered under the id.
+template <class T>
+bool IsRegistered(std::uint64_t id) {
+    const Corvath::IAssetWrapper* wrapper = Corvath::UUIDManager::GetWrapper(id);
+    return wrapper && wrapper->GetAssetTypeId() == Corvath::AssetTypeInfo<T>::Id();
 }
 
 template <typename T>
@@ -71,8 +75,6 @@ ScriptFieldKind FieldKindFromTypeName(std::string_view name) {
     return ScriptFieldKind::Unsupported;
 }
 
-void SetScriptAssetCheck(ScriptAssetCheck check) { AssetCheck() = std::move(check); }
-
 Json::Value ScriptFieldToJson(MonoObject* object, const Kestrune::MonoClassField& field) {
     if (!field.IsInstanceField()) return Json::Value();
     const auto kind = static_cast<ScriptFieldKind>(field.kind);
@@ -96,8 +98,8 @@ Json::Value ScriptFieldToJson(MonoObject* object, const Kestrune::MonoClassField
     case ScriptFieldKind::TextureAsset:
     case ScriptFieldKind::PrefabAsset: {
         const auto id = ReadField<std::uint64_t>(object, field);
-        const ScriptAssetCheck& check = AssetCheck();
-        const bool known = id != 0 && check && check(kind, id);
+        const bool known = kind == ScriptFieldKind::TextureAsset ? IsRegistered<AssetTypes::Texture>(id)
+                                                                 : IsRegistered<AssetTypes::Prefab>(id);
         return Json::Value(static_cast<Json::UInt64>(known ? id : 0));
     }
     case ScriptFieldKind::CharArray:

@@ -2,7 +2,6 @@
 // The public fields of script objects as JSON: how a field's type is classified, and how one value
 // is read into JSON and written back.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,8 +24,8 @@ enum class ScriptFieldKind : std::int32_t {
     Bool = 4,          // boolean
     String = 5,        // string; a null string is ""
     CharArray = 6,     // Char[]: null, never read back
-    TextureAsset = 7,  // the texture's asset id, 0 when none is registered
-    PrefabAsset = 8,   // the prefab's asset id, 0 when none is registered
+    TextureAsset = 7,  // the texture's asset id, 0 when no texture is registered under it
+    PrefabAsset = 8,   // the prefab's asset id, 0 when no prefab is registered under it
     Vector2 = 9,       // {"x","y"}
     Vector4 = 10,      // {"x","y","z","w"}
     Unsupported = 999, // null, never read back
@@ -51,8 +50,3 @@ std::map<std::string, Json::Value> GetScriptFieldValues(Entity entity);
 // object joins that instance's serialised names, and writes the field it names, if any. Nothing for
 // an empty map or an entity without a script component.
 void ApplyScriptFieldValues(Entity entity, const std::map<std::string, Json::Value>& values);
-
-// Answers whether an asset of the kind (TextureAsset or PrefabAsset) is registered under the id.
-// The asset system installs it; until then every id reads as unregistered.
-using ScriptAssetCheck = std::function<bool(ScriptFieldKind kind, std::uint64_t id)>;
-void SetScriptAssetCheck(ScriptAssetCheck check);

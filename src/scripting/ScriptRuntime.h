@@ -12,6 +12,7 @@
 #include <mono/metadata/assembly.h>
 
 #include "scripting/MonoClass.h"
+#include "scripting/MonoSource.h"
 
 // One loaded assembly and its classes by simple name (the first type definition of a name wins).
 class AssemblyRecord {
@@ -72,8 +73,8 @@ public:
     // The record stored under an assembly's stem ("MonoEngine", "MonoGame"), or null.
     const AssemblyRecord* Assembly(const std::string& stem) const;
 
-    // Answers whether a C# source asset was loaded; installed by the asset system. Without one,
-    // ReloadScripts does nothing.
+    // Replaces the test ReloadScripts makes for loaded C# sources (by default: some ".cs" asset of
+    // the game root is loaded).
     void SetScriptSourceCheck(std::function<bool()> check) { sourceCheck_ = std::move(check); }
 
 private:
@@ -88,5 +89,5 @@ private:
     MonoDomain* scriptDomain_ = nullptr;
     // Walked in this order everywhere: MonoEngine first, then MonoGame.
     std::array<AssemblySlot, 2> assemblies_{{{"MonoEngine", nullptr}, {"MonoGame", nullptr}}};
-    std::function<bool()> sourceCheck_;
+    std::function<bool()> sourceCheck_ = AnyScriptSourceLoaded;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ScriptEcsFixture.h"
+#include "assets/AssetTypes.h"
+#include "assets/AssetWrapper.h"
 #include "core/Json.h"
 #include "scripting/ScriptFields.h"
 
@@ -27,12 +29,12 @@ protected:
         ScriptEcsTest::SetUp();
         entity_ = MakeEntity();
         AddScripts(entity_, ScriptJson({"FieldKinds"}));
-        SetScriptAssetCheck([](ScriptFieldKind kind, std::uint64_t id) { return kind == ScriptFieldKind::TextureAsset && id == 77; });
     }
-    void TearDown() override {
-        SetScriptAssetCheck(nullptr);
-        ScriptEcsTest::TearDown();
-    }
+
+    // A texture registered under id 77 (the default of FieldKinds.textureValue) and one under 555.
+    using TextureWrapper = Corvath::AssetWrapper<AssetTypes::Texture, AssetTypes::TextureHandler>;
+    TextureWrapper texture_{"root", "Textures/a.png", AssetTypes::Texture{}, 77};
+    TextureWrapper other_{"root", "Textures/b.png", AssetTypes::Texture{}, 555};
 
     // The saved values of the entity's FieldKinds script.
     Json::Value Saved() {
@@ -79,7 +81,7 @@ TEST_F(ScriptFieldsTest, EveryKindRoundTripsThroughAllClass) {
     members["stringValue"] = "\xE4\xB8\x96";
     members["charsValue"] = "ignored";
     members["textureValue"] = Json::UInt64(77);
-    members["prefabValue"] = Json::UInt64(123456789012345ull);
+    members["prefabValue"] = Json::UInt64(555);
     members["vector2Value"] = WriteVector2({-1.0f, -2.0f});
     members["vector4Value"] = WriteVector4({1.0f, 2.0f, 3.0f, 4.0f});
     const Entity e = MakeEntity();
@@ -97,7 +99,7 @@ TEST_F(ScriptFieldsTest, EveryKindRoundTripsThroughAllClass) {
     EXPECT_EQ(v["stringValue"].asString(), "\xE4\xB8\x96");
     EXPECT_TRUE(v["charsValue"].isNull());
     EXPECT_EQ(v["textureValue"].asUInt64(), 77u);
-    EXPECT_EQ(v["prefabValue"].asUInt64(), 0u) << "an id that names no registered prefab is saved as 0";
+    EXPECT_EQ(v["prefabValue"].asUInt64(), 0u) << "an id that names a texture, not a prefab, is saved as 0";
     EXPECT_EQ(v["vector2Value"], WriteVector2({-1.0f, -2.0f}));
     EXPECT_EQ(v["vector4Value"], WriteVector4({1.0f, 2.0f, 3.0f, 4.0f}));
 
@@ -115,7 +117,7 @@ TEST_F(ScriptFieldsTest, EveryKindRoundTripsThroughAllClass) {
     EXPECT_EQ(i16, -1);
     EXPECT_EQ(i64, -2);
     EXPECT_EQ(u32, 3000000000u);
-    EXPECT_EQ(prefab, 123456789012345ull) << "a stored id is written unchanged";
+    EXPECT_EQ(prefab, 555u) << "a stored id is written unchanged";
 }
 
 TEST_F(ScriptFieldsTest, BadlyTypedValuesLeaveFieldsAlone) {

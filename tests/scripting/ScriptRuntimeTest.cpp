@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestSupport.h"
+#include "assets/AssetRoots.h"
+#include "assets/AssetWrapper.h"
 #include "core/Log.h"
 #include "scripting/ScriptFields.h"
 #include "support/TempDir.h"
@@ -119,14 +121,31 @@ TEST_F(ScriptRuntimeTest, LoadsTheGamesOwnAssemblies) {
     EXPECT_TRUE(runtime.FindScriptClass("Conventions"));
 }
 
-TEST(ScriptRuntimeNoSources, NoCSharpSourceMeansNoScriptDomain) {
+TEST(ScriptRuntimeSources, OnlyALoadedCSharpSourceAssetLoadsTheAssemblies) {
     ScriptRuntime& runtime = ScriptRuntime::Instance();
     runtime.UnloadScriptDomain();
-    runtime.SetScriptSourceCheck([] { return false; });
+    runtime.SetScriptSourceCheck(AnyScriptSourceLoaded);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(TestAssemblyDir());
+    auto& sources = GameAssetManager.Store<AssetTypes::MonoSource>().assets;
+    ASSERT_TRUE(sources.empty());
+
+    // No ".cs" asset: no script domain, no classes, nothing registered.
     runtime.ReloadScripts();
     EXPECT_EQ(runtime.ScriptDomain(), nullptr);
     EXPECT_FALSE(runtime.FindScriptClass("GOList"));
     EXPECT_FALSE(runtime.FindScriptClass("Transform"));
+
+    // A ".cs" asset as its handler loads it (the file is not read).
+    using Wrapper = Corvath::AssetWrapper<MonoSource, MonoSourceIOHandler>;
+    const MonoSource source = MonoSourceIOHandler().Load("missing.cs", "missing.cs", Json::Value());
+    EXPECT_TRUE(source.loaded);
+    sources.push_back(std::make_shared<Wrapper>("Game Assets", "Scripts/Player.cs", source, 0));
+    runtime.ReloadScripts();
+    sources.clear();
+    std::filesystem::current_path(previous);
+    EXPECT_NE(runtime.ScriptDomain(), nullptr);
+    EXPECT_TRUE(runtime.FindScriptClass("GOList"));
 }
 
 } // namespace
