@@ -67,10 +67,10 @@ void Component_Mono::FromJson(const Json::Value& object) {
     if (!all.isArray()) return;
     for (Json::ArrayIndex i = 0; i < all.size(); ++i) {
         const Json::Value& element = all[i];
-        if (!element.isObject()) continue;
+        if (!element.isObject()) continue;  // a value that is not an object names no class
         Json::Value values = element;
         const Json::Value& name = values["className"];
-        const std::string className = name.isString() ? name.asString() : std::string();
+        const std::string className = name.isConvertibleTo(Json::stringValue) ? name.asString() : std::string();
         values.removeMember("className");
         if (FindSaved(*savedState, className)) continue;
         savedState->push_back(SavedScript{className, std::move(values), {}});

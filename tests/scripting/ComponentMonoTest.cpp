@@ -16,6 +16,8 @@ TEST_F(ComponentMonoTest, ReadsAllClassIntoSavedStateFirstNameWins) {
     Json::Value unnamed;
     unnamed["tag"] = 3;
     json["allClass"].append(unnamed);
+    json["allClass"].append(7);                          // not an object: skipped
+    json["allClass"].append(Json::Value(Json::arrayValue));
     Component_Mono record;
     record.FromJson(json);
     ASSERT_TRUE(record.savedState);
