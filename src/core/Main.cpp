@@ -1,4 +1,4 @@
-#include "core/EngineSettings.h"
+#include "core/Application.h"
 #include "core/Log.h"
 
 // Asks hybrid-graphics drivers for the discrete GPU.
@@ -6,10 +6,4 @@ extern "C" {
 __attribute__((visibility("default"))) unsigned long NvOptimusEnablement = 1;
 }
 
-int main() {
-    return RunGuarded([] {
-        const EngineSettings settings = ReadEngineSettings();
-        (void)settings;
-        return 0;
-    });
-}
+int main() { return RunGuarded(RunGame); }

@@ -1,0 +1,64 @@
+#include "core/Application.h"
+
+#include <exception>
+
+#include "core/Clock.h"
+#include "core/EngineServices.h"
+#include "core/GameState.h"
+#include "core/Input.h"
+#include "core/QuitRequest.h"
+#include "core/Window.h"
+
+namespace {
+
+// Runs one shutdown step; a step that fails does not stop the ones after it.
+template <class Fn>
+void ShutdownStep(Fn&& fn) noexcept {
+    try {
+        fn();
+    } catch (...) {
+    }
+}
+
+// What the states built, released after the loop: asset lists, entities, fonts, render targets,
+// the main light with its shadow map, the renderer's own targets, the omni-directional shadow maps.
+void Teardown() {
+    Services::ReleaseAssetStores();
+    Services::DestroyAllEntities();
+    Services::FreeUIFonts();
+    Services::DestroyRenderTargets();
+    Services::DestroyMainDirectionalLight();
+    Services::DeleteRendererTargetTextures();
+    Services::DestroyOmniShadowMaps();
+}
+
+// What lives for the whole run, released in the reverse order of its making.
+class EngineLifetime {
+public:
+    EngineLifetime() { Services::EnsureAudioManager(); }
+    ~EngineLifetime() {
+        ShutdownStep(Services::JoinGameAssetLoad);
+        ShutdownStep(Services::ClearAssetHandles);
+        ShutdownStep(Services::ShutdownScriptRuntime);
+        ShutdownStep(DestroyWindow);
+        ShutdownStep(Services::ReleaseECS);
+        ShutdownStep(Services::ReleaseAudio);
+    }
+    EngineLifetime(const EngineLifetime&) = delete;
+    EngineLifetime& operator=(const EngineLifetime&) = delete;
+};
+
+} // namespace
+
+int RunGame() {
+    InstallQuitSignalHandlers();
+    EngineLifetime lifetime;
+    ResetGameStates();
+    ResetClock();
+    ResetInput();
+    SelectStateCallbacks();
+    Services::InitECS();
+    RunGameStateLoop();
+    Teardown();
+    return 0;
+}

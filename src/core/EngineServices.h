@@ -1,0 +1,91 @@
+#pragma once
+// The calls the game executable makes into the other subsystems (audio, ECS, assets, renderer,
+// scene, scripting), gathered in one place. The states and the entry point call only these;
+// each forwards to its subsystem.
+#include <cstddef>
+
+#include <json/value.h>
+
+#include "core/Vector.h"
+#include "core/Window.h"
+
+namespace Services {
+
+// Audio
+void EnsureAudioManager();                        // the audio manager singleton exists
+void UpdateAudio();                               // studio system update, then core system update
+void LoadAudioSettings(const Json::Value& root);  // sound-effect groups from the editor settings
+void ReleaseAudio();                              // last of all at exit
+
+// ECS
+void InitECS();
+void StartSystems();
+void UpdateSystems();       // per-frame update of the 13 systems in the play order
+void FixedUpdateSystems();  // fixed update of the 13 systems in the play order
+void FlushEntitiesToDestroy();
+void DestroyAllEntities();
+void ReleaseECS();
+
+// Physics
+void LoadCollisionRules(const Json::Value& root);
+
+// Scripting
+void StartScriptRuntime();  // the root domain; fatal when none can be made
+void ReloadScripts();       // assemblies and native calls, when C# sources were loaded
+void InvokeScriptsStart();  // the script object list's "Start"
+void PauseScripts();
+void ResumeScripts();
+void ShutdownScriptRuntime();
+
+// Assets
+void InitAssetSystem();
+void LoadEngineAssets();
+void StartGameAssetLoad();
+std::size_t RemainingGameAssetJobs();
+std::size_t TotalGameAssetJobs();
+void FinishGameAssetBatch();
+void JoinGameAssetLoad();   // joins and destroys the worker pool; nothing when there is none
+void ReleaseAssetStores();  // every store of both roots, game root first
+void ClearAssetHandles();   // the asset-id registry lets go of every live handle
+
+// Renderer
+void CreateVolumetricTarget();
+void InitRenderer();
+void LoadRendererShaders();
+void InitUIResources();
+void LoadUIAssets();
+void CreateRenderTargets();
+void ResizeRenderTargets();
+void DestroyRenderTargets();
+void DeleteRendererTargetTextures();  // volumetric, g-buffer and lighting targets
+void DestroyOmniShadowMaps();
+void FreeUIFonts();
+void CreateMainDirectionalLight();
+void DestroyMainDirectionalLight();
+void SetSceneColours();  // fog, ambient and main-light colours of play
+void SetCameraScreenSizes(FramebufferExtent size);  // game and scene-view cameras
+void ActivateGameCamera(FramebufferExtent size);    // active := game camera, screen size := size
+void UpdateCameras();                               // scene-view camera, then game camera
+void RenderFrame();
+
+// One screen-space quad, centred at a position relative to the game camera's screen.
+struct UIQuad {
+    Vector2 relativePosition;
+    float depth = 0.0f;
+    Vector2 offset;
+    float width = 0.0f;
+    float height = 0.0f;
+    Vector4 colour;
+    bool solidColour = false;
+    int textureSelector = 0;
+};
+void DrawUIQuad(const UIQuad& quad);
+
+// Scene
+void LoadDialogues();
+void LoadMapSettings();
+void RequestMenuMap();  // the map-change request := the menu map's name
+void LoadMenuMap();
+void ApplyMapChangeRequest();
+
+} // namespace Services
