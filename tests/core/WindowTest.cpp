@@ -10,6 +10,7 @@
 
 #include "core/GameState.h"
 #include "core/Log.h"
+#include "core/QuitRequest.h"
 #include "core/Window.h"
 #include "support/TempDir.h"
 
@@ -56,8 +57,15 @@ TEST(Window, BorderlessCoreContextCoveringTheMonitor) {
     EXPECT_EQ(glfwGetInputMode(MainWindow, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
     EXPECT_GT(FramebufferSize.width, 0);
 
+    // A close request ends play like the quit call.
+    ResetGameStates();
+    CurrentGameState = NextGameState = GameStates::Play;
+    EXPECT_FALSE(CheckQuitRequests());
     glfwSetWindowShouldClose(MainWindow, GLFW_TRUE);
     EXPECT_TRUE(WindowCloseRequested());
+    EXPECT_TRUE(CheckQuitRequests());
+    EXPECT_EQ(NextGameState, GameStates::EndPlay);
+    ResetGameStates();
     DestroyWindow();
     EXPECT_EQ(MainWindow, nullptr);
     EXPECT_FALSE(WindowCloseRequested());
