@@ -1,0 +1,95 @@
+#pragma once
+// Packed storage of one component type: Limits::MaxEntities components built once, with the
+// entity-to-slot and slot-to-entity maps. Slots 0..Size()-1 hold the live components.
+//
+// A reference to a component stays valid until the next removal from the same array; the removal
+// moves the last live component into the hole, re-pointing the sibling references of
+// SiblingFixups.h, and resets the vacated slot with Detach.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/Log.h"
+#include "ecs/IComponentArray.h"
+#include "ecs/SiblingFixups.h"
+
+namespace ECS {
+
+template <class T>
+class ComponentArray final : public IComponentArray {
+    static constexpr std::uint32_t NoSlot = Limits::MaxEntities;
+
+public:
+    ComponentArray() : components_(new T[Limits::MaxEntities]) {
+        entityToIndex_.fill(NoSlot);
+        indexToEntity_.fill(NoEntity);
+    }
+    ComponentArray(const ComponentArray&) = delete;
+    ComponentArray& operator=(const ComponentArray&) = delete;
+
+    // Gives the entity the next free slot and attaches that slot's component to it (SetEntity runs
+    // after the maps name the entity). The entity must be in range and hold no component here.
+    T& Insert(Entity entity) {
+        if (!InEntityRange(entity) || entityToIndex_[entity] != NoSlot || size_ == Limits::MaxEntities)
+            AssertFail("Cannot add " + std::string(T::TypeNameValue) + " to entity " + std::to_string(entity));
+        const std::uint32_t index = size_;
+        entityToIndex_[entity] = index;
+        indexToEntity_[index] = entity;
+        T& component = components_[index];
+        component.SetEntity(entity);
+        ++size_;
+        return component;
+    }
+
+    // The entity's component, or null when it has none (or the id is out of range).
+    T* Find(Entity entity) {
+        if (!InEntityRange(entity) || entityToIndex_[entity] == NoSlot) return nullptr;
+        return &components_[entityToIndex_[entity]];
+    }
+
+    // The entity's component; an entity without one is a fatal error.
+    T& Get(Entity entity) {
+        if (T* component = Find(entity)) return *component;
+        AssertFail("Entity " + std::to_string(entity) + " has no " + std::string(T::TypeNameValue));
+    }
+
+    bool Has(Entity entity) const { return InEntityRange(entity) && entityToIndex_[entity] != NoSlot; }
+
+    void OnEntityDestroyed(Entity entity) override {
+        if (Has(entity) && size_ != 0) Remove(entity);
+    }
+
+    // Removes the entity's component: the last live component moves into its slot, and the
+    // vacated last slot is detached. Nothing for an entity without a component here.
+    void Remove(Entity entity) {
+        if (!Has(entity)) return;
+        const std::uint32_t removed = entityToIndex_[entity];
+        const std::uint32_t last = --size_;
+        const Entity moved = indexToEntity_[last];
+        if (removed != last) {
+            FixSiblingReferences(moved, components_[removed]);
+            components_[removed] = std::move(components_[last]);
+        }
+        entityToIndex_[moved] = removed;
+        indexToEntity_[removed] = moved;
+        entityToIndex_[entity] = NoSlot;
+        indexToEntity_[last] = NoEntity;
+        components_[last].Detach();
+    }
+
+    std::uint32_t Size() const { return size_; }
+    // Slot i; live for i < Size().
+    T& Slot(std::uint32_t i) { return components_[i]; }
+    // The entity owning live slot i, or NoEntity.
+    Entity EntityAt(std::uint32_t i) const { return i < size_ ? indexToEntity_[i] : NoEntity; }
+
+private:
+    std::unique_ptr<T[]> components_;
+    std::array<std::uint32_t, Limits::MaxEntities> entityToIndex_;
+    std::array<Entity, Limits::MaxEntities> indexToEntity_;
+    std::uint32_t size_ = 0;
+};
+
+} // namespace ECS

@@ -1,0 +1,73 @@
+#pragma once
+// Owner of component storage: gives each component type its id and keeps one ComponentArray per
+// type. Component_Transform is always type 0; the others take 1, 2, ... in registration order.
+#include <array>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "core/Log.h"
+#include "ecs/ComponentArray.h"
+#include "ecs/Entity.h"
+#include "ecs/TypeKey.h"
+
+class Component_Transform;
+
+class ComponentManager {
+public:
+    // Gives T its id and builds its array of Limits::MaxEntities components.
+    template <class T>
+    void RegisterComponent() {
+        const ECS::TypeKey key = ECS::KeyOf<T>();
+        if (FindType(key) != NoType) AssertFail("Component type registered twice: " + std::string(T::TypeNameValue));
+        ComponentType id;
+        if constexpr (std::is_same_v<T, Component_Transform>) {
+            id = 0;
+        } else {
+            if (nextComponentType_ >= Limits::MaxComponentTypes)
+                AssertFail("Too many component types: " + std::string(T::TypeNameValue));
+            id = nextComponentType_++;
+        }
+        typeKeys_[id] = key;
+        arrays_[id] = std::make_shared<ECS::ComponentArray<T>>();
+    }
+
+    // The id of T; a type that was never registered is a fatal error.
+    template <class T>
+    ComponentType GetComponentType() const {
+        const ComponentType id = FindType(ECS::KeyOf<T>());
+        if (id == NoType) AssertFail("Component type not registered: " + ECS::ReadableTypeName(typeid(T)));
+        return id;
+    }
+
+    // The array of T.
+    template <class T>
+    ECS::ComponentArray<T>& GetArray() const {
+        return static_cast<ECS::ComponentArray<T>&>(*arrays_[GetComponentType<T>()]);
+    }
+
+    // The entity's T; an entity without one is a fatal error.
+    template <class T>
+    T& GetComponent(Entity entity) const {
+        return GetArray<T>().Get(entity);
+    }
+
+    // Tells every array that the entity is destroyed.
+    void OnEntityDestroyed(Entity entity) {
+        for (auto& array : arrays_)
+            if (array) array->OnEntityDestroyed(entity);
+    }
+
+private:
+    static constexpr ComponentType NoType = 0xFF;
+
+    ComponentType FindType(ECS::TypeKey key) const {
+        for (ComponentType i = 0; i < Limits::MaxComponentTypes; ++i)
+            if (typeKeys_[i] == key) return i;
+        return NoType;
+    }
+
+    std::array<ECS::TypeKey, Limits::MaxComponentTypes> typeKeys_{};
+    std::array<std::shared_ptr<ECS::IComponentArray>, Limits::MaxComponentTypes> arrays_{};
+    ComponentType nextComponentType_ = 1;
+};

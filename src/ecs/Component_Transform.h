@@ -1,0 +1,43 @@
+#pragma once
+// The placement of an entity: local position, Euler rotation (degrees about X, then Y, then Z) and
+// scale, the lazily recomputed world matrix, the display name and the place in the hierarchy.
+// The hierarchy rules and the world-matrix computation belong to TransformManager.
+//
+// Invariants kept by TransformManager: while parent is not NoEntity the parent's children list
+// this entity once and parentTransform refers to the parent's transform (the component array keeps
+// it valid when it moves the parent); a dirty transform's descendants are all dirty.
+#include <string>
+#include <vector>
+
+#include "core/Matrix4.h"
+#include "core/Vector.h"
+#include "scene/ComponentOf.h"
+
+class TransformManager;
+
+class Component_Transform : public ComponentOf<Component_Transform, TransformManager> {
+public:
+    static constexpr const char* TypeNameValue = " Component_Transform";
+    static constexpr const char* DefaultName = "New Game Object";
+
+    // Writes the envelope, then "position", "rotation" and "scale".
+    void ToJson(Json::Value& object) const override;
+    // Reads the envelope, then "position", "rotation" and "scale" (absent: zero), and sets dirty.
+    void FromJson(const Json::Value& object) override;
+    // Copies the name and the local values and sets dirty; an attached target takes the source's
+    // hierarchy state as its own active bit (true for a free-standing source). Parent, children
+    // and world matrix are not copied.
+    void CopyFrom(Component& source) override;
+    // Back to the constructor's values except isActive and the type name; no active bit changes.
+    void Detach() override;
+
+    bool dirty = false;
+    Vector3 position{0.0f, 0.0f, 0.0f};
+    Vector3 rotation{0.0f, 0.0f, 0.0f};
+    Vector3 scale{1.0f, 1.0f, 1.0f};
+    Matrix4 world = Matrix4::Identity();
+    std::string name = DefaultName;
+    Entity parent = NoEntity;
+    Component_Transform* parentTransform = nullptr;
+    std::vector<Entity> children;
+};

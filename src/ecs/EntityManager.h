@@ -1,0 +1,43 @@
+#pragma once
+// Owner of the entity ids: a first-in first-out queue of the free ids and each entity's signature.
+//
+// Ids come out as 0, 1, 2, ... after construction; a returned id goes to the back of the queue, so it
+// is handed out again only after every id that was free before it. Every id is either free or
+// living, never both: the living count plus the queue length is always Limits::MaxEntities.
+#include <array>
+#include <bitset>
+#include <cstdint>
+
+#include "ecs/Entity.h"
+
+class EntityManager {
+public:
+    EntityManager();
+
+    // Takes the oldest free id. Creating more than Limits::MaxEntities living entities is a fatal
+    // error (AssertFail); callers that create many check FreeCount() first.
+    Entity Create();
+    // Frees a living id: clears its signature and puts it at the back of the queue. Returns false,
+    // changing nothing, for an id that is out of range or not living.
+    bool Destroy(Entity e);
+
+    bool IsLiving(Entity e) const { return InEntityRange(e) && living_[e]; }
+    std::uint32_t LivingCount() const { return livingCount_; }
+    std::uint32_t FreeCount() const { return Limits::MaxEntities - livingCount_; }
+    // Counts the destructions of this id; a queued request that saw another value names an
+    // entity that is gone, even if the id has been handed out again since.
+    std::uint32_t Generation(Entity e) const { return InEntityRange(e) ? generation_[e] : 0; }
+
+    // The signature of an entity; an id out of range has the empty signature.
+    Signature GetSignature(Entity e) const { return InEntityRange(e) ? signatures_[e] : Signature(); }
+    void SetSignature(Entity e, Signature signature);
+
+private:
+    std::uint32_t livingCount_ = 0;
+    // Ring buffer of free ids: freeCount = MaxEntities - livingCount_, oldest at freeHead_.
+    std::array<Entity, Limits::MaxEntities> free_;
+    std::uint32_t freeHead_ = 0;
+    std::array<Signature, Limits::MaxEntities> signatures_{};
+    std::array<std::uint32_t, Limits::MaxEntities> generation_{};
+    std::bitset<Limits::MaxEntities> living_;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// The set of entities a system works on: one bit per entity, walked in ascending id order.
+// Insertion and erasure are O(1); erasing the current entity while walking is safe.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+#include "ecs/Entity.h"
+
+namespace ECS {
+
+class EntitySet {
+    static constexpr std::size_t WordCount = (Limits::MaxEntities + 63) / 64;
+
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entity;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Entity*;
+        using reference = Entity;
+
+        iterator() = default;
+        Entity operator*() const { return entity_; }
+        iterator& operator++() {
+            entity_ = set_->NextFrom(entity_ + 1);
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const iterator& o) const { return entity_ == o.entity_; }
+        bool operator!=(const iterator& o) const { return entity_ != o.entity_; }
+
+    private:
+        friend class EntitySet;
+        iterator(const EntitySet* set, Entity e) : set_(set), entity_(e) {}
+        const EntitySet* set_ = nullptr;
+        Entity entity_ = NoEntity;
+    };
+    using const_iterator = iterator;
+
+    // Returns true when the entity was not in the set before. Ids out of range are ignored.
+    bool insert(Entity e) {
+        if (!InEntityRange(e) || contains(e)) return false;
+        words_[e >> 6] |= Bit(e);
+        ++size_;
+        return true;
+    }
+    // Returns the number of entities erased (0 or 1).
+    std::size_t erase(Entity e) {
+        if (!contains(e)) return 0;
+        words_[e >> 6] &= ~Bit(e);
+        --size_;
+        return 1;
+    }
+    bool contains(Entity e) const { return InEntityRange(e) && (words_[e >> 6] & Bit(e)) != 0; }
+    std::size_t count(Entity e) const { return contains(e) ? 1 : 0; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() {
+        words_.fill(0);
+        size_ = 0;
+    }
+
+    iterator begin() const { return iterator(this, NextFrom(0)); }
+    iterator end() const { return iterator(this, NoEntity); }
+
+private:
+    static std::uint64_t Bit(Entity e) { return std::uint64_t{1} << (e & 63); }
+
+    // The first member with an id >= e, or NoEntity.
+    Entity NextFrom(Entity e) const {
+        if (e >= Limits::MaxEntities) return NoEntity;
+        std::size_t w = e >> 6;
+        std::uint64_t word = words_[w] & (~std::uint64_t{0} << (e & 63));
+        while (word == 0) {
+            if (++w == WordCount) return NoEntity;
+            word = words_[w];
+        }
+        return static_cast<Entity>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+    }
+
+    std::array<std::uint64_t, WordCount> words_{};
+    std::size_t size_ = 0;
+};
+
+} // namespace ECS

@@ -1,0 +1,90 @@
+#pragma once
+// Keeps the systems, one per class, with the signatures each accepts, and files entities into
+// exactly the systems whose signatures they match.
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "core/Log.h"
+#include "ecs/Entity.h"
+#include "ecs/System_Base.h"
+#include "ecs/TypeKey.h"
+
+class SystemManager {
+public:
+    // Creates the one T and files it under its class. Registering a class twice is a fatal error.
+    template <class T>
+    std::shared_ptr<T> RegisterSystem() {
+        static_assert(std::is_base_of_v<System_Base, T>, "systems derive from System_Base");
+        if (Find(ECS::KeyOf<T>()))
+            AssertFail("System registered twice: " + ECS::ReadableTypeName(typeid(T)));
+        auto system = std::make_shared<T>();
+        entries_.push_back({ECS::KeyOf<T>(), system, system.get(), {}});
+        return system;
+    }
+
+    // Appends one accepted signature to T's alternatives.
+    template <class T>
+    void AddSignature(Signature signature) {
+        EntryFor<T>().signatures.push_back(signature);
+    }
+
+    // The registered T. Asking for a class that was never registered is a fatal error.
+    template <class T>
+    std::shared_ptr<T> GetSystem() const {
+        const Entry& entry = EntryFor<T>();
+        return std::shared_ptr<T>(entry.system, static_cast<T*>(entry.base));
+    }
+
+    // The registered system filed under the key, as its System_Base part; null when none is.
+    System_Base* FindSystem(ECS::TypeKey key) const {
+        const Entry* entry = Find(key);
+        return entry ? entry->base : nullptr;
+    }
+
+    // The accepted signatures of T, in the order they were added.
+    template <class T>
+    const std::vector<Signature>& SignaturesOf() const {
+        return EntryFor<T>().signatures;
+    }
+
+    // Makes the entity a member of every system with an accepted signature that the given
+    // signature contains, and erases it from every other. Calls no system operation.
+    void OnSignatureChanged(Entity entity, Signature signature);
+    // Erases the entity from every system's set.
+    void OnEntityDestroyed(Entity entity);
+
+    // Every registered system, in registration order.
+    template <class F>
+    void ForEachSystem(F&& f) const {
+        for (const Entry& entry : entries_) f(*entry.base);
+    }
+
+private:
+    struct Entry {
+        ECS::TypeKey key;
+        std::shared_ptr<ECS::System> system;
+        System_Base* base;
+        std::vector<Signature> signatures;
+    };
+
+    const Entry* Find(ECS::TypeKey key) const {
+        for (const Entry& entry : entries_)
+            if (entry.key == key) return &entry;
+        return nullptr;
+    }
+
+    template <class T>
+    const Entry& EntryFor() const {
+        const Entry* entry = Find(ECS::KeyOf<T>());
+        if (!entry) AssertFail("System not registered: " + ECS::ReadableTypeName(typeid(T)));
+        return *entry;
+    }
+    template <class T>
+    Entry& EntryFor() {
+        return const_cast<Entry&>(static_cast<const SystemManager*>(this)->EntryFor<T>());
+    }
+
+    std::vector<Entry> entries_;
+};

@@ -1,0 +1,99 @@
+#pragma once
+// The transform hierarchy: lazy world matrices with dirty marking, re-parenting that keeps either
+// the local values or the world placement, the global views of position, rotation and scale, the
+// two-level active state, and the removal of an entity with all its descendants.
+//
+// A local matrix is T * Rx * Ry * Rz * S; a child's world matrix is its parent's world matrix
+// times its local matrix. Each entity has its own active bit (System_Base's bit in this system)
+// and an active-in-hierarchy state: its own bit combined with the state passed for its parent.
+//
+// Entities passed in from outside are checked: operations on an entity without a transform, and
+// re-parenting that would make a transform its own ancestor, do nothing (with a warning).
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include "core/Matrix4.h"
+#include "core/Vector.h"
+#include "ecs/ComponentArray.h"
+#include "ecs/Component_Transform.h"
+#include "ecs/System_Base.h"
+
+class TransformManager : public System_Base {
+public:
+    // Takes the transform array, copies the own bits into the hierarchy state (all active) and
+    // drops the handle to itself that the base initialisation took.
+    void Init() override;
+    // Brings the entity's world matrix up to date.
+    void OnEntityAdded(Entity entity) override;
+    // Brings every live transform's world matrix up to date.
+    void Update() override;
+    // Sets the entity's own bit and recomputes it and its descendants; nothing when the bit
+    // already has the value. The entity itself takes the new value as its parent's state.
+    void SetActive(Entity entity, bool value) override;
+    // The entity's active-in-hierarchy state; false for NoEntity and ids out of range.
+    bool IsActive(Entity entity) const override;
+
+    // The entity's hierarchy state := parentActive AND its own bit; its descendants follow.
+    void PropagateActive(Entity entity, bool parentActive);
+
+    // Recomputes the world matrix of a dirty transform, its dirty ancestors first.
+    void UpdateWorldMatrix(Component_Transform& t);
+    // The up-to-date world matrix.
+    Matrix4 GetWorldMatrix(Component_Transform& t);
+    // Marks the transform and its descendants dirty (stops at one already dirty).
+    void MarkDirty(Component_Transform& t);
+
+    // Root: position := v. Child: position := v minus the parent's world translation (the parent's
+    // rotation and scale are not applied).
+    void SetGlobalPosition(Component_Transform& t, const Vector3& v);
+    // Root: rotation := v. Child: the rotation whose inverse-Euler reading under the parent's
+    // normalised world rotation is v (so GetGlobalRotation reads v back).
+    void SetGlobalRotation(Component_Transform& t, const Vector3& v);
+    // Root: rotation. Child: the Euler angles of the transpose of the world block with unit
+    // columns (the angles of the inverse rotation).
+    Vector3 GetGlobalRotation(Component_Transform& t);
+    // Root: scale. Child: the lengths of the world block's columns.
+    Vector3 GetGlobalScale(Component_Transform& t);
+
+    // Re-parents keeping the local values; NoEntity makes t a root. Re-parenting to the same
+    // parent moves t to the end of its children. A parent that is t or one of its descendants, or
+    // has no transform, is refused.
+    void SetParent(Component_Transform& t, Entity newParent);
+    // Re-parents keeping the world placement (local values from the keep-world decomposition).
+    void SetParentKeepWorld(Component_Transform& t, Entity newParent);
+    // Makes t a root keeping its world placement; nothing for a root.
+    void DetachKeepWorld(Component_Transform& t);
+
+    // The children in order, then each child's descendants in turn.
+    std::vector<Entity> GetDescendants(const Component_Transform& t) const;
+    // The decimal ids of GetDescendants, each followed by ",".
+    std::string GetAllChildrenStr(const Component_Transform& t) const;
+
+    // Destroys t's entity and then each of its descendants (the order of GetDescendants). For each:
+    // EntityRemovalListener, then its own active bit cleared, then DestroyEntity.
+    void RemoveGameObject(Component_Transform& t);
+    // RemoveGameObject for a living entity with a transform; one without a transform is removed
+    // alone the same way. Nothing for an id that is not living.
+    void RemoveEntity(Entity entity);
+
+    // Euler degrees (X, Y, Z) of a rotation block A given by its entries A(row, column).
+    static Vector3 MatrixToEulerDegrees(float a00, float a01, float a02, float a11, float a12, float a21, float a22);
+
+    // The entity's transform, or null when it has none.
+    Component_Transform* Find(Entity entity) const { return transforms_ ? transforms_->Find(entity) : nullptr; }
+
+private:
+    void RemoveOne(Entity entity);
+    // True when candidate is t's entity or one of its descendants.
+    bool IsSelfOrDescendant(const Component_Transform& t, Entity candidate) const;
+    Component_Transform* ParentForAttach(const Component_Transform& t, Entity newParent, const char* operation) const;
+    static void EraseChild(Component_Transform& parent, Entity child);
+    // Keep-world decomposition of a matrix into t's local values.
+    static void DecomposeInto(Component_Transform& t, const Matrix4& m);
+
+    ECS::ComponentArray<Component_Transform>* transforms_ = nullptr;
+    std::bitset<Limits::MaxEntities> activeInHierarchy_;
+    std::vector<Component_Transform*> chain_;  // scratch for UpdateWorldMatrix
+    std::vector<Entity> stack_;                // scratch for the hierarchy walks
+};

@@ -1,0 +1,5 @@
+#pragma once
+#include "ecs/System_Base.h"
+
+// Turns the Component_Light entities into the renderer's point and spot lights.
+class LightManager : public System_Base {};

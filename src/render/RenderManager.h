@@ -1,0 +1,5 @@
+#pragma once
+#include "ecs/System_Base.h"
+
+// Draws the entities with a Component_Material and a Component_ModelRenderer.
+class RenderManager : public System_Base {};

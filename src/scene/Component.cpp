@@ -1,0 +1,47 @@
+#include "scene/Component.h"
+
+#include "core/Log.h"
+#include "ecs/System_Base.h"
+
+Component::Component(std::string typeName) : typeName_(std::move(typeName)) {}
+
+Component::~Component() = default;
+
+void Component::ToJson(Json::Value& object) const {
+    object["type-name"] = typeName_;
+    object["isActive"] = isActive;
+}
+
+void Component::FromJson(const Json::Value& object) {
+    typeName_ = object["type-name"].asString();
+    isActive = object["isActive"].asBool();
+}
+
+void Component::PullActive() {
+    if (System_Base* system = OwningSystem()) isActive = system->IsActive(owner);
+}
+
+void Component::PushActive() {
+    if (System_Base* system = OwningSystem()) system->SetActive(owner, isActive);
+}
+
+void Component::SetEntity(Entity entity) { owner = entity; }
+
+void Component::CopyFrom(Component& source) {
+    if (source.owner != NoEntity) source.PullActive();
+    if (&source != this) typeName_ = source.typeName_;
+    isActive = source.isActive;
+    if (owner != NoEntity) PushActive();
+}
+
+std::unique_ptr<Component> Component::Clone() {
+    auto clone = std::make_unique<Component>(typeName_);
+    clone->CopyFrom(*this);
+    return clone;
+}
+
+void Component::Detach() { owner = NoEntity; }
+
+void FailSourceType(const Component& source, const char* expected) {
+    AssertFail("Cannot copy a \"" + source.TypeName() + "\" component onto a \"" + expected + "\" component");
+}
