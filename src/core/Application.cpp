@@ -8,6 +8,7 @@
 #include "core/Input.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
+#include "ecs/ECS.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void ShutdownStep(Fn&& fn) noexcept {
 // the main light with its shadow map, the renderer's own targets, the omni-directional shadow maps.
 void Teardown() {
     Services::ReleaseAssetStores();
-    Services::DestroyAllEntities();
+    DestroyAllEntities();
     Services::FreeUIFonts();
     Services::DestroyRenderTargets();
     Services::DestroyMainDirectionalLight();
@@ -41,7 +42,7 @@ public:
         ShutdownStep(Services::ClearAssetHandles);
         ShutdownStep(Services::ShutdownScriptRuntime);
         ShutdownStep(DestroyWindow);
-        ShutdownStep(Services::ReleaseECS);
+        ShutdownStep(ShutdownECS);
         ShutdownStep(Services::ReleaseAudio);
     }
     EngineLifetime(const EngineLifetime&) = delete;
@@ -57,7 +58,7 @@ int RunGame() {
     ResetClock();
     ResetInput();
     SelectStateCallbacks();
-    Services::InitECS();
+    InitECS();
     RunGameStateLoop();
     Teardown();
     return 0;

@@ -11,14 +11,6 @@ void UpdateAudio() {}
 void LoadAudioSettings(const Json::Value&) {}
 void ReleaseAudio() {}
 
-void InitECS() {}
-void StartSystems() {}
-void UpdateSystems() {}
-void FixedUpdateSystems() {}
-void FlushEntitiesToDestroy() {}
-void DestroyAllEntities() {}
-void ReleaseECS() {}
-
 void LoadCollisionRules(const Json::Value&) {}
 
 void StartScriptRuntime() {}

@@ -17,15 +17,6 @@ void UpdateAudio();                               // studio system update, then 
 void LoadAudioSettings(const Json::Value& root);  // sound-effect groups from the editor settings
 void ReleaseAudio();                              // last of all at exit
 
-// ECS
-void InitECS();
-void StartSystems();
-void UpdateSystems();       // per-frame update of the 13 systems in the play order
-void FixedUpdateSystems();  // fixed update of the 13 systems in the play order
-void FlushEntitiesToDestroy();
-void DestroyAllEntities();
-void ReleaseECS();
-
 // Physics
 void LoadCollisionRules(const Json::Value& root);
 

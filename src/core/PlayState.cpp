@@ -8,15 +8,45 @@
 #include "core/Input.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
+#include "ecs/ECS.h"
+#include "ecs/TransformManager.h"
+#include "gameplay/AnimatorSystem.h"
+#include "gameplay/AudioSystem.h"
+#include "gameplay/ParticleSystem.h"
+#include "gameplay/PhysicsManager.h"
+#include "gameplay/QuorvelSystem.h"
+#include "render/CameraSystem.h"
+#include "render/LightManager.h"
+#include "render/MaterialManager.h"
+#include "render/ReflectionSystem.h"
+#include "render/RenderManager.h"
+#include "render/UIManager.h"
+#include "scripting/MonoSystem.h"
 
 float FixedStepAccumulator = 0.0f;
+
+std::array<System_Base*, Limits::SystemCount> PlayOrder() {
+    const SystemHandleSet& h = SystemHandles;
+    return {h.transformManager.get(), h.animatorSystem.get(), h.cameraSystem.get(), h.lightManager.get(),
+            h.materialManager.get(),  h.renderManager.get(),  h.particleSystem.get(), h.uiManager.get(),
+            h.physicsManager.get(),   h.monoSystem.get(),     h.quorvelSystem.get(),  h.audioSystem.get(),
+            h.reflectionSystem.get()};
+}
+
+void UpdateSystems() {
+    for (System_Base* system : PlayOrder()) system->Update();
+}
+
+void FixedUpdateSystems() {
+    for (System_Base* system : PlayOrder()) system->FixedUpdate();
+}
 
 void PlayInit() {
     Services::SetSceneColours();
     Services::InvokeScriptsStart();
     Services::ActivateGameCamera(FramebufferSize);
     FixedStepAccumulator = 0.0f;
-    Services::StartSystems();
+    StartSystems();
     Services::LoadMenuMap();
 }
 
@@ -26,14 +56,14 @@ void PlayUpdate() {
     UpdateCursorMode();
     Services::ResizeRenderTargets();
     UpdateTime();
-    Services::UpdateSystems();
-    Services::FlushEntitiesToDestroy();
+    UpdateSystems();
+    DestroyQueuedEntities();
     Services::UpdateCameras();
     EndInputFrame();
     Services::UpdateAudio();
 }
 
-void PlayFixedUpdate() { RunFixedSteps(FixedStepAccumulator, DeltaTime, TimeScale, Services::FixedUpdateSystems); }
+void PlayFixedUpdate() { RunFixedSteps(FixedStepAccumulator, DeltaTime, TimeScale, FixedUpdateSystems); }
 
 void PlayDraw() {
     Services::RenderFrame();
@@ -41,7 +71,7 @@ void PlayDraw() {
     glfwSwapBuffers(MainWindow);
 }
 
-void PlayFree() { Services::DestroyAllEntities(); }
+void PlayFree() { DestroyAllEntities(); }
 
 void PlayUnload() { NextGameState = GameStates::Quit; }
 

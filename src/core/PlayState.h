@@ -3,7 +3,12 @@
 // on a fixed 1/60 s step scaled by the time scale (FixedUpdate); queued entities are destroyed
 // after the systems' update; Draw renders, applies a requested map change and swaps. Leaving
 // play always ends the program.
+#include <array>
+
+#include "core/Limits.h"
+
 struct GLFWwindow;
+class System_Base;
 
 // Scaled game time not yet consumed by fixed steps.
 extern float FixedStepAccumulator;
@@ -17,6 +22,16 @@ void PlayFixedUpdate();
 void PlayDraw();
 void PlayFree();
 void PlayUnload();
+
+// The systems in the play order, used for both the per-frame and the fixed update:
+// TransformManager, AnimatorSystem, CameraSystem, LightManager, MaterialManager, RenderManager,
+// ParticleSystem, UIManager, PhysicsManager, MonoSystem, QuorvelSystem, AudioSystem,
+// ReflectionSystem. Valid after InitECS.
+std::array<System_Base*, Limits::SystemCount> PlayOrder();
+
+// Update, or FixedUpdate, of every system in the play order.
+void UpdateSystems();
+void FixedUpdateSystems();
 
 // Focus gained resumes the scripted game, focus lost pauses it; only while the game runs.
 void WindowFocusCallback(GLFWwindow* window, int focused);
