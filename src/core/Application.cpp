@@ -51,15 +51,15 @@ public:
 
 } // namespace
 
-int RunGame() {
+int RunGame(const GameStateTable& table) {
     InstallQuitSignalHandlers();
     EngineLifetime lifetime;
     ResetGameStates();
     ResetClock();
     ResetInput();
-    SelectStateCallbacks();
+    SelectStateCallbacks(table);
     InitECS();
-    RunGameStateLoop();
+    RunGameStateLoop(table);
     Teardown();
     return 0;
 }

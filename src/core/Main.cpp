@@ -6,4 +6,6 @@ extern "C" {
 __attribute__((visibility("default"))) unsigned long NvOptimusEnablement = 1;
 }
 
-int main() { return RunGuarded(RunGame); }
+int main() {
+    return RunGuarded([] { return RunGame(); });
+}
