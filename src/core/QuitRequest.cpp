@@ -1,5 +1,7 @@
 #include "core/QuitRequest.h"
 
+#include <pthread.h>
+
 #include <csignal>
 
 #include "core/GameState.h"
@@ -18,6 +20,11 @@ void InstallQuitSignalHandlers() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    sigaddset(&quitSignals, SIGINT);
+    sigaddset(&quitSignals, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &quitSignals, nullptr);
 }
 
 bool QuitSignalled() { return Signalled != 0; }

@@ -3,7 +3,8 @@
 // play the way the script API's quit call does (RequestQuit), so the normal teardown runs and
 // the exit code is 0.
 
-// Installs the SIGINT and SIGTERM handlers; they only note the signal.
+// Installs the SIGINT and SIGTERM handlers, which only note the signal, then unblocks both
+// signals in case the process inherited them blocked (a signal that waited is noted then).
 void InstallQuitSignalHandlers();
 
 // Whether SIGINT or SIGTERM arrived since the handlers were installed.

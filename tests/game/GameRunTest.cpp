@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -62,7 +63,15 @@ protected:
         envp.push_back(nullptr);
         const std::string exe = std::string(ENGINE_BINARY_DIR) + "/game";
         const std::string folder = game_.string();
+        // Blocked from before the fork: the game unblocks them once its handlers are in, so a
+        // signal sent at any time after the start is handled by the game.
+        sigset_t quitSignals, previous;
+        sigemptyset(&quitSignals);
+        sigaddset(&quitSignals, SIGINT);
+        sigaddset(&quitSignals, SIGTERM);
+        sigprocmask(SIG_BLOCK, &quitSignals, &previous);
         pid_ = fork();
+        if (pid_ != 0) sigprocmask(SIG_SETMASK, &previous, nullptr);
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
             if (chdir(folder.c_str()) != 0) _exit(127);
@@ -115,12 +124,12 @@ protected:
 };
 
 // SIGINT and SIGTERM, in whatever state they find the game, end it like the quit call: exit
-// code 0 and no log.
+// code 0 and no log. One arrives at once (start-up), one later (loading or play).
 TEST_F(GameRun, SignalsEndTheGameCleanly) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (const auto& [signal, delay] : {std::pair{SIGTERM, 0}, std::pair{SIGINT, 1500}}) {
         Start();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         Signal(signal);
         const RunResult result = Wait();
         EXPECT_TRUE(result.exited) << "signal " << result.signal;
