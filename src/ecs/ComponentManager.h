@@ -2,6 +2,7 @@
 // Owner of component storage: gives each component type its id and keeps one ComponentArray per
 // type. Component_Transform is always type 0; the others take 1, 2, ... in registration order.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -32,11 +33,17 @@ public:
         arrays_[id] = std::make_shared<ECS::ComponentArray<T>>();
     }
 
-    // The id of T; a type that was never registered is a fatal error.
+    ComponentManager() : epoch_(NextEpoch()) {}
+
+    // The id of T; a type that was never registered is a fatal error. The answer is cached per
+    // type for the current manager (main thread only, like every ECS operation).
     template <class T>
     ComponentType GetComponentType() const {
+        static Cached cache;
+        if (cache.epoch == epoch_) return cache.id;
         const ComponentType id = FindType(ECS::KeyOf<T>());
         if (id == NoType) AssertFail("Component type not registered: " + ECS::ReadableTypeName(typeid(T)));
+        cache = {epoch_, id};
         return id;
     }
 
@@ -52,14 +59,25 @@ public:
         return GetArray<T>().Get(entity);
     }
 
-    // Tells every array that the entity is destroyed.
-    void OnEntityDestroyed(Entity entity) {
-        for (auto& array : arrays_)
-            if (array) array->OnEntityDestroyed(entity);
+    // Tells every array whose type the entity's last signature holds (by default every array)
+    // that the entity is destroyed.
+    void OnEntityDestroyed(Entity entity, Signature lastSignature = Signature().set()) {
+        for (ComponentType i = 0; i < Limits::MaxComponentTypes; ++i)
+            if (lastSignature.test(i) && arrays_[i]) arrays_[i]->OnEntityDestroyed(entity);
     }
 
 private:
     static constexpr ComponentType NoType = 0xFF;
+
+    struct Cached {
+        std::uint64_t epoch = 0;
+        ComponentType id = NoType;
+    };
+    // A number no other manager of this run had, so a cache filled for an earlier one is stale.
+    static std::uint64_t NextEpoch() {
+        static std::uint64_t last = 0;
+        return ++last;
+    }
 
     ComponentType FindType(ECS::TypeKey key) const {
         for (ComponentType i = 0; i < Limits::MaxComponentTypes; ++i)
@@ -70,4 +88,5 @@ private:
     std::array<ECS::TypeKey, Limits::MaxComponentTypes> typeKeys_{};
     std::array<std::shared_ptr<ECS::IComponentArray>, Limits::MaxComponentTypes> arrays_{};
     ComponentType nextComponentType_ = 1;
+    std::uint64_t epoch_;
 };

@@ -209,9 +209,11 @@ Entity CreateEntity() {
 }
 
 bool DestroyEntity(Entity entity) {
-    if (!gEntityManager || !gEntityManager->Destroy(entity)) return false;
-    gComponentManager->OnEntityDestroyed(entity);
-    gSystemManager->OnEntityDestroyed(entity);
+    if (!gEntityManager) return false;
+    const Signature last = gEntityManager->GetSignature(entity);
+    if (!gEntityManager->Destroy(entity)) return false;
+    gComponentManager->OnEntityDestroyed(entity, last);
+    gSystemManager->OnEntityDestroyed(entity, last);
     if (bulkRemovalDepth == 0) {
         const auto it = std::find(LivingEntities.begin(), LivingEntities.end(), entity);
         if (it != LivingEntities.end()) LivingEntities.erase(it);

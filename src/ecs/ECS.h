@@ -134,9 +134,10 @@ T& AddComponent(Entity entity) {
     ECS::ComponentArray<T>& array = components.GetArray<T>();
     if (entities.GetSignature(entity).test(type)) return array.Get(entity);
     T& component = array.Insert(entity);
-    Signature signature = entities.GetSignature(entity);
+    const Signature previous = entities.GetSignature(entity);
+    Signature signature = previous;
     signature.set(type);
     entities.SetSignature(entity, signature);
-    ECS::Systems().OnSignatureChanged(entity, signature);
+    ECS::Systems().OnSignatureChanged(entity, previous, signature);
     return component;
 }

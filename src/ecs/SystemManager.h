@@ -20,14 +20,17 @@ public:
         if (Find(ECS::KeyOf<T>()))
             AssertFail("System registered twice: " + ECS::ReadableTypeName(typeid(T)));
         auto system = std::make_shared<T>();
-        entries_.push_back({ECS::KeyOf<T>(), system, system.get(), {}});
+        entries_.push_back({ECS::KeyOf<T>(), system, system.get(), {}, {}});
         return system;
     }
 
     // Appends one accepted signature to T's alternatives.
     template <class T>
     void AddSignature(Signature signature) {
-        EntryFor<T>().signatures.push_back(signature);
+        Entry& entry = EntryFor<T>();
+        entry.signatures.push_back(signature);
+        // An empty alternative matches every signature, so every bit concerns it.
+        entry.relevantBits |= signature.any() ? signature : Signature().set();
     }
 
     // The registered T. Asking for a class that was never registered is a fatal error.
@@ -52,8 +55,11 @@ public:
     // Makes the entity a member of every system with an accepted signature that the given
     // signature contains, and erases it from every other. Calls no system operation.
     void OnSignatureChanged(Entity entity, Signature signature);
-    // Erases the entity from every system's set.
-    void OnEntityDestroyed(Entity entity);
+    // The same, for an entity whose membership matched the previous signature: only the systems
+    // whose accepted signatures name a changed bit are looked at.
+    void OnSignatureChanged(Entity entity, Signature previous, Signature signature);
+    // Erases the entity from every system's set (from those its last signature could match).
+    void OnEntityDestroyed(Entity entity, Signature lastSignature = Signature().set());
 
     // Every registered system, in registration order.
     template <class F>
@@ -67,7 +73,10 @@ private:
         std::shared_ptr<ECS::System> system;
         System_Base* base;
         std::vector<Signature> signatures;
+        Signature relevantBits;  // union of the accepted signatures
     };
+
+    static void Refile(Entry& entry, Entity entity, Signature signature);
 
     const Entry* Find(ECS::TypeKey key) const {
         for (const Entry& entry : entries_)

@@ -281,6 +281,10 @@ void TransformManager::RemoveGameObject(Component_Transform& t) {
     const Entity root = t.owner;
     if (!IsLivingEntity(root) || Find(root) != &t) return;
     DetachKeepWorld(t);
+    if (t.children.empty()) {
+        RemoveOne(root);
+        return;
+    }
     const std::vector<Entity> descendants = GetDescendants(t);
     std::vector<std::uint32_t> generations;
     generations.reserve(descendants.size());

@@ -1,0 +1,160 @@
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ecs/Component_Transform.h"
+#include "ecs/ECS.h"
+#include "ecs/TransformManager.h"
+#include "scene/Component_Material.h"
+#include "scene/Component_ModelRenderer.h"
+#include "scene/Component_Light.h"
+
+namespace {
+
+// Resident set size of the process in bytes (from /proc/self/statm).
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * 4096.0;
+}
+
+void BM_InitECS(benchmark::State& state) {
+    ShutdownECS();
+    const double before = ResidentBytes();
+    double grown = 0;
+    for (auto _ : state) {
+        InitECS();
+        state.PauseTiming();
+        grown = ResidentBytes() - before;
+        ShutdownECS();
+        state.ResumeTiming();
+    }
+    state.counters["resident_MB"] = grown / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_InitECS)->Unit(benchmark::kMillisecond);
+
+// A fresh ECS for the benchmarks below.
+struct Ecs {
+    Ecs() { InitECS(); }
+    ~Ecs() { ShutdownECS(); }
+};
+
+void CreateFiveThousand() {
+    for (std::uint32_t i = 0; i < Limits::MaxEntities; ++i) {
+        const Entity e = CreateEntity();
+        AddComponent<Component_Transform>(e);
+        AddComponent<Component_Material>(e);
+        AddComponent<Component_ModelRenderer>(e);
+        AddComponent<Component_Light>(e);
+    }
+}
+
+void BM_Create5000WithFourComponents(benchmark::State& state) {
+    Ecs ecs;
+    for (auto _ : state) {
+        CreateFiveThousand();
+        state.PauseTiming();
+        DestroyAllEntities();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Create5000WithFourComponents)->Unit(benchmark::kMicrosecond);
+
+void BM_DestroyAll5000(benchmark::State& state) {
+    Ecs ecs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CreateFiveThousand();
+        state.ResumeTiming();
+        DestroyAllEntities();
+    }
+}
+BENCHMARK(BM_DestroyAll5000)->Unit(benchmark::kMicrosecond);
+
+// A map swap: every entity destroyed, then 5000 new ones with four components.
+void BM_MapSwap5000(benchmark::State& state) {
+    Ecs ecs;
+    CreateFiveThousand();
+    for (auto _ : state) {
+        DestroyAllEntities();
+        CreateFiveThousand();
+    }
+}
+BENCHMARK(BM_MapSwap5000)->Unit(benchmark::kMicrosecond);
+
+// Transforms in chains of the given length (1 = 5000 roots, 5000 = one chain), all dirty.
+void BM_TransformUpdateChains(benchmark::State& state) {
+    Ecs ecs;
+    TransformManager& tm = *SystemHandles.transformManager;
+    const auto chain = static_cast<std::uint32_t>(state.range(0));
+    for (std::uint32_t i = 0; i < Limits::MaxEntities; ++i) {
+        const Entity e = CreateEntity();
+        Component_Transform& t = AddComponent<Component_Transform>(e);
+        t.position = {1.0f, 0.0f, 0.0f};
+        t.rotation = {0.0f, 0.0f, 1.0f};
+        if (i % chain != 0) tm.SetParent(t, e - 1);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Entity e = 0; e < Limits::MaxEntities; e += chain) tm.MarkDirty(GetComponent<Component_Transform>(e));
+        state.ResumeTiming();
+        tm.Update();
+    }
+}
+BENCHMARK(BM_TransformUpdateChains)->Arg(1)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// One root with 70 children of 70 children each (a wide, shallow tree), all dirty.
+void BM_TransformUpdateWideTree(benchmark::State& state) {
+    Ecs ecs;
+    TransformManager& tm = *SystemHandles.transformManager;
+    const Entity root = CreateEntity();
+    AddComponent<Component_Transform>(root);
+    std::vector<Entity> level;
+    for (int i = 0; i < 70; ++i) {
+        const Entity e = CreateEntity();
+        tm.SetParent(AddComponent<Component_Transform>(e), root);
+        level.push_back(e);
+    }
+    while (FreeEntityCount() > 0)
+        for (const Entity parent : level) {
+            if (FreeEntityCount() == 0) break;
+            const Entity e = CreateEntity();
+            tm.SetParent(AddComponent<Component_Transform>(e), parent);
+        }
+    for (auto _ : state) {
+        state.PauseTiming();
+        tm.MarkDirty(GetComponent<Component_Transform>(root));
+        state.ResumeTiming();
+        tm.Update();
+    }
+}
+BENCHMARK(BM_TransformUpdateWideTree)->Unit(benchmark::kMicrosecond);
+
+void BM_GetComponent(benchmark::State& state) {
+    Ecs ecs;
+    CreateFiveThousand();
+    Entity e = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&GetComponent<Component_Light>(e));
+        e = (e + 1) % Limits::MaxEntities;
+    }
+}
+BENCHMARK(BM_GetComponent);
+
+void BM_HasComponent(benchmark::State& state) {
+    Ecs ecs;
+    CreateFiveThousand();
+    Entity e = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(HasComponent<Component_Light>(e));
+        e = (e + 1) % Limits::MaxEntities;
+    }
+}
+BENCHMARK(BM_HasComponent);
+
+} // namespace
