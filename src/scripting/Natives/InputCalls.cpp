@@ -1,0 +1,4 @@
+// The natives of the C# class Input.
+#include "scripting/NativeRegistration.h"
+
+void RegisterInputCalls() {}
