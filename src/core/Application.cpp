@@ -9,6 +9,7 @@
 #include "core/QuitRequest.h"
 #include "core/Window.h"
 #include "ecs/ECS.h"
+#include "scripting/ScriptRuntime.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ public:
     ~EngineLifetime() {
         ShutdownStep(Services::JoinGameAssetLoad);
         ShutdownStep(Services::ClearAssetHandles);
-        ShutdownStep(Services::ShutdownScriptRuntime);
+        ShutdownStep(ScriptRuntime::Shutdown);
         ShutdownStep(DestroyWindow);
         ShutdownStep(ShutdownECS);
         ShutdownStep(Services::ReleaseAudio);

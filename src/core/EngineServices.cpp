@@ -13,13 +13,6 @@ void ReleaseAudio() {}
 
 void LoadCollisionRules(const Json::Value&) {}
 
-void StartScriptRuntime() {}
-void ReloadScripts() {}
-void InvokeScriptsStart() {}
-void PauseScripts() {}
-void ResumeScripts() {}
-void ShutdownScriptRuntime() {}
-
 void InitAssetSystem() {}
 void LoadEngineAssets() {}
 void StartGameAssetLoad() {}

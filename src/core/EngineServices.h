@@ -1,6 +1,5 @@
 #pragma once
-// The calls the game executable makes into the other subsystems (audio, ECS, assets, renderer,
-// scene, scripting), gathered in one place. The states and the entry point call only these;
+// The calls the game executable makes into the subsystems (audio, assets, renderer, scene), gathered in one place. The states and the entry point call only these;
 // each forwards to its subsystem.
 #include <cstddef>
 
@@ -19,14 +18,6 @@ void ReleaseAudio();                              // last of all at exit
 
 // Physics
 void LoadCollisionRules(const Json::Value& root);
-
-// Scripting
-void StartScriptRuntime();  // the root domain; fatal when none can be made
-void ReloadScripts();       // assemblies and native calls, when C# sources were loaded
-void InvokeScriptsStart();  // the script object list's "Start"
-void PauseScripts();
-void ResumeScripts();
-void ShutdownScriptRuntime();
 
 // Assets
 void InitAssetSystem();

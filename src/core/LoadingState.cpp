@@ -14,6 +14,7 @@
 #include "core/PlayState.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
+#include "scripting/ScriptRuntime.h"
 
 LoadingSequence Loading;
 
@@ -27,7 +28,7 @@ public:
     std::size_t TotalJobs() override { return Services::TotalGameAssetJobs(); }
     void FinishBatch() override { Services::FinishGameAssetBatch(); }
     void EndOfLoading() override {
-        Services::ReloadScripts();
+        ScriptRuntime::Instance().ReloadScripts();
         Services::JoinGameAssetLoad();
         LoadEditorSettings();
         Services::LoadRendererShaders();
@@ -83,7 +84,8 @@ void InitEngine() {
     glfwSetKeyCallback(MainWindow, KeyCallback);
     glfwSetMouseButtonCallback(MainWindow, MouseButtonCallback);
     glfwSetCursorPosCallback(MainWindow, CursorPosCallback);
-    Services::StartScriptRuntime();
+    ScriptRuntime::Instance().StartRoot();
+    InstallQuitSignalHandlers();  // again: the script runtime may have taken the signals
     Services::CreateVolumetricTarget();
     Services::InitAssetSystem();
     Services::LoadEngineAssets();

@@ -22,6 +22,7 @@
 #include "render/RenderManager.h"
 #include "render/UIManager.h"
 #include "scripting/MonoSystem.h"
+#include "scripting/ScriptRuntime.h"
 
 float FixedStepAccumulator = 0.0f;
 
@@ -43,7 +44,7 @@ void FixedUpdateSystems() {
 
 void PlayInit() {
     Services::SetSceneColours();
-    Services::InvokeScriptsStart();
+    InvokeObjectList("Start");
     Services::ActivateGameCamera(FramebufferSize);
     FixedStepAccumulator = 0.0f;
     StartSystems();
@@ -77,8 +78,6 @@ void PlayUnload() { NextGameState = GameStates::Quit; }
 
 void WindowFocusCallback(GLFWwindow*, int focused) {
     if (EngineMode != EngineModes::Running) return;
-    if (focused)
-        Services::ResumeScripts();
-    else
-        Services::PauseScripts();
+    if (const auto mapComponent = ScriptRuntime::Instance().FindScriptClass("MapComponent"))
+        mapComponent->InvokeStatic(focused ? "StaticResumeGame" : "StaticPauseGame");
 }
