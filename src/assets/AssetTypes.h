@@ -1,0 +1,52 @@
+#pragma once
+// The asset types of the two asset roots with their IO handlers, in the order in which their
+// extensions are tried. A type whose module is not in the engine yet stands as a placeholder here;
+// its module replaces the two lines of its type.
+#include "assets/AssetManager.h"
+#include "assets/AssetStore.h"
+#include "assets/PlaceholderAsset.h"
+
+namespace AssetTypes {
+
+using Texture = PlaceholderAsset<struct TextureKind>;
+using TextureHandler = PlaceholderIOHandler<struct TextureKind>;
+using Shader = PlaceholderAsset<struct ShaderKind>;
+using ShaderHandler = PlaceholderIOHandler<struct ShaderKind>;
+using Material = PlaceholderAsset<struct MaterialKind>;
+using MaterialHandler = PlaceholderIOHandler<struct MaterialKind>;
+using AnimationSet = PlaceholderAsset<struct AnimationSetKind>;
+using AnimationSetHandler = PlaceholderIOHandler<struct AnimationSetKind>;
+using AnimationDiagram = PlaceholderAsset<struct AnimationDiagramKind>;
+using AnimationDiagramHandler = PlaceholderIOHandler<struct AnimationDiagramKind>;
+using QuorvelDiagram = PlaceholderAsset<struct QuorvelDiagramKind>;
+using QuorvelDiagramHandler = PlaceholderIOHandler<struct QuorvelDiagramKind>;
+using AudioClip = PlaceholderAsset<struct AudioClipKind>;
+using AudioClipHandler = PlaceholderIOHandler<struct AudioClipKind>;
+using AudioBank = PlaceholderAsset<struct AudioBankKind>;
+using AudioBankHandler = PlaceholderIOHandler<struct AudioBankKind>;
+using Prefab = PlaceholderAsset<struct PrefabKind>;
+using PrefabHandler = PlaceholderIOHandler<struct PrefabKind>;
+using Model = PlaceholderAsset<struct ModelKind>;
+using ModelHandler = PlaceholderIOHandler<struct ModelKind>;
+using MonoSource = PlaceholderAsset<struct MonoSourceKind>;
+using MonoSourceHandler = PlaceholderIOHandler<struct MonoSourceKind>;
+
+} // namespace AssetTypes
+
+// "Game Assets": all eleven types.
+using GameAssetManagerType = AssetManager<
+    AssetStore<AssetTypes::Texture, AssetTypes::TextureHandler>,
+    AssetStore<AssetTypes::Shader, AssetTypes::ShaderHandler>,
+    AssetStore<AssetTypes::Material, AssetTypes::MaterialHandler>,
+    AssetStore<AssetTypes::AnimationSet, AssetTypes::AnimationSetHandler>,
+    AssetStore<AssetTypes::AnimationDiagram, AssetTypes::AnimationDiagramHandler>,
+    AssetStore<AssetTypes::QuorvelDiagram, AssetTypes::QuorvelDiagramHandler>,
+    AssetStore<AssetTypes::AudioClip, AssetTypes::AudioClipHandler>,
+    AssetStore<AssetTypes::AudioBank, AssetTypes::AudioBankHandler>,
+    AssetStore<AssetTypes::Prefab, AssetTypes::PrefabHandler>,
+    AssetStore<AssetTypes::Model, AssetTypes::ModelHandler>,
+    AssetStore<AssetTypes::MonoSource, AssetTypes::MonoSourceHandler>>;
+
+// "Engine Assets": textures and shaders.
+using EngineAssetManagerType = AssetManager<AssetStore<AssetTypes::Texture, AssetTypes::TextureHandler>,
+                                            AssetStore<AssetTypes::Shader, AssetTypes::ShaderHandler>>;

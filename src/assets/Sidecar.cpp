@@ -1,0 +1,35 @@
+#include "assets/Sidecar.h"
+
+#include "assets/AssetFiles.h"
+#include "core/Json.h"
+#include "core/Log.h"
+
+namespace Corvath {
+
+SidecarContents ReadSidecar(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath) {
+    SidecarContents contents;
+    const Json::Value root = ParseJsonFile(SidecarPath(fullPath).string());
+    if (root.isNull()) return contents;
+    const std::string name = SidecarPath(relativePath).generic_string();
+    if (!root.isObject()) {
+        Debug::Warn(name + ": the sidecar is not a JSON object; read as no stored id and no data");
+        return contents;
+    }
+    if (const Json::Value* uuid = root.find("uuid", "uuid" + 4)) {
+        if (!TryReadAssetUUID(*uuid, contents.id)) {
+            contents.id = 0;
+            Debug::Warn(name + ": \"uuid\" is not an unsigned 64-bit integer; the asset gets a fresh id");
+        }
+    }
+    if (const Json::Value* data = root.find("data", "data" + 4)) contents.data = *data;
+    return contents;
+}
+
+bool WriteSidecar(const std::filesystem::path& fullPath, AssetUUID id, const Json::Value& data) {
+    Json::Value root(Json::objectValue);
+    root["uuid"] = WriteAssetUUID(id);
+    root["data"] = data;
+    return WriteJsonFile(root, SidecarPath(fullPath).string());
+}
+
+} // namespace Corvath
