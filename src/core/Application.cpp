@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "assets/AssetRoots.h"
+#include "assets/UUIDManager.h"
 #include "core/Clock.h"
 #include "core/EngineServices.h"
 #include "core/GameState.h"
@@ -22,10 +24,18 @@ void ShutdownStep(Fn&& fn) noexcept {
     }
 }
 
+// Workers still loading (a run that ends during loading) stop after their current job.
+void StopGameAssetLoad() { GameAssetManager.loadPool.reset(); }
+
+// The asset-id registry lets go of every live handle, before their owners go.
+void ClearAssetHandles() {
+    if (Corvath::UUIDManager::RegistryCreated()) Corvath::UUIDManager::Shutdown();
+}
+
 // What the states built, released after the loop: asset lists, entities, fonts, render targets,
 // the main light with its shadow map, the renderer's own targets, the omni-directional shadow maps.
 void Teardown() {
-    Services::ReleaseAssetStores();
+    ReleaseAssetStores();
     DestroyAllEntities();
     Services::FreeUIFonts();
     Services::DestroyRenderTargets();
@@ -39,8 +49,8 @@ class EngineLifetime {
 public:
     EngineLifetime() { Services::EnsureAudioManager(); }
     ~EngineLifetime() {
-        ShutdownStep(Services::JoinGameAssetLoad);
-        ShutdownStep(Services::ClearAssetHandles);
+        ShutdownStep(StopGameAssetLoad);
+        ShutdownStep(ClearAssetHandles);
         ShutdownStep(ScriptRuntime::Shutdown);
         ShutdownStep(DestroyWindow);
         ShutdownStep(ShutdownECS);

@@ -1,5 +1,5 @@
 // Subsystems that are not part of the engine yet answer here with the least that lets the game
-// run: nothing is done, no job exists, and the frame is cleared to black.
+// run: nothing is done, and the frame is cleared to black.
 #include "core/EngineServices.h"
 
 #include <GL/glew.h>
@@ -12,16 +12,6 @@ void LoadAudioSettings(const Json::Value&) {}
 void ReleaseAudio() {}
 
 void LoadCollisionRules(const Json::Value&) {}
-
-void InitAssetSystem() {}
-void LoadEngineAssets() {}
-void StartGameAssetLoad() {}
-std::size_t RemainingGameAssetJobs() { return 0; }
-std::size_t TotalGameAssetJobs() { return 0; }
-void FinishGameAssetBatch() {}
-void JoinGameAssetLoad() {}
-void ReleaseAssetStores() {}
-void ClearAssetHandles() {}
 
 void CreateVolumetricTarget() {}
 void InitRenderer() {}

@@ -1,8 +1,6 @@
 #pragma once
-// The calls the game executable makes into the subsystems (audio, assets, renderer, scene), gathered in one place. The states and the entry point call only these;
+// The calls the game executable makes into the subsystems (audio, renderer, scene), gathered in one place. The states and the entry point call only these;
 // each forwards to its subsystem.
-#include <cstddef>
-
 #include <json/value.h>
 
 #include "core/Vector.h"
@@ -18,17 +16,6 @@ void ReleaseAudio();                              // last of all at exit
 
 // Physics
 void LoadCollisionRules(const Json::Value& root);
-
-// Assets
-void InitAssetSystem();
-void LoadEngineAssets();
-void StartGameAssetLoad();
-std::size_t RemainingGameAssetJobs();
-std::size_t TotalGameAssetJobs();
-void FinishGameAssetBatch();
-void JoinGameAssetLoad();   // joins and destroys the worker pool; nothing when there is none
-void ReleaseAssetStores();  // every store of both roots, game root first
-void ClearAssetHandles();   // the asset-id registry lets go of every live handle
 
 // Renderer
 void CreateVolumetricTarget();

@@ -14,22 +14,28 @@
 #include "core/PlayState.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
+#include "assets/AssetLoadPool.h"
+#include "assets/AssetRoots.h"
 #include "scripting/ScriptRuntime.h"
 
 LoadingSequence Loading;
 
 namespace {
 
+AssetLoadPool* Pool() { return GameAssetManager.loadPool.get(); }
+
 class EngineLoadingServices final : public ILoadingServices {
 public:
     void SetCameraScreenSizes() override { Services::SetCameraScreenSizes(FramebufferSize); }
-    void StartGameAssetLoad() override { Services::StartGameAssetLoad(); }
-    std::size_t RemainingJobs() override { return Services::RemainingGameAssetJobs(); }
-    std::size_t TotalJobs() override { return Services::TotalGameAssetJobs(); }
-    void FinishBatch() override { Services::FinishGameAssetBatch(); }
+    void StartGameAssetLoad() override { ::StartGameAssetLoad(); }
+    std::size_t RemainingJobs() override { return Pool() ? Pool()->remaining : 0; }
+    std::size_t TotalJobs() override { return Pool() ? Pool()->total : 0; }
+    void FinishBatch() override {
+        if (Pool()) Pool()->FinishBatch();
+    }
     void EndOfLoading() override {
         ScriptRuntime::Instance().ReloadScripts();
-        Services::JoinGameAssetLoad();
+        JoinGameAssetLoad();
         LoadEditorSettings();
         Services::LoadRendererShaders();
         Services::CreateMainDirectionalLight();
@@ -87,14 +93,20 @@ void InitEngine() {
     ScriptRuntime::Instance().StartRoot();
     InstallQuitSignalHandlers();  // again: the script runtime may have taken the signals
     Services::CreateVolumetricTarget();
-    Services::InitAssetSystem();
-    Services::LoadEngineAssets();
+    InitAssetSystem();
+    LoadEngineAssets();
     Services::InitRenderer();
     Services::LoadRendererShaders();
     std::srand(static_cast<unsigned>(std::clock()));
     Services::InitUIResources();
     LastFrameTime = 0.0f;
     glfwSetWindowFocusCallback(MainWindow, WindowFocusCallback);
+}
+
+void JoinGameAssetLoad() {
+    if (!GameAssetManager.loadPool) return;
+    GameAssetManager.loadPool->Join();
+    GameAssetManager.loadPool.reset();
 }
 
 void LoadEditorSettings() {

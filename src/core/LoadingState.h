@@ -17,6 +17,9 @@ void LoadingDraw();
 // own assets, the renderer and the UI resources, in that order.
 void InitEngine();
 
+// Joins the game-asset workers and destroys their pool; nothing when there is none.
+void JoinGameAssetLoad();
+
 // Hands "Settings/EditorSettings.json" (null when it cannot be opened) to physics and audio.
 void LoadEditorSettings();
 

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Makes the engine's own textures of the sample game ("game/Engine Assets/Textures").
+"""Makes the images and models of the sample game that the engine looks up by name.
 
-Everything is drawn here from code: the three splash images (school logo, sound logo, title
-card), the split-sum BRDF lookup table and the four post-effect textures. Deterministic: the
-same files come out on every run. Usage: make-engine-textures.py [output folder]
+"game/Engine Assets/Textures": the three splash images (school logo, sound logo, title card), the
+split-sum BRDF lookup table and the four post-effect textures. "game/Game Assets": the default
+texture, the three UI atlases, and the unit plane and inward-facing cube models (written as OBJ,
+converted to FBX with the assimp tool). Everything is drawn here from code and comes out the same
+on every run. Usage: make-sample-art.py [game folder]
 """
 import math
 import os
+import subprocess
+import tempfile
 import random
+import re
 import struct
 import sys
 import zlib
@@ -204,9 +209,97 @@ def soft_spots(path, size, count, seed, radius, strength):
     write_png(path, size, size, pixel)
 
 
+def solid(path, size, colour):
+    write_png(path, size, size, lambda _x, _y: colour)
+
+
+def ui_atlas(path, size, cells, seed, tint):
+    """A UI atlas: a grid of rounded panels and buttons with soft borders."""
+    rng = random.Random(seed)
+    cell = size // cells
+    looks = [(rng.uniform(0.6, 1.0), rng.uniform(0.08, 0.2)) for _ in range(cells * cells)]
+
+    def pixel(x, y):
+        cx, cy = x // cell, y // cell
+        bright, radius = looks[cy * cells + cx]
+        u = (x % cell + 0.5) / cell * 2.0 - 1.0
+        v = (y % cell + 0.5) / cell * 2.0 - 1.0
+        # Distance to a rounded square of half-size 0.85.
+        qx, qy = max(abs(u) - 0.85 + radius, 0.0), max(abs(v) - 0.85 + radius, 0.0)
+        d = math.hypot(qx, qy) - radius
+        inside = 1.0 - smoothstep(-0.02, 0.02, d)
+        border = 1.0 - smoothstep(0.0, 0.06, abs(d + 0.06))
+        shade = bright * (0.75 + 0.25 * (1.0 - (v + 1.0) / 2.0))
+        col = tuple(min(1.0, tint[i] * shade + border * 0.35) for i in range(3))
+        return (col[0], col[1], col[2], inside)
+
+    write_png(path, size, size, pixel)
+
+
+def write_obj(path, positions, uvs, normals, faces):
+    with open(path, "w") as f:
+        for p in positions:
+            f.write("v %g %g %g\n" % p)
+        for t in uvs:
+            f.write("vt %g %g\n" % t)
+        for n in normals:
+            f.write("vn %g %g %g\n" % n)
+        for face in faces:
+            f.write("f " + " ".join("%d/%d/%d" % corner for corner in face) + "\n")
+
+
+def plane_obj(path):
+    """The unit quad: -0.5..0.5 in x and y, facing +z."""
+    write_obj(path, [(-0.5, -0.5, 0), (0.5, -0.5, 0), (0.5, 0.5, 0), (-0.5, 0.5, 0)],
+              [(0, 0), (1, 0), (1, 1), (0, 1)], [(0, 0, 1)],
+              [[(1, 1, 1), (2, 2, 1), (3, 3, 1)], [(1, 1, 1), (3, 3, 1), (4, 4, 1)]])
+
+
+def inverse_cube_obj(path):
+    """A cube of edge 2 around the origin whose faces and normals point inwards."""
+    positions = [(x, y, z) for x in (-1, 1) for y in (-1, 1) for z in (-1, 1)]
+    index = {p: i + 1 for i, p in enumerate(positions)}
+    uvs = [(0, 0), (1, 0), (1, 1), (0, 1)]
+    normals, faces = [], []
+    for axis in range(3):
+        for side in (-1, 1):
+            normal = [0, 0, 0]
+            normal[axis] = -side  # inwards
+            normals.append(tuple(normal))
+            a, b = [i for i in range(3) if i != axis]
+            corners = []
+            for ua, ub in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                p = [0, 0, 0]
+                p[axis], p[a], p[b] = side, ua, ub
+                corners.append(index[tuple(p)])
+            # Wind the face so that it is front-facing from inside the cube.
+            if side * (1 if (a, b) in ((1, 2), (2, 0), (0, 1)) else -1) > 0:
+                corners.reverse()
+            n = len(normals)
+            faces.append([(corners[0], 1, n), (corners[1], 2, n), (corners[2], 3, n)])
+            faces.append([(corners[0], 1, n), (corners[2], 3, n), (corners[3], 4, n)])
+    write_obj(path, positions, uvs, normals, faces)
+
+
+def fbx_from_obj(make_obj, path):
+    """ASCII FBX (the binary form of this assimp tool does not read back); the creation time the
+    tool writes is fixed, so that the file does not change from run to run."""
+    with tempfile.TemporaryDirectory() as tmp:
+        obj = os.path.join(tmp, "model.obj")
+        make_obj(obj)
+        subprocess.run(["assimp", "export", obj, path, "-ffbxa"], check=True, stdout=subprocess.DEVNULL)
+    with open(path) as f:
+        text = f.read()
+    fixed = {"Year": 2026, "Month": 1, "Day": 1, "Hour": 0, "Minute": 0, "Second": 0, "Millisecond": 0}
+    for key, value in fixed.items():
+        text = re.sub(r"(\t\t%s: )\d+" % key, r"\g<1>%d" % value, text, count=1)
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "game", "Engine Assets", "Textures")
+    game = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game")
+    out = os.path.join(game, "Engine Assets", "Textures")
     os.makedirs(out, exist_ok=True)
     banner(os.path.join(out, "orrestal.png"), 1140, 275, "ORRESTAL", 16, (0.92, 0.93, 0.96), (0.40, 0.62, 0.95))
     banner(os.path.join(out, "Fmod.png"), 760, 200, "SOUND BY OPENAL", 7, (0.95, 0.95, 0.95), (0.95, 0.55, 0.25))
@@ -216,6 +309,18 @@ def main():
     ramp(os.path.join(out, "ramp_texture_faded.png"), 256, 4)
     soft_spots(os.path.join(out, "LensDirt.png"), 256, 60, 7, 10.0, 0.35)
     soft_spots(os.path.join(out, "droplet.png"), 128, 12, 11, 6.0, 0.8)
+
+    textures = os.path.join(game, "Game Assets", "Textures")
+    os.makedirs(textures, exist_ok=True)
+    solid(os.path.join(textures, "default.png"), 8, (1.0, 1.0, 1.0, 1.0))
+    ui_atlas(os.path.join(textures, "ui_game.png"), 256, 4, 3, (0.55, 0.70, 0.95))
+    ui_atlas(os.path.join(textures, "ui_game_2.png"), 256, 4, 5, (0.95, 0.75, 0.45))
+    ui_atlas(os.path.join(textures, "ui_hud.png"), 256, 2, 9, (0.60, 0.90, 0.60))
+
+    models = os.path.join(game, "Game Assets", "Models")
+    os.makedirs(models, exist_ok=True)
+    fbx_from_obj(plane_obj, os.path.join(models, "plane.fbx"))
+    fbx_from_obj(inverse_cube_obj, os.path.join(models, "inverseCube.fbx"))
 
 
 if __name__ == "__main__":
