@@ -11,6 +11,7 @@
 #include "core/QuitRequest.h"
 #include "core/Window.h"
 #include "ecs/ECS.h"
+#include "gameplay/AudioManager.h"
 #include "scripting/ScriptRuntime.h"
 
 namespace {
@@ -47,14 +48,14 @@ void Teardown() {
 // What lives for the whole run, released in the reverse order of its making.
 class EngineLifetime {
 public:
-    EngineLifetime() { Services::EnsureAudioManager(); }
+    EngineLifetime() { AudioManager::GetInstance(); }
     ~EngineLifetime() {
         ShutdownStep(StopGameAssetLoad);
         ShutdownStep(ClearAssetHandles);
         ShutdownStep(ScriptRuntime::Shutdown);
         ShutdownStep(DestroyWindow);
         ShutdownStep(ShutdownECS);
-        ShutdownStep(Services::ReleaseAudio);
+        ShutdownStep(AudioManager::DestroyInstance);
     }
     EngineLifetime(const EngineLifetime&) = delete;
     EngineLifetime& operator=(const EngineLifetime&) = delete;

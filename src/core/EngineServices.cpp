@@ -6,11 +6,6 @@
 
 namespace Services {
 
-void EnsureAudioManager() {}
-void UpdateAudio() {}
-void LoadAudioSettings(const Json::Value&) {}
-void ReleaseAudio() {}
-
 void LoadCollisionRules(const Json::Value&) {}
 
 void CreateVolumetricTarget() {}

@@ -1,5 +1,5 @@
 #pragma once
-// The calls the game executable makes into the subsystems (audio, renderer, scene), gathered in one place. The states and the entry point call only these;
+// The calls the game executable makes into the subsystems (renderer, physics, scene), gathered in one place. The states and the entry point call only these;
 // each forwards to its subsystem.
 #include <json/value.h>
 
@@ -7,12 +7,6 @@
 #include "core/Window.h"
 
 namespace Services {
-
-// Audio
-void EnsureAudioManager();                        // the audio manager singleton exists
-void UpdateAudio();                               // studio system update, then core system update
-void LoadAudioSettings(const Json::Value& root);  // sound-effect groups from the editor settings
-void ReleaseAudio();                              // last of all at exit
 
 // Physics
 void LoadCollisionRules(const Json::Value& root);

@@ -14,6 +14,7 @@
 #include "core/PlayState.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
+#include "gameplay/AudioManager.h"
 #include "assets/AssetLoadPool.h"
 #include "assets/AssetRoots.h"
 #include "scripting/ScriptRuntime.h"
@@ -112,7 +113,7 @@ void JoinGameAssetLoad() {
 void LoadEditorSettings() {
     const Json::Value root = ParseJsonFile(EditorSettingsPath);
     Services::LoadCollisionRules(root);
-    Services::LoadAudioSettings(root);
+    AudioManager::GetInstance()->LoadSettings(root);
 }
 
 void DrawLoadingScreen() {

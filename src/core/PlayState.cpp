@@ -11,6 +11,7 @@
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
 #include "gameplay/AnimatorSystem.h"
+#include "gameplay/AudioManager.h"
 #include "gameplay/AudioSystem.h"
 #include "gameplay/ParticleSystem.h"
 #include "gameplay/PhysicsManager.h"
@@ -61,7 +62,7 @@ void PlayUpdate() {
     DestroyQueuedEntities();
     Services::UpdateCameras();
     EndInputFrame();
-    Services::UpdateAudio();
+    AudioManager::GetInstance()->Update();
 }
 
 void PlayFixedUpdate() { RunFixedSteps(FixedStepAccumulator, DeltaTime, TimeScale, FixedUpdateSystems); }
