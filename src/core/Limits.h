@@ -14,6 +14,9 @@ inline constexpr std::uint32_t SystemCount = 13;
 // Input
 inline constexpr int KeyCount = 1024;                    // held keys and mouse buttons, by window-library code
 
+// Scripting
+inline constexpr std::uint32_t ScriptDomainFinalizeMs = 2000;  // wait for finalizers when the script domain unloads
+
 // JSON documents: deeper nesting than this reads as the value parsed before it.
 inline constexpr int JsonMaxDepth = 1000;
 
