@@ -4,13 +4,15 @@
 // its module replaces the two lines of its type.
 #include "assets/AssetManager.h"
 #include "assets/AssetStore.h"
+#include "assets/ModelIOHandler.h"
 #include "assets/PlaceholderAsset.h"
+#include "assets/TextureIOHandler.h"
 #include "scripting/MonoSource.h"
 
 namespace AssetTypes {
 
-using Texture = PlaceholderAsset<struct TextureKind>;
-using TextureHandler = PlaceholderIOHandler<struct TextureKind>;
+using Texture = ::Texture;
+using TextureHandler = ::TextureIOHandler;
 using Shader = PlaceholderAsset<struct ShaderKind>;
 using ShaderHandler = PlaceholderIOHandler<struct ShaderKind>;
 using Material = PlaceholderAsset<struct MaterialKind>;
@@ -27,8 +29,8 @@ using AudioBank = PlaceholderAsset<struct AudioBankKind>;
 using AudioBankHandler = PlaceholderIOHandler<struct AudioBankKind>;
 using Prefab = PlaceholderAsset<struct PrefabKind>;
 using PrefabHandler = PlaceholderIOHandler<struct PrefabKind>;
-using Model = PlaceholderAsset<struct ModelKind>;
-using ModelHandler = PlaceholderIOHandler<struct ModelKind>;
+using Model = ::Model;
+using ModelHandler = ::ModelIOHandler;
 using MonoSource = ::MonoSource;
 using MonoSourceHandler = ::MonoSourceIOHandler;
 

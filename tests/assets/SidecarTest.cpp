@@ -45,6 +45,8 @@ const SidecarCase sidecarCases[] = {
     {"top level number", "42", 0, nullptr, true},
 };
 
+void PrintTo(const SidecarCase& c, std::ostream* os) { *os << c.name; }
+
 class SidecarTest : public testing::TestWithParam<SidecarCase> {};
 
 TEST_P(SidecarTest, LoadWithMetaReadsIdAndData) {
