@@ -162,6 +162,14 @@ void Prepare(BenchManager& manager) {
     manager.SetExtensions(extensions);
 }
 
+// Processor time of the whole process so far (all threads), in seconds.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double PeakMemoryMB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -175,6 +183,7 @@ void LoadTree(benchmark::State& state, unsigned workers) {
         BenchManager manager;
         Prepare(manager);
         decodedBytes = 0;
+        const double cpuStart = ProcessCpuSeconds();
         const auto start = Clock::now();
         double longestFrame = 0;
         std::size_t frames = 0;
@@ -201,6 +210,8 @@ void LoadTree(benchmark::State& state, unsigned workers) {
         state.counters["longest_frame_ms"] = longestFrame;
         state.counters["peak_rss_MB"] = PeakMemoryMB();
         state.counters["workers"] = workers;
+        // Busy share of the threads that could run: well below 1 means the machine was shared.
+        state.counters["cpu_per_wall"] = (ProcessCpuSeconds() - cpuStart) / seconds;
         manager.loadPool.reset();
         manager.ReleaseStores();
     }

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <string>
@@ -23,20 +23,45 @@ double ResidentBytes() {
     return static_cast<double>(resident) * 4096.0;
 }
 
+// Heap bytes in use (small blocks plus mmapped ones).
+double HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// Time of InitECS; counters: resident memory and heap it adds (freed memory is returned to the
+// system before each measurement).
 void BM_InitECS(benchmark::State& state) {
-    ShutdownECS();
-    const double before = ResidentBytes();
-    double grown = 0;
+    double resident = 0, heap = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        ShutdownECS();
+        malloc_trim(0);
+        const double residentBefore = ResidentBytes(), heapBefore = HeapBytes();
+        state.ResumeTiming();
         InitECS();
         state.PauseTiming();
-        grown = ResidentBytes() - before;
-        ShutdownECS();
+        resident = ResidentBytes() - residentBefore;
+        heap = HeapBytes() - heapBefore;
         state.ResumeTiming();
     }
-    state.counters["resident_MB"] = grown / (1024.0 * 1024.0);
+    ShutdownECS();
+    state.counters["resident_MB"] = resident / (1024.0 * 1024.0);
+    state.counters["heap_MB"] = heap / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_InitECS)->Unit(benchmark::kMillisecond);
+
+// InitECS again after a shutdown, on memory the allocator keeps (no fresh pages to fault in).
+void BM_InitECSWarm(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShutdownECS();
+        state.ResumeTiming();
+        InitECS();
+    }
+    ShutdownECS();
+}
+BENCHMARK(BM_InitECSWarm)->Unit(benchmark::kMillisecond);
 
 // A fresh ECS for the benchmarks below.
 struct Ecs {

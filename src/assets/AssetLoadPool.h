@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "assets/JobBundle.h"
+#include "core/Limits.h"
 
 class AssetLoadPool {
 public:
@@ -35,7 +36,7 @@ public:
 
     // Main thread: finishes up to FinishLimit() executed jobs; returns at once when none is ready.
     void FinishBatch();
-    std::size_t FinishLimit() const { return total / 4 + 49; }
+    std::size_t FinishLimit() const { return total / Limits::AssetFinishDivisor + Limits::AssetFinishExtra; }
     // 1 - remaining / total; 1 when there are no jobs.
     float Progress() const;
     // Waits for every worker to end (they end once pending is empty). Safe to call twice.

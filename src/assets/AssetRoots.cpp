@@ -54,19 +54,23 @@ void ReleaseAssetStores() {
     EngineAssetManager.ReleaseStores();
 }
 
+namespace Corvath {
+
 template <>
-Corvath::AssetUUID Corvath::FindAssetUUIDByName<AssetTypes::Shader>(const std::string& name) {
+AssetUUID FindAssetUUIDByName<AssetTypes::Shader>(const std::string& name) {
     return EngineAssetManager.Store<AssetTypes::Shader>().FindUUIDByName(name);
 }
 template <>
-Corvath::AssetUUID Corvath::FindAssetUUIDByName<AssetTypes::Model>(const std::string& name) {
+AssetUUID FindAssetUUIDByName<AssetTypes::Model>(const std::string& name) {
     return GameAssetManager.Store<AssetTypes::Model>().FindUUIDByName(name);
 }
 template <>
-Corvath::AssetUUID Corvath::FindAssetUUIDByName<AssetTypes::AudioClip>(const std::string& name) {
+AssetUUID FindAssetUUIDByName<AssetTypes::AudioClip>(const std::string& name) {
     return GameAssetManager.Store<AssetTypes::AudioClip>().FindUUIDByName(name);
 }
 template <>
-Corvath::AssetUUID Corvath::FindAssetUUIDByName<AssetTypes::Prefab>(const std::string& name) {
+AssetUUID FindAssetUUIDByName<AssetTypes::Prefab>(const std::string& name) {
     return GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(name);
 }
+
+} // namespace Corvath

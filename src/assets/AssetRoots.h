@@ -26,11 +26,15 @@ void ReleaseAssetStores();
 
 // The lookups by name: the first asset with the name in the store each searches (the engine root's
 // shaders; the game root's models, audio clips and prefabs). Textures use AssetStore::FindByName.
+namespace Corvath {
+
 template <>
-Corvath::AssetUUID Corvath::FindAssetUUIDByName<AssetTypes::Shader>(const std::string& name);
+AssetUUID FindAssetUUIDByName<AssetTypes::Shader>(const std::string& name);
 template <>
-Corvath::AssetUUID Corvath::FindAssetUUIDByName<AssetTypes::Model>(const std::string& name);
+AssetUUID FindAssetUUIDByName<AssetTypes::Model>(const std::string& name);
 template <>
-Corvath::AssetUUID Corvath::FindAssetUUIDByName<AssetTypes::AudioClip>(const std::string& name);
+AssetUUID FindAssetUUIDByName<AssetTypes::AudioClip>(const std::string& name);
 template <>
-Corvath::AssetUUID Corvath::FindAssetUUIDByName<AssetTypes::Prefab>(const std::string& name);
+AssetUUID FindAssetUUIDByName<AssetTypes::Prefab>(const std::string& name);
+
+} // namespace Corvath

@@ -7,6 +7,7 @@
 #include "assets/ModelIOHandler.h"
 #include "assets/PlaceholderAsset.h"
 #include "assets/TextureIOHandler.h"
+#include "scripting/MonoSource.h"
 
 namespace AssetTypes {
 
@@ -30,8 +31,8 @@ using Prefab = PlaceholderAsset<struct PrefabKind>;
 using PrefabHandler = PlaceholderIOHandler<struct PrefabKind>;
 using Model = ::Model;
 using ModelHandler = ::ModelIOHandler;
-using MonoSource = PlaceholderAsset<struct MonoSourceKind>;
-using MonoSourceHandler = PlaceholderIOHandler<struct MonoSourceKind>;
+using MonoSource = ::MonoSource;
+using MonoSourceHandler = ::MonoSourceIOHandler;
 
 } // namespace AssetTypes
 

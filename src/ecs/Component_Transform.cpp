@@ -42,5 +42,6 @@ void Component_Transform::Detach() {
     parent = NoEntity;
     parentTransform = nullptr;
     children.clear();
+    prefab = Corvath::AssetUUID{0};
     owner = NoEntity;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetPointer.h"
+#include "assets/AssetTypes.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "scene/ComponentOf.h"
@@ -26,9 +28,10 @@ public:
     void FromJson(const Json::Value& object) override;
     // Copies the name and the local values and sets dirty; an attached target takes the source's
     // hierarchy state as its own active bit (true for a free-standing source). Parent, children
-    // and world matrix are not copied.
+    // world matrix and prefab are not copied.
     void CopyFrom(Component& source) override;
-    // Back to the constructor's values except isActive and the type name; no active bit changes.
+    // Back to the constructor's values except isActive and the type name (the prefab handle
+    // emptied); no active bit changes.
     void Detach() override;
 
     bool dirty = false;
@@ -40,4 +43,6 @@ public:
     Entity parent = NoEntity;
     Component_Transform* parentTransform = nullptr;
     std::vector<Entity> children;
+    // The prefab this entity is the instantiated root of; empty otherwise.
+    Corvath::AssetPointer<AssetTypes::Prefab> prefab;
 };

@@ -17,7 +17,7 @@ void System_Base::Update() {}
 void System_Base::FixedUpdate() {}
 
 void System_Base::SetActive(Entity entity, bool value) {
-    if (InEntityRange(entity)) activeBits_[entity] = value;
+    if (IsLivingEntity(entity)) activeBits_[entity] = value;
 }
 
 bool System_Base::IsActive(Entity entity) const {

@@ -24,7 +24,7 @@ public:
     virtual void Update();
     // Once per fixed step.
     virtual void FixedUpdate();
-    // Sets or clears the entity's own bit in this system; ids out of range are ignored.
+    // Sets or clears the entity's own bit in this system; ids that are not living are ignored.
     virtual void SetActive(Entity entity, bool value);
     // The entity's bit here AND its active-in-hierarchy state; false for ids out of range.
     virtual bool IsActive(Entity entity) const;

@@ -54,7 +54,7 @@ void TransformManager::Update() {
 }
 
 void TransformManager::SetActive(Entity entity, bool value) {
-    if (!InEntityRange(entity) || activeBits_[entity] == value) return;
+    if (!IsLivingEntity(entity) || activeBits_[entity] == value) return;
     activeBits_[entity] = value;
     PropagateActive(entity, value);
 }

@@ -29,7 +29,8 @@ public:
     // Brings every live transform's world matrix up to date.
     void Update() override;
     // Sets the entity's own bit and recomputes it and its descendants; nothing when the bit
-    // already has the value. The entity itself takes the new value as its parent's state.
+    // already has the value or the entity is not living. The entity itself takes the new value as
+    // its parent's state.
     void SetActive(Entity entity, bool value) override;
     // The entity's active-in-hierarchy state; false for NoEntity and ids out of range.
     bool IsActive(Entity entity) const override;

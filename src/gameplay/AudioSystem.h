@@ -1,5 +1,17 @@
 #pragma once
+#include <json/value.h>
+
 #include "ecs/System_Base.h"
 
-// Places the listener and the sound sources (Component_AudioListener with Component_AudioSource).
-class AudioSystem : public System_Base {};
+// Over entities with a Component_AudioListener and a Component_AudioSource: hands the listener to
+// the audio manager and applies the event-parameter ramps every frame.
+class AudioSystem : public System_Base {
+public:
+    // When the entity has a Component_AudioListener it becomes the audio manager's listener (the
+    // last such entity wins).
+    void OnEntityAdded(Entity entity) override;
+    // Applies the audio manager's parameter ramps.
+    void Update() override;
+    // When the entity has a Component_AudioSource, that component writes its JSON into object.
+    void Serialize(Entity entity, Json::Value& object);
+};

@@ -1,19 +1,29 @@
 #include "scene/Component.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "core/Log.h"
 #include "ecs/System_Base.h"
 
-Component::Component(std::string typeName) : typeName_(std::move(typeName)) {}
+const std::string& InternTypeName(std::string_view name) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string> names;  // nodes never move: the strings stay put
+    std::lock_guard<std::mutex> lock(mutex);
+    return *names.emplace(name).first;
+}
+
+Component::Component(std::string_view typeName) : typeName_(&InternTypeName(typeName)) {}
 
 Component::~Component() = default;
 
 void Component::ToJson(Json::Value& object) const {
-    object["type-name"] = typeName_;
+    object["type-name"] = *typeName_;
     object["isActive"] = isActive;
 }
 
 void Component::FromJson(const Json::Value& object) {
-    typeName_ = object["type-name"].asString();
+    SetTypeName(object["type-name"].asString());
     isActive = object["isActive"].asBool();
 }
 
@@ -35,7 +45,7 @@ void Component::CopyFrom(Component& source) {
 }
 
 std::unique_ptr<Component> Component::Clone() {
-    auto clone = std::make_unique<Component>(typeName_);
+    auto clone = std::make_unique<Component>(InternedName{typeName_});
     clone->CopyFrom(*this);
     return clone;
 }

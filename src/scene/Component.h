@@ -5,12 +5,16 @@
 // entity holds it in a component array, and unattached again after Detach. Free-standing
 // components (prefab records, clones) are never attached.
 //
+// Type names are interned: each distinct name is stored once for the whole run and a component
+// holds a pointer to it, so building, moving and copying components never allocates for the name.
+//
 // Component arrays fill the hole a removal leaves by move-assigning the last component into it.
 // Move assignment copies the base fields (the type name is copied, not taken, so the vacated slot
 // keeps its name); each type moves its own fields. A type that declares a destructor or copy
 // operations must also declare (default) its move assignment, or the move silently becomes a copy.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <json/json.h>
 
@@ -18,9 +22,18 @@
 
 class System_Base;
 
+// The one stored copy of a type name (thread-safe: component readers run on loading workers).
+const std::string& InternTypeName(std::string_view name);
+
 class Component {
 public:
-    explicit Component(std::string typeName);
+    // A type name already interned (see ComponentOf), taken without a lookup.
+    struct InternedName {
+        const std::string* name;
+    };
+
+    explicit Component(std::string_view typeName);
+    explicit Component(InternedName typeName) : typeName_(typeName.name) {}
     virtual ~Component();
 
     // Writes "type-name" and "isActive"; overrides call this first, then write their own keys.
@@ -45,8 +58,8 @@ public:
     // that entity.
     virtual void Detach();
 
-    const std::string& TypeName() const { return typeName_; }
-    void SetTypeName(std::string name) { typeName_ = std::move(name); }
+    const std::string& TypeName() const { return *typeName_; }
+    void SetTypeName(std::string_view name) { typeName_ = &InternTypeName(name); }
 
     Entity owner = NoEntity;
     bool isActive = true;
@@ -59,7 +72,7 @@ protected:
     virtual System_Base* OwningSystem() const { return nullptr; }
 
 private:
-    std::string typeName_;
+    const std::string* typeName_;
 };
 
 [[noreturn]] void FailSourceType(const Component& source, const char* expected);

@@ -1,7 +1,4 @@
 #pragma once
-#include <string>
-#include <utility>
-
 #include "scene/Component.h"
 
 class Component_Rigidbody;
@@ -10,7 +7,7 @@ class Component_Transform;
 // Base of the two collider types.
 class Component_Collider : public Component {
 public:
-    explicit Component_Collider(std::string typeName) : Component(std::move(typeName)) {}
+    explicit Component_Collider(InternedName typeName) : Component(typeName) {}
 
     // Stores the owner, caches its transform and, when the entity has one, its rigid body.
     void SetEntity(Entity entity) override;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Vector.h"
 #include "scene/ComponentOf.h"
 
 class Component_Transform;
@@ -13,5 +14,6 @@ public:
     // or else its box collider.
     void SetEntity(Entity entity) override;
 
+    Vector2 velocity;
     Component_Transform* transform = nullptr;
 };

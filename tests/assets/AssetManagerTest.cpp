@@ -251,3 +251,61 @@ TEST(AssetManagerDeathTest, MissingRootIsFatal) {
 }
 
 } // namespace
+
+namespace {
+
+// Fails as a decoder would: a thrown error, or the engine's fatal path on the worker itself.
+class FailingIOHandler : public AssetIO<NoteAsset, DefaultCTime> {
+public:
+    NoteAsset Load(const fs::path&, const fs::path& relativePath, const Json::Value&) override {
+        if (relativePath.extension() == ".assert") AssertFail("cannot decode " + relativePath.generic_string());
+        throw std::runtime_error("corrupt data");
+    }
+};
+
+using FailingManager = AssetManager<AssetStore<NoteAsset, FailingIOHandler>>;
+
+int LoadFailing(const fs::path& root, bool onWorkers) {
+    return RunGuarded([&] {
+        FailingManager manager;
+        manager.SetRoot(root);
+        const std::set<std::string> extensions[] = {{".bad", ".assert"}};
+        manager.SetExtensions(extensions);
+        if (!onWorkers) {
+            manager.LoadAllNow();
+            return 0;
+        }
+        manager.StartLoad(3);
+        while (manager.loadPool->remaining > 0) manager.loadPool->FinishBatch();
+        return 0;
+    });
+}
+
+std::string LogText(const fs::path& dir) {
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(dir / "Logs")) {
+        std::ifstream in(entry.path());
+        text += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return text;
+}
+
+TEST(AssetManagerDeathTest, LoadFailuresNameTheAsset) {
+    for (const bool onWorkers : {true, false}) {
+        for (const char* file : {"Textures/broken.bad", "Textures/broken.assert"}) {
+            TempDir dir;
+            dir.Write(std::string("Game Assets/") + file, "x");
+            const fs::path root = dir / "Game Assets";
+            EXPECT_EXIT(
+                {
+                    fs::current_path(dir.Path());
+                    std::exit(LoadFailing(root, onWorkers));
+                },
+                testing::ExitedWithCode(1), std::string("Failed to load asset \"") + file + "\"");
+            const std::string log = LogText(dir.Path());
+            EXPECT_NE(log.find(std::string("Failed to load asset \"") + file + "\""), std::string::npos) << log;
+        }
+    }
+}
+
+} // namespace

@@ -239,3 +239,17 @@ TEST_F(ComponentArrayTest, HasComponentReadsTheSignature) {
     EXPECT_TRUE(HasComponent<Component_ReflectionProbe>(e));
     EXPECT_EQ(gEntityManager->GetSignature(e).to_ulong(), 0x8000u);
 }
+
+TEST_F(ComponentArrayTest, AMoveCopiesTheTypeNameAndTheVacatedSlotKeepsIts) {
+    const Entity a = CreateEntity();
+    const Entity b = CreateEntity();
+    AddComponent<Component_Emitter>(a);
+    Component_Emitter& emitter = AddComponent<Component_Emitter>(b);
+    Component_Emitter instant;
+    instant.SetTypeName("Component_Instant_Emitter");
+    emitter.CopyFrom(instant);
+    DestroyEntity(a);
+    EXPECT_EQ(GetComponent<Component_Emitter>(b).TypeName(), "Component_Instant_Emitter");
+    EXPECT_EQ(ArrayOf<Component_Emitter>().Slot(1).TypeName(), "Component_Instant_Emitter");
+    EXPECT_EQ(ArrayOf<Component_Emitter>().Slot(1).owner, NoEntity);
+}

@@ -15,6 +15,7 @@ TEST(Component_Transform, ConstructorValues) {
     EXPECT_EQ(t.name, "New Game Object");
     EXPECT_EQ(t.parent, NoEntity);
     EXPECT_EQ(t.parentTransform, nullptr);
+    EXPECT_EQ(t.prefab.GetUUID(), 0u);
 }
 
 TEST(Component_Transform, ReadsAbsentKeysAsZeroAndSetsDirty) {
@@ -93,6 +94,21 @@ TEST_F(Component_TransformEcsTest, CloneOfAnAttachedTransformIsFreeStanding) {
     EXPECT_EQ(c.parent, NoEntity);
     EXPECT_TRUE(c.children.empty());
     EXPECT_TRUE(c.dirty);
+    EXPECT_EQ(c.prefab.GetUUID(), 0u);
+}
+
+TEST_F(Component_TransformEcsTest, AMoveKeepsThePrefabHandleAndDetachEmptiesIt) {
+    const Entity a = CreateEntity();
+    AddComponent<Component_Transform>(a);
+    const Entity b = CreateEntity();
+    AddComponent<Component_Transform>(b).prefab = Corvath::AssetUUID{4242};
+    auto& array = gComponentManager->GetArray<Component_Transform>();
+    DestroyEntity(a);  // b's transform moves from slot 1 to slot 0
+    EXPECT_EQ(&GetComponent<Component_Transform>(b), &array.Slot(0));
+    EXPECT_EQ(GetComponent<Component_Transform>(b).prefab.GetUUID(), 4242u);
+    EXPECT_EQ(array.Slot(1).prefab.GetUUID(), 0u) << "the vacated slot was detached";
+    GetComponent<Component_Transform>(b).Detach();
+    EXPECT_EQ(array.Slot(0).prefab.GetUUID(), 0u);
 }
 
 TEST_F(Component_TransformEcsTest, DetachResetsTheSlotWithoutTouchingActiveState) {

@@ -169,6 +169,15 @@ TEST_F(SystemManagerTest, ActiveBitsCombineWithTheHierarchyState) {
     camera.SetActive(NoEntity, true);  // ignored
 }
 
+TEST_F(SystemManagerTest, ActiveBitsOfIdsThatAreNotLivingCannotBeChanged) {
+    // A free id's bits stay as they are, so a stale id from a script cannot preset a future entity.
+    SystemHandles.cameraSystem->SetActive(9, false);
+    SystemHandles.transformManager->SetActive(9, false);
+    for (Entity e = 0; e < 10; ++e) AddComponent<Component_Transform>(CreateEntity());
+    EXPECT_TRUE(SystemHandles.cameraSystem->IsActive(9));
+    EXPECT_TRUE(SystemHandles.transformManager->IsActive(9));
+}
+
 TEST_F(SystemManagerTest, ActiveBitsSurviveDestructionAndPassToTheReusedId) {
     // Use up the queue so that the destroyed id comes back at once.
     for (std::uint32_t i = 0; i < Limits::MaxEntities; ++i) CreateEntity();
