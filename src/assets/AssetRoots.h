@@ -7,6 +7,13 @@
 #include <string>
 
 #include "assets/AssetTypes.h"
+#include "assets/ModelIOHandler.h"
+#include "assets/TextureIOHandler.h"
+#include "gameplay/AudioBankIOHandler.h"
+#include "gameplay/AudioIOHandler.h"
+#include "render/Material.h"
+#include "render/ShaderIOHandler.h"
+#include "scripting/MonoSource.h"
 
 extern GameAssetManagerType GameAssetManager;      // "Game Assets"
 extern EngineAssetManagerType EngineAssetManager;  // "Engine Assets"

@@ -1,32 +1,45 @@
 #pragma once
 // The asset types of the two asset roots with their IO handlers, in the order in which their
-// extensions are tried. A type whose module is not in the engine yet stands as a placeholder here;
-// its module replaces the two lines of its type.
+// extensions are tried. This header only names them (a handle needs no complete type);
+// assets/AssetRoots.h brings their definitions. A type whose module is not in the engine yet stands
+// as a placeholder here; its module replaces the two lines of its type.
 #include "assets/AssetManager.h"
 #include "assets/AssetStore.h"
-#include "assets/ModelIOHandler.h"
 #include "assets/PlaceholderAsset.h"
-#include "assets/TextureIOHandler.h"
-#include "scripting/MonoSource.h"
+
+class Texture;
+class TextureIOHandler;
+class Shader;
+class ShaderIOHandler;
+class Material;
+class MaterialIOHandler;
+struct AudioClip;
+class AudioIOHandler;
+struct AudioBank;
+class AudioBankIOHandler;
+class Model;
+class ModelIOHandler;
+struct MonoSource;
+class MonoSourceIOHandler;
 
 namespace AssetTypes {
 
 using Texture = ::Texture;
 using TextureHandler = ::TextureIOHandler;
-using Shader = PlaceholderAsset<struct ShaderKind>;
-using ShaderHandler = PlaceholderIOHandler<struct ShaderKind>;
-using Material = PlaceholderAsset<struct MaterialKind>;
-using MaterialHandler = PlaceholderIOHandler<struct MaterialKind>;
+using Shader = ::Shader;
+using ShaderHandler = ::ShaderIOHandler;
+using Material = ::Material;
+using MaterialHandler = ::MaterialIOHandler;
 using AnimationSet = PlaceholderAsset<struct AnimationSetKind>;
 using AnimationSetHandler = PlaceholderIOHandler<struct AnimationSetKind>;
 using AnimationDiagram = PlaceholderAsset<struct AnimationDiagramKind>;
 using AnimationDiagramHandler = PlaceholderIOHandler<struct AnimationDiagramKind>;
 using QuorvelDiagram = PlaceholderAsset<struct QuorvelDiagramKind>;
 using QuorvelDiagramHandler = PlaceholderIOHandler<struct QuorvelDiagramKind>;
-using AudioClip = PlaceholderAsset<struct AudioClipKind>;
-using AudioClipHandler = PlaceholderIOHandler<struct AudioClipKind>;
-using AudioBank = PlaceholderAsset<struct AudioBankKind>;
-using AudioBankHandler = PlaceholderIOHandler<struct AudioBankKind>;
+using AudioClip = ::AudioClip;
+using AudioClipHandler = ::AudioIOHandler;
+using AudioBank = ::AudioBank;
+using AudioBankHandler = ::AudioBankIOHandler;
 using Prefab = PlaceholderAsset<struct PrefabKind>;
 using PrefabHandler = PlaceholderIOHandler<struct PrefabKind>;
 using Model = ::Model;

@@ -2,6 +2,7 @@
 
 #include "ScriptEcsFixture.h"
 #include "assets/AssetTypes.h"
+#include "assets/TextureIOHandler.h"
 #include "assets/AssetWrapper.h"
 #include "core/Json.h"
 #include "scripting/ScriptFields.h"
