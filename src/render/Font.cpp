@@ -3,12 +3,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <GLFW/glfw3.h>
 
 #include <utility>
 
 #include "core/Log.h"
 #include "core/Matrix4.h"
+#include "render/CurrentContext.h"
 #include "render/Shader.h"
 #include "render/UIQuad.h"
 
@@ -28,7 +28,7 @@ Font& Font::operator=(Font&& other) noexcept {
 Font::~Font() { Release(); }
 
 void Font::Release() {
-    if (glfwGetCurrentContext() != nullptr)
+    if (HasCurrentGlContext())
         for (Character& g : glyphs)
             if (g.texture != 0) glDeleteTextures(1, &g.texture);
     glyphs.clear();

@@ -1,5 +1,7 @@
 #include "render/Material.h"
 
+#include <GL/glew.h>
+
 #include <fstream>
 
 #include "core/Json.h"

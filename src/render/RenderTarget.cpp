@@ -1,9 +1,9 @@
 #include "render/RenderTarget.h"
 
-#include <GLFW/glfw3.h>
 
 #include <iostream>
 
+#include "render/CurrentContext.h"
 #include "render/Panels.h"
 
 ScreenQuad FullScreenQuad;
@@ -35,7 +35,7 @@ void SetDrawBuffers(int count) {
 }
 
 RenderTarget::~RenderTarget() {
-    if (glfwGetCurrentContext() != nullptr) DeleteTextures();
+    if (HasCurrentGlContext()) DeleteTextures();
 }
 
 void RenderTarget::DeleteTextures() {

@@ -14,3 +14,5 @@ extern Corvath::AssetPointer<Texture> BrdfLut;
 // and creates GBuffer and LightingTarget at that size.
 void InitRenderer(int framebufferWidth, int framebufferHeight,
                   const std::function<Corvath::AssetUUID(const std::string&)>& findEngineTexture);
+// The same, looking the texture up in "Engine Assets".
+void InitRenderer(int framebufferWidth, int framebufferHeight);

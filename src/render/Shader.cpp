@@ -1,5 +1,7 @@
 #include "render/Shader.h"
 
+#include <GL/glew.h>
+
 #include <utility>
 #include <vector>
 

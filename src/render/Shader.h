@@ -8,8 +8,7 @@
 // A shader whose stage fails to compile or whose program fails to link is absent: its program is 0,
 // every cached location is -1 and its active-uniform map is empty, so nothing draws with it. The GL
 // info log is printed as a warning on standard error (never to the log file).
-#include <GL/glew.h>
-
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,8 +18,8 @@
 #include "render/UniformLocations.h"
 
 struct ActiveUniform {
-    GLenum type = 0;    // as glGetActiveUniform reports it (GL_FLOAT, GL_SAMPLER_2D, ...)
-    GLint location = -1;
+    std::uint32_t type = 0;    // as glGetActiveUniform reports it (GL_FLOAT, GL_SAMPLER_2D, ...)
+    std::int32_t location = -1;
 };
 
 class Shader {
@@ -40,14 +39,14 @@ public:
     void Compile(const std::string& name = std::string());
 
     // Compiles one stage and attaches it to the program; false (with the log as a warning) on failure.
-    static bool AddStage(GLuint program, const std::string& source, GLenum kind, const std::string& name);
+    static bool AddStage(std::uint32_t program, const std::string& source, std::uint32_t kind, const std::string& name);
     // Links the program and fills the location table and the active-uniform map; false on failure.
     bool Link(const std::string& name);
 
     // Makes the program current; false (and nothing changed) for an absent shader.
     bool Use() const;
 
-    GLuint Program() const { return program_; }
+    std::uint32_t Program() const { return program_; }
     const UniformLocations& Uniforms() const { return uniforms_; }
     const std::map<std::string, ActiveUniform>& ActiveUniforms() const { return active_; }
     const ActiveUniform* FindActive(const std::string& name) const;
@@ -63,13 +62,13 @@ private:
     UniformLocations uniforms_;
     std::optional<std::string> vertex_, fragment_, geometry_;
     std::map<std::string, ActiveUniform> active_;
-    GLuint program_ = 0;
+    std::uint32_t program_ = 0;
 };
 
 // Guarded uploads to the current program: nothing happens when any component is not uploadable
 // (zero or a normal float). Location -1 is ignored by GL.
-void SetUniformMat4Checked(GLint location, const Matrix4& matrix);
-void SetUniformVec4Checked(GLint location, const Vector4& v);
-void SetUniformVec3Checked(GLint location, const Vector3& v);
-void SetUniformVec2Checked(GLint location, const Vector2& v);
-void SetUniformFloatChecked(GLint location, float v);
+void SetUniformMat4Checked(std::int32_t location, const Matrix4& matrix);
+void SetUniformVec4Checked(std::int32_t location, const Vector4& v);
+void SetUniformVec3Checked(std::int32_t location, const Vector3& v);
+void SetUniformVec2Checked(std::int32_t location, const Vector2& v);
+void SetUniformFloatChecked(std::int32_t location, float v);

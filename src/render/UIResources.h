@@ -45,6 +45,9 @@ void InitUIResources(const UIAssetLookup& lookup);
 // End of loading: the UI plane model and the game's UI textures. A handle is re-pointed only when
 // the asset found differs from the one it holds.
 void LoadUIAssets(const UIAssetLookup& lookup);
+// The same, looking the assets up in the asset roots.
+void InitUIResources();
+void LoadUIAssets();
 // Teardown: the three fonts and their glyph textures.
 void FreeUIFonts();
 

@@ -1,13 +1,15 @@
 #include "render/UniformLocations.h"
 
+#include <GL/glew.h>
+
 #include <cstdio>
 #include <string>
 
 namespace {
 
-using Member = GLint UniformLocations::*;
-using LightMember = GLint PointLightUniforms::*;
-using ProbeMember = GLint ReflectionProbeUniforms::*;
+using Member = std::int32_t UniformLocations::*;
+using LightMember = std::int32_t PointLightUniforms::*;
+using ProbeMember = std::int32_t ReflectionProbeUniforms::*;
 
 struct Single {
     const char* name;
@@ -92,7 +94,7 @@ template <typename Visit>
 void VisitSlots(UniformLocations& t, Visit&& visit) {
     char name[100];
     for (const Single& s : kSingles) visit(s.name, t.*s.member);
-    const auto array = [&](const char* pattern, GLint* slots, int count) {
+    const auto array = [&](const char* pattern, std::int32_t* slots, int count) {
         for (int i = 0; i < count; ++i) {
             std::snprintf(name, sizeof name, pattern, i);
             visit(name, slots[i]);
@@ -138,21 +140,21 @@ void VisitSlots(UniformLocations& t, Visit&& visit) {
 UniformLocations::UniformLocations() { Clear(); }
 
 void UniformLocations::Clear() {
-    VisitSlots(*this, [](const char*, GLint& slot) { slot = -1; });
+    VisitSlots(*this, [](const char*, std::int32_t& slot) { slot = -1; });
 }
 
-void UniformLocations::Fill(GLuint program) {
-    VisitSlots(*this, [program](const char* name, GLint& slot) { slot = glGetUniformLocation(program, name); });
+void UniformLocations::Fill(std::uint32_t program) {
+    VisitSlots(*this, [program](const char* name, std::int32_t& slot) { slot = glGetUniformLocation(program, name); });
 }
 
 void UniformLocations::ForEachName(const std::function<void(const char*)>& visit) {
     UniformLocations probe;
-    VisitSlots(probe, [&visit](const char* name, GLint&) { visit(name); });
+    VisitSlots(probe, [&visit](const char* name, std::int32_t&) { visit(name); });
 }
 
 std::size_t UniformLocations::NameCount() {
     UniformLocations probe;
     std::size_t n = 0;
-    VisitSlots(probe, [&n](const char*, GLint&) { ++n; });
+    VisitSlots(probe, [&n](const char*, std::int32_t&) { ++n; });
     return n;
 }

@@ -2,20 +2,19 @@
 // The engine's uniform vocabulary: one cached location per name, looked up once when a program
 // links. Every location is -1 ("the program has no such uniform"; uploads to it are ignored) until
 // a successful link fills the table.
-#include <GL/glew.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "core/Limits.h"
 
 struct PointLightUniforms {
-    GLint exponent = -1, linear = -1, constant = -1, position = -1, distance = -1, colour = -1;
-    GLint GIIntensity = -1, ambientIntensity = -1, diffuseIntensity = -1, shadowID = -1;
-    GLint viewMatrice = -1, projMatrice = -1;
-    GLint volumetricIntensity = -1, volumetricShadowIntensity = -1, volumetricConeAngle = -1;
-    GLint volumetricPhi = -1, volumetricTau = -1, volumetricNoiseIntensity = -1, volumetricSample = -1;
-    GLint volumetricCutOff = -1, volumetricOuterCutOff = -1;
+    std::int32_t exponent = -1, linear = -1, constant = -1, position = -1, distance = -1, colour = -1;
+    std::int32_t GIIntensity = -1, ambientIntensity = -1, diffuseIntensity = -1, shadowID = -1;
+    std::int32_t viewMatrice = -1, projMatrice = -1;
+    std::int32_t volumetricIntensity = -1, volumetricShadowIntensity = -1, volumetricConeAngle = -1;
+    std::int32_t volumetricPhi = -1, volumetricTau = -1, volumetricNoiseIntensity = -1, volumetricSample = -1;
+    std::int32_t volumetricCutOff = -1, volumetricOuterCutOff = -1;
 };
 
 // A spot light is a point light ("spotLights[i].base.*") with a direction and edges. Its matrices
@@ -23,53 +22,53 @@ struct PointLightUniforms {
 // and base.projMatrice, so that light uploads treat base as a point-light record.
 struct SpotLightUniforms {
     PointLightUniforms base;
-    GLint direction = -1, edge = -1, procedge = -1;
+    std::int32_t direction = -1, edge = -1, procedge = -1;
 };
 
 struct ReflectionProbeUniforms {
-    GLint prefilterTexture = -1, irradianceTexture = -1, intensity = -1, position = -1, scale = -1;
+    std::int32_t prefilterTexture = -1, irradianceTexture = -1, intensity = -1, position = -1, scale = -1;
 };
 
 struct UniformLocations {
     // Camera and object
-    GLint projection = -1, model = -1, view = -1, eyePosition = -1, modelPosition = -1;
+    std::int32_t projection = -1, model = -1, view = -1, eyePosition = -1, modelPosition = -1;
     // Material and sprite
-    GLint materialSpecularIntensity = -1, materialShininess = -1;
-    GLint tiling_x = -1, tiling_y = -1, tiling_x_detail = -1, tiling_y_detail = -1;
-    GLint effect_x = -1, effect_y = -1, animation = -1, flipHorizontal = -1, cutoff = -1;
-    GLint tintColor = -1, highlightColor = -1;
+    std::int32_t materialSpecularIntensity = -1, materialShininess = -1;
+    std::int32_t tiling_x = -1, tiling_y = -1, tiling_x_detail = -1, tiling_y_detail = -1;
+    std::int32_t effect_x = -1, effect_y = -1, animation = -1, flipHorizontal = -1, cutoff = -1;
+    std::int32_t tintColor = -1, highlightColor = -1;
     // Textures
-    GLint theTexture = -1, theTextureNoise = -1, theTextureNormal = -1, theTextureNormaldetail = -1;
-    GLint theTextureAO = -1, theTextureSpecular = -1, theTextureCubeMap = -1, theTextureLightMap = -1;
+    std::int32_t theTexture = -1, theTextureNoise = -1, theTextureNormal = -1, theTextureNormaldetail = -1;
+    std::int32_t theTextureAO = -1, theTextureSpecular = -1, theTextureCubeMap = -1, theTextureLightMap = -1;
     // Directional light and shadows
-    GLint directionalLightColour = -1, directionalLightAmbientIntensity = -1;
-    GLint directionalLightDiffuseIntensity = -1, directionalLightDirection = -1;
-    GLint directionalLightTransform = -1, directionalLightViewMatrice = -1, directionalLightProjMatrice = -1;
-    GLint directionalShadowMap = -1, lightPos = -1, farPlane = -1;
+    std::int32_t directionalLightColour = -1, directionalLightAmbientIntensity = -1;
+    std::int32_t directionalLightDiffuseIntensity = -1, directionalLightDirection = -1;
+    std::int32_t directionalLightTransform = -1, directionalLightViewMatrice = -1, directionalLightProjMatrice = -1;
+    std::int32_t directionalShadowMap = -1, lightPos = -1, farPlane = -1;
     // Scene
-    GLint fogColour = -1, fogIntensity = -1, mainAmbientColour = -1, mainDiffuseColour = -1;
-    GLint pointLightCount = -1, spotLightCount = -1, reflectionCount = -1;
+    std::int32_t fogColour = -1, fogIntensity = -1, mainAmbientColour = -1, mainDiffuseColour = -1;
+    std::int32_t pointLightCount = -1, spotLightCount = -1, reflectionCount = -1;
     // G-buffer
-    GLint gPosition = -1, gNormal = -1, gAlbedoSpec = -1, gMaterial = -1, gDirectionalPos = -1;
+    std::int32_t gPosition = -1, gNormal = -1, gAlbedoSpec = -1, gMaterial = -1, gDirectionalPos = -1;
     // Blur, composite, post and panels
-    GLint horizontal = -1, highlightTexture = -1, lAlbedo = -1, lHighlightColour = -1, lBlurThreshold = -1;
-    GLint lDOFForeground = -1, lDOFBackground = -1, lAlbedoBlur = -1, lHighlightColourBlur = -1;
-    GLint lBlurThresholdBlur = -1, lDOFForegroundBlur = -1, lDOFBackgroundBlur = -1;
-    GLint volumetricBlur = -1, volumetricBuffer = -1, screenTexture = -1;
-    GLint panelTexture1 = -1, panelTexture2 = -1, panelTexture3 = -1;
-    GLint LutTexture = -1, OverlayTexture = -1, LensDirtTexture = -1, RadialMaskTexture = -1, GlitchTexture = -1;
+    std::int32_t horizontal = -1, highlightTexture = -1, lAlbedo = -1, lHighlightColour = -1, lBlurThreshold = -1;
+    std::int32_t lDOFForeground = -1, lDOFBackground = -1, lAlbedoBlur = -1, lHighlightColourBlur = -1;
+    std::int32_t lBlurThresholdBlur = -1, lDOFForegroundBlur = -1, lDOFBackgroundBlur = -1;
+    std::int32_t volumetricBlur = -1, volumetricBuffer = -1, screenTexture = -1;
+    std::int32_t panelTexture1 = -1, panelTexture2 = -1, panelTexture3 = -1;
+    std::int32_t LutTexture = -1, OverlayTexture = -1, LensDirtTexture = -1, RadialMaskTexture = -1, GlitchTexture = -1;
     // Effects
-    GLint effectScrubbing = -1, effectDeltaTime = -1, effectGlitch = -1, randomFloat = -1, useBadEndEffect = -1;
+    std::int32_t effectScrubbing = -1, effectDeltaTime = -1, effectGlitch = -1, randomFloat = -1, useBadEndEffect = -1;
 
     // Arrays
-    GLint lightMatrices[Limits::ShaderLightMatrices];
-    GLint batchMatrix[Limits::ShaderBatchMatrices];
-    GLint minX[Limits::ShaderPanelRects], maxX[Limits::ShaderPanelRects];
-    GLint minY[Limits::ShaderPanelRects], maxY[Limits::ShaderPanelRects];
-    GLint shadowTexture[Limits::ShaderShadowTextures];
-    GLint downsampleAlbedo[Limits::ShaderDownsampleLevels];
-    GLint downsampleThrehold[Limits::ShaderDownsampleLevels];
-    GLint bones[Limits::ShaderBones];
+    std::int32_t lightMatrices[Limits::ShaderLightMatrices];
+    std::int32_t batchMatrix[Limits::ShaderBatchMatrices];
+    std::int32_t minX[Limits::ShaderPanelRects], maxX[Limits::ShaderPanelRects];
+    std::int32_t minY[Limits::ShaderPanelRects], maxY[Limits::ShaderPanelRects];
+    std::int32_t shadowTexture[Limits::ShaderShadowTextures];
+    std::int32_t downsampleAlbedo[Limits::ShaderDownsampleLevels];
+    std::int32_t downsampleThrehold[Limits::ShaderDownsampleLevels];
+    std::int32_t bones[Limits::ShaderBones];
     ReflectionProbeUniforms reflectionProbes[Limits::ShaderReflectionProbes];
     PointLightUniforms pointLights[Limits::ShaderPointLights];
     SpotLightUniforms spotLights[Limits::ShaderSpotLights];
@@ -79,7 +78,7 @@ struct UniformLocations {
     // Sets every location to -1.
     void Clear();
     // Looks up every vocabulary name in the linked program.
-    void Fill(GLuint program);
+    void Fill(std::uint32_t program);
 
     // Calls visit with every vocabulary name (array elements one by one), in table order.
     static void ForEachName(const std::function<void(const char*)>& visit);

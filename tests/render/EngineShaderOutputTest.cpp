@@ -90,6 +90,7 @@ TEST(EngineShaderOutput, GBufferShaderWritesTheFourTargets) {
     EXPECT_NEAR(emissive[c + 0], 0.25f, 1e-3f);
     EXPECT_NEAR(emissive[c + 2], 0.75f, 1e-3f);
     EXPECT_NEAR(emissive[c + 3], 0.3f, 1e-3f);
+    gbuffer.DeleteTextures();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
