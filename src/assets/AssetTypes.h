@@ -7,16 +7,18 @@
 #include "assets/ModelIOHandler.h"
 #include "assets/PlaceholderAsset.h"
 #include "assets/TextureIOHandler.h"
+#include "render/Material.h"
+#include "render/ShaderIOHandler.h"
 #include "scripting/MonoSource.h"
 
 namespace AssetTypes {
 
 using Texture = ::Texture;
 using TextureHandler = ::TextureIOHandler;
-using Shader = PlaceholderAsset<struct ShaderKind>;
-using ShaderHandler = PlaceholderIOHandler<struct ShaderKind>;
-using Material = PlaceholderAsset<struct MaterialKind>;
-using MaterialHandler = PlaceholderIOHandler<struct MaterialKind>;
+using Shader = ::Shader;
+using ShaderHandler = ::ShaderIOHandler;
+using Material = ::Material;
+using MaterialHandler = ::MaterialIOHandler;
 using AnimationSet = PlaceholderAsset<struct AnimationSetKind>;
 using AnimationSetHandler = PlaceholderIOHandler<struct AnimationSetKind>;
 using AnimationDiagram = PlaceholderAsset<struct AnimationDiagramKind>;

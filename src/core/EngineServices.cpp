@@ -4,27 +4,16 @@
 
 #include <GL/glew.h>
 
+#include "core/Window.h"
+
 namespace Services {
 
 void LoadCollisionRules(const Json::Value&) {}
 
-void CreateVolumetricTarget() {}
-void InitRenderer() {}
-void LoadRendererShaders() {}
-void InitUIResources() {}
-void LoadUIAssets() {}
-void CreateRenderTargets() {}
-void ResizeRenderTargets() {}
-void DestroyRenderTargets() {}
-void DeleteRendererTargetTextures() {}
 void DestroyOmniShadowMaps() {}
-void FreeUIFonts() {}
 void CreateMainDirectionalLight() {}
 void DestroyMainDirectionalLight() {}
 void SetSceneColours() {}
-void SetCameraScreenSizes(FramebufferExtent) {}
-void ActivateGameCamera(FramebufferExtent) {}
-void UpdateCameras() {}
 
 void RenderFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -32,8 +21,6 @@ void RenderFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
-
-void DrawUIQuad(const UIQuad&) {}
 
 void LoadDialogues() {}
 void LoadMapSettings() {}
