@@ -79,7 +79,8 @@ TEST(LoadingScreen, LogosFadeAndTheProgressBarFillsFromTheLeft) {
 
     Show(10, 0.0f, 1.0f);  // the frame in which loading ends is black
     EXPECT_EQ(BrightestInMiddleBand(), 0);
-    DestroyWindow();
+    // The window stays to the end of the process: the GL driver then stays loaded, so the leak
+    // checker can tell its own allocations by their library.
 }
 
 } // namespace
