@@ -3,9 +3,9 @@
 
 "game/Engine Assets/Textures": the three splash images (school logo, sound logo, title card), the
 split-sum BRDF lookup table and the four post-effect textures. "game/Game Assets": the default
-texture, the three UI atlases, and the unit plane and inward-facing cube models (written as OBJ,
-converted to FBX with the assimp tool). Everything is drawn here from code and comes out the same
-on every run. Usage: make-sample-art.py [game folder]
+texture, the three UI atlases, the title card again, and the unit plane and inward-facing cube
+models (written as OBJ, converted to FBX with the assimp tool). Everything is drawn here from
+code and comes out the same on every run. Usage: make-sample-art.py [game folder]
 """
 import math
 import os
@@ -316,6 +316,7 @@ def main():
     ui_atlas(os.path.join(textures, "ui_game.png"), 256, 4, 3, (0.55, 0.70, 0.95))
     ui_atlas(os.path.join(textures, "ui_game_2.png"), 256, 4, 5, (0.95, 0.75, 0.45))
     ui_atlas(os.path.join(textures, "ui_hud.png"), 256, 2, 9, (0.60, 0.90, 0.60))
+    title_card(os.path.join(textures, "pellitrove.png"), 512)  # the UI's own handle of the title card
 
     models = os.path.join(game, "Game Assets", "Models")
     os.makedirs(models, exist_ok=True)

@@ -12,6 +12,8 @@
 #include "core/Window.h"
 #include "ecs/ECS.h"
 #include "gameplay/AudioManager.h"
+#include "render/RenderTarget.h"
+#include "render/UIResources.h"
 #include "scripting/ScriptRuntime.h"
 
 namespace {
@@ -38,10 +40,10 @@ void ClearAssetHandles() {
 void Teardown() {
     ReleaseAssetStores();
     DestroyAllEntities();
-    Services::FreeUIFonts();
-    Services::DestroyRenderTargets();
+    FreeUIFonts();
+    DestroyRenderTargets();
     Services::DestroyMainDirectionalLight();
-    Services::DeleteRendererTargetTextures();
+    for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
     Services::DestroyOmniShadowMaps();
 }
 

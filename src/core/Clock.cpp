@@ -1,5 +1,6 @@
 #include "core/Clock.h"
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <cmath>

@@ -4,6 +4,8 @@
 
 #include <GL/glew.h>
 
+#include "core/Window.h"
+
 namespace Services {
 
 void LoadCollisionRules(const Json::Value&) {}

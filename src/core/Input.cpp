@@ -1,5 +1,6 @@
 #include "core/Input.h"
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include "core/Window.h"

@@ -15,6 +15,12 @@
 #include "core/QuitRequest.h"
 #include "core/Window.h"
 #include "gameplay/AudioManager.h"
+#include "render/Camera.h"
+#include "render/EngineShaders.h"
+#include "render/RenderTarget.h"
+#include "render/RendererStartup.h"
+#include "render/UIQuad.h"
+#include "render/UIResources.h"
 #include "assets/AssetLoadPool.h"
 #include "assets/AssetRoots.h"
 #include "scripting/ScriptRuntime.h"
@@ -25,9 +31,27 @@ namespace {
 
 AssetLoadPool* Pool() { return GameAssetManager.loadPool.get(); }
 
+Corvath::AssetUUID FindEngineTexture(const std::string& name) {
+    return EngineAssetManager.Store<AssetTypes::Texture>().FindUUIDByName(name);
+}
+
+// Where the UI finds its assets by name.
+UIAssetLookup UILookup() {
+    return {FindEngineTexture,
+            [](const std::string& name) { return GameAssetManager.Store<AssetTypes::Texture>().FindUUIDByName(name); },
+            [](const std::string& name) { return GameAssetManager.Store<AssetTypes::Model>().FindUUIDByName(name); },
+            [](const std::string& name) { return EngineAssetManager.Store<AssetTypes::Shader>().FindUUIDByName(name); }};
+}
+
 class EngineLoadingServices final : public ILoadingServices {
 public:
-    void SetCameraScreenSizes() override { Services::SetCameraScreenSizes(FramebufferSize); }
+    void SetCameraScreenSizes() override {
+        for (Camera* camera : {GameCamera.get(), SceneViewCamera.get()}) {
+            if (!camera) continue;
+            camera->viewportWidth = static_cast<float>(FramebufferSize.width);
+            camera->viewportHeight = static_cast<float>(FramebufferSize.height);
+        }
+    }
     void StartGameAssetLoad() override { ::StartGameAssetLoad(); }
     std::size_t RemainingJobs() override { return Pool() ? Pool()->remaining : 0; }
     std::size_t TotalJobs() override { return Pool() ? Pool()->total : 0; }
@@ -38,10 +62,10 @@ public:
         ScriptRuntime::Instance().ReloadScripts();
         JoinGameAssetLoad();
         LoadEditorSettings();
-        Services::LoadRendererShaders();
+        LoadRendererShaders();
         Services::CreateMainDirectionalLight();
-        Services::CreateRenderTargets();
-        Services::LoadUIAssets();
+        CreateRenderTargets(FramebufferSize.width, FramebufferSize.height);
+        LoadUIAssets(UILookup());
     }
     void RequestMenuMap() override {
         Services::LoadMapSettings();
@@ -49,37 +73,26 @@ public:
     }
 };
 
+// One untransformed screen quad without material: the whole texture of the kind, or the colour.
+void DrawScreenQuad(float x, float y, float depth, float offsetX, float width, float height, const Vector4& colour,
+                    bool colourOnly, int textureKind) {
+    DrawUIQuad({}, nullptr, x, y, depth, offsetX, 0.0f, width, height, 0.0f, 0.0f, 1.0f, 1.0f, colour, colourOnly,
+               textureKind, 0.0f, 0.0f);
+}
+
+// Centred on the screen at brightness t and t times its full size.
 void DrawSplashLogo(SplashLogo logo, float t) {
     const SplashLogoLook look = LookOf(logo);
-    Services::UIQuad quad;
-    quad.relativePosition = {0.5f, 0.5f};
-    quad.depth = 0.5f;
-    quad.width = look.width * t;
-    quad.height = look.height * t;
-    quad.colour = {t, t, t, 1.0f};
-    quad.textureSelector = look.textureSelector;
-    Services::DrawUIQuad(quad);
+    DrawScreenQuad(0.5f, 0.5f, 0.5f, 0.0f, look.width * t, look.height * t, {t, t, t, 1.0f}, false,
+                   look.textureSelector);
 }
 
 // A pale 306 x 16 frame, and in front of it a black cover over the part of the 300-pixel track
 // not yet loaded, so the bar grows from the left.
 void DrawProgressBar(float progress) {
-    Services::UIQuad frame;
-    frame.relativePosition = {0.5f, 0.25f};
-    frame.depth = 0.5f;
-    frame.width = 306.0f;
-    frame.height = 16.0f;
-    frame.colour = {1.0f, 1.0f, 1.0f, 0.4f};
-    frame.solidColour = true;
-    Services::DrawUIQuad(frame);
-
-    Services::UIQuad cover = frame;
-    cover.depth = 0.6f;
-    cover.offset = {progress * 150.0f, 0.0f};
-    cover.width = (1.0f - progress) * 300.0f;
-    cover.height = 10.0f;
-    cover.colour = {0.0f, 0.0f, 0.0f, 1.0f};
-    Services::DrawUIQuad(cover);
+    DrawScreenQuad(0.5f, 0.25f, 0.5f, 0.0f, 306.0f, 16.0f, {1.0f, 1.0f, 1.0f, 0.4f}, true, 0);
+    DrawScreenQuad(0.5f, 0.25f, 0.6f, progress * 150.0f, (1.0f - progress) * 300.0f, 10.0f, {0.0f, 0.0f, 0.0f, 1.0f},
+                   true, 0);
 }
 
 } // namespace
@@ -93,13 +106,13 @@ void InitEngine() {
     glfwSetCursorPosCallback(MainWindow, CursorPosCallback);
     ScriptRuntime::Instance().StartRoot();
     InstallQuitSignalHandlers();  // again: the script runtime may have taken the signals
-    Services::CreateVolumetricTarget();
+    CreateVolumetricTarget(FramebufferSize.width, FramebufferSize.height);
     InitAssetSystem();
     LoadEngineAssets();
-    Services::InitRenderer();
-    Services::LoadRendererShaders();
+    InitRenderer(FramebufferSize.width, FramebufferSize.height, FindEngineTexture);
+    LoadRendererShaders();
     std::srand(static_cast<unsigned>(std::clock()));
-    Services::InitUIResources();
+    InitUIResources(UILookup());
     LastFrameTime = 0.0f;
     glfwSetWindowFocusCallback(MainWindow, WindowFocusCallback);
 }
@@ -116,7 +129,7 @@ void LoadEditorSettings() {
     AudioManager::GetInstance()->LoadSettings(root);
 }
 
-void DrawLoadingScreen() {
+void RenderLoadingScreen() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_DEPTH_TEST);
     glViewport(0, 0, FramebufferSize.width, FramebufferSize.height);
@@ -125,6 +138,10 @@ void DrawLoadingScreen() {
     const SplashFrame frame = Loading.Frame();
     if (frame.logo != SplashLogo::None) DrawSplashLogo(frame.logo, frame.brightness);
     if (frame.progressBar) DrawProgressBar(frame.progress);
+}
+
+void DrawLoadingScreen() {
+    RenderLoadingScreen();
     glfwSwapBuffers(MainWindow);
 }
 

@@ -23,5 +23,8 @@ void JoinGameAssetLoad();
 // Hands "Settings/EditorSettings.json" (null when it cannot be opened) to physics and audio.
 void LoadEditorSettings();
 
-// Draws one loading frame: black, the step's logo, the progress bar; then swaps.
+// Draws one loading frame into the back buffer: black, the step's logo, the progress bar.
+void RenderLoadingScreen();
+
+// RenderLoadingScreen, then the buffers are swapped.
 void DrawLoadingScreen();

@@ -1,5 +1,6 @@
 #include "core/PlayState.h"
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include "core/Clock.h"
@@ -16,10 +17,12 @@
 #include "gameplay/ParticleSystem.h"
 #include "gameplay/PhysicsManager.h"
 #include "gameplay/QuorvelSystem.h"
+#include "render/Camera.h"
 #include "render/CameraSystem.h"
 #include "render/LightManager.h"
 #include "render/MaterialManager.h"
 #include "render/ReflectionSystem.h"
+#include "render/RenderTarget.h"
 #include "render/RenderManager.h"
 #include "render/UIManager.h"
 #include "scripting/MonoSystem.h"
@@ -43,11 +46,25 @@ void FixedUpdateSystems() {
     for (System_Base* system : PlayOrder()) system->FixedUpdate();
 }
 
+namespace {
+void UpdateCamera(Camera* camera) {
+    if (!camera) return;
+    camera->UpdateBasis();
+    camera->UpdateViewMatrices();
+    camera->UpdateProjection();
+    camera->UpdateFrustumPlanes();
+}
+} // namespace
+
 void PlayInit() {
     Services::SetSceneColours();
     InvokeObjectList("Start");
-    Services::ActivateGameCamera(FramebufferSize);
+    ActiveCamera = GameCamera;
     FixedStepAccumulator = 0.0f;
+    if (GameCamera) {
+        GameCamera->viewportWidth = static_cast<float>(FramebufferSize.width);
+        GameCamera->viewportHeight = static_cast<float>(FramebufferSize.height);
+    }
     StartSystems();
     Services::LoadMenuMap();
 }
@@ -56,11 +73,12 @@ void PlayUpdate() {
     glfwPollEvents();
     CheckQuitRequests();
     UpdateCursorMode();
-    Services::ResizeRenderTargets();
+    ResizeRenderTargets(FramebufferSize.width, FramebufferSize.height);
     UpdateTime();
     UpdateSystems();
     DestroyQueuedEntities();
-    Services::UpdateCameras();
+    UpdateCamera(SceneViewCamera.get());
+    UpdateCamera(GameCamera.get());
     EndInputFrame();
     AudioManager::GetInstance()->Update();
 }

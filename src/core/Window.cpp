@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/GameState.h"
@@ -14,20 +15,18 @@ bool FreeCameraControl = false;
 
 namespace {
 
-std::string& LastWindowError() {
-    static std::string text;
-    return text;
-}
+// The window library's last error text. A plain array: the library may report errors from
+// destructors at exit, after objects with destructors of their own are gone.
+char LastWindowError[512] = "";
 
 void RecordWindowError(int code, const char* description) {
-    LastWindowError() = std::string(description ? description : "unknown error") + " (error " +
-                        std::to_string(code) + ")";
+    std::snprintf(LastWindowError, sizeof LastWindowError, "%s (error %d)", description ? description : "unknown error",
+                  code);
 }
 
 // Ends the program with the cause, after releasing the window library.
 [[noreturn]] void WindowFailure(const std::string& what) {
-    std::string reason = LastWindowError();
-    if (reason.empty()) reason = "no reason given";
+    const std::string reason = LastWindowError[0] != '\0' ? LastWindowError : "no reason given";
     DestroyWindow();
     AssertFail(what + ": " + reason);
 }
@@ -37,7 +36,7 @@ void RecordWindowError(int code, const char* description) {
 void InitWindow(int width, int height) {
     FramebufferSize = {width, height};
     FreeCameraControl = false;
-    LastWindowError().clear();
+    LastWindowError[0] = '\0';
     glfwSetErrorCallback(RecordWindowError);
     if (!glfwInit()) WindowFailure("Cannot start the window system");
 
@@ -56,7 +55,8 @@ void InitWindow(int width, int height) {
     glewExperimental = GL_TRUE;
     const GLenum glew = glewInit();
     if (glew != GLEW_OK) {
-        LastWindowError() = reinterpret_cast<const char*>(glewGetErrorString(glew));
+        std::snprintf(LastWindowError, sizeof LastWindowError, "%s",
+                      reinterpret_cast<const char*>(glewGetErrorString(glew)));
         WindowFailure("Cannot load the OpenGL entry points");
     }
     // The loader probes extensions the core profile does not have; drop the error it leaves.
@@ -95,4 +95,5 @@ void DestroyWindow() {
     if (MainWindow) glfwDestroyWindow(MainWindow);
     MainWindow = nullptr;
     glfwTerminate();
+    glfwSetErrorCallback(nullptr);
 }

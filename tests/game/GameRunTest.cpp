@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/GameFolder.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -30,13 +31,7 @@ bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
 // A copy of the sample game folder (without its "Logs").
 class GameCopy {
 public:
-    GameCopy() {
-        fs::create_directory(folder_);
-        for (const auto& entry : fs::directory_iterator(ENGINE_GAME_DIR)) {
-            if (entry.path().filename() == "Logs") continue;
-            fs::copy(entry.path(), folder_ / entry.path().filename(), fs::copy_options::recursive);
-        }
-    }
+    GameCopy() { CopyGameFolder(folder_); }
 
     const fs::path& Folder() const { return folder_; }
 
