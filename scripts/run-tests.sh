@@ -8,7 +8,9 @@ bash "$root/scripts/install-deps.sh"
 
 if [ "${SANITIZE:-0}" = "1" ]; then
   build="$root/build-asan"
-  bash "$root/scripts/build.sh" "$build" -DENGINE_SANITIZE=ON -DENGINE_BUILD_BENCH=OFF
+  # -O1 with line tables only: sanitizer reports keep file:line, and the build stays quick on 2 cores.
+  bash "$root/scripts/build.sh" "$build" -DENGINE_SANITIZE=ON -DENGINE_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"

@@ -19,6 +19,9 @@ inline constexpr int KeyCount = 1024;                    // held keys and mouse 
 inline constexpr std::size_t AssetFinishDivisor = 4;
 inline constexpr std::size_t AssetFinishExtra = 49;
 
+// Scripting
+inline constexpr std::uint32_t ScriptDomainFinalizeMs = 2000;  // wait for finalizers when the script domain unloads
+
 // JSON documents: deeper nesting than this reads as the value parsed before it.
 inline constexpr int JsonMaxDepth = 1000;
 

@@ -76,6 +76,8 @@ Entity CreateEntity();
 // Removes one living entity: signature cleared, id to the back of the free queue, components
 // released, erased from every system and from LivingEntities, and every request for it dropped
 // from EntitiesToDestroy. Returns false, changing nothing, for an id that is not living.
+// It does not touch the hierarchy: remove entities that may have a parent or children through
+// TransformManager::RemoveEntity (or RemoveGameObject), which tells the scripts and takes the subtree.
 bool DestroyEntity(Entity entity);
 // Removes every entity living at the call, each with its subtree, in creation order. Entities that
 // removal callbacks create meanwhile are kept, so the call always ends.

@@ -12,6 +12,7 @@
 #include <mono/metadata/tokentype.h>
 #include <mono/metadata/metadata.h>
 
+#include "core/Limits.h"
 #include "core/Log.h"
 #include "ecs/ECS.h"
 #include "scene/Component_Mono.h"
@@ -27,7 +28,6 @@ std::unique_ptr<ScriptRuntime>& RuntimeHolder() {
 
 constexpr const char* BundledMonoLib = "../External Libs/Mono/lib";
 constexpr const char* BundledMonoEtc = "../External Libs/Mono/etc";
-constexpr std::uint32_t DomainFinalizeTimeoutMs = 2000;
 
 // Generations of script domains: each new domain takes the next number; 0 means none is live.
 std::uint64_t lastDomainGeneration = 0;
@@ -152,7 +152,7 @@ void ScriptRuntime::UnloadScriptDomain() {
     if (scriptDomain_) {
         liveDomainGeneration = 0;
         mono_domain_set(mono_get_root_domain(), true);
-        mono_domain_finalize(scriptDomain_, DomainFinalizeTimeoutMs);
+        mono_domain_finalize(scriptDomain_, Limits::ScriptDomainFinalizeMs);
         MonoObject* exception = nullptr;
         mono_domain_try_unload(scriptDomain_, &exception);
         mono_gc_collect(mono_gc_max_generation());

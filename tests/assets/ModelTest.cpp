@@ -164,6 +164,21 @@ TEST(ModelImport, MeshesOnTheRootReceiveTheInverseRootTransformation) {
     }
 }
 
+// The importer is configured explicitly: FBX pivots stay separate helper nodes above the node they
+// belong to, so under the node-transform rule the pivoted cube receives them. Had the pivots been
+// folded into the cube's own node, its mesh would receive only its parent's transformation.
+TEST(ModelImport, FbxPivotsImportAsHelperNodesWhateverTheLibraryDefaults) {
+    const Model model = Imported(kAssimpModels / "FBX/cubes_with_mirroring_and_pivot.fbx");
+    ASSERT_EQ(model.meshes.size(), 4u);
+    const char* names[] = {"Cube2", "Cube1", "Cube3", "Cube1"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(model.meshes[i].name, names[i]) << i;
+    const Mesh& pivoted = model.meshes[3];
+    ExpectNear(pivoted.position, {1.09641f, -1.13278f, 1.44898f}, "position", 1e-4f);
+    ExpectNear(pivoted.scale, {0.0773848f, 0.0773848f, 0.0773848f}, "scale", 1e-5f);
+    // The mirrored cube: a direct child's child receives its parent's negative scale.
+    ExpectNear(model.meshes[1].scale, {-0.1f, -0.1f, -0.1f}, "mirrored scale", 1e-5f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Files without everything
 

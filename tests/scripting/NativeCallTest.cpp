@@ -159,7 +159,7 @@ TEST_F(NativeCallTest, FatalErrorInsideANativeEndsTheProgramCleanly) {
 
 namespace {
 
-TEST(NativeRegistration, MapDialogueTimeInputAndDebugNativesAreBound) {
+TEST(NativeRegistration, MapDialogueAndDebugNativesAreBound) {
     LoadTestScripts();
     testing::internal::CaptureStderr();
     EXPECT_TRUE(CallStaticBool("ApiSmoke", "CallAll"));

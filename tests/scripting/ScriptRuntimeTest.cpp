@@ -33,6 +33,13 @@ TEST_F(ScriptRuntimeTest, PrintsOneLinePerMethodEngineAssemblyFirst) {
     EXPECT_NE(ctor, std::string::npos);
     EXPECT_LT(engineLine, twice);
     EXPECT_NE(out.find("    Void Internal_TransformSetLocalPosition(uint,Vector3&)\n"), std::string::npos);
+    // Both classes named Twin print their methods; the first type definition holds the name.
+    EXPECT_NE(out.find("    Int32 FirstTwinMethod()\n"), std::string::npos);
+    EXPECT_NE(out.find("    Int32 SecondTwinMethod()\n"), std::string::npos);
+    const auto twin = RequireClass("Twin");
+    ASSERT_TRUE(twin);
+    EXPECT_TRUE(twin->FindMethod("FirstTwinMethod", 0));
+    EXPECT_FALSE(twin->FindMethod("SecondTwinMethod", 0));
 }
 
 TEST_F(ScriptRuntimeTest, ClassClashBindsTheEngineAssemblysClass) {

@@ -1,11 +1,13 @@
-// The natives of the C# class Map. The map list and the map-change request belong to the scene's
-// map code; until that code provides them here, the natives answer as for an empty map list: no
-// current map, no names, and requests that change nothing.
+// The natives of the C# class Map. The quit call ends play after the current frame. The map list and
+// the map-change request belong to the scene's map code; until that code provides them here, the
+// other natives answer as for an empty map list: no current map, no names, and map requests that
+// change nothing.
 #include <string>
 #include <vector>
 
 #include <mono/metadata/object.h>
 
+#include "core/GameState.h"
 #include "scripting/NativeCall.h"
 #include "scripting/NativeRegistration.h"
 #include "scripting/ScriptString.h"
@@ -14,7 +16,7 @@ namespace {
 
 MonoString* Internal_GetCurrentMapName() { return ToMonoString(EmptyScriptString); }
 void Internal_MapLoad(MonoString* name) { (void)FromMonoString(name); }
-void Internal_MapQuit() {}
+void Internal_MapQuit() { RequestQuit(); }
 void Internal_MapLoadMainMenu() {}
 MonoArray* Internal_MapAllStrings() { return ToMonoStringArray({}); }
 MonoArray* Internal_MapAllSceneStrings() { return ToMonoStringArray({}); }

@@ -1,13 +1,14 @@
-// The natives of the C# class Time. The frame clock belongs to the engine core; until the core
-// provides it here, the frame times read 0 and a time scale is accepted and ignored.
+// The natives of the C# class Time: the frame clock.
+#include "core/Clock.h"
 #include "scripting/NativeCall.h"
 #include "scripting/NativeRegistration.h"
 
 namespace {
 
-float Internal_TimeGetDeltaTime() { return 0.0f; }
-float Internal_TimeGetUnscaledDeltaTime() { return 0.0f; }
-void Internal_TimeSetTimeScale(float) {}
+float Internal_TimeGetDeltaTime() { return DeltaTime; }
+float Internal_TimeGetUnscaledDeltaTime() { return UnscaledDeltaTime; }
+// Takes effect at the next clock update; a non-finite scale is ignored.
+void Internal_TimeSetTimeScale(float scale) { SetTimeScale(scale); }
 
 } // namespace
 

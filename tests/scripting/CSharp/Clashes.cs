@@ -36,3 +36,21 @@ public class GameSideObject : GameObject
     public int extra;
     public GameSideObject(uint entity) : base(entity) { }
 }
+
+// Two classes of one simple name in one assembly: only the first type definition enters its table,
+// but the methods of both are printed.
+namespace First
+{
+    public class Twin
+    {
+        public static int FirstTwinMethod() { return 1; }
+    }
+}
+
+namespace Second
+{
+    public class Twin
+    {
+        public static int SecondTwinMethod() { return 2; }
+    }
+}

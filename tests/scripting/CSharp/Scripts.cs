@@ -171,16 +171,28 @@ public static class ApiSmoke
     {
         Debug.Log(null);
         Debug.Log("text");
-        Time.SetTimeScale(0.5f);
         Map.Load(null);
         Map.Load("Maps/None.pfb");
         Map.LoadMainMenu();
-        Map.Quit();
         return Map.current == "" && Map.AllMaps().Length == 0 && Map.AllStageNames().Length == 0
-            && Dialogue.GetRandom() == "" && Dialogue.GetRandom("label") == "Not found"
-            && Time.deltaTime == 0.0f && Time.unscaledDeltaTime == 0.0f
-            && !Input.GetKey(1024) && !Input.GetKey(-1) && Input.GetKeyUp(-1) && !Input.GetKeyDown(65)
-            && !Input.GetKeyReleased(65) && Input.mousePosition.x == 0.0f && Input.mousePositionNDC.y == 0.0f
-            && Input.screenCenter.z == 0.0f;
+            && Dialogue.GetRandom() == "" && Dialogue.GetRandom("label") == "Not found";
     }
+}
+
+// The Input, Time and Map natives as scripts reach them.
+public static class CoreApi
+{
+    // Held, up, went down this frame, went up this frame: one bit each.
+    public static int Key(int code)
+    {
+        return (Input.GetKey(code) ? 1 : 0) | (Input.GetKeyUp(code) ? 2 : 0) | (Input.GetKeyDown(code) ? 4 : 0)
+            | (Input.GetKeyReleased(code) ? 8 : 0);
+    }
+    public static Vector3 Mouse() { return Input.mousePosition; }
+    public static Vector3 MouseNDC() { return Input.mousePositionNDC; }
+    public static Vector3 ScreenCenter() { return Input.screenCenter; }
+    public static float Delta() { return Time.deltaTime; }
+    public static float UnscaledDelta() { return Time.unscaledDeltaTime; }
+    public static void Scale(float scale) { Time.SetTimeScale(scale); }
+    public static void Quit() { Map.Quit(); }
 }
