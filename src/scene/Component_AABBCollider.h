@@ -1,11 +1,32 @@
 #pragma once
+#include "core/Vector.h"
 #include "scene/ComponentOf.h"
 #include "scene/Component_Collider.h"
 
 class PhysicsManager;
 
-// An axis-aligned box collider.
+// An axis-aligned box collider. min and max are the box's world corners.
 class Component_AABBCollider : public ComponentOf<Component_AABBCollider, PhysicsManager, Component_Collider> {
 public:
     static constexpr const char* TypeNameValue = "Component_AABBCollider";
+
+    Component_AABBCollider() = default;
+    // A never-attached trigger probe of the given size around a world centre.
+    Component_AABBCollider(Vector2 worldCentre, float width, float height);
+
+    // The collider keys, then "halfWidth" and "halfHeight".
+    void ToJson(Json::Value& object) const override;
+    void FromJson(const Json::Value& object) override;
+    // The collider part; half extents from the world scale, corners around the world position;
+    // filed on PhysicsManager's dynamic box list when the entity has a rigid body, else static.
+    void SetEntity(Entity entity) override;
+    // The collider part, then the half extents; corners around the new centre.
+    void CopyFrom(Component& source) override;
+    // The collider part, then off PhysicsManager's box lists.
+    void Detach() override;
+
+    float halfWidth = 0.0f;
+    float halfHeight = 0.0f;
+    Vector2 min;
+    Vector2 max;
 };

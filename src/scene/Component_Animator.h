@@ -1,10 +1,23 @@
 #pragma once
+#include "assets/AssetPointer.h"
+#include "assets/AssetTypes.h"
 #include "scene/ComponentOf.h"
 
 class AnimatorSystem;
 
-// Sprite animation driven by an animation state diagram.
+// Sprite animation: the animation state diagram and the animation set that AnimatorSystem plays
+// on the entity's sprite renderer.
 class Component_Animator : public ComponentOf<Component_Animator, AnimatorSystem> {
 public:
     static constexpr const char* TypeNameValue = " Component_Animator";
+
+    // Base keys, then "diagram" and "animSet" (the bound assets' ids, else 0).
+    void ToJson(Json::Value& object) const override;
+    // Base keys, then "diagram" and "animSet" (asset ids; anything else reads as no asset).
+    void FromJson(const Json::Value& object) override;
+    // Base part, then both handles (re-registered only when the id differs).
+    void CopyFrom(Component& source) override;
+
+    Corvath::AssetPointer<AssetTypes::AnimationDiagram> diagram;
+    Corvath::AssetPointer<AssetTypes::AnimationSet> animSet;
 };

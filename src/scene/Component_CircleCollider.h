@@ -8,4 +8,17 @@ class PhysicsManager;
 class Component_CircleCollider : public ComponentOf<Component_CircleCollider, PhysicsManager, Component_Collider> {
 public:
     static constexpr const char* TypeNameValue = "Component_CircleCollider";
+
+    // The collider keys, then "radius".
+    void ToJson(Json::Value& object) const override;
+    void FromJson(const Json::Value& object) override;
+    // The collider part; radius := half the largest world-scale component; filed on
+    // PhysicsManager's dynamic circle list when the entity has a rigid body, else static.
+    void SetEntity(Entity entity) override;
+    // The collider part, then the radius.
+    void CopyFrom(Component& source) override;
+    // The collider part, then off PhysicsManager's circle lists.
+    void Detach() override;
+
+    float radius = 1.0f;
 };

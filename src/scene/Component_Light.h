@@ -1,18 +1,55 @@
 #pragma once
+#include "core/Vector.h"
 #include "scene/ComponentOf.h"
 
 class Component_Transform;
 class LightManager;
 
-// The values of one point or spot light.
+// The values of one point or spot light; LightManager turns it into a light object.
 class Component_Light : public ComponentOf<Component_Light, LightManager> {
 public:
     static constexpr const char* TypeNameValue = "Component_Light";
 
-    // Stores the owner and caches its transform.
+    // Base keys, then "lightType", "dynamic", "Colour" and the float keys (FloatKeys).
+    void ToJson(Json::Value& object) const override;
+    void FromJson(const Json::Value& object) override;
+    // Stores the owner and caches its transform (attached first when missing).
     void SetEntity(Entity entity) override;
     // Sets the light's bit in LightManager to true, whatever isActive holds.
     void PushActive() override;
+    // Base part, then lightType, dynamic, Colour and every float value; the transform, culled,
+    // light index and shadow slot are not copied.
+    void CopyFrom(Component& source) override;
 
     Component_Transform* transform = nullptr;
+    bool dynamic = false;     // casts shadows
+    bool culled = false;      // written by LightManager's visibility test
+    int lightType = 0;        // 1 point, 2 spot; other values make no light
+    int lightIndex = 0;       // written by LightManager when it rebuilds its lists
+    int shadowSlot = 0;       // written by LightManager; -1 when not dynamic
+    float Intensity = 0.0f;
+    float Constant = 0.0f;
+    float Linear = 0.0f;
+    float distance = 0.0f;
+    float Exponent = 0.0f;
+    float Edge = 0.0f;
+    float ProcEdge = 0.0f;
+    float GIIntensity = 0.0f;
+    Vector3 Colour;
+    float VolumetricIntensity = 0.0f;
+    float VolumetricShadowIntensity = 0.0f;
+    float VolumetricConeAngle = 0.0f;
+    float VolumetricPhi = 0.0f;
+    float VolumetricTau = 0.0f;
+    float VolumetricNoiseIntensity = 0.0f;
+    float VolumetricSample = 0.0f;
+    float VolumetricCutOff = 0.0f;
+    float VolumetricOuterCutOff = 0.0f;
+
+    // The float values with their JSON keys (each key is the member's name).
+    struct FloatKey {
+        const char* key;
+        float Component_Light::*member;
+    };
+    static const FloatKey FloatKeys[17];
 };

@@ -1,4 +1,11 @@
 #pragma once
+#include <array>
+#include <vector>
+
+#include "assets/AssetPointer.h"
+#include "assets/Model.h"
+#include "assets/Texture.h"
+#include "core/Vector.h"
 #include "scene/ComponentOf.h"
 #include "scene/Component_Renderer.h"
 
@@ -11,11 +18,35 @@ class Component_ModelRenderer : public ComponentOf<Component_ModelRenderer, Rend
 public:
     static constexpr const char* TypeNameValue = "Component_ModelRenderer";
 
-    // Stores the owner, caches its transform and links the entity's material list, if it has one.
+    // Base keys, then "spriteAnimation"; only for a sprite "spriteIndex", "textureName" and
+    // "flipHorizontal"; then "planar", "modelName", "animation", "shadowCaster" and
+    // "directionalShadowCaster".
+    void ToJson(Json::Value& object) const override;
+    // Base keys, then the same keys; the three sprite keys only when the "spriteAnimation" just
+    // read is true, so a renderer that is no sprite keeps no sheet, frame 0 and no mirroring.
+    void FromJson(const Json::Value& object) override;
+    // Stores the owner, caches its transform (attached first when missing) and links the entity's
+    // material list, if it has one.
     void SetEntity(Entity entity) override;
-    // Unowned, with no transform or material link.
+    // Base part, then culled, the paint (deep copy), the two handles and the drawing options; the
+    // links, the highlight values and the renderer flag are not copied.
+    void CopyFrom(Component& source) override;
+    // Back to the constructor's values except the type name and isActive.
     void Detach() override;
 
+    std::vector<std::vector<Vector3>> paint;  // per mesh, per vertex
+    Corvath::AssetPointer<Texture> texture;   // the sprite sheet of a sprite renderer
+    Corvath::AssetPointer<Model> model;
     Component_Transform* transform = nullptr;
     Component_Material* material = nullptr;
+    float highlightIntensity = 0.0f;
+    std::array<float, 4> highlightColour{1.0f, 1.0f, 1.0f, 1.0f};
+    float animation = 0.0f;
+    bool culled = true;
+    bool shadowCaster = true;
+    bool directionalShadowCaster = true;
+    std::uint32_t spriteIndex = 0;
+    bool spriteAnimation = false;
+    bool planar = true;
+    bool flipHorizontal = false;
 };

@@ -5,4 +5,7 @@
 class Component_Renderer : public Component {
 public:
     explicit Component_Renderer(InternedName typeName) : Component(typeName) {}
+
+    // RenderManager draws the renderer only while this is set; nothing in the engine clears it.
+    bool enabled = true;
 };

@@ -88,30 +88,32 @@ TEST_F(SystemManagerTest, MembershipFollowsTheSignatures) {
     struct Case {
         const char* what;
         std::vector<Adder> components;
-        // T, Anim, Cam, Light, Mat, Phys, Render, Part, UI, Mono, Quorvel, Audio, Refl
+        // T, Anim, Cam, Light, Mat, Phys, Render, Part, UI, Mono, Quorvel, Audio, Refl. The
+        // renderer, the light, the colliders and the rigid body give a transform-less entity a
+        // transform when they are attached.
         std::vector<bool> member;
     };
     const std::vector<Case> cases = {
         {"nothing", {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"transform", {Add<Component_Transform>()}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"model renderer alone", {Add<Component_ModelRenderer>()}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"model renderer alone", {Add<Component_ModelRenderer>()}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"material and model renderer",
          {Add<Component_Material>(), Add<Component_ModelRenderer>()},
-         {0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0}},
+         {1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0}},
         {"animator and model renderer",
          {Add<Component_Animator>(), Add<Component_ModelRenderer>()},
-         {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"circle alone", {Add<Component_CircleCollider>()}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"rigid body alone", {Add<Component_Rigidbody>()}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+         {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"circle alone", {Add<Component_CircleCollider>()}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"rigid body alone", {Add<Component_Rigidbody>()}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"circle and rigid body",
          {Add<Component_CircleCollider>(), Add<Component_Rigidbody>()},
-         {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
         {"box and rigid body",
          {Add<Component_Rigidbody>(), Add<Component_AABBCollider>()},
-         {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
         {"box, circle and rigid body",
          {Add<Component_AABBCollider>(), Add<Component_CircleCollider>(), Add<Component_Rigidbody>()},
-         {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
         {"audio listener alone", {Add<Component_AudioListener>()}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"audio listener and source",
          {Add<Component_AudioListener>(), Add<Component_AudioSource>()},
@@ -119,7 +121,7 @@ TEST_F(SystemManagerTest, MembershipFollowsTheSignatures) {
         {"one each",
          {Add<Component_Camera>(), Add<Component_Light>(), Add<Component_Emitter>(), Add<Component_UI>(),
           Add<Component_Mono>(), Add<Component_Quorvel>(), Add<Component_ReflectionProbe>()},
-         {0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1, 0, 1}},
+         {1, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1, 0, 1}},
     };
     for (const Case& c : cases) {
         const Entity e = CreateEntity();

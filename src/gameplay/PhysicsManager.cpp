@@ -1,0 +1,90 @@
+#include "gameplay/PhysicsManager.h"
+
+#include <algorithm>
+
+#include "ecs/ECS.h"
+#include "scene/Component_AABBCollider.h"
+#include "scene/Component_CircleCollider.h"
+#include "scene/Component_Rigidbody.h"
+
+namespace {
+
+// Erases the first entry equal to value; false when there is none.
+template <class T>
+bool EraseFirst(std::vector<T*>& list, const T* value) {
+    const auto it = std::find(list.begin(), list.end(), value);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+template <class T>
+void Replace(std::vector<T*>& list, const T* from, T* to) {
+    std::replace(list.begin(), list.end(), const_cast<T*>(from), to);
+}
+
+// Moves the collider from the static to the end of the dynamic list; nothing when it is not static.
+template <class T>
+void MakeDynamic(T* collider, std::vector<T*>& staticList, std::vector<T*>& dynamicList) {
+    if (EraseFirst(staticList, collider)) dynamicList.push_back(collider);
+}
+
+template <class T>
+void RemoveFromLists(T* collider, std::vector<T*>& staticList, std::vector<T*>& dynamicList) {
+    if (!EraseFirst(staticList, collider)) EraseFirst(dynamicList, collider);
+}
+
+} // namespace
+
+PhysicsManager* FindPhysicsManager() { return SystemHandles.physicsManager.get(); }
+
+void PhysicsManager::AddRigidbody(Component_Rigidbody* body) {
+    bodies.push_back(body);
+    const Entity owner = body->owner;
+    if (Component_CircleCollider* circle = TryGetComponent<Component_CircleCollider>(owner))
+        MakeDynamic(circle, staticCircles, dynamicCircles);
+    else if (Component_AABBCollider* box = TryGetComponent<Component_AABBCollider>(owner))
+        MakeDynamic(box, staticBoxes, dynamicBoxes);
+}
+
+void PhysicsManager::RemoveRigidbody(Component_Rigidbody* body) { EraseFirst(bodies, body); }
+
+void PhysicsManager::AddCircleCollider(Component_CircleCollider* collider, bool dynamic) {
+    (dynamic ? dynamicCircles : staticCircles).push_back(collider);
+}
+
+void PhysicsManager::AddAABBCollider(Component_AABBCollider* collider, bool dynamic) {
+    (dynamic ? dynamicBoxes : staticBoxes).push_back(collider);
+}
+
+void PhysicsManager::RemoveCircleCollider(Component_CircleCollider* collider) {
+    RemoveFromLists(collider, staticCircles, dynamicCircles);
+}
+
+void PhysicsManager::RemoveAABBCollider(Component_AABBCollider* collider) {
+    RemoveFromLists(collider, staticBoxes, dynamicBoxes);
+}
+
+void PhysicsManager::MoveRigidbody(Component_Rigidbody* from, Component_Rigidbody* to) {
+    if (from == to) return;
+    EraseFirst(bodies, to);
+    Replace(bodies, from, to);
+}
+
+template <class C>
+void PhysicsManager::MoveCollider(C* from, C* to, std::vector<C*>& staticList, std::vector<C*>& dynamicList) {
+    if (from == to) return;
+    to->LeavePartners();
+    RemoveFromLists(to, staticList, dynamicList);
+    Replace(staticList, from, to);
+    Replace(dynamicList, from, to);
+    from->RepointPartners(to);
+}
+
+void PhysicsManager::MoveCircleCollider(Component_CircleCollider* from, Component_CircleCollider* to) {
+    MoveCollider(from, to, staticCircles, dynamicCircles);
+}
+
+void PhysicsManager::MoveAABBCollider(Component_AABBCollider* from, Component_AABBCollider* to) {
+    MoveCollider(from, to, staticBoxes, dynamicBoxes);
+}

@@ -1,0 +1,49 @@
+#include "scene/Component_AABBCollider.h"
+
+#include "gameplay/PhysicsManager.h"
+#include "scene/EntityTransform.h"
+
+Component_AABBCollider::Component_AABBCollider(Vector2 worldCentre, float width, float height)
+    : halfWidth(width / 2.0f), halfHeight(height / 2.0f) {
+    centre = worldCentre;
+    isTrigger = true;
+    min = {centre.x - halfWidth, centre.y - halfHeight};
+    max = {centre.x + halfWidth, centre.y + halfHeight};
+}
+
+void Component_AABBCollider::ToJson(Json::Value& object) const {
+    ColliderToJson(object);
+    object["halfWidth"] = halfWidth;
+    object["halfHeight"] = halfHeight;
+}
+
+void Component_AABBCollider::FromJson(const Json::Value& object) {
+    ColliderFromJson(object);
+    halfWidth = object["halfWidth"].asFloat();
+    halfHeight = object["halfHeight"].asFloat();
+}
+
+void Component_AABBCollider::SetEntity(Entity entity) {
+    const bool dynamic = ColliderSetEntity(entity);
+    const Vector3 scale = WorldScale(*transform);
+    halfWidth = 0.5f * scale.x;
+    halfHeight = 0.5f * scale.y;
+    const Vector3 p = WorldPosition(transform);
+    min = {p.x - halfWidth, p.y - halfHeight};
+    max = {p.x + halfWidth, p.y + halfHeight};
+    if (PhysicsManager* physics = FindPhysicsManager()) physics->AddAABBCollider(this, dynamic);
+}
+
+void Component_AABBCollider::CopyFrom(Component& source) {
+    const Component_AABBCollider& from = SourceAs<Component_AABBCollider>(source);
+    ColliderCopyFrom(source, from);
+    halfWidth = from.halfWidth;
+    halfHeight = from.halfHeight;
+    min = {centre.x - halfWidth, centre.y - halfHeight};
+    max = {centre.x + halfWidth, centre.y + halfHeight};
+}
+
+void Component_AABBCollider::Detach() {
+    ColliderDetach();
+    if (PhysicsManager* physics = FindPhysicsManager()) physics->RemoveAABBCollider(this);
+}

@@ -1,0 +1,46 @@
+#include "scene/Component_UI.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/Json.h"
+#include "render/Material.h"
+
+void Component_UI::ToJson(Json::Value& object) const {
+    Component::ToJson(object);
+    object["textCount"] = textCount;
+    object["allTextSize"] = static_cast<Json::Int>(widgets.size());
+    Json::Value all;  // null when empty
+    for (const UIWidget& widget : widgets) all.append(widget.ToJson());
+    object["allText"] = all;
+    object["collision"] = WriteVector2(collision);
+    object["alignment"] = alignment;
+    object["font"] = font;
+    object["alpha"] = alpha;
+}
+
+void Component_UI::FromJson(const Json::Value& object) {
+    Component::FromJson(object);
+    const Json::Value& all = object["allText"];
+    const int present = all.isArray() ? static_cast<int>(std::min<Json::ArrayIndex>(all.size(), std::numeric_limits<int>::max())) : 0;
+    textCount = std::clamp(object["textCount"].asInt(), 0, present);
+    widgets.clear();
+    widgets.reserve(static_cast<std::size_t>(textCount));
+    for (int i = 0; i < textCount; ++i) widgets.push_back(UIWidget::FromJson(all[static_cast<Json::ArrayIndex>(i)]));
+    collision = ReadVector2(object["collision"]);
+    alignment = object["alignment"].asInt();
+    font = object["font"].asInt();
+    alpha = object["alpha"].asFloat();
+}
+
+void Component_UI::CopyFrom(Component& source) {
+    const Component_UI& from = SourceAs<Component_UI>(source);
+    Component::CopyFrom(source);
+    if (&from == this) return;
+    alpha = from.alpha;
+    collision = from.collision;
+    widgets = from.widgets;
+    textCount = from.textCount;
+    alignment = from.alignment;
+    font = from.font;
+}

@@ -1,0 +1,21 @@
+#include "scene/EntityTransform.h"
+
+#include "ecs/Component_Transform.h"
+#include "ecs/ECS.h"
+#include "ecs/TransformManager.h"
+
+Component_Transform& EntityTransform(Entity entity) {
+    if (Component_Transform* transform = TryGetComponent<Component_Transform>(entity)) return *transform;
+    return AddComponent<Component_Transform>(entity);
+}
+
+Vector3 WorldPosition(Component_Transform* transform) {
+    if (transform == nullptr) return Vector3Zero;
+    if (TransformManager* transforms = SystemHandles.transformManager.get()) transforms->UpdateWorldMatrix(*transform);
+    return {transform->world.m[12], transform->world.m[13], transform->world.m[14]};
+}
+
+Vector3 WorldScale(Component_Transform& transform) {
+    TransformManager* transforms = SystemHandles.transformManager.get();
+    return transforms ? transforms->GetGlobalScale(transform) : transform.scale;
+}
