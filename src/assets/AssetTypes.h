@@ -5,6 +5,8 @@
 #include "assets/AssetManager.h"
 #include "assets/AssetStore.h"
 #include "assets/PlaceholderAsset.h"
+#include "gameplay/AudioBankIOHandler.h"
+#include "gameplay/AudioIOHandler.h"
 
 namespace AssetTypes {
 
@@ -20,10 +22,10 @@ using AnimationDiagram = PlaceholderAsset<struct AnimationDiagramKind>;
 using AnimationDiagramHandler = PlaceholderIOHandler<struct AnimationDiagramKind>;
 using QuorvelDiagram = PlaceholderAsset<struct QuorvelDiagramKind>;
 using QuorvelDiagramHandler = PlaceholderIOHandler<struct QuorvelDiagramKind>;
-using AudioClip = PlaceholderAsset<struct AudioClipKind>;
-using AudioClipHandler = PlaceholderIOHandler<struct AudioClipKind>;
-using AudioBank = PlaceholderAsset<struct AudioBankKind>;
-using AudioBankHandler = PlaceholderIOHandler<struct AudioBankKind>;
+using AudioClip = ::AudioClip;
+using AudioClipHandler = AudioIOHandler;
+using AudioBank = ::AudioBank;
+using AudioBankHandler = AudioBankIOHandler;
 using Prefab = PlaceholderAsset<struct PrefabKind>;
 using PrefabHandler = PlaceholderIOHandler<struct PrefabKind>;
 using Model = PlaceholderAsset<struct ModelKind>;
