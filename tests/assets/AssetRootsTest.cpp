@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/AssetRoots.h"
+#include "support/AssetRootsLoad.h"
 #include "support/TempDir.h"
 
 using namespace Corvath;
@@ -23,14 +24,7 @@ struct RootsFixture : testing::Test {
         GameAssetManager.folderTree.entries.clear();
         EngineAssetManager.folderTree.entries.clear();
     }
-    void LoadBoth() {
-        InitAssetSystem();
-        LoadEngineAssets();
-        StartGameAssetLoad();
-        while (GameAssetManager.loadPool->remaining > 0) GameAssetManager.loadPool->FinishBatch();
-        GameAssetManager.loadPool->Join();
-        GameAssetManager.loadPool.reset();
-    }
+    void LoadBoth() { LoadAssetRootsNow(); }
     template <class T>
     std::size_t GameCount() {
         return GameAssetManager.Store<T>().assets.size();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "assets/AssetRoots.h"
+#include "support/AssetRootsLoad.h"
 #include "support/AudioManagerFixture.h"
 
 namespace {
@@ -19,12 +19,7 @@ protected:
                    R"({"uuid": 9000000001, "data": {"loopCount": -1, "volume": 0.5}})");
         dir_.Write("Game Assets/Banks/Main.bank",
                    R"({"events": [{"path": "event:/Ambience", "sound": "Sounds/tone.wav", "loop": true}]})");
-        InitAssetSystem();
-        LoadEngineAssets();
-        StartGameAssetLoad();
-        while (GameAssetManager.loadPool->remaining > 0) GameAssetManager.loadPool->FinishBatch();
-        GameAssetManager.loadPool->Join();
-        GameAssetManager.loadPool.reset();
+        LoadAssetRootsNow();
     }
     void TearDown() override {
         ReleaseAssetStores();
