@@ -4,14 +4,17 @@
 // its module replaces the two lines of its type.
 #include "assets/AssetManager.h"
 #include "assets/AssetStore.h"
+#include "assets/ModelIOHandler.h"
 #include "assets/PlaceholderAsset.h"
+#include "assets/TextureIOHandler.h"
 #include "gameplay/AudioBankIOHandler.h"
 #include "gameplay/AudioIOHandler.h"
+#include "scripting/MonoSource.h"
 
 namespace AssetTypes {
 
-using Texture = PlaceholderAsset<struct TextureKind>;
-using TextureHandler = PlaceholderIOHandler<struct TextureKind>;
+using Texture = ::Texture;
+using TextureHandler = ::TextureIOHandler;
 using Shader = PlaceholderAsset<struct ShaderKind>;
 using ShaderHandler = PlaceholderIOHandler<struct ShaderKind>;
 using Material = PlaceholderAsset<struct MaterialKind>;
@@ -28,10 +31,10 @@ using AudioBank = ::AudioBank;
 using AudioBankHandler = AudioBankIOHandler;
 using Prefab = PlaceholderAsset<struct PrefabKind>;
 using PrefabHandler = PlaceholderIOHandler<struct PrefabKind>;
-using Model = PlaceholderAsset<struct ModelKind>;
-using ModelHandler = PlaceholderIOHandler<struct ModelKind>;
-using MonoSource = PlaceholderAsset<struct MonoSourceKind>;
-using MonoSourceHandler = PlaceholderIOHandler<struct MonoSourceKind>;
+using Model = ::Model;
+using ModelHandler = ::ModelIOHandler;
+using MonoSource = ::MonoSource;
+using MonoSourceHandler = ::MonoSourceIOHandler;
 
 } // namespace AssetTypes
 

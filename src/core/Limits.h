@@ -22,6 +22,23 @@ inline constexpr std::size_t AssetFinishExtra = 49;
 // JSON documents: deeper nesting than this reads as the value parsed before it.
 inline constexpr int JsonMaxDepth = 1000;
 
+// Renderer: the sizes of the uniform arrays of the shader vocabulary.
+inline constexpr int ShaderLightMatrices = 6;       // "lightMatrices[i]": one per cube face
+inline constexpr int ShaderBatchMatrices = 1000;    // "batchMatrix[i]"
+inline constexpr int ShaderPanelRects = 3;          // "minX[i]", "maxX[i]", "minY[i]", "maxY[i]"
+inline constexpr int ShaderShadowTextures = 16;     // "shadowTexture[i]"
+inline constexpr int ShaderDownsampleLevels = 4;    // "downsampleAlbedo[i]", "downsampleThrehold[i]"
+inline constexpr int ShaderBones = 100;             // "bones[i]"
+inline constexpr int ShaderReflectionProbes = 16;   // "reflectionProbes[i].*"
+inline constexpr int ShaderPointLights = 50;        // "pointLights[i].*"
+inline constexpr int ShaderSpotLights = 32;         // "spotLights[i].*"
+inline constexpr int ShaderInfoLogBytes = 1024;     // compile and link logs are read up to this size
+
+// Textures: images wider or taller than this are refused before decoding (bounds decoder memory).
+inline constexpr int MaxTextureSize = 16384;
+// Anchor tables: a sprite sheet's anchor list is never grown or reshaped past this many entries.
+inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
+
 // Audio
 inline constexpr int AudioMaxVoices = 256;               // sources mixed at once; more steal the least important
 inline constexpr int AudioSfxChannels = 64;              // the audio manager's pool of sound-effect channels

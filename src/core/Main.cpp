@@ -1,4 +1,4 @@
-#include "core/EngineSettings.h"
+#include "core/Application.h"
 #include "core/Log.h"
 
 // Asks hybrid-graphics drivers for the discrete GPU.
@@ -7,9 +7,5 @@ __attribute__((visibility("default"))) unsigned long NvOptimusEnablement = 1;
 }
 
 int main() {
-    return RunGuarded([] {
-        const EngineSettings settings = ReadEngineSettings();
-        (void)settings;
-        return 0;
-    });
+    return RunGuarded([] { return RunGame(); });
 }

@@ -1,5 +1,15 @@
 #pragma once
+#include <json/value.h>
+
 #include "ecs/System_Base.h"
 
-// Moves the game camera for the entities with a Component_Camera.
-class CameraSystem : public System_Base {};
+// Moves the game camera for the entities with a Component_Camera: every frame each bound component
+// makes its camera orthographic at z 42 with the component's orthoSize as zoom, and both global
+// cameras orthographic. With several components the last one (ascending entity id) wins.
+class CameraSystem : public System_Base {
+public:
+    void Update() override;
+
+    // {"orthoSize": the entity's orthoSize}; nothing for an entity without the component.
+    void Serialize(Entity entity, Json::Value& object) const;
+};

@@ -1,5 +1,22 @@
 #pragma once
+#include <json/value.h>
+
 #include "ecs/System_Base.h"
 
-// Prepares the material lists of drawn entities (Component_Material and Component_ModelRenderer).
-class MaterialManager : public System_Base {};
+class Component_Material;
+
+// Prepares the material lists of drawn entities (Component_Material and Component_ModelRenderer):
+// an entity that joins starts again without its own material copies.
+class MaterialManager : public System_Base {
+public:
+    // The entity's instancesMade := false (the instance list is kept).
+    void OnEntityAdded(Entity entity) override;
+
+    // {"size": number of materials, "names": each material's asset name ("" when not loaded)}.
+    void Serialize(Entity entity, Json::Value& object) const;
+};
+
+// Makes the component's own copies of its materials, once: one copy per material, appended, in
+// order. A material that is not loaded gets an empty material in its place, so the copies stay
+// aligned with the list.
+void EnsureMaterialInstances(Component_Material& component);

@@ -1,8 +1,42 @@
 #include "scene/Component_Material.h"
 
+#include "render/Material.h"
 #include "scene/Component_ModelRenderer.h"
+
+Component_Material::~Component_Material() = default;
+
+void Component_Material::ToJson(Json::Value& object) const {
+    Component::ToJson(object);
+    object["size"] = static_cast<Json::UInt>(materials.size());
+    Json::Value names;  // null when empty
+    for (const auto& handle : materials) names.append(Corvath::WriteAssetUUID(handle.GetUUID()));
+    object["names"] = names;
+}
+
+void Component_Material::FromJson(const Json::Value& object) {
+    Component::FromJson(object);
+    const Json::Value& names = object["names"];
+    if (!names.isArray()) return;
+    for (const Json::Value& id : names) materials.emplace_back(Corvath::ReadAssetUUID(id));
+}
 
 void Component_Material::SetEntity(Entity entity) {
     owner = entity;
     if (Component_ModelRenderer* renderer = TryGetComponent<Component_ModelRenderer>(entity)) renderer->material = this;
+}
+
+void Component_Material::CopyFrom(Component& source) {
+    Component_Material& from = SourceAs<Component_Material>(source);
+    Component::CopyFrom(source);
+    if (&from == this) return;
+    materials.resize(from.materials.size());
+    for (std::size_t i = 0; i < materials.size(); ++i) materials[i] = from.materials[i];
+}
+
+void Component_Material::Detach() {
+    owner = NoEntity;
+    materials.clear();
+    instances.clear();
+    cutoffs.clear();
+    instancesMade = false;
 }

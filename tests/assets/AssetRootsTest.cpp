@@ -5,6 +5,7 @@
 
 #include "assets/AssetRoots.h"
 #include "support/AssetRootsLoad.h"
+#include "support/GlContext.h"
 #include "support/TempDir.h"
 
 using namespace Corvath;
@@ -25,6 +26,14 @@ struct RootsFixture : testing::Test {
         EngineAssetManager.folderTree.entries.clear();
     }
     void LoadBoth() { LoadAssetRootsNow(); }
+    // Image files must decode (a texture that does not is fatal), and engine textures upload at once.
+    void WriteImage(const std::string& relativePath) {
+        const bool jpeg = fs::path(relativePath).extension() == ".jpg";
+        const fs::path source = jpeg ? fs::path("/usr/share/libjxl-testdata/jxl/jpeg_reconstruction/1x1_exif_xmp.jpg")
+                                     : fs::path(ENGINE_TEST_DATA_DIR) / "assets/grey-alpha-5x3.png";
+        fs::create_directories((dir / relativePath).parent_path());
+        fs::copy_file(source, dir / relativePath, fs::copy_options::overwrite_existing);
+    }
     template <class T>
     std::size_t GameCount() {
         return GameAssetManager.Store<T>().assets.size();
@@ -32,6 +41,7 @@ struct RootsFixture : testing::Test {
 };
 
 TEST_F(RootsFixture, EveryTypeTakesExactlyItsExtensions) {
+    REQUIRE_GL();
     const char* gameFiles[] = {"t/a.png", "t/b.jpg", "t/c.PNG", "t/d.JPG", "t/e.jpeg", "s/a.vert", "s/a.frag",
                                "s/a.geom", "m/a.matj", "an/a.ans", "an/a.adg", "q/a.mdg", "au/a.mp3", "au/b.wav",
                                "au/c.ogg", "au/d.oga", "au/e.WAV", "au/f.bank", "p/a.pfb", "mo/a.obj", "mo/b.FBX",
@@ -40,6 +50,8 @@ TEST_F(RootsFixture, EveryTypeTakesExactlyItsExtensions) {
     const char* engineFiles[] = {"Textures/brdf.png", "Textures/x.jpg", "Shaders/s.vert", "Shaders/s.frag",
                                  "Shaders/s.geom", "Textures/brdf.png.smeta", "Models/m.fbx"};
     for (const char* f : engineFiles) dir.Write(std::string("Engine Assets/") + f, "x");
+    for (const char* image : {"Game Assets/t/a.png", "Game Assets/t/b.jpg", "Engine Assets/Textures/brdf.png"})
+        WriteImage(image);
     LoadBoth();
     EXPECT_EQ(GameCount<AssetTypes::Texture>(), 2u);
     EXPECT_EQ(GameCount<AssetTypes::Shader>(), 1u);
@@ -62,19 +74,21 @@ TEST_F(RootsFixture, EveryTypeTakesExactlyItsExtensions) {
 }
 
 TEST_F(RootsFixture, SidecarIdsAndLookupsByName) {
+    REQUIRE_GL();
     dir.Write("Game Assets/Models/plane.fbx", "x");
     dir.Write("Game Assets/Models/plane.fbx.smeta", R"({"uuid": 7000000001, "data": {"boolAnimated": true}})");
     dir.Write("Game Assets/Sounds/hit.wav", "x");
     dir.Write("Game Assets/Maps/menu.pfb", "x");
     dir.Write("Game Assets/Shaders/game.vert", "x");
-    dir.Write("Game Assets/Textures/default.png", "x");
+    WriteImage("Game Assets/Textures/default.png");
     dir.Write("Engine Assets/Shaders/shader_ui.vert", "x");
-    dir.Write("Engine Assets/Textures/brdf.png", "x");
+    WriteImage("Engine Assets/Textures/brdf.png");
     LoadBoth();
     const AssetPointer<AssetTypes::Model> plane("Models/plane.fbx");
     EXPECT_EQ(plane.GetUUID(), 7000000001u);
     EXPECT_TRUE(plane.IsBound());
-    EXPECT_TRUE(plane.GetAsset()->meta["boolAnimated"].asBool());
+    EXPECT_FALSE(plane.GetAsset()->animated);  // read from the sidecar, cleared: models are static
+    EXPECT_FALSE(plane.GetAsset()->loaded);    // "x" is no model
     EXPECT_TRUE(AssetPointer<AssetTypes::AudioClip>("Sounds/hit.wav").IsBound());
     EXPECT_TRUE(AssetPointer<AssetTypes::Prefab>("Maps/menu.pfb").IsBound());
     EXPECT_TRUE(AssetPointer<AssetTypes::Shader>("Shaders/shader_ui.vert").IsBound());
@@ -90,8 +104,9 @@ TEST_F(RootsFixture, SidecarIdsAndLookupsByName) {
 }
 
 TEST_F(RootsFixture, ReleaseEmptiesEveryHandle) {
+    REQUIRE_GL();
     dir.Write("Game Assets/Models/plane.fbx", "x");
-    dir.Write("Engine Assets/Textures/brdf.png", "x");
+    WriteImage("Engine Assets/Textures/brdf.png");
     LoadBoth();
     AssetPointer<AssetTypes::Model> plane("Models/plane.fbx");
     AssetPointer<AssetTypes::Texture> brdf = EngineAssetManager.Store<AssetTypes::Texture>().FindByName("Textures/brdf.png");

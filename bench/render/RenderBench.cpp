@@ -1,0 +1,108 @@
+// Renderer benchmarks; they need a display (run under xvfb-run) and skip themselves without one.
+#include <benchmark/benchmark.h>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <memory>
+#include <string>
+
+#include "render/Camera.h"
+#include "render/EngineShaders.h"
+#include "render/Font.h"
+#include "render/RenderTarget.h"
+#include "render/ShaderIOHandler.h"
+#include "render/UIQuad.h"
+
+namespace {
+
+// One hidden 3.3 core context for the whole benchmark program.
+bool HaveContext() {
+    static const bool ok = [] {
+        if (!glfwInit()) return false;
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        GLFWwindow* window = glfwCreateWindow(64, 64, "bench", nullptr, nullptr);
+        if (!window) return false;
+        glfwMakeContextCurrent(window);
+        glewExperimental = GL_TRUE;
+        return glewInit() == GLEW_OK;
+    }();
+    while (ok && glGetError() != GL_NO_ERROR) {
+    }
+    return ok;
+}
+
+const std::string kShaderDir = std::string(ENGINE_GAME_DIR) + "/Engine Assets/Shaders/";
+
+// Reading, compiling and linking all 30 engine shaders (the renderer's 27 and the UI's 3).
+void BM_CompileAllEngineShaders(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    std::size_t uniforms = 0;
+    for (auto _ : state) {
+        for (const auto* table : {&RendererShaderTable[0], &UIShaderTable[0]}) {
+            const std::size_t n = table == &RendererShaderTable[0] ? RendererShaderCount : UIShaderCount;
+            for (std::size_t i = 0; i < n; ++i) {
+                Shader shader = ReadShaderSources(kShaderDir + table[i].name + ".vert");
+                shader.Compile(table[i].name);
+                uniforms += shader.ActiveUniforms().size();
+                benchmark::DoNotOptimize(shader.Program());
+            }
+        }
+        glFinish();
+    }
+    state.counters["shaders"] = 30;
+    state.counters["active_uniforms_per_pass"] = static_cast<double>(uniforms) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CompileAllEngineShaders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Re-creating every frame target at a framebuffer size; reports the GPU memory they hold.
+void BM_ResizeRenderTargets(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    int flip = 0;
+    for (auto _ : state) {
+        ResizeRenderTargets(w + (flip ^= 1), h);  // a different size each time, so every call rebuilds
+        glFinish();
+    }
+    state.counters["bytes_per_pixel"] = static_cast<double>(RenderTargetBytesPerPixel());
+    state.counters["target_MiB"] =
+        static_cast<double>(RenderTargetBytesPerPixel()) * w * h / (1024.0 * 1024.0);
+    DestroyRenderTargets();
+    GBuffer.DeleteTextures();
+    LightingTarget.DeleteTextures();
+    VolumetricTarget.DeleteTextures();
+    LastRenderSize = Vector2{};
+}
+BENCHMARK(BM_ResizeRenderTargets)
+    ->Args({640, 360})
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// CPU time of drawing 1000 glyphs (one buffer update and one draw call each).
+void BM_DrawText1000Glyphs(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    GameCamera = std::make_shared<Camera>();
+    GameCamera->viewportWidth = 1920;
+    GameCamera->viewportHeight = 1080;
+    CreateUIQuadBuffer();
+    Shader shader = ReadShaderSources(kShaderDir + "shader_text.vert");
+    shader.Compile("shader_text");
+    const Font font = Font::Load("/usr/share/fonts/opentype/freefont/FreeSans.otf", 60);
+    std::string text;
+    while (text.size() < 1000) text += "The quick brown fox jumps over the lazy dog. ";
+    text.resize(1000);
+    for (auto _ : state) font.DrawText(&shader, text, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.2f, Vector4{1, 1, 1, 1}, 0, 999);
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * 1000);
+    ReleaseUIQuadBuffer();
+    GameCamera.reset();
+}
+BENCHMARK(BM_DrawText1000Glyphs)->Unit(benchmark::kMicrosecond);
+
+} // namespace

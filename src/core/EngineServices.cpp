@@ -1,0 +1,44 @@
+// Subsystems that are not part of the engine yet answer here with the least that lets the game
+// run: nothing is done, and the frame is cleared to black.
+#include "core/EngineServices.h"
+
+#include <GL/glew.h>
+
+namespace Services {
+
+void LoadCollisionRules(const Json::Value&) {}
+
+void CreateVolumetricTarget() {}
+void InitRenderer() {}
+void LoadRendererShaders() {}
+void InitUIResources() {}
+void LoadUIAssets() {}
+void CreateRenderTargets() {}
+void ResizeRenderTargets() {}
+void DestroyRenderTargets() {}
+void DeleteRendererTargetTextures() {}
+void DestroyOmniShadowMaps() {}
+void FreeUIFonts() {}
+void CreateMainDirectionalLight() {}
+void DestroyMainDirectionalLight() {}
+void SetSceneColours() {}
+void SetCameraScreenSizes(FramebufferExtent) {}
+void ActivateGameCamera(FramebufferExtent) {}
+void UpdateCameras() {}
+
+void RenderFrame() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, FramebufferSize.width, FramebufferSize.height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void DrawUIQuad(const UIQuad&) {}
+
+void LoadDialogues() {}
+void LoadMapSettings() {}
+void RequestMenuMap() {}
+void LoadMenuMap() {}
+void ApplyMapChangeRequest() {}
+
+} // namespace Services

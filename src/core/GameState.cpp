@@ -1,0 +1,62 @@
+#include "core/GameState.h"
+
+#include "core/LoadingState.h"
+#include "core/PlayState.h"
+
+GameState PreviousGameState = GameStates::StartUp;
+GameState CurrentGameState = GameStates::StartUp;
+GameState NextGameState = GameStates::StartUp;
+std::int32_t EngineMode = EngineModes::StartUpOrQuitting;
+
+namespace {
+void Nothing() {}
+} // namespace
+
+GameStateCallbacks StateCallbacks{Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing};
+
+const GameStateTable& EngineStateTable() {
+    static const GameStateTable table{
+        {Nothing, PlayInit, PlayUpdate, PlayFixedUpdate, PlayDraw, PlayFree, PlayUnload},
+        {LoadingLoad, LoadingInit, LoadingUpdate, Nothing, LoadingDraw, Nothing, Nothing},
+    };
+    return table;
+}
+
+void ResetGameStates() {
+    PreviousGameState = CurrentGameState = NextGameState = GameStates::StartUp;
+    EngineMode = EngineModes::StartUpOrQuitting;
+}
+
+void SelectStateCallbacks(const GameStateTable& table) {
+    switch (CurrentGameState) {
+    case GameStates::Play: StateCallbacks = table.play; break;
+    case GameStates::StartUp: StateCallbacks = table.startUp; break;
+    default: break;
+    }
+}
+
+void RunGameStateLoop(const GameStateTable& table) {
+    while (CurrentGameState != GameStates::Quit) {
+        if (CurrentGameState == GameStates::Restart) {
+            CurrentGameState = NextGameState = PreviousGameState;
+        } else {
+            SelectStateCallbacks(table);
+            StateCallbacks.Load();
+        }
+        StateCallbacks.Init();
+        while (NextGameState == CurrentGameState) {
+            StateCallbacks.Update();
+            StateCallbacks.FixedUpdate();
+            StateCallbacks.Draw();
+        }
+        StateCallbacks.Free();
+        if (NextGameState != GameStates::Restart) StateCallbacks.Unload();
+        PreviousGameState = CurrentGameState;
+        CurrentGameState = NextGameState;
+    }
+}
+
+void RequestQuit() {
+    NextGameState = CurrentGameState == GameStates::Play ? GameStates::EndPlay : GameStates::Quit;
+    EngineMode = EngineModes::StartUpOrQuitting;
+}

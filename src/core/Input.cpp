@@ -1,0 +1,62 @@
+#include "core/Input.h"
+
+#include <GLFW/glfw3.h>
+
+#include "core/Window.h"
+
+InputState Input;
+
+namespace {
+bool InRange(int code) { return static_cast<unsigned>(code) < static_cast<unsigned>(Limits::KeyCount); }
+
+void MoveMainWindowCursor(double x, double y) {
+    if (MainWindow) glfwSetCursorPos(MainWindow, x, y);
+}
+} // namespace
+
+void RecordKey(int code, int action) {
+    if (!InRange(code)) return;
+    if (action == InputActions::Press)
+        Input.KeyStates.set(static_cast<std::size_t>(code));
+    else if (action == InputActions::Release)
+        Input.KeyStates.reset(static_cast<std::size_t>(code));
+}
+
+void KeyCallback(GLFWwindow*, int key, int, int action, int) { RecordKey(key, action); }
+
+void MouseButtonCallback(GLFWwindow*, int button, int action, int) { RecordKey(button, action); }
+
+void CursorPosCallback(GLFWwindow*, double x, double y) {
+    Input.CursorPosition = {static_cast<float>(x), static_cast<float>(y)};
+}
+
+bool KeyHeld(int code) { return InRange(code) && Input.KeyStates.test(static_cast<std::size_t>(code)); }
+
+bool KeyHeldBefore(int code) {
+    return InRange(code) && Input.PreviousKeyStates.test(static_cast<std::size_t>(code));
+}
+
+void EndInputFrame(int width, int height, CursorMover moveCursor) {
+    Input.PreviousKeyStates = Input.KeyStates;
+    Vector2& cursor = Input.CursorPosition;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    if (cursor.x <= 0.0f) {
+        cursor.x = 0.0f;
+        moveCursor(0.0, cursor.y);
+    } else if (cursor.x >= w) {
+        cursor.x = w;
+        moveCursor(w, cursor.y);
+    }
+    if (cursor.y <= 0.0f) {
+        cursor.y = 0.0f;
+        moveCursor(cursor.x, 0.0);
+    } else if (cursor.y >= h) {
+        cursor.y = h;
+        moveCursor(cursor.x, h);
+    }
+}
+
+void EndInputFrame() { EndInputFrame(FramebufferSize.width, FramebufferSize.height, MoveMainWindowCursor); }
+
+void ResetInput() { Input = InputState{}; }

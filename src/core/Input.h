@@ -1,0 +1,55 @@
+#pragma once
+// Held keys and mouse buttons, and the cursor, as the window library reports them.
+//
+// One bit per window-library code (keys from 32 up, mouse buttons 0..7) in a set of
+// Limits::KeyCount bits; codes outside the set are ignored. The input callbacks write the set
+// while events are pumped (only the play state pumps them); EndInputFrame, at the end of every
+// play frame, keeps a copy for the next frame and clamps the cursor to the framebuffer.
+#include <bitset>
+
+#include "core/Limits.h"
+#include "core/Vector.h"
+
+struct GLFWwindow;
+
+struct InputState {
+    std::bitset<Limits::KeyCount> KeyStates;          // held now
+    std::bitset<Limits::KeyCount> PreviousKeyStates;  // held at the end of the previous frame
+    Vector2 CursorPosition;                           // window pixels, origin top left, y down
+};
+
+extern InputState Input;
+
+// Window-library actions.
+namespace InputActions {
+inline constexpr int Release = 0;
+inline constexpr int Press = 1;
+inline constexpr int Repeat = 2;
+} // namespace InputActions
+
+// Press sets the code's bit, release clears it, repeat changes nothing; a code outside
+// 0..KeyCount-1 is ignored.
+void RecordKey(int code, int action);
+
+void KeyCallback(GLFWwindow* window, int key, int scanCode, int action, int modifiers);
+void MouseButtonCallback(GLFWwindow* window, int button, int action, int modifiers);
+void CursorPosCallback(GLFWwindow* window, double x, double y);
+
+// Whether the code is held now / was held at the end of the previous frame; false for a code
+// outside the set.
+bool KeyHeld(int code);
+bool KeyHeldBefore(int code);
+
+// Moves the system cursor to window coordinates.
+using CursorMover = void (*)(double x, double y);
+
+// PreviousKeyStates := KeyStates; then the cursor is clamped to [0, width] x [0, height], x
+// first, each clamp moving the system cursor at once (a cursor outside in both directions is
+// moved twice).
+void EndInputFrame(int width, int height, CursorMover moveCursor);
+
+// EndInputFrame against FramebufferSize, moving the main window's cursor.
+void EndInputFrame();
+
+// Empty key sets, cursor at the origin.
+void ResetInput();

@@ -1,0 +1,27 @@
+#pragma once
+// Game state 2, start-up and loading: InitEngine brings everything up, then the timed splash
+// sequence runs while the game's assets load on the worker pool, and hands over to play.
+#include "core/LoadingSequence.h"
+
+inline constexpr const char* EditorSettingsPath = "Settings/EditorSettings.json";
+
+extern LoadingSequence Loading;
+
+// The state's callbacks.
+void LoadingLoad();  // InitEngine
+void LoadingInit();
+void LoadingUpdate();
+void LoadingDraw();
+
+// Settings, dialogues, window and input, the script runtime, the asset system with the engine's
+// own assets, the renderer and the UI resources, in that order.
+void InitEngine();
+
+// Joins the game-asset workers and destroys their pool; nothing when there is none.
+void JoinGameAssetLoad();
+
+// Hands "Settings/EditorSettings.json" (null when it cannot be opened) to physics and audio.
+void LoadEditorSettings();
+
+// Draws one loading frame: black, the step's logo, the progress bar; then swaps.
+void DrawLoadingScreen();

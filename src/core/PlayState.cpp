@@ -1,0 +1,84 @@
+#include "core/PlayState.h"
+
+#include <GLFW/glfw3.h>
+
+#include "core/Clock.h"
+#include "core/EngineServices.h"
+#include "core/GameState.h"
+#include "core/Input.h"
+#include "core/QuitRequest.h"
+#include "core/Window.h"
+#include "ecs/ECS.h"
+#include "ecs/TransformManager.h"
+#include "gameplay/AnimatorSystem.h"
+#include "gameplay/AudioManager.h"
+#include "gameplay/AudioSystem.h"
+#include "gameplay/ParticleSystem.h"
+#include "gameplay/PhysicsManager.h"
+#include "gameplay/QuorvelSystem.h"
+#include "render/CameraSystem.h"
+#include "render/LightManager.h"
+#include "render/MaterialManager.h"
+#include "render/ReflectionSystem.h"
+#include "render/RenderManager.h"
+#include "render/UIManager.h"
+#include "scripting/MonoSystem.h"
+#include "scripting/ScriptRuntime.h"
+
+float FixedStepAccumulator = 0.0f;
+
+std::array<System_Base*, Limits::SystemCount> PlayOrder() {
+    const SystemHandleSet& h = SystemHandles;
+    return {h.transformManager.get(), h.animatorSystem.get(), h.cameraSystem.get(), h.lightManager.get(),
+            h.materialManager.get(),  h.renderManager.get(),  h.particleSystem.get(), h.uiManager.get(),
+            h.physicsManager.get(),   h.monoSystem.get(),     h.quorvelSystem.get(),  h.audioSystem.get(),
+            h.reflectionSystem.get()};
+}
+
+void UpdateSystems() {
+    for (System_Base* system : PlayOrder()) system->Update();
+}
+
+void FixedUpdateSystems() {
+    for (System_Base* system : PlayOrder()) system->FixedUpdate();
+}
+
+void PlayInit() {
+    Services::SetSceneColours();
+    InvokeObjectList("Start");
+    Services::ActivateGameCamera(FramebufferSize);
+    FixedStepAccumulator = 0.0f;
+    StartSystems();
+    Services::LoadMenuMap();
+}
+
+void PlayUpdate() {
+    glfwPollEvents();
+    CheckQuitRequests();
+    UpdateCursorMode();
+    Services::ResizeRenderTargets();
+    UpdateTime();
+    UpdateSystems();
+    DestroyQueuedEntities();
+    Services::UpdateCameras();
+    EndInputFrame();
+    AudioManager::GetInstance()->Update();
+}
+
+void PlayFixedUpdate() { RunFixedSteps(FixedStepAccumulator, DeltaTime, TimeScale, FixedUpdateSystems); }
+
+void PlayDraw() {
+    Services::RenderFrame();
+    Services::ApplyMapChangeRequest();
+    glfwSwapBuffers(MainWindow);
+}
+
+void PlayFree() { DestroyAllEntities(); }
+
+void PlayUnload() { NextGameState = GameStates::Quit; }
+
+void WindowFocusCallback(GLFWwindow*, int focused) {
+    if (EngineMode != EngineModes::Running) return;
+    if (const auto mapComponent = ScriptRuntime::Instance().FindScriptClass("MapComponent"))
+        mapComponent->InvokeStatic(focused ? "StaticResumeGame" : "StaticPauseGame");
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Game state 1: the game itself. Per rendered frame every engine system runs once (Update) and
+// on a fixed 1/60 s step scaled by the time scale (FixedUpdate); queued entities are destroyed
+// after the systems' update; Draw renders, applies a requested map change and swaps. Leaving
+// play always ends the program.
+#include <array>
+
+#include "core/Limits.h"
+
+struct GLFWwindow;
+class System_Base;
+
+// Scaled game time not yet consumed by fixed steps.
+extern float FixedStepAccumulator;
+
+// The float nearest 1/60.
+inline constexpr float FixedStepSeconds = 0.016666668f;
+
+void PlayInit();
+void PlayUpdate();
+void PlayFixedUpdate();
+void PlayDraw();
+void PlayFree();
+void PlayUnload();
+
+// The systems in the play order, used for both the per-frame and the fixed update:
+// TransformManager, AnimatorSystem, CameraSystem, LightManager, MaterialManager, RenderManager,
+// ParticleSystem, UIManager, PhysicsManager, MonoSystem, QuorvelSystem, AudioSystem,
+// ReflectionSystem. Valid after InitECS.
+std::array<System_Base*, Limits::SystemCount> PlayOrder();
+
+// Update, or FixedUpdate, of every system in the play order.
+void UpdateSystems();
+void FixedUpdateSystems();
+
+// Focus gained resumes the scripted game, focus lost pauses it; only while the game runs.
+void WindowFocusCallback(GLFWwindow* window, int focused);
+
+// The fixed-step loop. Nothing while timeScale is not above 0. Otherwise deltaTime is added to
+// the accumulator, and while the step (timeScale / 60, re-read after every step since a step may
+// change the scale) is above 0 and the accumulator holds one, a step is taken off it and step()
+// runs. Stepping also stops when the step is too small to change the accumulator, which would
+// otherwise never run out. Returns the number of steps.
+template <class StepFn>
+int RunFixedSteps(float& accumulator, float deltaTime, const float& timeScale, StepFn&& step) {
+    if (!(timeScale > 0.0f)) return 0;
+    accumulator += deltaTime;
+    int steps = 0;
+    float length = timeScale * FixedStepSeconds;
+    while (length > 0.0f && accumulator >= length) {
+        const float rest = accumulator - length;
+        if (rest == accumulator) break;
+        accumulator = rest;
+        step();
+        ++steps;
+        length = timeScale * FixedStepSeconds;
+    }
+    return steps;
+}

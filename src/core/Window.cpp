@@ -1,0 +1,98 @@
+#include "core/Window.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <string>
+
+#include "core/GameState.h"
+#include "core/Log.h"
+
+GLFWwindow* MainWindow = nullptr;
+FramebufferExtent FramebufferSize;
+bool FreeCameraControl = false;
+
+namespace {
+
+std::string& LastWindowError() {
+    static std::string text;
+    return text;
+}
+
+void RecordWindowError(int code, const char* description) {
+    LastWindowError() = std::string(description ? description : "unknown error") + " (error " +
+                        std::to_string(code) + ")";
+}
+
+// Ends the program with the cause, after releasing the window library.
+[[noreturn]] void WindowFailure(const std::string& what) {
+    std::string reason = LastWindowError();
+    if (reason.empty()) reason = "no reason given";
+    DestroyWindow();
+    AssertFail(what + ": " + reason);
+}
+
+} // namespace
+
+void InitWindow(int width, int height) {
+    FramebufferSize = {width, height};
+    FreeCameraControl = false;
+    LastWindowError().clear();
+    glfwSetErrorCallback(RecordWindowError);
+    if (!glfwInit()) WindowFailure("Cannot start the window system");
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
+    MainWindow = glfwCreateWindow(width, height, WindowTitle, nullptr, nullptr);
+    if (!MainWindow) WindowFailure("Cannot create a window with an OpenGL 3.3 core context");
+
+    glfwGetFramebufferSize(MainWindow, &FramebufferSize.width, &FramebufferSize.height);
+    glfwMakeContextCurrent(MainWindow);
+    glfwSetInputMode(MainWindow, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+
+    glewExperimental = GL_TRUE;
+    const GLenum glew = glewInit();
+    if (glew != GLEW_OK) {
+        LastWindowError() = reinterpret_cast<const char*>(glewGetErrorString(glew));
+        WindowFailure("Cannot load the OpenGL entry points");
+    }
+    // The loader probes extensions the core profile does not have; drop the error it leaves.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    glEnable(GL_DEPTH_TEST);
+    glViewport(0, 0, FramebufferSize.width, FramebufferSize.height);
+
+    glfwSetWindowPos(MainWindow, 0, 0);
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+        if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
+            glfwSetWindowSize(MainWindow, mode->width, mode->height);
+            FramebufferSize = {mode->width, mode->height};
+        }
+    }
+}
+
+FramebufferExtent AcceptFramebufferSize(FramebufferExtent current, FramebufferExtent reported) {
+    return reported.width > 0 && reported.height > 0 ? reported : current;
+}
+
+void UpdateCursorMode() {
+    if (!MainWindow) return;
+    glfwSetInputMode(MainWindow, GLFW_CURSOR,
+                     EngineMode == EngineModes::Running ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);
+    FramebufferExtent reported;
+    glfwGetFramebufferSize(MainWindow, &reported.width, &reported.height);
+    FramebufferSize = AcceptFramebufferSize(FramebufferSize, reported);
+}
+
+bool WindowCloseRequested() { return MainWindow && glfwWindowShouldClose(MainWindow); }
+
+void DestroyWindow() {
+    if (MainWindow) glfwDestroyWindow(MainWindow);
+    MainWindow = nullptr;
+    glfwTerminate();
+}

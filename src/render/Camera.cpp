@@ -1,0 +1,126 @@
+#include "render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/Uploadable.h"
+
+std::shared_ptr<Camera> GameCamera;
+std::shared_ptr<Camera> SceneViewCamera;
+std::shared_ptr<Camera> ActiveCamera;
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453292f;
+
+Vector3 NormalizedUnlessZero(Vector3 v) {
+    v.Normalize();
+    return v;
+}
+
+// Row r of a column-major matrix.
+Vector4 Row(const Matrix4& m, int r) { return {m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; }
+Vector4 Add(const Vector4& a, const Vector4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
+Vector4 Sub(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+Vector4 Neg(const Vector4& a) { return {-a.x, -a.y, -a.z, -a.w}; }
+
+// Window-library key codes of the fly controls.
+constexpr int KeyA = 65, KeyD = 68, KeyO = 79, KeyP = 80, KeyS = 83, KeyW = 87, KeyLeftShift = 340;
+
+} // namespace
+
+Camera::Camera() {
+    UpdateBasis();
+    UpdateViewMatrices();
+}
+
+void Camera::UpdateBasis() {
+    const float y = yaw * kDegreesToRadians, p = pitch * kDegreesToRadians;
+    front = NormalizedUnlessZero({std::cos(y) * std::cos(p), std::sin(p), std::sin(y) * std::cos(p)});
+    right = NormalizedUnlessZero(Cross(front, AxisY));
+    up = NormalizedUnlessZero(Cross(right, front));
+}
+
+void Camera::UpdateViewMatrices() {
+    view = Matrix4::LookAt(position, position + front, up);
+    if (IsMatrixInvalid(view)) view = Matrix4::Identity();
+}
+
+void Camera::UpdateProjection() {
+    const float w = (viewportMax.x - viewportMin.x) * viewportWidth;
+    const float h = (viewportMax.y - viewportMin.y) * viewportHeight;
+    if (projectionMode == ProjectionOrthographic) {
+        const float x = (w / 1000.0f) * zoom, yExtent = (h / 1000.0f) * zoom;
+        projection = Matrix4::Ortho(-x, x, -yExtent, yExtent, 0.0f, 10000.0f);
+    } else if (projectionMode == ProjectionPerspective) {
+        constexpr float nearZ = 0.1f, farZ = 300.0f;
+        const float t = std::tan(zoom * kDegreesToRadians * 0.5f);
+        projection = Matrix4{};
+        projection.m[0] = 1.0f / ((w / h) * t);
+        projection.m[5] = 1.0f / t;
+        projection.m[10] = -(farZ + nearZ) / (farZ - nearZ);
+        projection.m[11] = -1.0f;
+        projection.m[14] = -(2.0f * farZ * nearZ) / (farZ - nearZ);
+    }
+    if (IsMatrixInvalid(projection)) projection = Matrix4::Identity();
+}
+
+void Camera::UpdateFrustumPlanes() {
+    const Vector4 r0 = Row(projection, 0), r1 = Row(projection, 1), r2 = Row(projection, 2),
+                  r3 = Row(projection, 3);
+    frustumPlanes[PlaneLeft] = Neg(Add(r3, r0));
+    frustumPlanes[PlaneRight] = Sub(r0, r3);
+    frustumPlanes[PlaneBottom] = Neg(Add(r3, r1));
+    frustumPlanes[PlaneTop] = Sub(r1, r3);
+    frustumPlanes[PlaneNear] = Neg(Add(r3, r2));
+    frustumPlanes[PlaneFar] = Sub(r2, r3);
+    for (int i = 0; i < PlaneCount; ++i)
+        planeNormals[i] = NormalizedUnlessZero({frustumPlanes[i].x, frustumPlanes[i].y, frustumPlanes[i].z});
+}
+
+void Camera::UpdateFlyControls(float dt, bool freeControl, const std::bitset<Limits::KeyCount>& held) {
+    if (!freeControl) return;
+    if (held[KeyO]) zoom += dt;
+    if (held[KeyP]) zoom -= dt;
+    speed = held[KeyLeftShift] ? 200.0f : 75.0f;
+    Vector3 forward;
+    float step = speed * dt;
+    if (projectionMode == ProjectionOrthographic) {
+        forward = up;
+    } else if (projectionMode == ProjectionPerspective) {
+        forward = front;
+        step *= 5.0f;
+    } else {
+        return;
+    }
+    if (held[KeyW]) position = position + forward * step;
+    if (held[KeyS]) position = position - forward * step;
+    if (held[KeyA]) position = position - right * step;
+    if (held[KeyD]) position = position + right * step;
+}
+
+void Camera::MouseLook(float dx, float dy) {
+    if (projectionMode != ProjectionPerspective) return;
+    yaw += sensitivity * dx;
+    pitch = std::clamp(pitch + sensitivity * dy, -90.0f, 90.0f);
+}
+
+void InitCameras(int framebufferWidth, int framebufferHeight) {
+    SceneViewCamera = std::make_shared<Camera>();
+    SceneViewCamera->position = Vector3{0.0f, 0.0f, 10.0f};
+    SceneViewCamera->pitch = 30.0f;
+    SceneViewCamera->yaw = -90.0f;
+    SceneViewCamera->zoom = 20.0f;
+
+    GameCamera = std::make_shared<Camera>();
+    GameCamera->position = Vector3{0.0f, -30.0f, 15.0f};
+    GameCamera->zoom = 30.0f;
+    GameCamera->pitch = 30.0f;
+    GameCamera->yaw = -90.0f;
+    GameCamera->projectionMode = ProjectionOrthographic;
+
+    for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()}) {
+        camera->viewportWidth = static_cast<float>(framebufferWidth);
+        camera->viewportHeight = static_cast<float>(framebufferHeight);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A camera: position and orientation, a viewport rectangle, view and projection matrices and the six
+// frustum planes derived from the projection. Angles are in degrees.
+//
+// Two cameras exist for the whole run, made by InitCameras: GameCamera, through which play is drawn,
+// and SceneViewCamera, a free camera whose projection mode selects the lighting shader. ActiveCamera
+// names the camera being drawn. Main thread only.
+#include <bitset>
+#include <memory>
+
+#include "core/Limits.h"
+#include "core/Matrix4.h"
+#include "core/Vector.h"
+
+inline constexpr int ProjectionOrthographic = 2;
+inline constexpr int ProjectionPerspective = 3;
+
+// Frustum plane order.
+enum FrustumPlane { PlaneLeft = 0, PlaneRight, PlaneBottom, PlaneTop, PlaneNear, PlaneFar, PlaneCount };
+
+class Camera {
+public:
+    Vector3 position{0.0f, 0.0f, 1.0f};
+    Vector3 front{0.0f, 0.0f, -1.0f};
+    Vector3 right;
+    Vector2 viewportMin{0.0f, 0.0f};  // fractions of the framebuffer, lower-left corner
+    Vector2 viewportMax{1.0f, 1.0f};
+    bool uiOff = false;               // while set, no UI is drawn
+    Matrix4 view;
+    Matrix4 projection;               // all zero until the first projection update
+    float viewportWidth = 0.0f, viewportHeight = 0.0f;  // framebuffer size in pixels
+    float zoom = 12.0f;               // orthographic size factor (mode 2), vertical field of view (mode 3)
+    float yaw = -90.0f;
+    float pitch = 0.0f;
+    int projectionMode = ProjectionOrthographic;
+    // (a, b, c, d) in view space, normals pointing out of the frustum, not normalised; a view-space
+    // point p is outside plane i when a x + b y + c z + d > 0.
+    Vector4 frustumPlanes[PlaneCount] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1},
+                                         {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+    Vector3 planeNormals[PlaneCount];  // (a, b, c) of each plane, normalised
+    Vector3 up;
+    float speed = 5.0f;
+    float sensitivity = 0.25f;
+
+    Camera();
+
+    // front, right and up from yaw and pitch.
+    void UpdateBasis();
+    // view from position, front and up; an invalid result becomes the identity.
+    void UpdateViewMatrices();
+    // projection from the mode, zoom and viewport; other modes leave it; an invalid result becomes
+    // the identity.
+    void UpdateProjection();
+    // The six planes and their normals from the projection.
+    void UpdateFrustumPlanes();
+    // Keyboard movement and zoom, only while freeControl is set (keys by the window library's codes).
+    void UpdateFlyControls(float dt, bool freeControl, const std::bitset<Limits::KeyCount>& heldKeys);
+    // Turns by the mouse movement, in perspective mode only; pitch stays within [-90, 90].
+    void MouseLook(float dx, float dy);
+};
+
+extern std::shared_ptr<Camera> GameCamera;
+extern std::shared_ptr<Camera> SceneViewCamera;
+extern std::shared_ptr<Camera> ActiveCamera;
+
+// Makes both cameras with their start values and gives them the framebuffer size as viewport size.
+void InitCameras(int framebufferWidth, int framebufferHeight);

@@ -1,0 +1,133 @@
+#include "render/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <GLFW/glfw3.h>
+
+#include <utility>
+
+#include "core/Log.h"
+#include "core/Matrix4.h"
+#include "render/Shader.h"
+#include "render/UIQuad.h"
+
+Font::Font(Font&& other) noexcept
+    : pixelSize(other.pixelSize), path(std::move(other.path)), glyphs(std::exchange(other.glyphs, {})) {}
+
+Font& Font::operator=(Font&& other) noexcept {
+    if (this != &other) {
+        Release();
+        pixelSize = other.pixelSize;
+        path = std::move(other.path);
+        glyphs = std::exchange(other.glyphs, {});
+    }
+    return *this;
+}
+
+Font::~Font() { Release(); }
+
+void Font::Release() {
+    if (glfwGetCurrentContext() != nullptr)
+        for (Character& g : glyphs)
+            if (g.texture != 0) glDeleteTextures(1, &g.texture);
+    glyphs.clear();
+}
+
+const Character* Font::Glyph(unsigned char code) const {
+    if (code >= glyphs.size()) return nullptr;
+    const Character& g = glyphs[code];
+    return g.texture != 0 ? &g : nullptr;
+}
+
+Font Font::Load(const std::string& path, std::uint64_t pixelSize) {
+    Font font;
+    font.pixelSize = pixelSize;
+    font.path = path;
+    font.glyphs.assign(FontGlyphCount, Character{});
+
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        Debug::Warn("font \"" + path + "\": FreeType could not start");
+        return font;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+        Debug::Warn("font \"" + path + "\": the file cannot be opened as a font; its text is not drawn");
+        FT_Done_FreeType(library);
+        return font;
+    }
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+    FT_Load_Char(face, 'X', FT_LOAD_RENDER);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int code = 0; code < FontGlyphCount; ++code) {
+        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = face->glyph;
+        Character& g = font.glyphs[static_cast<std::size_t>(code)];
+        glGenTextures(1, &g.texture);
+        glBindTexture(GL_TEXTURE_2D, g.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(slot->bitmap.width),
+                     static_cast<GLsizei>(slot->bitmap.rows), 0, GL_RED, GL_UNSIGNED_BYTE, slot->bitmap.buffer);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        g.width = static_cast<std::int32_t>(slot->bitmap.width);
+        g.rows = static_cast<std::int32_t>(slot->bitmap.rows);
+        g.bearingX = slot->bitmap_left;
+        g.bearingY = slot->bitmap_top;
+        g.advance = static_cast<std::uint32_t>(slot->advance.x);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return font;
+}
+
+void Font::DrawText(const Shader* shader, const std::string& text, float anchorX, float anchorY, float z,
+                    float offsetX, float offsetY, float scale, const Vector4& colour, std::int32_t first,
+                    std::int32_t last) const {
+    float W = 0.0f, H = 0.0f;
+    if (shader == nullptr || !UIViewportSize(W, H)) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (shader->Use()) {
+        const UniformLocations& u = shader->Uniforms();
+        Vector3 zAxis{0.0f, 0.0f, z};
+        SetUniformMat4Checked(u.model, Matrix4::Translate(Matrix4::Identity(), zAxis));
+        SetUniformMat4Checked(u.projection, UIProjection(W, H));
+        SetUniformVec4Checked(u.mainDiffuseColour, colour);
+        glActiveTexture(GL_TEXTURE0);
+
+        float total = 0.0f;
+        for (char c : text)
+            if (const Character* g = Glyph(static_cast<unsigned char>(c))) total += static_cast<float>(g->advance >> 6) * scale;
+
+        float pen = anchorX * W - W / 2.0f + offsetX;
+        const float base = anchorY * H - H / 2.0f + offsetY;
+        const float size = static_cast<float>(pixelSize);
+        std::int32_t i = 0;
+        for (char c : text) {
+            const Character* g = Glyph(static_cast<unsigned char>(c));
+            if (g != nullptr) {
+                if (i >= first && i <= last) {
+                    const float x = pen + static_cast<float>(g->bearingX) * scale - total / 2.0f + W / 2.0f;
+                    const float y = base - static_cast<float>(g->rows - g->bearingY) * scale - size * 0.25f * scale +
+                                    H / 2.0f;
+                    const float w = static_cast<float>(g->width) * scale, h = static_cast<float>(g->rows) * scale;
+                    const float vertices[24] = {x, y + h, 0, 0, x,     y, 0, 1, x + w, y,     1, 1,
+                                                x, y + h, 0, 0, x + w, y, 1, 1, x + w, y + h, 1, 0};
+                    DrawUIVertices(vertices, g->texture);
+                }
+                pen += static_cast<float>(g->advance >> 6) * scale;
+            }
+            ++i;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+}

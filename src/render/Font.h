@@ -1,0 +1,60 @@
+#pragma once
+// A UI font: one GL_RED texture per character code 0..127, made with FreeType at one pixel height.
+//
+// The glyph table always has one entry per code, indexed by the code: a glyph that FreeType cannot
+// load (or every glyph of a font file that cannot be opened) is an empty entry (no texture, no size,
+// no advance), so a missing glyph never shifts the others. Bytes of 128 and above have no glyph:
+// they are neither drawn nor advance the pen.
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Vector.h"
+
+class Shader;
+
+struct Character {
+    GLuint texture = 0;          // 0: the glyph did not load
+    std::int32_t width = 0;      // bitmap width in pixels
+    std::int32_t rows = 0;       // bitmap height
+    std::int32_t bearingX = 0;   // bitmap left offset
+    std::int32_t bearingY = 0;   // bitmap top offset above the baseline
+    std::uint32_t advance = 0;   // horizontal advance in 1/64 pixel
+};
+
+inline constexpr int FontGlyphCount = 128;
+
+class Font {
+public:
+    std::uint64_t pixelSize = 0;
+    std::string path;
+    std::vector<Character> glyphs;  // FontGlyphCount entries once loaded
+
+    Font() = default;
+    Font(Font&& other) noexcept;
+    Font& operator=(Font&& other) noexcept;
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    // Deletes the glyph textures (main thread, context current).
+    ~Font();
+
+    // Renders the glyphs of the font file at path (relative to the working directory) at the given
+    // pixel height. Sets GL_UNPACK_ALIGNMENT to 1, which stays. A file FreeType cannot open gives a
+    // font of empty glyphs, with a warning naming the file.
+    static Font Load(const std::string& path, std::uint64_t pixelSize);
+
+    // Draws the characters first..last (inclusive indices) of text, each where it stands when the
+    // whole text is laid out as one line centred on the anchor (fractions of the game camera's
+    // viewport) plus the offset, its baseline a quarter of the scaled pixel size below that point.
+    // One draw per glyph. Leaves blending disabled with the function (GL_ONE, GL_ZERO).
+    void DrawText(const Shader* shader, const std::string& text, float anchorX, float anchorY, float z, float offsetX,
+                  float offsetY, float scale, const Vector4& colour, std::int32_t first, std::int32_t last) const;
+
+    // The glyph of a byte, or null for bytes outside 0..127 and glyphs that did not load.
+    const Character* Glyph(unsigned char code) const;
+
+private:
+    void Release();
+};

@@ -1,0 +1,258 @@
+#include "render/RenderTarget.h"
+
+#include <GLFW/glfw3.h>
+
+#include <iostream>
+
+#include "render/Panels.h"
+
+ScreenQuad FullScreenQuad;
+
+RenderTarget GBuffer;
+RenderTarget LightingTarget;
+RenderTarget VolumetricTarget;
+RenderTarget HighlightTarget;
+RenderTarget PlanarReflectionTarget;
+RenderTarget BloomTargets[2];
+RenderTarget HeavyBlurTargets[2];
+RenderTarget LightBlurTargets[2];
+RenderTarget CompositeTarget;
+RenderTarget UILayerTargets[2];
+RenderTarget PostTarget;
+RenderTarget SecondGBuffer;
+RenderTarget UIBlurTarget;
+RenderTarget PanelTargets[3];
+RenderTarget PanelsTarget;
+
+Vector2 RenderSize;
+Vector2 LastRenderSize;
+
+void SetDrawBuffers(int count) {
+    GLenum buffers[4];
+    if (count > 4) count = 4;
+    for (int i = 0; i < count; ++i) buffers[i] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+    glDrawBuffers(count, buffers);
+}
+
+RenderTarget::~RenderTarget() {
+    if (glfwGetCurrentContext() != nullptr) DeleteTextures();
+}
+
+void RenderTarget::DeleteTextures() {
+    if (colourTexture != 0) glDeleteTextures(1, &colourTexture);
+    for (GLuint& t : textures)
+        if (t != 0) glDeleteTextures(1, &t);
+    if (depthRenderbuffer != 0) glDeleteRenderbuffers(1, &depthRenderbuffer);
+    if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+    colourTexture = 0;
+    for (GLuint& t : textures) t = 0;
+    depthRenderbuffer = 0;
+    framebuffer = 0;
+}
+
+std::size_t RenderTarget::BytesPerPixel() const {
+    std::size_t bytes = colourTexture != 0 ? ColourBytesPerPixel : 0;
+    for (GLuint t : textures)
+        if (t != 0) bytes += ColourBytesPerPixel;
+    if (depthRenderbuffer != 0) bytes += DepthBytesPerPixel;
+    return bytes;
+}
+
+void RenderTarget::BeginFramebuffer() {
+    DeleteTextures();
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+GLuint RenderTarget::MakeColourTexture(bool clampToEdge) const {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (clampToEdge) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return texture;
+}
+
+void RenderTarget::AttachFourTextures(const int (&slots)[4], bool clampToEdge) {
+    for (int i = 0; i < 4; ++i) {
+        textures[slots[i]] = MakeColourTexture(clampToEdge);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_TEXTURE_2D,
+                               textures[slots[i]], 0);
+    }
+    SetDrawBuffers(4);
+}
+
+void RenderTarget::AttachDepthBuffer() {
+    glGenRenderbuffers(1, &depthRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
+}
+
+void RenderTarget::CreateColour() {
+    BeginFramebuffer();
+    colourTexture = MakeColourTexture(true);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture, 0);
+}
+
+void RenderTarget::CreateColourArray(std::int32_t w, std::int32_t h) {
+    width = w;
+    height = h;
+    BeginFramebuffer();
+    AttachFourTextures(ColourArraySlots, false);
+    AttachDepthBuffer();
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        std::cout << "Framebuffer not complete!" << std::endl;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderTarget::CreateFourTextureLayout(const int (&slots)[4], std::int32_t w, std::int32_t h) {
+    width = w;
+    height = h;
+    BeginFramebuffer();
+    AttachFourTextures(slots, true);
+    AttachDepthBuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderTarget::CreateLightingLayout(std::int32_t w, std::int32_t h) { CreateFourTextureLayout(LightingSlots, w, h); }
+
+void RenderTarget::CreateGBuffer(std::int32_t w, std::int32_t h) { CreateFourTextureLayout(GBufferSlots, w, h); }
+
+void RenderTarget::CreateBloom(std::int32_t w, std::int32_t h) {
+    width = w;
+    height = h;
+    BeginFramebuffer();
+    textures[BloomSlot] = MakeColourTexture(true);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[BloomSlot], 0);
+    SetDrawBuffers(1);
+    AttachDepthBuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void ScreenQuad::Create() {
+    Release();
+    static const float vertices[24] = {
+        -1.0f, 1.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f, 0.0f,
+        -1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  -1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  1.0f, 1.0f,
+    };
+    glGenVertexArrays(1, &vertexArray);
+    glGenBuffers(1, &vertexBuffer);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+}
+
+void ScreenQuad::Release() {
+    if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
+    if (vertexArray != 0) glDeleteVertexArrays(1, &vertexArray);
+    vertexBuffer = 0;
+    vertexArray = 0;
+}
+
+void ScreenQuad::Draw() const {
+    glBindVertexArray(vertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+namespace {
+
+bool HasArea(int width, int height) { return width > 0 && height > 0; }
+
+// The single-colour targets of CreateRenderTargets, in creation order.
+RenderTarget* const kColourTargets[] = {
+    &UILayerTargets[0], &UILayerTargets[1], &HighlightTarget, &UIBlurTarget, &PlanarReflectionTarget,
+    &PanelTargets[0],   &PanelTargets[1],   &PanelTargets[2], &PanelsTarget, &CompositeTarget,
+    &PostTarget,
+};
+
+// Every global target, for accounting.
+RenderTarget* const kAllTargets[] = {
+    &GBuffer,          &LightingTarget,      &VolumetricTarget,    &HighlightTarget,   &PlanarReflectionTarget,
+    &BloomTargets[0],  &BloomTargets[1],     &HeavyBlurTargets[0], &HeavyBlurTargets[1], &LightBlurTargets[0],
+    &LightBlurTargets[1], &CompositeTarget,  &UILayerTargets[0],   &UILayerTargets[1], &PostTarget,
+    &SecondGBuffer,    &UIBlurTarget,        &PanelTargets[0],     &PanelTargets[1],   &PanelTargets[2],
+    &PanelsTarget,
+};
+
+} // namespace
+
+void CreateVolumetricTarget(int width, int height) {
+    if (!HasArea(width, height)) return;
+    VolumetricTarget.DeleteTextures();
+    VolumetricTarget.width = width;
+    VolumetricTarget.height = height;
+    VolumetricTarget.CreateColour();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void CreateSceneTargets(int width, int height) {
+    if (!HasArea(width, height)) return;
+    GBuffer.CreateGBuffer(width, height);
+    LightingTarget.CreateLightingLayout(width, height);
+}
+
+void CreateRenderTargets(int width, int height) {
+    if (!HasArea(width, height)) return;
+    DestroyRenderTargets();
+    RenderSize = Vector2{static_cast<float>(width), static_cast<float>(height)};
+    const int w = static_cast<int>(RenderSize.x), h = static_cast<int>(RenderSize.y);
+
+    FullScreenQuad.Create();
+
+    HeavyBlurTargets[0].CreateColourArray(w, h);
+    HeavyBlurTargets[1].CreateColourArray(w, h);
+    LightBlurTargets[0].CreateLightingLayout(w, h);
+    LightBlurTargets[1].CreateLightingLayout(w, h);
+    SecondGBuffer.CreateGBuffer(w, h);
+
+    for (RenderTarget* target : kColourTargets) {
+        target->width = w;
+        target->height = h;
+        target->CreateColour();
+        if (target == &HighlightTarget) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        } else if (target == &UIBlurTarget) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        }
+    }
+
+    PanelRects.ResetToFullScreen();
+
+    BloomTargets[0].CreateBloom(w, h);
+    BloomTargets[1].CreateBloom(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void DestroyRenderTargets() {
+    FullScreenQuad.Release();
+    for (RenderTarget* target : kAllTargets)
+        if (target != &GBuffer && target != &LightingTarget && target != &VolumetricTarget) target->DeleteTextures();
+}
+
+void ResizeRenderTargets(int width, int height) {
+    if (!HasArea(width, height)) return;
+    const Vector2 size{static_cast<float>(width), static_cast<float>(height)};
+    if (size == LastRenderSize) return;
+    CreateRenderTargets(width, height);
+    LastRenderSize = size;
+    CreateVolumetricTarget(width, height);
+    CreateSceneTargets(width, height);
+}
+
+std::size_t RenderTargetBytesPerPixel() {
+    std::size_t bytes = 0;
+    for (const RenderTarget* target : kAllTargets) bytes += target->BytesPerPixel();
+    return bytes;
+}

@@ -1,0 +1,16 @@
+#include "render/RendererStartup.h"
+
+#include "render/Camera.h"
+#include "render/RenderTarget.h"
+#include "render/UIResources.h"
+
+Corvath::AssetPointer<Texture> BrdfLut;
+
+void InitRenderer(int framebufferWidth, int framebufferHeight,
+                  const std::function<Corvath::AssetUUID(const std::string&)>& findEngineTexture) {
+    RebindByName(BrdfLut, findEngineTexture, "Textures/brdf.png");
+    InitCameras(framebufferWidth, framebufferHeight);
+    GBuffer.DeleteTextures();
+    LightingTarget.DeleteTextures();
+    CreateSceneTargets(framebufferWidth, framebufferHeight);
+}

@@ -1,0 +1,180 @@
+#include "render/Shader.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/Log.h"
+#include "render/Uploadable.h"
+
+namespace {
+
+const char* StageName(GLenum kind) {
+    switch (kind) {
+    case GL_VERTEX_SHADER: return "vertex";
+    case GL_GEOMETRY_SHADER: return "geometry";
+    case GL_FRAGMENT_SHADER: return "fragment";
+    default: return "unknown";
+    }
+}
+
+std::string Label(const std::string& name) { return name.empty() ? std::string("shader") : "shader \"" + name + "\""; }
+
+} // namespace
+
+Shader::Shader(std::optional<std::string> vertex, std::optional<std::string> fragment,
+               std::optional<std::string> geometry)
+    : vertex_(std::move(vertex)), fragment_(std::move(fragment)), geometry_(std::move(geometry)) {}
+
+Shader::Shader(Shader&& other) noexcept
+    : uniforms_(other.uniforms_),
+      vertex_(std::move(other.vertex_)),
+      fragment_(std::move(other.fragment_)),
+      geometry_(std::move(other.geometry_)),
+      active_(std::move(other.active_)),
+      program_(std::exchange(other.program_, 0)) {
+    other.vertex_.reset();
+    other.fragment_.reset();
+    other.geometry_.reset();
+    other.active_.clear();
+}
+
+Shader& Shader::operator=(Shader&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        uniforms_ = other.uniforms_;
+        vertex_ = std::exchange(other.vertex_, std::nullopt);
+        fragment_ = std::exchange(other.fragment_, std::nullopt);
+        geometry_ = std::exchange(other.geometry_, std::nullopt);
+        active_ = std::exchange(other.active_, {});
+        program_ = std::exchange(other.program_, 0);
+    }
+    return *this;
+}
+
+Shader::~Shader() { Reset(); }
+
+void Shader::DropProgram() {
+    if (program_ != 0) glDeleteProgram(program_);
+    program_ = 0;
+    uniforms_.Clear();
+    active_.clear();
+}
+
+void Shader::Reset() {
+    DropProgram();
+    vertex_.reset();
+    fragment_.reset();
+    geometry_.reset();
+}
+
+void Shader::Compile(const std::string& name) {
+    if (!vertex_ || !fragment_) return;
+    program_ = glCreateProgram();
+    bool ok = program_ != 0;
+    if (!ok) Debug::Warn(Label(name) + ": glCreateProgram gave no program");
+    GLuint stages[3] = {};
+    int stageCount = 0;
+    const auto add = [&](const std::string& source, GLenum kind) {
+        if (!ok) return;
+        ok = AddStage(program_, source, kind, name);
+    };
+    add(*vertex_, GL_VERTEX_SHADER);
+    if (geometry_) add(*geometry_, GL_GEOMETRY_SHADER);
+    add(*fragment_, GL_FRAGMENT_SHADER);
+    if (ok) ok = Link(name);
+    if (program_ != 0) {
+        // The stage objects are no longer needed once the program is linked (or given up).
+        GLint attached = 0;
+        glGetProgramiv(program_, GL_ATTACHED_SHADERS, &attached);
+        glGetAttachedShaders(program_, 3, nullptr, stages);
+        stageCount = attached < 3 ? attached : 3;
+        for (int i = 0; i < stageCount; ++i) {
+            glDetachShader(program_, stages[i]);
+            glDeleteShader(stages[i]);
+        }
+    }
+    if (!ok) DropProgram();
+    vertex_.reset();
+    fragment_.reset();
+    geometry_.reset();
+}
+
+bool Shader::AddStage(GLuint program, const std::string& source, GLenum kind, const std::string& name) {
+    const GLuint stage = glCreateShader(kind);
+    if (stage == 0) return false;
+    const char* text = source.c_str();
+    const GLint length = static_cast<GLint>(source.size());
+    glShaderSource(stage, 1, &text, &length);
+    glCompileShader(stage);
+    GLint status = GL_FALSE;
+    glGetShaderiv(stage, GL_COMPILE_STATUS, &status);
+    if (status != GL_TRUE) {
+        char log[Limits::ShaderInfoLogBytes] = {};
+        glGetShaderInfoLog(stage, sizeof log, nullptr, log);
+        Debug::Warn(Label(name) + ": " + StageName(kind) + " stage does not compile: " + log);
+        glDeleteShader(stage);
+        return false;
+    }
+    glAttachShader(program, stage);
+    return true;
+}
+
+bool Shader::Link(const std::string& name) {
+    glLinkProgram(program_);
+    GLint status = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &status);
+    if (status != GL_TRUE) {
+        char log[Limits::ShaderInfoLogBytes] = {};
+        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+        Debug::Warn(Label(name) + ": program does not link: " + log);
+        return false;
+    }
+    uniforms_.Fill(program_);
+
+    GLint maxLength = 0, count = 0;
+    glGetProgramiv(program_, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLength);
+    glGetProgramiv(program_, GL_ACTIVE_UNIFORMS, &count);
+    std::vector<char> buffer(static_cast<std::size_t>(maxLength > 0 ? maxLength : 1));
+    for (GLint i = 0; i < count; ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program_, static_cast<GLuint>(i), static_cast<GLsizei>(buffer.size()), &length, &size, &type,
+                           buffer.data());
+        std::string uniformName(buffer.data(), static_cast<std::size_t>(length));
+        const GLint location = glGetUniformLocation(program_, uniformName.c_str());
+        active_.emplace(std::move(uniformName), ActiveUniform{type, location});
+    }
+    return true;
+}
+
+bool Shader::Use() const {
+    if (program_ == 0) return false;
+    glUseProgram(program_);
+    return true;
+}
+
+const ActiveUniform* Shader::FindActive(const std::string& name) const {
+    const auto it = active_.find(name);
+    return it == active_.end() ? nullptr : &it->second;
+}
+
+void SetUniformMat4Checked(GLint location, const Matrix4& matrix) {
+    if (IsUploadable(matrix)) glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m);
+}
+
+void SetUniformVec4Checked(GLint location, const Vector4& v) {
+    if (IsUploadable(v)) glUniform4f(location, v.x, v.y, v.z, v.w);
+}
+
+void SetUniformVec3Checked(GLint location, const Vector3& v) {
+    if (IsUploadable(v)) glUniform3f(location, v.x, v.y, v.z);
+}
+
+void SetUniformVec2Checked(GLint location, const Vector2& v) {
+    if (IsUploadable(v)) glUniform2f(location, v.x, v.y);
+}
+
+void SetUniformFloatChecked(GLint location, float v) {
+    if (IsUploadable(v)) glUniform1f(location, v);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// One linked OpenGL program built from a vertex, a fragment and an optional geometry source.
+//
+// A Shader is made with its sources (on any thread, no GL call) and compiled once on the main
+// thread with the GL context current. Linking caches the location of every vocabulary uniform
+// (UniformLocations) and records every active uniform of the program by name.
+//
+// A shader whose stage fails to compile or whose program fails to link is absent: its program is 0,
+// every cached location is -1 and its active-uniform map is empty, so nothing draws with it. The GL
+// info log is printed as a warning on standard error (never to the log file).
+#include <GL/glew.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "core/Matrix4.h"
+#include "core/Vector.h"
+#include "render/UniformLocations.h"
+
+struct ActiveUniform {
+    GLenum type = 0;    // as glGetActiveUniform reports it (GL_FLOAT, GL_SAMPLER_2D, ...)
+    GLint location = -1;
+};
+
+class Shader {
+public:
+    Shader() = default;
+    Shader(std::optional<std::string> vertex, std::optional<std::string> fragment,
+           std::optional<std::string> geometry = std::nullopt);
+    Shader(Shader&& other) noexcept;
+    Shader& operator=(Shader&& other) noexcept;
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+    ~Shader();
+
+    // Compiles and links from the stored sources, then releases them. Without a vertex or a fragment
+    // source it does nothing (and keeps the sources); a second call finds no sources and does nothing.
+    // `name` only labels the warnings of a failed build.
+    void Compile(const std::string& name = std::string());
+
+    // Compiles one stage and attaches it to the program; false (with the log as a warning) on failure.
+    static bool AddStage(GLuint program, const std::string& source, GLenum kind, const std::string& name);
+    // Links the program and fills the location table and the active-uniform map; false on failure.
+    bool Link(const std::string& name);
+
+    // Makes the program current; false (and nothing changed) for an absent shader.
+    bool Use() const;
+
+    GLuint Program() const { return program_; }
+    const UniformLocations& Uniforms() const { return uniforms_; }
+    const std::map<std::string, ActiveUniform>& ActiveUniforms() const { return active_; }
+    const ActiveUniform* FindActive(const std::string& name) const;
+    bool HasSources() const { return vertex_ || fragment_ || geometry_; }
+    bool HasGeometrySource() const { return geometry_.has_value(); }
+
+private:
+    // Deletes the program (if any) and forgets its locations and active uniforms.
+    void DropProgram();
+    // DropProgram, and the sources released.
+    void Reset();
+
+    UniformLocations uniforms_;
+    std::optional<std::string> vertex_, fragment_, geometry_;
+    std::map<std::string, ActiveUniform> active_;
+    GLuint program_ = 0;
+};
+
+// Guarded uploads to the current program: nothing happens when any component is not uploadable
+// (zero or a normal float). Location -1 is ignored by GL.
+void SetUniformMat4Checked(GLint location, const Matrix4& matrix);
+void SetUniformVec4Checked(GLint location, const Vector4& v);
+void SetUniformVec3Checked(GLint location, const Vector3& v);
+void SetUniformVec2Checked(GLint location, const Vector2& v);
+void SetUniformFloatChecked(GLint location, float v);

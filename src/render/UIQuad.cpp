@@ -1,0 +1,140 @@
+#include "render/UIQuad.h"
+
+#include "core/Clock.h"
+#include "render/Camera.h"
+#include "render/EngineShaders.h"
+#include "render/Material.h"
+#include "render/UIResources.h"
+
+GLuint UIQuadVAO = 0;
+GLuint UIQuadVBO = 0;
+
+void CreateUIQuadBuffer() {
+    ReleaseUIQuadBuffer();
+    glGenVertexArrays(1, &UIQuadVAO);
+    glGenBuffers(1, &UIQuadVBO);
+    glBindVertexArray(UIQuadVAO);
+    glBindBuffer(GL_ARRAY_BUFFER, UIQuadVBO);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(float) * 24, nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+void ReleaseUIQuadBuffer() {
+    if (UIQuadVBO != 0) glDeleteBuffers(1, &UIQuadVBO);
+    if (UIQuadVAO != 0) glDeleteVertexArrays(1, &UIQuadVAO);
+    UIQuadVBO = 0;
+    UIQuadVAO = 0;
+}
+
+bool UIViewportSize(float& width, float& height) {
+    if (!GameCamera) return false;
+    width = (GameCamera->viewportMax.x - GameCamera->viewportMin.x) * GameCamera->viewportWidth;
+    height = (GameCamera->viewportMax.y - GameCamera->viewportMin.y) * GameCamera->viewportHeight;
+    return true;
+}
+
+Matrix4 UIProjection(float width, float height) {
+    Matrix4 p;
+    p.m[0] = 2.0f / width;
+    p.m[5] = 2.0f / height;
+    p.m[10] = -1.0f;
+    p.m[12] = -1.0f;
+    p.m[13] = -1.0f;
+    p.m[15] = 1.0f;
+    return p;
+}
+
+void DrawUIVertices(const float (&vertices)[24], GLuint texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindBuffer(GL_ARRAY_BUFFER, UIQuadVBO);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
+    glBindVertexArray(UIQuadVAO);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+namespace {
+
+// The texture a kind binds; 0 when the kind has none or its texture was not found.
+GLuint KindTexture(int kind, bool colourOnly) {
+    const TextureHandle* handle = nullptr;
+    switch (kind) {
+    case UITextureGame: handle = colourOnly ? nullptr : &UIGameTexture; break;
+    case UITextureTitleCard: handle = &TitleCardTexture; break;
+    case UITextureHud: handle = &UIHudTexture; break;
+    case UITextureOrrestal: handle = &OrrestalLogoTexture; break;
+    case UITextureFmod: handle = &FmodLogoTexture; break;
+    default: break;
+    }
+    const Texture* texture = handle != nullptr ? handle->GetAsset() : nullptr;
+    return texture != nullptr ? texture->textureId : 0;
+}
+
+void SetCommonUniforms(const UniformLocations& u, const Matrix4& model, const Matrix4& projection,
+                       const Vector4& colour) {
+    SetUniformMat4Checked(u.model, model);
+    SetUniformMat4Checked(u.projection, projection);
+    SetUniformVec4Checked(u.mainDiffuseColour, colour);
+    SetUniformFloatChecked(u.effectDeltaTime, TotalTime);
+}
+
+void DrawMeshes(const Model& model) {
+    for (const Mesh& mesh : model.meshes) {
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindVertexArray(0);
+    }
+}
+
+} // namespace
+
+void DrawUIQuad(const Corvath::AssetPointer<Model>& model, Material* material, float anchorX, float anchorY, float z,
+                float offsetX, float offsetY, float width, float height, float uMin, float vMin, float uMax,
+                float vMax, const Vector4& colour, bool colourOnly, int textureKind, float rotation, float cutoff) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    float W = 0.0f, H = 0.0f;
+    if (!UIViewportSize(W, H)) return;
+
+    Vector3 axis = AxisZ;
+    Matrix4 m = Matrix4::Translate(Matrix4::Identity(), Vector3{anchorX * W + offsetX, anchorY * H + offsetY, z});
+    m = Matrix4::Rotate(m, rotation * 0.017453292f, axis);
+    for (int row = 0; row < 4; ++row) {
+        m.m[row] *= width;
+        m.m[4 + row] *= height;
+    }
+    const Matrix4 projection = UIProjection(W, H);
+
+    if (colourOnly || material == nullptr) {
+        const Shader* shader = UsableShader(colourOnly ? shader_ui_color : shader_ui);
+        if (shader == nullptr || !shader->Use()) return;
+        const UniformLocations& u = shader->Uniforms();
+        SetUniformFloatChecked(u.effect_x, cutoff);
+        SetCommonUniforms(u, m, projection, colour);
+        if (!colourOnly) glActiveTexture(GL_TEXTURE0);
+        const float vertices[24] = {-0.5f, 0.5f,  uMin, vMin, -0.5f, -0.5f, uMin, vMax, 0.5f, -0.5f, uMax, vMax,
+                                    -0.5f, 0.5f,  uMin, vMin, 0.5f,  -0.5f, uMax, vMax, 0.5f, 0.5f,   uMax, vMin};
+        DrawUIVertices(vertices, KindTexture(textureKind, colourOnly));
+    } else {
+        const Shader* shader = UsableShader(material->shader);
+        if (shader == nullptr || !shader->Use()) return;
+        material->Bind();
+        material->ResetShaderDefaults();
+        const UniformLocations& u = shader->Uniforms();
+        SetUniformFloatChecked(u.cutoff, cutoff);
+        SetCommonUniforms(u, m, projection, colour);
+        SetUniformFloatChecked(u.tiling_x, uMax);
+        SetUniformFloatChecked(u.tiling_y, vMax);
+        SetUniformFloatChecked(u.effect_x, uMin);
+        SetUniformFloatChecked(u.effect_y, vMin);
+        const Model* drawn = (model.GetUUID() != 0 ? model : UIPlaneModel).GetAsset();
+        if (drawn != nullptr) DrawMeshes(*drawn);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Screen-space drawing shared by UI quads and text: the pixel space of the game camera's viewport,
+// and the one dynamic vertex buffer (six vertices of x, y, u, v) through which every quad and glyph
+// is streamed, one draw each. Main thread.
+#include <GL/glew.h>
+
+#include "assets/AssetPointer.h"
+#include "assets/Model.h"
+#include "core/Matrix4.h"
+#include "core/Vector.h"
+
+class Material;
+
+extern GLuint UIQuadVAO;
+extern GLuint UIQuadVBO;
+
+// Makes the vertex array and its 96-byte GL_DYNAMIC_DRAW buffer (attribute 0: four floats).
+void CreateUIQuadBuffer();
+void ReleaseUIQuadBuffer();
+
+// The game camera's viewport in pixels: W = (viewportMax.x - viewportMin.x) x viewportWidth, H likewise.
+// False (and nothing is drawn by the callers) while there is no game camera.
+bool UIViewportSize(float& width, float& height);
+
+// Orthographic projection over x 0..W, y 0..H, z -1..1.
+Matrix4 UIProjection(float width, float height);
+
+// Writes the six vertices into the shared buffer and draws them with the texture bound on the
+// active unit (0: none).
+void DrawUIVertices(const float (&vertices)[24], GLuint texture);
+
+// Texture kinds of DrawUIQuad: the texture bound for the unit quad (when it was found).
+enum UITextureKind : int {
+    UITextureGame = 0,       // UIGameTexture; nothing for a colour-only quad
+    UITextureTitleCard = 3,  // TitleCardTexture
+    UITextureHud = 5,        // UIHudTexture
+    UITextureOrrestal = 6,   // OrrestalLogoTexture
+    UITextureFmod = 7,       // FmodLogoTexture
+};
+
+// Draws one rectangle of width x height pixels centred at the anchor (fractions of the game
+// camera's viewport) plus the offset, at depth z (clipped outside -1..1), turned by rotation
+// degrees: a plain colour (colourOnly, shader_ui_color), a texture of the kind tinted by the colour
+// (no material, shader_ui), or the model (UIPlaneModel when empty) drawn with the material's shader.
+// The texture rectangle (uMin, vMin)-(uMax, vMax) has v = vMin at the top edge. Leaves blending
+// enabled with (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
+void DrawUIQuad(const Corvath::AssetPointer<Model>& model, Material* material, float anchorX, float anchorY, float z,
+                float offsetX, float offsetY, float width, float height, float uMin, float vMin, float uMax,
+                float vMax, const Vector4& colour, bool colourOnly, int textureKind, float rotation, float cutoff);

@@ -1,0 +1,25 @@
+#include "scene/Component_Camera.h"
+
+#include "render/Camera.h"
+
+void Component_Camera::ToJson(Json::Value& object) const {
+    Component::ToJson(object);
+    object["orthoSize"] = orthoSize;
+}
+
+void Component_Camera::FromJson(const Json::Value& object) {
+    Component::FromJson(object);
+    camera = GameCamera;
+    orthoSize = object["orthoSize"].asFloat();
+}
+
+void Component_Camera::SetEntity(Entity entity) {
+    owner = entity;
+    camera = GameCamera;
+}
+
+void Component_Camera::CopyFrom(Component& source) {
+    Component_Camera& from = SourceAs<Component_Camera>(source);
+    Component::CopyFrom(source);
+    orthoSize = from.orthoSize;
+}

@@ -1,0 +1,103 @@
+#include "scripting/MonoSystem.h"
+
+#include "core/Log.h"
+#include "ecs/ECS.h"
+#include "scene/Component_Mono.h"
+#include "scripting/ManagedException.h"
+#include "scripting/ScriptRuntime.h"
+
+namespace {
+
+// Delivers one event method with the other entity to each script that has it with one parameter.
+void DispatchEvent(Entity entity, Entity other, const char* method) {
+    Component_Mono* scripts = TryGetComponent<Component_Mono>(entity);
+    if (!scripts || !scripts->instances) return;
+    const std::string name = method;
+    // A script may spawn entities from its callback, which moves components: index the list afresh.
+    for (std::size_t i = 0; i < scripts->instances->size(); ++i) {
+        const ScriptInstance& instance = (*scripts->instances)[i];
+        const std::shared_ptr<Kestrune::MonoClass> scriptClass = instance.scriptClass.lock();
+        if (!scriptClass || !instance.object) continue;
+        const Kestrune::MonoMethod* found = scriptClass->FindMethod(name, 1);
+        if (!found) continue;
+        Entity argument = other;
+        void* args[] = {&argument};
+        InvokeManaged(found->handle, instance.object.Object(), args);
+        scripts = TryGetComponent<Component_Mono>(entity);
+        if (!scripts || !scripts->instances) return;
+    }
+}
+
+} // namespace
+
+void InvokeObjectList(const char* method) {
+    if (const auto list = ScriptRuntime::Instance().FindScriptClass("GOList")) list->InvokeStatic(method);
+}
+
+void NotifyScriptRemoval(Entity entity) {
+    if (const auto list = ScriptRuntime::Instance().FindScriptClass("GOList")) {
+        Entity argument = entity;
+        void* args[] = {&argument};
+        list->Invoke("RemoveGameObject", nullptr, args, 1);
+    }
+}
+
+void MonoSystem::Init() {
+    System_Base::Init();
+    EntityRemovalListener = NotifyScriptRemoval;
+}
+
+void MonoSystem::OnEntityAdded(Entity entity) {
+    Component_Mono* scripts = TryGetComponent<Component_Mono>(entity);
+    if (!scripts) return;
+    scripts->InstantiateScripts();
+    if (scripts->started) return;
+    scripts->started = true;
+    for (std::size_t i = 0; i < scripts->instances->size(); ++i) {
+        const ScriptInstance& instance = (*scripts->instances)[i];
+        if (const auto scriptClass = instance.scriptClass.lock())
+            scriptClass->Invoke("Start", instance.object.Object(), nullptr, 0);
+        // "Start" may spawn entities, which can move this component.
+        scripts = TryGetComponent<Component_Mono>(entity);
+        if (!scripts || !scripts->instances) return;
+    }
+}
+
+void MonoSystem::Update() { InvokeObjectList("UpdateAll"); }
+
+void MonoSystem::FixedUpdate() { InvokeObjectList("FixedUpdateAll"); }
+
+void MonoSystem::StartAllScripts() { InvokeObjectList("StartAll"); }
+
+void MonoSystem::Serialize(Entity entity, Json::Value& value) {
+    if (Component_Mono* scripts = TryGetComponent<Component_Mono>(entity)) scripts->ToJson(value);
+}
+
+void MonoSystem::OnTriggerEnter(Entity entity, Entity other) { DispatchEvent(entity, other, "OnTriggerEnter"); }
+void MonoSystem::OnTriggerUpdate(Entity entity, Entity other) { DispatchEvent(entity, other, "OnTriggerUpdate"); }
+void MonoSystem::OnTriggerExit(Entity entity, Entity other) { DispatchEvent(entity, other, "OnTriggerExit"); }
+void MonoSystem::OnCollision(Entity entity, Entity other) { DispatchEvent(entity, other, "OnCollision"); }
+
+void InvokeScriptMethod(Entity entity, const std::string& className, const std::string& method) {
+    const std::shared_ptr<Kestrune::MonoClass> named = ScriptRuntime::Instance().FindScriptClass(className);
+    if (!named) {
+        Debug::Warn("No C# class \"" + className + "\" for method \"" + method + "\"");
+        return;
+    }
+    if (entity == NoEntity) {
+        named->InvokeStatic(method);
+        return;
+    }
+    Component_Mono* scripts = TryGetComponent<Component_Mono>(entity);
+    if (scripts && scripts->instances) {
+        for (const ScriptInstance& instance : *scripts->instances) {
+            const auto own = instance.scriptClass.lock();
+            const bool fits = instance.className == className ||
+                              (own && mono_class_is_subclass_of(own->handle, named->handle, true));
+            if (!fits) continue;
+            named->Invoke(method, instance.object.Object(), nullptr, 0);
+            return;
+        }
+    }
+    AssertFail("C# component no there");
+}

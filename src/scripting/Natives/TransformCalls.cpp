@@ -1,0 +1,169 @@
+// The natives of the C# classes Transform, Template and GameObject that act on the transform
+// hierarchy and on entity lifetime. Each checks the entity (in range, living, with a transform); a
+// miss does nothing and answers the zero vector, false, NoEntity or "". Non-finite vectors are
+// refused like a miss.
+#include <mono/metadata/object.h>
+
+#include "ecs/Component_Transform.h"
+#include "ecs/TransformManager.h"
+#include "scripting/NativeCall.h"
+#include "scripting/NativeEntity.h"
+#include "scripting/NativeRegistration.h"
+#include "scripting/ScriptString.h"
+
+namespace {
+
+TransformManager& Transforms() { return *SystemHandles.transformManager; }
+
+Component_Transform* FindTransform(Entity entity) { return FindForScript<Component_Transform>(entity); }
+
+// Getters: the value read from the entity's transform, or the zero vector.
+template <Vector3 (*Read)(Component_Transform&)>
+Vector3 GetVector(Entity entity) {
+    Component_Transform* t = FindTransform(entity);
+    return t ? Read(*t) : Vector3Zero;
+}
+
+// Setters: the value written to the entity's transform (which marks it dirty).
+template <void (*Write)(Component_Transform&, const Vector3&)>
+void SetVector(Entity entity, const Vector3* value) {
+    Component_Transform* t = FindTransform(entity);
+    if (!t || !value || !IsFinite(*value)) return;
+    Write(*t, *value);
+}
+
+Vector3 LocalPosition(Component_Transform& t) { return t.position; }
+Vector3 LocalRotation(Component_Transform& t) { return t.rotation; }
+Vector3 LocalScale(Component_Transform& t) { return t.scale; }
+Vector3 GlobalPosition(Component_Transform& t) {
+    Transforms().UpdateWorldMatrix(t);
+    return {t.world.m[12], t.world.m[13], t.world.m[14]};
+}
+Vector3 GlobalRotation(Component_Transform& t) { return Transforms().GetGlobalRotation(t); }
+Vector3 GlobalScale(Component_Transform& t) { return Transforms().GetGlobalScale(t); }
+
+void WriteLocalPosition(Component_Transform& t, const Vector3& v) {
+    t.position = v;
+    Transforms().MarkDirty(t);
+}
+void WriteLocalRotation(Component_Transform& t, const Vector3& v) {
+    t.rotation = v;
+    Transforms().MarkDirty(t);
+}
+void WriteLocalScale(Component_Transform& t, const Vector3& v) {
+    t.scale = v;
+    Transforms().MarkDirty(t);
+}
+void WriteGlobalPosition(Component_Transform& t, const Vector3& v) { Transforms().SetGlobalPosition(t, v); }
+void WriteGlobalRotation(Component_Transform& t, const Vector3& v) { Transforms().SetGlobalRotation(t, v); }
+void WriteGlobalScale(Component_Transform& t, const Vector3& v) {
+    if (t.parentTransform) {
+        const Vector3 parent = Transforms().GetGlobalScale(*t.parentTransform);
+        t.scale = {v.x / parent.x, v.y / parent.y, v.z / parent.z};
+    } else {
+        t.scale = v;
+    }
+    Transforms().MarkDirty(t);
+}
+
+void Internal_TransformSetActive(Entity entity, MonoBoolean active) {
+    if (FindTransform(entity)) Transforms().SetActive(entity, (active & 0xFF) != 0);
+}
+
+MonoBoolean Internal_TransformGetActive(Entity entity) { return FindTransform(entity) && Transforms().IsActive(entity); }
+
+void Internal_TransformSetParent(Entity entity, Entity parent, MonoBoolean keepWorld) {
+    Component_Transform* t = FindTransform(entity);
+    if (!t) return;
+    if (parent != NoEntity && !FindTransform(parent)) return;
+    if (keepWorld & 0xFF)
+        Transforms().SetParentKeepWorld(*t, parent);
+    else
+        Transforms().SetParent(*t, parent);
+}
+
+Entity Internal_TransformGetParent(Entity entity) {
+    const Component_Transform* t = FindTransform(entity);
+    return t ? t->parent : NoEntity;
+}
+
+MonoBoolean Internal_TransformCheckName(Entity entity, MonoString* name) {
+    const Component_Transform* t = FindTransform(entity);
+    return t && t->name == FromMonoString(name);
+}
+
+MonoString* Internal_TransformGetName(Entity entity) {
+    const Component_Transform* t = FindTransform(entity);
+    return ToMonoString(t ? t->name : EmptyScriptString);
+}
+
+MonoString* Internal_TransformGetAllChildrenStr(Entity entity) {
+    const Component_Transform* t = FindTransform(entity);
+    return ToMonoString(t ? Transforms().GetAllChildrenStr(*t) : EmptyScriptString);
+}
+
+Entity Internal_GameObjectGetChildByName(Entity entity, MonoString* name) {
+    const Component_Transform* t = FindTransform(entity);
+    if (!t) return NoEntity;
+    const std::string wanted = FromMonoString(name);
+    for (const Entity child : t->children) {
+        const Component_Transform* c = FindTransform(child);
+        if (c && c->name == wanted) return child;
+    }
+    return NoEntity;
+}
+
+// Queues a living entity for removal after the frame's system updates; requests for an entity
+// already queued stand twice and are skipped when the queue is flushed.
+void Internal_Destroy(Entity entity) {
+    if (IsLivingEntity(entity)) EntitiesToDestroy.push_back(entity);
+}
+
+// Prefab spawning answers NoEntity until the game's prefab store is wired to the scripting natives.
+Entity Internal_EntitySpawnPrefab(MonoString*) { return NoEntity; }
+Entity Internal_EntitySpawnPrefabSetParent(MonoString*, Entity) { return NoEntity; }
+Entity Internal_EntitySpawnPrefab_Asset(std::uint64_t) { return NoEntity; }
+Entity Internal_EntitySpawnPrefabSetParent_Asset(std::uint64_t, Entity) { return NoEntity; }
+
+void RegisterTransformClass(const Kestrune::MonoClass& c) {
+    RegisterNative<GetVector<LocalPosition>>(c, "Internal_TransformGetLocalPosition");
+    RegisterNative<GetVector<LocalRotation>>(c, "Internal_TransformGetLocalRotation");
+    RegisterNative<GetVector<LocalScale>>(c, "Internal_TransformGetLocalScale");
+    RegisterNative<SetVector<WriteLocalPosition>>(c, "Internal_TransformSetLocalPosition");
+    RegisterNative<SetVector<WriteLocalRotation>>(c, "Internal_TransformSetLocalRotation");
+    RegisterNative<SetVector<WriteLocalScale>>(c, "Internal_TransformSetLocalScale");
+    RegisterNative<GetVector<GlobalPosition>>(c, "Internal_TransformGetGlobalPosition");
+    RegisterNative<GetVector<GlobalRotation>>(c, "Internal_TransformGetGlobalRotation");
+    RegisterNative<GetVector<GlobalScale>>(c, "Internal_TransformGetGlobalScale");
+    RegisterNative<SetVector<WriteGlobalPosition>>(c, "Internal_TransformSetGlobalPosition");
+    RegisterNative<SetVector<WriteGlobalRotation>>(c, "Internal_TransformSetGlobalRotation");
+    RegisterNative<SetVector<WriteGlobalScale>>(c, "Internal_TransformSetGlobalScale");
+    RegisterNative<Internal_TransformSetActive>(c, "Internal_TransformSetActive");
+    RegisterNative<Internal_TransformGetActive>(c, "Internal_TransformGetActive");
+    RegisterNative<Internal_TransformSetParent>(c, "Internal_TransformSetParent");
+    RegisterNative<Internal_TransformGetParent>(c, "Internal_TransformGetParent");
+    RegisterNative<Internal_TransformCheckName>(c, "Internal_TransformCheckName");
+    RegisterNative<Internal_TransformGetName>(c, "Internal_TransformGetName");
+    RegisterNative<Internal_TransformGetAllChildrenStr>(c, "Internal_TransformGetAllChildrenStr");
+}
+
+// The animator and rigid-body natives of Template are registered with their systems.
+void RegisterTemplateClass(const Kestrune::MonoClass& c) {
+    RegisterNative<Internal_Destroy>(c, "Internal_Destroy");
+    RegisterNative<Internal_EntitySpawnPrefab>(c, "Internal_EntitySpawnPrefab");
+    RegisterNative<Internal_EntitySpawnPrefabSetParent>(c, "Internal_EntitySpawnPrefabSetParent");
+    RegisterNative<Internal_EntitySpawnPrefab_Asset>(c, "Internal_EntitySpawnPrefab_Asset");
+    RegisterNative<Internal_EntitySpawnPrefabSetParent_Asset>(c, "Internal_EntitySpawnPrefabSetParent_Asset");
+}
+
+void RegisterGameObjectClass(const Kestrune::MonoClass& c) {
+    RegisterNative<Internal_GameObjectGetChildByName>(c, "Internal_GameObjectGetChildByName");
+}
+
+} // namespace
+
+void RegisterTransformCalls() {
+    WithScriptClass("Transform", RegisterTransformClass);
+    WithScriptClass("Template", RegisterTemplateClass);
+    WithScriptClass("GameObject", RegisterGameObjectClass);
+}

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "core/Input.h"
+
+namespace {
+
+std::vector<std::pair<double, double>> Moves;
+void RecordMove(double x, double y) { Moves.emplace_back(x, y); }
+
+class InputFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetInput();
+        Moves.clear();
+    }
+    void TearDown() override { ResetInput(); }
+};
+
+TEST_F(InputFrame, CodesOutsideTheSetAreIgnored) {
+    struct Case {
+        int code;
+        bool recorded;
+    };
+    for (const Case c : {Case{0, true}, Case{7, true}, Case{32, true}, Case{1023, true}, Case{1024, false},
+                         Case{-1, false}, Case{100000, false}}) {
+        ResetInput();
+        KeyCallback(nullptr, c.code, 0, InputActions::Press, 0);
+        EXPECT_EQ(KeyHeld(c.code), c.recorded) << c.code;
+        EXPECT_EQ(Input.KeyStates.count(), c.recorded ? 1u : 0u) << c.code;
+    }
+}
+
+TEST_F(InputFrame, PressReleaseAndRepeat) {
+    MouseButtonCallback(nullptr, 1, InputActions::Press, 0);
+    EXPECT_TRUE(KeyHeld(1));
+    MouseButtonCallback(nullptr, 1, InputActions::Repeat, 0);
+    EXPECT_TRUE(KeyHeld(1));
+    MouseButtonCallback(nullptr, 1, InputActions::Release, 0);
+    EXPECT_FALSE(KeyHeld(1));
+    KeyCallback(nullptr, 65, 38, InputActions::Repeat, 0);  // a repeat after a release sets nothing
+    EXPECT_FALSE(KeyHeld(65));
+}
+
+TEST_F(InputFrame, KeyPressedAndReleasedBetweenPollsIsNotHeld) {
+    KeyCallback(nullptr, 87, 0, InputActions::Press, 0);
+    KeyCallback(nullptr, 87, 0, InputActions::Release, 0);
+    EndInputFrame(1920, 1080, RecordMove);
+    EXPECT_FALSE(KeyHeld(87));
+    EXPECT_FALSE(KeyHeldBefore(87));
+}
+
+TEST_F(InputFrame, EndOfFrameKeepsTheKeysForTheNextFrame) {
+    KeyCallback(nullptr, 340, 0, InputActions::Press, 0);
+    EXPECT_FALSE(KeyHeldBefore(340));
+    Input.CursorPosition = {10.0f, 10.0f};
+    EndInputFrame(1920, 1080, RecordMove);
+    EXPECT_TRUE(KeyHeldBefore(340));
+    KeyCallback(nullptr, 340, 0, InputActions::Release, 0);
+    EXPECT_FALSE(KeyHeld(340));
+    EXPECT_TRUE(KeyHeldBefore(340));
+    EXPECT_TRUE(Moves.empty());
+    EXPECT_FALSE(KeyHeldBefore(-3));
+}
+
+TEST_F(InputFrame, CursorIsClampedToTheFramebuffer) {
+    struct Case {
+        Vector2 cursor;
+        Vector2 clamped;
+        std::vector<std::pair<double, double>> moves;
+    };
+    const std::vector<Case> cases{
+        {{-5.0f, 20.0f}, {0.0f, 20.0f}, {{0.0, 20.0}}},
+        {{2000.0f, 2000.0f}, {1920.0f, 1080.0f}, {{1920.0, 2000.0}, {1920.0, 1080.0}}},
+        {{0.0f, 1080.0f}, {0.0f, 1080.0f}, {{0.0, 1080.0}, {0.0, 1080.0}}},  // on the edge counts
+        {{100.0f, -1.0f}, {100.0f, 0.0f}, {{100.0, 0.0}}},
+        {{100.0f, 100.0f}, {100.0f, 100.0f}, {}},
+    };
+    for (const Case& c : cases) {
+        Moves.clear();
+        CursorPosCallback(nullptr, c.cursor.x, c.cursor.y);
+        EndInputFrame(1920, 1080, RecordMove);
+        EXPECT_EQ(Input.CursorPosition, c.clamped) << c.cursor.x << "," << c.cursor.y;
+        EXPECT_EQ(Moves, c.moves) << c.cursor.x << "," << c.cursor.y;
+    }
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/GameState.h"
+#include "core/Log.h"
+#include "core/QuitRequest.h"
+#include "core/Window.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
+
+std::string ReadLog(const fs::path& root) {
+    if (!fs::exists(root / "Logs")) return {};
+    for (const auto& e : fs::directory_iterator(root / "Logs")) {
+        std::ifstream in(e.path());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return {};
+}
+
+// The window is made at the settings size, then covers the primary monitor from the origin.
+TEST(Window, BorderlessCoreContextCoveringTheMonitor) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    InitWindow(320, 200);
+    ASSERT_NE(MainWindow, nullptr);
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(FramebufferSize, (FramebufferExtent{mode->width, mode->height}));
+    EXPECT_EQ(glfwGetWindowAttrib(MainWindow, GLFW_DECORATED), GLFW_FALSE);
+    EXPECT_EQ(glfwGetWindowAttrib(MainWindow, GLFW_OPENGL_PROFILE), GLFW_OPENGL_CORE_PROFILE);
+    const int version = glfwGetWindowAttrib(MainWindow, GLFW_CONTEXT_VERSION_MAJOR) * 10 +
+                        glfwGetWindowAttrib(MainWindow, GLFW_CONTEXT_VERSION_MINOR);
+    EXPECT_GE(version, 33);
+    EXPECT_EQ(glfwGetInputMode(MainWindow, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(FreeCameraControl);
+    EXPECT_FALSE(WindowCloseRequested());
+
+    // The cursor is held only while the game runs.
+    EngineMode = EngineModes::Running;
+    UpdateCursorMode();
+    EXPECT_EQ(glfwGetInputMode(MainWindow, GLFW_CURSOR), GLFW_CURSOR_DISABLED);
+    EngineMode = EngineModes::StartUpOrQuitting;
+    UpdateCursorMode();
+    EXPECT_EQ(glfwGetInputMode(MainWindow, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
+    EXPECT_GT(FramebufferSize.width, 0);
+
+    // A close request ends play like the quit call.
+    ResetGameStates();
+    CurrentGameState = NextGameState = GameStates::Play;
+    EXPECT_FALSE(CheckQuitRequests());
+    glfwSetWindowShouldClose(MainWindow, GLFW_TRUE);
+    EXPECT_TRUE(WindowCloseRequested());
+    EXPECT_TRUE(CheckQuitRequests());
+    EXPECT_EQ(NextGameState, GameStates::EndPlay);
+    ResetGameStates();
+    DestroyWindow();
+    EXPECT_EQ(MainWindow, nullptr);
+    EXPECT_FALSE(WindowCloseRequested());
+}
+
+TEST(Window, MinimisedFramebufferKeepsTheLastSize) {
+    const FramebufferExtent current{1920, 1080};
+    EXPECT_EQ(AcceptFramebufferSize(current, {0, 0}), current);
+    EXPECT_EQ(AcceptFramebufferSize(current, {0, 1080}), current);
+    EXPECT_EQ(AcceptFramebufferSize(current, {800, 0}), current);
+    EXPECT_EQ(AcceptFramebufferSize(current, {800, 600}), (FramebufferExtent{800, 600}));
+}
+
+using WindowDeathTest = ::testing::Test;
+
+// No display: a clean fatal end through the assertion helper, with the cause logged.
+TEST(WindowDeathTest, NoDisplayIsFatalWithItsCause) {
+    TempDir dir;
+    EXPECT_EXIT(
+        {
+            fs::current_path(dir.Path());
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            std::exit(RunGuarded([] {
+                InitWindow(640, 360);
+                return 0;
+            }));
+        },
+        ::testing::ExitedWithCode(1), "Cannot start the window system");
+    const std::string log = ReadLog(dir.Path());
+    EXPECT_NE(log.find("Cannot start the window system: "), std::string::npos) << log;
+    EXPECT_NE(log.find("DISPLAY"), std::string::npos) << log;
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// The game executable run for real on copies of the sample game folder.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
+
+// A copy of the sample game folder (without its "Logs").
+class GameCopy {
+public:
+    GameCopy() {
+        fs::create_directory(folder_);
+        for (const auto& entry : fs::directory_iterator(ENGINE_GAME_DIR)) {
+            if (entry.path().filename() == "Logs") continue;
+            fs::copy(entry.path(), folder_ / entry.path().filename(), fs::copy_options::recursive);
+        }
+    }
+
+    const fs::path& Folder() const { return folder_; }
+
+    // The lines of the run's log files; none when there is no "Logs" folder.
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        if (!fs::exists(folder_ / "Logs")) return lines;
+        for (const auto& entry : fs::directory_iterator(folder_ / "Logs")) {
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    bool HasLogs() const { return fs::exists(folder_ / "Logs"); }
+
+private:
+    TempDir dir_;
+    fs::path folder_ = dir_ / "game";
+};
+
+// How a run ended: an exit code, or the signal that killed it, or neither after the bound.
+struct RunResult {
+    bool exited = false;
+    int exitCode = -1;
+    int signal = 0;
+};
+
+// One run of the game executable in a folder; killed if still running when it goes.
+class GameProcess {
+public:
+    // Each entry of env replaces (or, when empty, removes) that variable of this process's
+    // environment.
+    GameProcess(const fs::path& folder, const std::map<std::string, std::string>& env = {}) {
+        std::vector<std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            const std::string var = *e;
+            if (!env.count(var.substr(0, var.find('=')))) vars.push_back(var);
+        }
+        for (const auto& [name, value] : env)
+            if (!value.empty()) vars.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& v : vars) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        const std::string exe = std::string(ENGINE_BINARY_DIR) + "/game";
+        const std::string dir = folder.string();
+        // Blocked from before the fork: the game unblocks them once its handlers are in, so a
+        // signal sent at any time after the start is handled by the game.
+        sigset_t quitSignals, previous;
+        sigemptyset(&quitSignals);
+        sigaddset(&quitSignals, SIGINT);
+        sigaddset(&quitSignals, SIGTERM);
+        sigprocmask(SIG_BLOCK, &quitSignals, &previous);
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+            execve(exe.c_str(), argv, envp.data());
+            _exit(127);
+        }
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+    }
+    ~GameProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    bool Signal(int signal) const { return pid_ > 0 && kill(pid_, signal) == 0; }
+
+    // Waits for the game to end, at most the bound; then it stays running (and is killed by the
+    // destructor) and the result says so.
+    RunResult Wait(std::chrono::seconds bound = std::chrono::seconds(120)) {
+        RunResult result;
+        const auto end = std::chrono::steady_clock::now() + bound;
+        int status = 0;
+        while (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) return result;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pid_ = 0;
+        if (WIFEXITED(status)) {
+            result.exited = true;
+            result.exitCode = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            result.signal = WTERMSIG(status);
+        }
+        return result;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// SIGINT and SIGTERM, in whatever state they find the game, end it like the quit call: exit
+// code 0 and no log. One arrives at once (start-up), one later (loading or play).
+TEST(GameRun, SignalsEndTheGameCleanly) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    for (const auto& [signal, delay] : {std::pair{SIGTERM, 0}, std::pair{SIGINT, 1500}}) {
+        GameCopy game;
+        GameProcess run(game.Folder());
+        ASSERT_TRUE(run.Started());
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        ASSERT_TRUE(run.Signal(signal));
+        const RunResult result = run.Wait();
+        EXPECT_TRUE(result.exited) << "signal " << signal << ", killed by " << result.signal;
+        EXPECT_EQ(result.exitCode, 0) << "signal " << signal;
+        EXPECT_FALSE(game.HasLogs()) << "signal " << signal;
+    }
+}
+
+// Failures end the game through the assertion helper: one log line naming the cause, exit code
+// 1. The runs go side by side.
+TEST(GameRun, FailuresEndTheGameWithTheirLogLine) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+        std::function<void(const fs::path&)> breakGame;
+        std::string message;
+        bool needsDisplay = true;
+    };
+    const std::vector<Case> cases{
+        {"no display", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, nullptr, "Cannot start the window system: ", false},
+        {"no GL 3.3 core", {{"MESA_GL_VERSION_OVERRIDE", "3.2"}}, nullptr,
+         "Cannot create a window with an OpenGL 3.3 core context: "},
+        {"no game assets", {}, [](const fs::path& game) { fs::remove_all(game / "Game Assets"); },
+         "Asset root \"Game Assets\" not found"},
+    };
+    struct Run {
+        const Case* c;
+        std::unique_ptr<GameCopy> game;
+        std::unique_ptr<GameProcess> process;
+    };
+    std::vector<Run> runs;
+    for (const Case& c : cases) {
+        if (c.needsDisplay && !HasDisplay()) continue;
+        auto game = std::make_unique<GameCopy>();
+        if (c.breakGame) c.breakGame(game->Folder());
+        auto process = std::make_unique<GameProcess>(game->Folder(), c.env);
+        runs.push_back({&c, std::move(game), std::move(process)});
+    }
+    for (Run& run : runs) {
+        const RunResult result = run.process->Wait();
+        EXPECT_TRUE(result.exited) << run.c->name << ": killed by " << result.signal;
+        EXPECT_EQ(result.exitCode, 1) << run.c->name;
+        const std::vector<std::string> lines = run.game->LogLines();
+        ASSERT_EQ(lines.size(), 1u) << run.c->name;
+        EXPECT_NE(lines[0].find("] " + run.c->message), std::string::npos) << run.c->name << ": " << lines[0];
+    }
+}
+
+} // namespace

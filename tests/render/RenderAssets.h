@@ -1,0 +1,84 @@
+#pragma once
+// Registered assets for renderer tests: solid-colour textures, shaders compiled from source or from
+// the engine's files, and materials, each wrapped under a fixed id so handles bind to them.
+#include <GL/glew.h>
+
+#include <memory>
+#include <string>
+
+#include "assets/AssetWrapper.h"
+#include "assets/Model.h"
+#include "assets/Texture.h"
+#include "render/Material.h"
+#include "render/ShaderIOHandler.h"
+
+// Texture and model handlers of their own (loading is not what these tests are about).
+class TestTextureIO : public Corvath::AssetIO<Texture, Corvath::DefaultCTime> {
+public:
+    Texture Load(const std::filesystem::path&, const std::filesystem::path&, const Json::Value&) override {
+        return Texture();
+    }
+};
+class TestModelIO : public Corvath::AssetIO<Model, Corvath::DefaultCTime> {
+public:
+    Model Load(const std::filesystem::path&, const std::filesystem::path&, const Json::Value&) override {
+        return Model();
+    }
+};
+
+using TextureWrapper = Corvath::AssetWrapper<Texture, TestTextureIO>;
+using ModelWrapper = Corvath::AssetWrapper<Model, TestModelIO>;
+using ShaderWrapper = Corvath::AssetWrapper<Shader, ShaderIOHandler>;
+using MaterialWrapper = Corvath::AssetWrapper<Material, MaterialIOHandler>;
+
+// A texture of w x h texels, every texel the given RGBA bytes, or a left and a right half of two colours.
+inline std::shared_ptr<TextureWrapper> MakeTexture(Corvath::AssetUUID id, const std::string& name, unsigned rgba,
+                                                   unsigned rightRgba, int w = 2, int h = 2) {
+    Texture t;
+    t.width = w;
+    t.height = h;
+    std::vector<unsigned char> texels(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned c = x < w / 2 ? rgba : rightRgba;
+            unsigned char* p = &texels[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<unsigned char>(c >> 24);
+            p[1] = static_cast<unsigned char>(c >> 16);
+            p[2] = static_cast<unsigned char>(c >> 8);
+            p[3] = static_cast<unsigned char>(c);
+        }
+    glGenTextures(1, &t.textureId);
+    glBindTexture(GL_TEXTURE_2D, t.textureId);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return std::make_shared<TextureWrapper>("/textures", name, std::move(t), id);
+}
+
+inline std::shared_ptr<ShaderWrapper> MakeShader(Corvath::AssetUUID id, Shader shader, const std::string& name) {
+    shader.Compile(name);
+    return std::make_shared<ShaderWrapper>("/shaders", name, std::move(shader), id);
+}
+
+inline std::shared_ptr<ShaderWrapper> MakeEngineShader(Corvath::AssetUUID id, const std::string& name) {
+    const std::string relative = "Shaders/" + name + ".vert";
+    return MakeShader(id, ReadShaderSources(std::string(ENGINE_GAME_DIR) + "/Engine Assets/" + relative), relative);
+}
+
+// A model of one square mesh in the z = 0 plane, corners at +-half, uv (0, 0) at the top left,
+// normals +z, uploaded.
+inline Model MakeSquareModel(float half) {
+    Model model;
+    Mesh mesh;
+    mesh.positions = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+    mesh.uv0 = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    mesh.normals = mesh.tangents = mesh.bitangents = std::vector<Vector3>(4, Vector3{0, 0, 1});
+    mesh.uv1 = mesh.uv0;
+    mesh.colours = std::vector<Vector3>(4);
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    mesh.Upload();
+    model.meshes.push_back(std::move(mesh));
+    model.loaded = true;
+    return model;
+}

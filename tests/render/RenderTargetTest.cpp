@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/Panels.h"
+#include "render/RenderTarget.h"
+#include "support/GlContext.h"
+
+namespace {
+
+struct TextureInfo {
+    GLint internalFormat = 0, width = 0, height = 0, wrapS = 0, wrapT = 0, minFilter = 0, magFilter = 0;
+};
+
+TextureInfo Describe(GLuint texture) {
+    TextureInfo info;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &info.internalFormat);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &info.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &info.height);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &info.wrapS);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &info.wrapT);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &info.minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &info.magFilter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return info;
+}
+
+// Names of live GL objects of one kind among the first `range` names.
+int CountLive(GLboolean (*isObject)(GLuint), GLuint range) {
+    int n = 0;
+    for (GLuint name = 1; name < range; ++name)
+        if (isObject(name)) ++n;
+    return n;
+}
+
+GLboolean IsTexture(GLuint n) { return glIsTexture(n); }
+GLboolean IsFramebuffer(GLuint n) { return glIsFramebuffer(n); }
+GLboolean IsRenderbuffer(GLuint n) { return glIsRenderbuffer(n); }
+
+struct Layout {
+    const char* name;
+    const RenderTarget* target;
+    std::vector<int> slots;  // -1: the single colour texture
+    GLint wrap;
+    bool depth;
+};
+
+class RenderTargets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
+        LastRenderSize = Vector2{};
+        PanelRects = PanelRectTable{};
+    }
+    void TearDown() override {
+        if (!GlContext::Available()) return;
+        DestroyRenderTargets();
+        GBuffer.DeleteTextures();
+        LightingTarget.DeleteTextures();
+        VolumetricTarget.DeleteTextures();
+    }
+
+    static std::vector<Layout> Layouts() {
+        const std::vector<int> gbuffer{0, 1, 2, 3}, lighting{4, 5, 6, 9}, array{20, 21, 22, 23}, single{-1};
+        return {
+            {"GBuffer", &GBuffer, gbuffer, GL_CLAMP_TO_EDGE, true},
+            {"LightingTarget", &LightingTarget, lighting, GL_CLAMP_TO_EDGE, true},
+            {"VolumetricTarget", &VolumetricTarget, single, GL_CLAMP_TO_EDGE, false},
+            {"HighlightTarget", &HighlightTarget, single, GL_CLAMP_TO_EDGE, false},
+            {"PlanarReflectionTarget", &PlanarReflectionTarget, single, GL_CLAMP_TO_EDGE, false},
+            {"BloomTargets[0]", &BloomTargets[0], {20}, GL_CLAMP_TO_EDGE, true},
+            {"BloomTargets[1]", &BloomTargets[1], {20}, GL_CLAMP_TO_EDGE, true},
+            {"HeavyBlurTargets[0]", &HeavyBlurTargets[0], array, GL_REPEAT, true},
+            {"HeavyBlurTargets[1]", &HeavyBlurTargets[1], array, GL_REPEAT, true},
+            {"LightBlurTargets[0]", &LightBlurTargets[0], lighting, GL_CLAMP_TO_EDGE, true},
+            {"LightBlurTargets[1]", &LightBlurTargets[1], lighting, GL_CLAMP_TO_EDGE, true},
+            {"CompositeTarget", &CompositeTarget, single, GL_CLAMP_TO_EDGE, false},
+            {"UILayerTargets[0]", &UILayerTargets[0], single, GL_CLAMP_TO_EDGE, false},
+            {"UILayerTargets[1]", &UILayerTargets[1], single, GL_CLAMP_TO_EDGE, false},
+            {"PostTarget", &PostTarget, single, GL_CLAMP_TO_EDGE, false},
+            {"SecondGBuffer", &SecondGBuffer, gbuffer, GL_CLAMP_TO_EDGE, true},
+            {"UIBlurTarget", &UIBlurTarget, single, GL_REPEAT, false},
+            {"PanelTargets[0]", &PanelTargets[0], single, GL_CLAMP_TO_EDGE, false},
+            {"PanelTargets[1]", &PanelTargets[1], single, GL_CLAMP_TO_EDGE, false},
+            {"PanelTargets[2]", &PanelTargets[2], single, GL_CLAMP_TO_EDGE, false},
+            {"PanelsTarget", &PanelsTarget, single, GL_CLAMP_TO_EDGE, false},
+        };
+    }
+
+    static void ExpectLayouts(int w, int h) {
+        for (const Layout& l : Layouts()) {
+            SCOPED_TRACE(l.name);
+            EXPECT_EQ(l.target->width, w);
+            EXPECT_EQ(l.target->height, h);
+            ASSERT_NE(l.target->framebuffer, 0u);
+            int used = 0;
+            for (int slot : l.slots) {
+                const GLuint texture = slot < 0 ? l.target->colourTexture : l.target->textures[slot];
+                ASSERT_NE(texture, 0u) << "slot " << slot;
+                const TextureInfo info = Describe(texture);
+                EXPECT_EQ(info.internalFormat, GL_RGBA16F);
+                EXPECT_EQ(info.width, w);
+                EXPECT_EQ(info.height, h);
+                EXPECT_EQ(info.wrapS, l.wrap);
+                EXPECT_EQ(info.wrapT, l.wrap);
+                EXPECT_EQ(info.minFilter, GL_LINEAR);
+                EXPECT_EQ(info.magFilter, GL_LINEAR);
+                ++used;
+            }
+            // Slots outside the layout's group stay 0.
+            int nonZero = l.target->colourTexture != 0 ? 1 : 0;
+            for (GLuint t : l.target->textures) nonZero += t != 0;
+            EXPECT_EQ(nonZero, used);
+            EXPECT_EQ(l.target->depthRenderbuffer != 0, l.depth);
+
+            // Attachment order: slot group entry i on GL_COLOR_ATTACHMENT0 + i.
+            glBindFramebuffer(GL_FRAMEBUFFER, l.target->framebuffer);
+            for (std::size_t i = 0; i < l.slots.size(); ++i) {
+                GLint attached = 0;
+                glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
+                                                      GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+                const GLuint expected =
+                    l.slots[i] < 0 ? l.target->colourTexture : l.target->textures[l.slots[i]];
+                EXPECT_EQ(static_cast<GLuint>(attached), expected);
+            }
+            EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+};
+
+TEST_F(RenderTargets, EveryTargetHasItsLayoutFormatAndSize) {
+    testing::internal::CaptureStdout();
+    ResizeRenderTargets(64, 48);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(RenderSize, (Vector2{64.0f, 48.0f}));
+    EXPECT_EQ(LastRenderSize, (Vector2{64.0f, 48.0f}));
+    ExpectLayouts(64, 48);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderTargets, MemoryPerPixelCountsEveryTextureAndDepthBuffer) {
+    ResizeRenderTargets(32, 16);
+    // 42 half-float RGBA textures of 8 bytes and 9 depth buffers of 4 bytes.
+    EXPECT_EQ(RenderTargetBytesPerPixel(), 42u * 8u + 9u * 4u);
+}
+
+TEST_F(RenderTargets, RepeatedResizesKeepGlObjectCountsStable) {
+    ResizeRenderTargets(40, 30);
+    const GLuint range = 2000;
+    const int textures = CountLive(IsTexture, range), framebuffers = CountLive(IsFramebuffer, range),
+              renderbuffers = CountLive(IsRenderbuffer, range);
+    for (int i = 0; i < 6; ++i) ResizeRenderTargets(41 + i, 30 + i);
+    EXPECT_EQ(CountLive(IsTexture, range), textures);
+    EXPECT_EQ(CountLive(IsFramebuffer, range), framebuffers);
+    EXPECT_EQ(CountLive(IsRenderbuffer, range), renderbuffers);
+    ExpectLayouts(46, 35);
+
+    DestroyRenderTargets();
+    GBuffer.DeleteTextures();
+    LightingTarget.DeleteTextures();
+    VolumetricTarget.DeleteTextures();
+    EXPECT_EQ(CountLive(IsTexture, range), textures - 42);
+    EXPECT_EQ(CountLive(IsFramebuffer, range), framebuffers - 21);
+    EXPECT_EQ(CountLive(IsRenderbuffer, range), renderbuffers - 9);
+}
+
+TEST_F(RenderTargets, SameSizeDoesNotRebuild) {
+    ResizeRenderTargets(20, 10);
+    const GLuint before = GBuffer.framebuffer, panel = PanelTargets[2].colourTexture;
+    PanelRects.max[1] = Vector2{0.5f, 0.5f};
+    ResizeRenderTargets(20, 10);
+    EXPECT_EQ(GBuffer.framebuffer, before);
+    EXPECT_EQ(PanelTargets[2].colourTexture, panel);
+    EXPECT_EQ(PanelRects.max[1], (Vector2{0.5f, 0.5f}));
+}
+
+TEST_F(RenderTargets, ResizeResetsThePanelRectangles) {
+    EXPECT_EQ(PanelRects.max[0], (Vector2{0.0f, 0.0f}));
+    ResizeRenderTargets(20, 10);
+    PanelRects.min[1] = Vector2{0.25f, 0.1f};
+    PanelRects.max[1] = Vector2{0.75f, 0.9f};
+    ResizeRenderTargets(21, 10);
+    for (int i = 0; i < PanelCount; ++i) {
+        EXPECT_EQ(PanelRects.min[i], (Vector2{0.0f, 0.0f}));
+        EXPECT_EQ(PanelRects.max[i], (Vector2{1.0f, 1.0f}));
+    }
+}
+
+// A minimised window (0 x 0) keeps the targets and makes no failing GL call; the real size rebuilds.
+TEST_F(RenderTargets, ZeroSizeFramebufferKeepsTheTargets) {
+    ResizeRenderTargets(30, 20);
+    const GLuint framebuffer = HeavyBlurTargets[0].framebuffer;
+    testing::internal::CaptureStdout();
+    ResizeRenderTargets(0, 0);
+    ResizeRenderTargets(0, 20);
+    CreateRenderTargets(0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(HeavyBlurTargets[0].framebuffer, framebuffer);
+    EXPECT_EQ(LastRenderSize, (Vector2{30.0f, 20.0f}));
+    ResizeRenderTargets(31, 20);
+    ExpectLayouts(31, 20);
+}
+
+// The full-screen quad covers the viewport: a pass drawing it fills a target.
+TEST_F(RenderTargets, FullScreenQuadFillsTheTarget) {
+    ResizeRenderTargets(16, 8);
+    ASSERT_NE(FullScreenQuad.vertexArray, 0u);
+    GLint size = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, FullScreenQuad.vertexBuffer);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, 96);
+
+    const char* vs = "#version 330 core\nlayout(location=0) in vec2 p; layout(location=1) in vec2 uv; out vec2 v;\n"
+                     "void main(){ v = uv; gl_Position = vec4(p, 0.0, 1.0); }\n";
+    const char* fs = "#version 330 core\nin vec2 v; out vec4 c; void main(){ c = vec4(v, 0.5, 1.0); }\n";
+    const GLuint program = glCreateProgram();
+    for (auto [kind, src] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+        const GLuint s = glCreateShader(kind);
+        glShaderSource(s, 1, &src, nullptr);
+        glCompileShader(s);
+        glAttachShader(program, s);
+        glDeleteShader(s);
+    }
+    glLinkProgram(program);
+    glUseProgram(program);
+    glBindFramebuffer(GL_FRAMEBUFFER, CompositeTarget.framebuffer);
+    glViewport(0, 0, 16, 8);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    FullScreenQuad.Draw();
+    float pixels[16 * 8 * 4];
+    glReadPixels(0, 0, 16, 8, GL_RGBA, GL_FLOAT, pixels);
+    // Lower-left texel has uv near (0, 0), upper-right near (1, 1); every texel is written.
+    EXPECT_NEAR(pixels[0], 1.0f / 32.0f, 1e-3f);
+    EXPECT_NEAR(pixels[1], 1.0f / 16.0f, 1e-3f);
+    const float* last = pixels + (16 * 8 - 1) * 4;
+    EXPECT_NEAR(last[0], 31.0f / 32.0f, 1e-3f);
+    EXPECT_NEAR(last[1], 15.0f / 16.0f, 1e-3f);
+    for (int i = 0; i < 16 * 8; ++i) EXPECT_EQ(pixels[i * 4 + 3], 1.0f);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glUseProgram(0);
+    glDeleteProgram(program);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "RenderAssets.h"
+#include "render/Camera.h"
+#include "render/RenderTarget.h"
+#include "render/RendererStartup.h"
+#include "support/GlContext.h"
+
+namespace {
+
+TEST(InitRenderer, CamerasSceneTargetsAndTheBrdfTexture) {
+    REQUIRE_GL();
+    auto brdf = MakeTexture(0xD001, "Textures/brdf.png", 0xffffffffu, 0xffffffffu);
+    InitRenderer(64, 32, [](const std::string& name) -> Corvath::AssetUUID {
+        return name == "Textures/brdf.png" ? 0xD001 : 0;
+    });
+    EXPECT_TRUE(BrdfLut.IsBound());
+    ASSERT_TRUE(GameCamera && SceneViewCamera);
+    EXPECT_EQ(GameCamera->viewportWidth, 64.0f);
+    EXPECT_EQ(SceneViewCamera->viewportHeight, 32.0f);
+    EXPECT_EQ(GBuffer.width, 64);
+    EXPECT_NE(GBuffer.textures[3], 0u);
+    EXPECT_NE(LightingTarget.textures[9], 0u);
+
+    // Again, with no brdf texture in the store: the handle empties.
+    InitRenderer(64, 32, [](const std::string&) -> Corvath::AssetUUID { return 0; });
+    EXPECT_EQ(BrdfLut.GetUUID(), 0u);
+    EXPECT_NE(GBuffer.framebuffer, 0u);
+    GBuffer.DeleteTextures();
+    LightingTarget.DeleteTextures();
+    GameCamera.reset();
+    SceneViewCamera.reset();
+}
+
+} // namespace

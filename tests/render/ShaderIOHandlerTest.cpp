@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "render/ShaderIOHandler.h"
+#include "support/GlContext.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kEngineShaders = std::string(ENGINE_GAME_DIR) + "/Engine Assets/Shaders/";
+
+// The engine's shaders: the 27 of the renderer's table and the three UI shaders.
+const char* const kEngineShaderNames[] = {
+    "shader_meshPaint", "shader_highlight", "framebuffers_downsample", "shader_picking", "shader_pickingpivot",
+    "directional_shadow_map", "directional_shadow_map_sprite", "shader_cubemap_directional_shadow_map", "skybox",
+    "framebuffers_gbuffer_lighting", "framebuffers_gbuffer_ui", "framebuffers_compositepass",
+    "framebuffers_finalpass", "shader_line", "framebuffers_volumetric", "framebuffers_gbuffer",
+    "framebuffers_blur_heavy", "framebuffers_blur_light", "shader_flatcolour", "framebuffers_postEffects",
+    "framebuffers_UIBlur", "framebuffers_panels", "shader_forward", "ferrow_lighting", "ferrow_prefilterCubemap",
+    "ferrow_irradianceCubemap", "shader_planarReflection", "shader_text", "shader_ui", "shader_ui_color",
+};
+
+TEST(ReadTextFile, LineEndsAsSpecified) {
+    TempDir dir;
+    struct Case {
+        const char* contents;
+        const char* expected;
+    } cases[] = {
+        {"first\nsecond", "first\nsecond\n"},
+        {"first\nsecond\n", "first\nsecond\n\n"},
+        {"", "\n"},
+        {"\n", "\n\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path p = dir.Write("file.txt", c.contents);
+        EXPECT_EQ(ReadTextFile(p.string()), c.expected) << c.contents;
+    }
+    EXPECT_EQ(ReadTextFile((dir / "missing.txt").string()), "");
+}
+
+TEST(ShaderSources, GeometryStageOnlyWhenTheGeomFileExists) {
+    TempDir dir;
+    const fs::path vert = dir.Write("Shaders/a.vert", "v");
+    dir.Write("Shaders/a.frag", "f");
+    Shader two = ReadShaderSources(vert.string());
+    EXPECT_FALSE(two.HasGeometrySource());
+    dir.Write("Shaders/a.geom", "g");
+    Shader three = ReadShaderSources(vert.string());
+    EXPECT_TRUE(three.HasGeometrySource());
+    EXPECT_EQ(three.Program(), 0u);
+}
+
+TEST(ShaderCTime, EachFileOfTheShaderCounts) {
+    TempDir dir;
+    const fs::path vert = dir.Write("s.vert", "v");
+    const fs::path frag = dir.Write("s.frag", "f");
+    const ShaderCTime before(vert.string());
+    EXPECT_NE(before.times[1], 0);
+    EXPECT_NE(before.times[3], 0);
+    EXPECT_EQ(before.times[4], 0);
+    EXPECT_EQ(before.times[5], 0);
+    EXPECT_EQ(ShaderCTime(vert.string()), before);
+
+    fs::last_write_time(frag, fs::last_write_time(frag) - std::chrono::hours(1));
+    const ShaderCTime fragTouched(vert.string());
+    EXPECT_NE(fragTouched, before);
+
+    const fs::path geom = dir.Write("s.geom", "g");
+    const ShaderCTime withGeom(vert.string());
+    EXPECT_NE(withGeom.times[5], 0);
+    EXPECT_NE(withGeom, fragTouched);
+    fs::last_write_time(geom, fs::last_write_time(geom) - std::chrono::hours(2));
+    EXPECT_NE(ShaderCTime(vert.string()), withGeom);
+}
+
+TEST(EngineShaders, EveryShaderCompilesAndLinks) {
+    REQUIRE_GL();
+    for (const char* name : kEngineShaderNames) {
+        const std::string path = kEngineShaders + name + ".vert";
+        ASSERT_TRUE(fs::exists(path)) << path;
+        ASSERT_TRUE(fs::exists(kEngineShaders + name + ".frag")) << name;
+        Shader shader = ReadShaderSources(path);
+        testing::internal::CaptureStderr();
+        shader.Compile(name);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shader.Program(), 0u) << name << "\n" << err;
+        EXPECT_TRUE(err.empty()) << err;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace
+
+#include <map>
+#include <memory>
+
+#include "assets/AssetWrapper.h"
+#include "render/EngineShaders.h"
+
+namespace {
+
+using ShaderWrapper = Corvath::AssetWrapper<Shader, ShaderIOHandler>;
+
+// Loads and finalises a shader file as the engine walk does, and wraps it.
+std::shared_ptr<ShaderWrapper> LoadShaderAsset(const fs::path& root, const std::string& relative) {
+    ShaderIOHandler handler;
+    auto result = handler.LoadWithMeta(root / relative, relative);
+    handler.Finalize(root / relative, relative, result.asset);
+    return std::make_shared<ShaderWrapper>(root, relative, std::move(result.asset), result.id);
+}
+
+TEST(ShaderIOHandler, MovesTheThreeFilesTogether) {
+    TempDir dir;
+    dir.Write("a.vert", "v");
+    dir.Write("a.frag", "f");
+    dir.Write("a.vert.smeta", "{\"uuid\": 7}");
+    ShaderIOHandler().Move(dir / "a.vert", dir / "b.vert");
+    EXPECT_TRUE(fs::exists(dir / "b.vert"));
+    EXPECT_TRUE(fs::exists(dir / "b.frag"));
+    EXPECT_TRUE(fs::exists(dir / "b.vert.smeta"));
+    EXPECT_FALSE(fs::exists(dir / "a.frag"));
+    EXPECT_FALSE(fs::exists(dir / "b.geom"));
+
+    dir.Write("b.geom", "g");
+    ShaderIOHandler().Move(dir / "b.vert", dir / "c.vert");
+    EXPECT_TRUE(fs::exists(dir / "c.geom"));
+    EXPECT_FALSE(fs::exists(dir / "b.geom"));
+    EXPECT_EQ(ReadTextFile((dir / "c.frag").string()), "f\n");
+}
+
+TEST(ShaderIOHandler, FailedMoveKeepsTheFilesTogether) {
+    TempDir dir;
+    dir.Write("a.vert", "v");
+    dir.Write("a.frag", "f");
+    dir.Write("b.frag", "someone else's");
+    EXPECT_THROW(ShaderIOHandler().Move(dir / "a.vert", dir / "b.vert"), fs::filesystem_error);
+    EXPECT_TRUE(fs::exists(dir / "a.vert"));
+    EXPECT_TRUE(fs::exists(dir / "a.frag"));
+    EXPECT_FALSE(fs::exists(dir / "b.vert"));
+    EXPECT_EQ(ReadTextFile((dir / "b.frag").string()), "someone else's\n");
+}
+
+// The engine table binds by name from the store it is given; a name the store lacks empties the handle.
+TEST(EngineShaderTable, BindsByNameAndEmptiesMissingNames) {
+    REQUIRE_GL();
+    const fs::path root = std::string(ENGINE_GAME_DIR) + "/Engine Assets";
+    std::map<std::string, std::shared_ptr<ShaderWrapper>> store;
+    for (const EngineShaderSlot& slot : RendererShaderTable) {
+        const std::string name = std::string("Shaders/") + slot.name + ".vert";
+        store[name] = LoadShaderAsset(root, name);
+    }
+    const auto find = [&store](const std::string& name) -> Corvath::AssetUUID {
+        const auto it = store.find(name);
+        return it == store.end() ? 0 : it->second->GetUUID();
+    };
+    BindEngineShaders(RendererShaderTable, RendererShaderCount, find);
+    for (const EngineShaderSlot& slot : RendererShaderTable) {
+        SCOPED_TRACE(slot.name);
+        ASSERT_TRUE(slot.handle->IsBound());
+        EXPECT_EQ(slot.handle->GetWrapper()->GetName(), std::string("Shaders/") + slot.name + ".vert");
+        EXPECT_NE(UsableShader(*slot.handle), nullptr);
+    }
+    EXPECT_EQ(shader_line.GetWrapper()->GetName(), "Shaders/shader_line.vert");
+
+    // Binding again with the same store changes nothing; a store without shader_line empties it.
+    const Corvath::AssetUUID gbuffer = framebuffers_gbuffer.GetUUID();
+    store.erase("Shaders/shader_line.vert");
+    BindEngineShaders(RendererShaderTable, RendererShaderCount, find);
+    EXPECT_EQ(framebuffers_gbuffer.GetUUID(), gbuffer);
+    EXPECT_EQ(shader_line.GetUUID(), 0u);
+    EXPECT_EQ(UsableShader(shader_line), nullptr);
+
+    store.clear();  // the wrappers go: every handle is emptied
+    EXPECT_FALSE(framebuffers_gbuffer.IsBound());
+}
+
+} // namespace

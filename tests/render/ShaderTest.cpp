@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <string>
+
+#include "render/Shader.h"
+#include "render/UniformLocations.h"
+#include "support/GlContext.h"
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+uniform mat4 model;
+uniform mat4 bones[100];
+uniform float minX[3];
+void main() { gl_Position = model * bones[7] * vec4(aPosition + vec2(minX[2]), 0.0, 1.0); }
+)";
+
+const char* kFragment = R"(#version 330 core
+uniform vec4 mainDiffuseColour;
+uniform sampler2D theTexture;
+uniform float custom;
+out vec4 colour;
+void main() { colour = mainDiffuseColour * texture(theTexture, vec2(custom)); }
+)";
+
+const char* kGeometry = R"(#version 330 core
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 3) out;
+uniform mat4 lightMatrices[6];
+void main() {
+    for (int i = 0; i < 3; ++i) { gl_Position = lightMatrices[5] * gl_in[i].gl_Position; EmitVertex(); }
+    EndPrimitive();
+}
+)";
+
+const char* kBroken = "#version 330 core\nvoid main() { this is not glsl }\n";
+
+Shader Make(const char* vertex, const char* fragment, const char* geometry = nullptr) {
+    return Shader(std::string(vertex), std::string(fragment),
+                  geometry ? std::optional<std::string>(geometry) : std::nullopt);
+}
+
+GLint AttachedStages(GLuint program) {
+    GLint n = -1;
+    glGetProgramiv(program, GL_ATTACHED_SHADERS, &n);
+    return n;
+}
+
+TEST(UniformLocations, VocabularyHasEveryNameOnce) {
+    std::set<std::string> names;
+    UniformLocations::ForEachName([&](const char* name) { EXPECT_TRUE(names.insert(name).second) << name; });
+    EXPECT_EQ(names.size(), 3116u);
+    EXPECT_EQ(UniformLocations::NameCount(), 3116u);
+    for (const char* expected :
+         {"projection", "material.shininess", "directionalLight.base.colour", "bones[7]", "bones[99]", "minX[2]",
+          "batchMatrix[999]", "downsampleThrehold[3]", "reflectionProbes[15].scale", "pointLights[3].base.colour",
+          "pointLights[49].VolumetricOuterCutOff", "spotLights[31].base.base.colour", "spotLights[0].base.GIIntensity",
+          "spotLights[2].viewMatrice", "spotLights[2].procedge", "useBadEndEffect"})
+        EXPECT_EQ(names.count(expected), 1u) << expected;
+    for (const char* absent : {"bones[07]", "minX[3]", "spotLights[0].base.viewMatrice", "lightMatrices[6]"})
+        EXPECT_EQ(names.count(absent), 0u) << absent;
+}
+
+TEST(UniformLocations, EveryMemberStartsAtMinusOne) {
+    UniformLocations table;
+    std::memset(static_cast<void*>(&table), 0, sizeof table);
+    table.Clear();
+    static_assert(sizeof(UniformLocations) == 3116 * sizeof(GLint), "one location per vocabulary name");
+    GLint raw[3116];
+    std::memcpy(raw, &table, sizeof raw);
+    for (GLint v : raw) ASSERT_EQ(v, -1);
+}
+
+TEST(Shader, EmptyShaderHasNoProgramAndNoLocations) {
+    Shader shader;
+    EXPECT_EQ(shader.Program(), 0u);
+    EXPECT_EQ(shader.Uniforms().projection, -1);
+    EXPECT_TRUE(shader.ActiveUniforms().empty());
+    EXPECT_FALSE(shader.Use());
+    shader.Compile();  // no sources: nothing happens, no GL call needed
+    EXPECT_EQ(shader.Program(), 0u);
+}
+
+TEST(Shader, MissingFragmentKeepsSourcesAndBuildsNothing) {
+    Shader shader(std::string(kVertex), std::nullopt);
+    shader.Compile();
+    EXPECT_EQ(shader.Program(), 0u);
+    EXPECT_TRUE(shader.HasSources());
+}
+
+TEST(Shader, TwoStageProgramCachesVocabularyAndActiveUniforms) {
+    REQUIRE_GL();
+    Shader shader = Make(kVertex, kFragment);
+    shader.Compile("two-stage");
+    ASSERT_NE(shader.Program(), 0u);
+    EXPECT_FALSE(shader.HasSources());
+    EXPECT_EQ(AttachedStages(shader.Program()), 0);  // stage objects are released after linking
+    const UniformLocations& u = shader.Uniforms();
+    EXPECT_GE(u.model, 0);
+    EXPECT_GE(u.mainDiffuseColour, 0);
+    EXPECT_GE(u.theTexture, 0);
+    EXPECT_GE(u.bones[7], 0);
+    EXPECT_GE(u.minX[2], 0);
+    EXPECT_EQ(u.projection, -1);
+    EXPECT_EQ(u.pointLights[3].colour, -1);
+    EXPECT_EQ(u.lightMatrices[5], -1);
+
+    const ActiveUniform* custom = shader.FindActive("custom");
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(custom->type, static_cast<GLenum>(GL_FLOAT));
+    EXPECT_EQ(custom->location, glGetUniformLocation(shader.Program(), "custom"));
+    ASSERT_NE(shader.FindActive("theTexture"), nullptr);
+    EXPECT_EQ(shader.FindActive("theTexture")->type, static_cast<GLenum>(GL_SAMPLER_2D));
+    EXPECT_NE(shader.FindActive("bones[0]"), nullptr);  // arrays appear once, as the driver names them
+    EXPECT_EQ(shader.FindActive("projection"), nullptr);
+
+    // A second compile finds no sources and changes nothing.
+    const GLuint program = shader.Program();
+    shader.Compile();
+    EXPECT_EQ(shader.Program(), program);
+}
+
+TEST(Shader, ThreeStageProgramUsesTheGeometryStage) {
+    REQUIRE_GL();
+    Shader shader = Make(kVertex, kFragment, kGeometry);
+    shader.Compile("three-stage");
+    ASSERT_NE(shader.Program(), 0u);
+    EXPECT_GE(shader.Uniforms().lightMatrices[5], 0);
+}
+
+struct BrokenCase {
+    const char* label;
+    const char* vertex;
+    const char* fragment;
+    const char* geometry;
+};
+
+class ShaderBroken : public ::testing::TestWithParam<BrokenCase> {};
+
+// A stage that does not compile, or a program that does not link, leaves the shader absent.
+TEST_P(ShaderBroken, IsAbsentWithAllLocationsMinusOne) {
+    REQUIRE_GL();
+    const BrokenCase& c = GetParam();
+    Shader shader = Make(c.vertex, c.fragment, c.geometry);
+    testing::internal::CaptureStderr();
+    shader.Compile(c.label);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shader.Program(), 0u);
+    EXPECT_FALSE(shader.Use());
+    EXPECT_TRUE(shader.ActiveUniforms().empty());
+    EXPECT_EQ(shader.Uniforms().model, -1);
+    EXPECT_EQ(shader.Uniforms().mainDiffuseColour, -1);
+    EXPECT_NE(err.find(c.label), std::string::npos) << err;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Compiles, but calls a function that no stage defines.
+const char* kFragmentNeedsVarying = R"(#version 330 core
+vec4 nowhere();
+out vec4 colour;
+void main() { colour = nowhere(); }
+)";
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShaderBroken,
+                         ::testing::Values(BrokenCase{"broken-vertex", kBroken, kFragment, nullptr},
+                                           BrokenCase{"broken-fragment", kVertex, kBroken, nullptr},
+                                           BrokenCase{"broken-geometry", kVertex, kFragment, kBroken},
+                                           BrokenCase{"empty-fragment", kVertex, "", nullptr},
+                                           BrokenCase{"link-failure", kVertex, kFragmentNeedsVarying, nullptr}),
+                         [](const auto& info) {
+                             std::string s = info.param.label;
+                             for (char& ch : s)
+                                 if (ch == '-') ch = '_';
+                             return s;
+                         });
+
+TEST(Shader, MovedFromShaderOwnsNothing) {
+    REQUIRE_GL();
+    Shader a = Make(kVertex, kFragment);
+    a.Compile();
+    const GLuint program = a.Program();
+    const GLint model = a.Uniforms().model;
+    ASSERT_NE(program, 0u);
+    {
+        Shader b(std::move(a));
+        EXPECT_EQ(a.Program(), 0u);  // NOLINT(bugprone-use-after-move)
+        EXPECT_TRUE(a.ActiveUniforms().empty());
+        EXPECT_EQ(b.Program(), program);
+        EXPECT_EQ(b.Uniforms().model, model);
+        EXPECT_EQ(glIsProgram(program), GL_TRUE);
+    }
+    // b deleted the program; destroying a deletes nothing more.
+    EXPECT_EQ(glIsProgram(program), GL_FALSE);
+}
+
+struct UploadCase {
+    const char* label;
+    float bad;
+    bool uploaded;
+};
+
+class GuardedSetters : public ::testing::TestWithParam<UploadCase> {};
+
+// The guarded setters upload only when every component is zero or a normal number.
+TEST_P(GuardedSetters, UploadOnlyUploadableValues) {
+    REQUIRE_GL();
+    Shader shader = Make(kVertex, kFragment);
+    shader.Compile();
+    ASSERT_TRUE(shader.Use());
+    const GLint model = shader.Uniforms().model, colour = shader.Uniforms().mainDiffuseColour;
+
+    Matrix4 start = Matrix4::Identity();
+    glUniformMatrix4fv(model, 1, GL_FALSE, start.m);
+    glUniform4f(colour, 0.25f, 0.25f, 0.25f, 0.25f);
+
+    Matrix4 m = Matrix4::Identity();
+    m.m[9] = GetParam().bad;
+    SetUniformMat4Checked(model, m);
+    SetUniformVec4Checked(colour, Vector4{1.0f, GetParam().bad, 1.0f, 1.0f});
+
+    float readM[16], readV[4];
+    glGetUniformfv(shader.Program(), model, readM);
+    glGetUniformfv(shader.Program(), colour, readV);
+    if (GetParam().uploaded) {
+        EXPECT_EQ(readM[9], GetParam().bad);
+        EXPECT_EQ(readV[1], GetParam().bad);
+    } else {
+        EXPECT_EQ(readM[9], 0.0f);
+        EXPECT_EQ(readV[0], 0.25f);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, GuardedSetters,
+                         ::testing::Values(UploadCase{"zero", 0.0f, true}, UploadCase{"normal", -3.5f, true},
+                                           UploadCase{"nan", std::numeric_limits<float>::quiet_NaN(), false},
+                                           UploadCase{"inf", std::numeric_limits<float>::infinity(), false},
+                                           UploadCase{"subnormal", std::numeric_limits<float>::denorm_min(), false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(GuardedSetters, ZeroMatrixIsUploaded) {
+    REQUIRE_GL();
+    Shader shader = Make(kVertex, kFragment);
+    shader.Compile();
+    ASSERT_TRUE(shader.Use());
+    const Matrix4 identity = Matrix4::Identity();
+    glUniformMatrix4fv(shader.Uniforms().model, 1, GL_FALSE, identity.m);
+    SetUniformMat4Checked(shader.Uniforms().model, Matrix4{});
+    float read[16];
+    glGetUniformfv(shader.Program(), shader.Uniforms().model, read);
+    for (float f : read) EXPECT_EQ(f, 0.0f);
+    // Location -1 is ignored.
+    SetUniformMat4Checked(-1, identity);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// The scripting tests share one Mono runtime: it starts before the first test and is torn down after
+// the last, since Mono starts only once per process. It runs in the sanitizer build as well.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ScriptTestSupport.h"
+#include "scripting/ScriptString.h"
+
+void LoadTestScripts() {
+    ScriptRuntime& runtime = ScriptRuntime::Instance();
+    runtime.SetScriptSourceCheck([] { return true; });
+    const std::string previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(TestAssemblyDir());
+    runtime.ReloadScripts();
+    std::filesystem::current_path(previous);
+}
+
+std::shared_ptr<Kestrune::MonoClass> RequireClass(const std::string& name) {
+    std::shared_ptr<Kestrune::MonoClass> found = ScriptRuntime::Instance().FindScriptClass(name);
+    EXPECT_TRUE(found) << "no script class " << name;
+    return found;
+}
+
+MonoObject* CallStatic(const std::string& className, const std::string& method) {
+    const auto scriptClass = RequireClass(className);
+    return scriptClass ? scriptClass->InvokeStatic(method) : nullptr;
+}
+
+bool CallStaticBool(const std::string& className, const std::string& method) {
+    MonoObject* boxed = CallStatic(className, method);
+    return boxed && *static_cast<MonoBoolean*>(mono_object_unbox(boxed)) != 0;
+}
+
+int CallStaticInt(const std::string& className, const std::string& method) {
+    MonoObject* boxed = CallStatic(className, method);
+    return boxed ? *static_cast<int*>(mono_object_unbox(boxed)) : -1;
+}
+
+std::string CallStaticString(const std::string& className, const std::string& method) {
+    return FromMonoString(reinterpret_cast<MonoString*>(CallStatic(className, method)));
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Death tests re-run the binary (and so start their own runtime) instead of forking a threaded one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScriptRuntime::Instance().StartRoot();
+    const int result = RUN_ALL_TESTS();
+    ScriptRuntime::Shutdown();
+    return result;
+}
