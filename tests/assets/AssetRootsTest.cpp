@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/AssetRoots.h"
+#include "support/AssetRootsLoad.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
 
@@ -24,14 +25,7 @@ struct RootsFixture : testing::Test {
         GameAssetManager.folderTree.entries.clear();
         EngineAssetManager.folderTree.entries.clear();
     }
-    void LoadBoth() {
-        InitAssetSystem();
-        LoadEngineAssets();
-        StartGameAssetLoad();
-        while (GameAssetManager.loadPool->remaining > 0) GameAssetManager.loadPool->FinishBatch();
-        GameAssetManager.loadPool->Join();
-        GameAssetManager.loadPool.reset();
-    }
+    void LoadBoth() { LoadAssetRootsNow(); }
     // Image files must decode (a texture that does not is fatal), and engine textures upload at once.
     void WriteImage(const std::string& relativePath) {
         const bool jpeg = fs::path(relativePath).extension() == ".jpg";

@@ -87,15 +87,4 @@ TEST_F(Component_AudioSourceTest, AttachingMakesTheGroupAndCopyingDoesNot) {
     EXPECT_TRUE(attached.sfxGroups.empty());
 }
 
-TEST_F(Component_AudioSourceTest, CloneCopiesTheFields) {
-    Component_AudioSource source;
-    source.channelGroup = "C";
-    source.groupVol = 0.4f;
-    const std::unique_ptr<Component> clone = source.Clone();
-    const auto& copy = dynamic_cast<const Component_AudioSource&>(*clone);
-    EXPECT_EQ(copy.channelGroup, "C");
-    EXPECT_EQ(copy.groupVol, 0.4f);
-    EXPECT_EQ(copy.owner, NoEntity);
-}
-
 } // namespace

@@ -36,7 +36,7 @@ float Channel::GetVolume() const {
 void Channel::Set3DAttributes(const Vector3& position, const Vector3& velocity) const {
     if (!IsFinite(position) || !IsFinite(velocity)) return;
     detail::WithDo(*this, &State::channels_, [&](State&, ChannelData& c) {
-        if (!c.source || !c.is3D) return;
+        if (!c.is3D) return;
         const Vector3 p = ToOpenAL(position), v = ToOpenAL(velocity);
         alSource3f(c.source, AL_POSITION, p.x, p.y, p.z);
         alSource3f(c.source, AL_VELOCITY, v.x, v.y, v.z);

@@ -248,9 +248,14 @@ void ReleaseSoundLocked(State& s, HandleId sound) {
 }
 
 HandleId PlayLocked(State& s, HandleId soundId, HandleId group, bool paused, float extraGain) {
-    SoundData* sound = s.sounds.Get(soundId);
-    if (!sound) return {};
+    const SoundData* sound = s.sounds.Get(soundId);
+    // Without a mixer or a buffer nothing could ever finish playing, so nothing starts.
+    if (!sound || !s.context || !sound->buffer) return {};
+    const ALuint src = TakeSource(s);
+    if (!src) return {};
+    sound = s.sounds.Get(soundId); // taking a voice may have stopped channels
     ChannelData c;
+    c.source = src;
     c.sound = soundId;
     c.group = s.groups.Get(group) ? group : HandleId{};
     c.paused = paused;
@@ -258,53 +263,44 @@ HandleId PlayLocked(State& s, HandleId soundId, HandleId group, bool paused, flo
     c.priority = sound->priority;
     c.extraGain = extraGain;
     c.serial = s.nextSerial++;
-    if (s.context && sound->buffer) {
-        c.source = TakeSource(s);
-        sound = s.sounds.Get(soundId); // taking a source may have touched the tables
+    alSourcei(src, AL_BUFFER, 0);
+    if (sound->loopCount > 0) {
+        const int plays = std::min(sound->loopCount, Limits::AudioMaxLoopCount) + 1;
+        std::vector<ALuint> queue(static_cast<std::size_t>(plays), sound->buffer);
+        alSourceQueueBuffers(src, plays, queue.data());
+        alSourcei(src, AL_LOOPING, AL_FALSE);
+    } else {
+        alSourcei(src, AL_BUFFER, static_cast<ALint>(sound->buffer));
+        alSourcei(src, AL_LOOPING, sound->loopCount < 0 ? AL_TRUE : AL_FALSE);
     }
-    if (c.source) {
-        const ALuint src = c.source;
-        alSourcei(src, AL_BUFFER, 0);
-        if (sound->loopCount > 0) {
-            const int plays = std::min(sound->loopCount, Limits::AudioMaxLoopCount) + 1;
-            std::vector<ALuint> queue(static_cast<std::size_t>(plays), sound->buffer);
-            alSourceQueueBuffers(src, plays, queue.data());
-            alSourcei(src, AL_LOOPING, AL_FALSE);
-        } else {
-            alSourcei(src, AL_BUFFER, static_cast<ALint>(sound->buffer));
-            alSourcei(src, AL_LOOPING, sound->loopCount < 0 ? AL_TRUE : AL_FALSE);
-        }
-        alSourcef(src, AL_PITCH, std::clamp(sound->frequency / static_cast<float>(sound->sampleRate), 0.01f, 10.0f));
-        alSourcef(src, AL_MAX_GAIN, 64.0f);
-        alSourcef(src, AL_MIN_GAIN, 0.0f);
-        alSource3f(src, AL_POSITION, 0, 0, 0);
-        alSource3f(src, AL_VELOCITY, 0, 0, 0);
-        if (sound->is3D) {
-            alSourcei(src, AL_SOURCE_RELATIVE, AL_FALSE);
-            ApplyDistanceSettings(s, src);
-        } else {
-            alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
-            alSourcef(src, AL_ROLLOFF_FACTOR, 0.0f);
-        }
+    alSourcef(src, AL_PITCH, std::clamp(sound->frequency / static_cast<float>(sound->sampleRate), 0.01f, 10.0f));
+    alSourcef(src, AL_MAX_GAIN, 64.0f);
+    alSourcef(src, AL_MIN_GAIN, 0.0f);
+    alSource3f(src, AL_POSITION, 0, 0, 0);
+    alSource3f(src, AL_VELOCITY, 0, 0, 0);
+    if (sound->is3D) {
+        alSourcei(src, AL_SOURCE_RELATIVE, AL_FALSE);
+        ApplyDistanceSettings(s, src);
+    } else {
+        alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSourcef(src, AL_ROLLOFF_FACTOR, 0.0f);
     }
     const HandleId id = s.channels_.Insert(c);
-    ChannelData* stored = s.channels_.Get(id);
-    ApplyGainLocked(s, *stored);
-    if (stored->source && !paused) alSourcePlay(stored->source);
+    ApplyGainLocked(s, *s.channels_.Get(id));
+    if (!paused) alSourcePlay(src);
     return id;
 }
 
 void StopChannelLocked(State& s, HandleId id) {
     ChannelData* c = s.channels_.Get(id);
     if (!c) return;
-    if (c->source) FreeSource(s, c->source);
+    FreeSource(s, c->source);
     s.channels_.Remove(id);
 }
 
 bool ChannelAliveLocked(State& s, HandleId id) {
     ChannelData* c = s.channels_.Get(id);
     if (!c) return false;
-    if (!c->source) return true; // no mixer: it stays until stopped
     ALint st = AL_STOPPED;
     alGetSourcei(c->source, AL_SOURCE_STATE, &st);
     if (st == AL_STOPPED) {
@@ -315,14 +311,12 @@ bool ChannelAliveLocked(State& s, HandleId id) {
 }
 
 void ApplyGainLocked(State& s, ChannelData& c) {
-    if (!c.source) return;
     const GroupData* g = s.groups.Get(c.group);
     alSourcef(c.source, AL_GAIN, c.volume * c.extraGain * (g ? g->volume : 1.0f));
 }
 
 void SetChannelPausedLocked(State&, ChannelData& c, bool paused) {
     c.paused = paused;
-    if (!c.source) return;
     ALint st = AL_STOPPED;
     alGetSourcei(c.source, AL_SOURCE_STATE, &st);
     if (paused && st == AL_PLAYING) alSourcePause(c.source);

@@ -37,6 +37,7 @@ struct GroupData {
     bool ramp = false;
 };
 
+// A live channel always holds a voice (source) of a live mixer.
 struct ChannelData {
     ALuint source = 0;
     HandleId sound;

@@ -60,7 +60,7 @@ void System::Set3DSettings(float dopplerScale, float distanceFactor, float rollo
     alDopplerFactor(dopplerScale);
     alSpeedOfSound(343.3f * distanceFactor);
     s.channels_.ForEach([&](HandleId, detail::ChannelData& c) {
-        if (c.source && c.is3D) alSourcef(c.source, AL_ROLLOFF_FACTOR, rolloffScale);
+        if (c.is3D) alSourcef(c.source, AL_ROLLOFF_FACTOR, rolloffScale);
     });
 }
 
