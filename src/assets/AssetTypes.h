@@ -7,6 +7,7 @@
 #include "assets/ModelIOHandler.h"
 #include "assets/PlaceholderAsset.h"
 #include "assets/TextureIOHandler.h"
+#include "scene/PrefabIOHandler.h"
 #include "scripting/MonoSource.h"
 
 namespace AssetTypes {
@@ -27,8 +28,8 @@ using AudioClip = PlaceholderAsset<struct AudioClipKind>;
 using AudioClipHandler = PlaceholderIOHandler<struct AudioClipKind>;
 using AudioBank = PlaceholderAsset<struct AudioBankKind>;
 using AudioBankHandler = PlaceholderIOHandler<struct AudioBankKind>;
-using Prefab = PlaceholderAsset<struct PrefabKind>;
-using PrefabHandler = PlaceholderIOHandler<struct PrefabKind>;
+using Prefab = ::Prefab;
+using PrefabHandler = ::PrefabIOHandler;
 using Model = ::Model;
 using ModelHandler = ::ModelIOHandler;
 using MonoSource = ::MonoSource;

@@ -1,8 +1,12 @@
 // Subsystems that are not part of the engine yet answer here with the least that lets the game
-// run: nothing is done, and the frame is cleared to black.
+// run: nothing is done, and the frame is cleared to black. The scene's calls forward to the map and
+// dialogue code.
 #include "core/EngineServices.h"
 
 #include <GL/glew.h>
+
+#include "scene/Dialogues.h"
+#include "scene/Maps.h"
 
 namespace Services {
 
@@ -35,10 +39,10 @@ void RenderFrame() {
 
 void DrawUIQuad(const UIQuad&) {}
 
-void LoadDialogues() {}
-void LoadMapSettings() {}
-void RequestMenuMap() {}
-void LoadMenuMap() {}
-void ApplyMapChangeRequest() {}
+void LoadDialogues() { ::LoadDialogues(); }
+void LoadMapSettings() { ::LoadMapSettings(); }
+void RequestMenuMap() { MapChangeRequest = MenuMap.Name(); }
+void LoadMenuMap() { ::LoadMenuMap(); }
+void ApplyMapChangeRequest() { ::ApplyMapChangeRequest(); }
 
 } // namespace Services
