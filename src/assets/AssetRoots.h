@@ -13,6 +13,7 @@
 #include "gameplay/AudioIOHandler.h"
 #include "render/Material.h"
 #include "render/ShaderIOHandler.h"
+#include "scene/PrefabIOHandler.h"
 #include "scripting/MonoSource.h"
 
 extern GameAssetManagerType GameAssetManager;      // "Game Assets"

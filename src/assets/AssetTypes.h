@@ -21,6 +21,8 @@ class Model;
 class ModelIOHandler;
 struct MonoSource;
 class MonoSourceIOHandler;
+struct Prefab;
+class PrefabIOHandler;
 
 namespace AssetTypes {
 
@@ -40,8 +42,8 @@ using AudioClip = ::AudioClip;
 using AudioClipHandler = ::AudioIOHandler;
 using AudioBank = ::AudioBank;
 using AudioBankHandler = ::AudioBankIOHandler;
-using Prefab = PlaceholderAsset<struct PrefabKind>;
-using PrefabHandler = PlaceholderIOHandler<struct PrefabKind>;
+using Prefab = ::Prefab;
+using PrefabHandler = ::PrefabIOHandler;
 using Model = ::Model;
 using ModelHandler = ::ModelIOHandler;
 using MonoSource = ::MonoSource;

@@ -1,10 +1,13 @@
 // Subsystems that are not part of the engine yet answer here with the least that lets the game
-// run: nothing is done, and the frame is cleared to black.
+// run: nothing is done, and the frame is cleared to black. The scene's calls forward to the map and
+// dialogue code.
 #include "core/EngineServices.h"
 
 #include <GL/glew.h>
 
 #include "core/Window.h"
+#include "scene/Dialogues.h"
+#include "scene/Maps.h"
 
 namespace Services {
 
@@ -22,10 +25,10 @@ void RenderFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void LoadDialogues() {}
-void LoadMapSettings() {}
-void RequestMenuMap() {}
-void LoadMenuMap() {}
-void ApplyMapChangeRequest() {}
+void LoadDialogues() { ::LoadDialogues(); }
+void LoadMapSettings() { ::LoadMapSettings(); }
+void RequestMenuMap() { MapChangeRequest = MenuMap.Name(); }
+void LoadMenuMap() { ::LoadMenuMap(); }
+void ApplyMapChangeRequest() { ::ApplyMapChangeRequest(); }
 
 } // namespace Services

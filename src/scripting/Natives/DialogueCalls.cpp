@@ -1,6 +1,9 @@
-// The natives of the C# class Dialogue. The dialogue table belongs to the scene's dialogue code;
-// until that code provides it here, the natives answer as for an empty table.
+// The natives of the C# class Dialogue, over the scene's dialogue table.
+#include <cstdlib>
+
 #include <mono/metadata/object.h>
+
+#include "scene/Dialogues.h"
 
 #include "scripting/NativeCall.h"
 #include "scripting/NativeRegistration.h"
@@ -9,12 +12,13 @@
 namespace {
 
 // A random line among all lines of all dialogues; "" when there is none.
-MonoString* Internal_Dialogue_GetRandomDialogue() { return ToMonoString(EmptyScriptString); }
+MonoString* Internal_Dialogue_GetRandomDialogue() { return ToMonoString(GetRandomDialogue()); }
 
 // A random line of the first dialogue of that name; "Not found" for no such dialogue or no lines.
 MonoString* Internal_Dialogue_GetRandomDialogueFromSameLabel(MonoString* label) {
-    (void)FromMonoString(label);
-    return ToMonoString("Not found");
+    const Dialogue* dialogue = FindDialogue(FromMonoString(label));
+    if (!dialogue || dialogue->names.empty()) return ToMonoString("Not found");
+    return ToMonoString(dialogue->names[static_cast<std::size_t>(std::rand()) % dialogue->names.size()]);
 }
 
 } // namespace

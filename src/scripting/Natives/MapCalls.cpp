@@ -1,25 +1,36 @@
-// The natives of the C# class Map. The quit call ends play after the current frame. The map list and
-// the map-change request belong to the scene's map code; until that code provides them here, the
-// other natives answer as for an empty map list: no current map, no names, and map requests that
-// change nothing.
+// The natives of the C# class Map, over the scene's map list and map-change request. The quit call
+// ends play after the current frame.
 #include <string>
 #include <vector>
 
 #include <mono/metadata/object.h>
 
 #include "core/GameState.h"
+#include "scene/Maps.h"
 #include "scripting/NativeCall.h"
 #include "scripting/NativeRegistration.h"
 #include "scripting/ScriptString.h"
 
 namespace {
 
-MonoString* Internal_GetCurrentMapName() { return ToMonoString(EmptyScriptString); }
-void Internal_MapLoad(MonoString* name) { (void)FromMonoString(name); }
+MonoString* Internal_GetCurrentMapName() { return ToMonoString(CurrentMapName); }
+// "-" reloads the current map before returning; any other name becomes the pending request.
+void Internal_MapLoad(MonoString* name) { RequestMap(FromMonoString(name)); }
 void Internal_MapQuit() { RequestQuit(); }
-void Internal_MapLoadMainMenu() {}
-MonoArray* Internal_MapAllStrings() { return ToMonoStringArray({}); }
-MonoArray* Internal_MapAllSceneStrings() { return ToMonoStringArray({}); }
+void Internal_MapLoadMainMenu() { MapChangeRequest = MenuMap.Name(); }
+// Entries whose prefab is not loaded list as "", so both lists stay index-aligned.
+MonoArray* Internal_MapAllStrings() {
+    std::vector<std::string> names;
+    names.reserve(AllMaps.size());
+    for (const MapEntry& entry : AllMaps) names.push_back(entry.Name());
+    return ToMonoStringArray(names);
+}
+MonoArray* Internal_MapAllSceneStrings() {
+    std::vector<std::string> names;
+    names.reserve(AllMaps.size());
+    for (const MapEntry& entry : AllMaps) names.push_back(entry.stageName);
+    return ToMonoStringArray(names);
+}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "ecs/Component_Transform.h"
 #include "ecs/TransformManager.h"
+#include "scene/PrefabInstantiation.h"
 #include "scripting/NativeCall.h"
 #include "scripting/NativeEntity.h"
 #include "scripting/NativeRegistration.h"
@@ -119,11 +120,33 @@ void Internal_Destroy(Entity entity) {
     if (IsLivingEntity(entity)) EntitiesToDestroy.push_back(entity);
 }
 
-// Prefab spawning answers NoEntity until the game's prefab store is wired to the scripting natives.
-Entity Internal_EntitySpawnPrefab(MonoString*) { return NoEntity; }
-Entity Internal_EntitySpawnPrefabSetParent(MonoString*, Entity) { return NoEntity; }
-Entity Internal_EntitySpawnPrefab_Asset(std::uint64_t) { return NoEntity; }
-Entity Internal_EntitySpawnPrefabSetParent_Asset(std::uint64_t, Entity) { return NoEntity; }
+// Spawning instantiates a game prefab with its scripts started; NoEntity when no prefab has the
+// name (path relative to "Game Assets" without ".pfb") or id, or its tree does not fit.
+Entity SpawnPrefab(const Corvath::AssetPointer<AssetTypes::Prefab>& prefab) { return Instantiate(prefab, true); }
+
+// The spawned root under parent with its local values kept, then placed at (0, 0, 0.001).
+Entity SpawnUnder(Entity root, Entity parent) {
+    Component_Transform* t = FindTransform(root);
+    if (!t) return root;
+    Transforms().SetParent(*t, parent);
+    t = FindTransform(root);
+    t->position = Vector3{0.0f, 0.0f, 0.001f};
+    Transforms().MarkDirty(*t);
+    return root;
+}
+
+Entity Internal_EntitySpawnPrefab(MonoString* name) {
+    return SpawnPrefab(Corvath::AssetPointer<AssetTypes::Prefab>(FromMonoString(name) + ".pfb"));
+}
+Entity Internal_EntitySpawnPrefabSetParent(MonoString* name, Entity parent) {
+    return SpawnUnder(Internal_EntitySpawnPrefab(name), parent);
+}
+Entity Internal_EntitySpawnPrefab_Asset(std::uint64_t id) {
+    return SpawnPrefab(Corvath::AssetPointer<AssetTypes::Prefab>(id));
+}
+Entity Internal_EntitySpawnPrefabSetParent_Asset(std::uint64_t id, Entity parent) {
+    return SpawnUnder(Internal_EntitySpawnPrefab_Asset(id), parent);
+}
 
 void RegisterTransformClass(const Kestrune::MonoClass& c) {
     RegisterNative<GetVector<LocalPosition>>(c, "Internal_TransformGetLocalPosition");

@@ -1,0 +1,248 @@
+#include "scene/PrefabInstantiation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/Log.h"
+#include "ecs/ECS.h"
+#include "ecs/TransformManager.h"
+#include "gameplay/AnimatorSystem.h"
+#include "gameplay/AudioSystem.h"
+#include "gameplay/ParticleSystem.h"
+#include "gameplay/PhysicsManager.h"
+#include "gameplay/QuorvelSystem.h"
+#include "render/CameraSystem.h"
+#include "render/LightManager.h"
+#include "render/MaterialManager.h"
+#include "render/ReflectionSystem.h"
+#include "render/RenderManager.h"
+#include "render/UIManager.h"
+#include "scene/Component_AABBCollider.h"
+#include "scene/Component_Animator.h"
+#include "scene/Component_AudioListener.h"
+#include "scene/Component_AudioSource.h"
+#include "scene/Component_Camera.h"
+#include "scene/Component_CircleCollider.h"
+#include "scene/Component_Emitter.h"
+#include "scene/Component_Light.h"
+#include "scene/Component_Material.h"
+#include "scene/Component_ModelRenderer.h"
+#include "scene/Component_Mono.h"
+#include "scene/Component_Quorvel.h"
+#include "scene/Component_ReflectionProbe.h"
+#include "scene/Component_Rigidbody.h"
+#include "scene/Component_UI.h"
+#include "scripting/MonoSystem.h"
+#include "scripting/ScriptFields.h"
+
+namespace {
+
+using PrefabWrapper = Corvath::IAssetWrapperSpecialized<Prefab>;
+
+// The prefabs being instantiated, outermost first: a nested instance of one of them is a cycle.
+std::vector<const PrefabWrapper*> InstantiationStack;
+
+struct StackEntry {
+    explicit StackEntry(const PrefabWrapper* wrapper) { InstantiationStack.push_back(wrapper); }
+    ~StackEntry() { InstantiationStack.pop_back(); }
+    StackEntry(const StackEntry&) = delete;
+    StackEntry& operator=(const StackEntry&) = delete;
+};
+
+std::string PrefabName(const PrefabWrapper* wrapper) { return wrapper ? wrapper->GetName() : std::string("(no prefab)"); }
+
+// The name of the prefab whose tree is being built.
+std::string CurrentPrefabName() { return PrefabName(InstantiationStack.empty() ? nullptr : InstantiationStack.back()); }
+
+// The wrapper of a bound handle whose prefab has its tree, or null.
+const PrefabWrapper* LoadedPrefab(const Corvath::AssetPointer<Prefab>& prefab) {
+    const PrefabWrapper* wrapper = prefab.GetWrapper();
+    return wrapper && wrapper->GetAssetConst() && wrapper->GetAssetConst()->root ? wrapper : nullptr;
+}
+
+// The wrapper a nested instance instantiates, or null when it is skipped: its prefab is not loaded,
+// or it is one of the prefabs being instantiated around it (`stack`). Reports the skip when asked.
+const PrefabWrapper* NestedTarget(const PrefabInstance& instance, const std::vector<const PrefabWrapper*>& stack,
+                                  bool report) {
+    const PrefabWrapper* target = LoadedPrefab(instance.prefab);
+    const PrefabWrapper* owner = stack.empty() ? nullptr : stack.back();
+    if (!target) {
+        if (report)
+            Debug::Warn("Prefab " + PrefabName(owner) + ": nested instance \"" + instance.selfName + "\" names prefab " +
+                        std::to_string(instance.prefab.GetUUID()) + ", which is not loaded; skipped");
+        return nullptr;
+    }
+    if (std::find(stack.begin(), stack.end(), target) != stack.end()) {
+        if (report)
+            Debug::Warn("Prefab " + PrefabName(owner) + ": nested instance \"" + instance.selfName + "\" of prefab " +
+                        target->GetName() + " would contain itself; skipped");
+        return nullptr;
+    }
+    return target;
+}
+
+std::size_t CountNode(const PrefabNode& node, std::vector<const PrefabWrapper*>& stack) {
+    std::size_t count = 1;
+    for (const auto& child : node.children) count += CountNode(*child, stack);
+    for (const PrefabInstance& instance : node.instances) {
+        const PrefabWrapper* target = NestedTarget(instance, stack, false);
+        if (!target) continue;
+        stack.push_back(target);
+        count += CountNode(*target->GetAssetConst()->root, stack);
+        stack.pop_back();
+    }
+    return count;
+}
+
+std::size_t CountTree(const PrefabWrapper& wrapper) {
+    std::vector<const PrefabWrapper*> stack = InstantiationStack;
+    stack.push_back(&wrapper);
+    return CountNode(*wrapper.GetAssetConst()->root, stack);
+}
+
+// Whether the prefab's tree fits in the free entity ids.
+bool Fits(const PrefabWrapper& wrapper) {
+    const std::size_t needed = CountTree(wrapper);
+    const std::size_t available = FreeEntityCount();
+    if (needed <= available) return true;
+    Debug::Warn("Prefab " + wrapper.GetName() + " needs " + std::to_string(needed) + " entities but only " +
+                std::to_string(available) + " are free; nothing instantiated");
+    return false;
+}
+
+// Fills root from the prefab (on the stack while its tree is built) and records the prefab.
+void FillRoot(Entity root, const PrefabWrapper& wrapper, const Corvath::AssetPointer<Prefab>& prefab, bool initScripts) {
+    {
+        StackEntry entry(&wrapper);
+        InstantiatePrefabNode(root, *wrapper.GetAssetConst()->root, initScripts);
+    }
+    GetComponent<Component_Transform>(root).prefab = prefab;
+}
+
+// The start step: the scripts of root and of its direct children, in child order.
+void StartScripts(Entity root) {
+    MonoSystem* scripts = SystemHandles.monoSystem.get();
+    if (!scripts) return;
+    scripts->OnEntityAdded(root);
+    const Component_Transform* t = TryGetComponent<Component_Transform>(root);
+    if (!t) return;
+    // Starting a script may spawn or re-parent entities: walk a copy.
+    const std::vector<Entity> children = t->children;
+    for (const Entity child : children)
+        if (IsLivingEntity(child)) scripts->OnEntityAdded(child);
+}
+
+template <class T>
+void CopyAs(Entity e, Component& record, System_Base* system) {
+    AddComponent<T>(e).CopyFrom(record);
+    if (system) system->OnEntityAdded(e);
+}
+
+struct CopyRule {
+    const std::string* name;  // interned
+    void (*copy)(Entity, Component&, System_Base*);
+    System_Base* (*system)();
+};
+
+template <class T>
+CopyRule RuleFor(const char* name, System_Base* (*system)()) {
+    return CopyRule{&InternTypeName(name), &CopyAs<T>, system};
+}
+
+template <class T>
+CopyRule RuleFor(System_Base* (*system)()) {
+    return RuleFor<T>(T::TypeNameValue, system);
+}
+
+const std::vector<CopyRule>& CopyRules() {
+    static const std::vector<CopyRule> rules = {
+        RuleFor<Component_Transform>([]() -> System_Base* { return SystemHandles.transformManager.get(); }),
+        RuleFor<Component_Animator>([]() -> System_Base* { return SystemHandles.animatorSystem.get(); }),
+        RuleFor<Component_Camera>([]() -> System_Base* { return SystemHandles.cameraSystem.get(); }),
+        RuleFor<Component_Light>([]() -> System_Base* { return SystemHandles.lightManager.get(); }),
+        RuleFor<Component_Material>([]() -> System_Base* { return SystemHandles.materialManager.get(); }),
+        RuleFor<Component_ModelRenderer>([]() -> System_Base* { return SystemHandles.renderManager.get(); }),
+        RuleFor<Component_Mono>([]() -> System_Base* { return nullptr; }),
+        RuleFor<Component_Rigidbody>([]() -> System_Base* { return SystemHandles.physicsManager.get(); }),
+        RuleFor<Component_AABBCollider>([]() -> System_Base* { return SystemHandles.physicsManager.get(); }),
+        RuleFor<Component_CircleCollider>([]() -> System_Base* { return SystemHandles.physicsManager.get(); }),
+        RuleFor<Component_Emitter>([]() -> System_Base* { return SystemHandles.particleSystem.get(); }),
+        // The factory's alias for emitters: the record is an emitter and is copied as one.
+        RuleFor<Component_Emitter>("Component_Instant_Emitter",
+                                   []() -> System_Base* { return SystemHandles.particleSystem.get(); }),
+        RuleFor<Component_UI>([]() -> System_Base* { return SystemHandles.uiManager.get(); }),
+        RuleFor<Component_Quorvel>([]() -> System_Base* { return SystemHandles.quorvelSystem.get(); }),
+        RuleFor<Component_AudioListener>([]() -> System_Base* { return SystemHandles.audioSystem.get(); }),
+        RuleFor<Component_AudioSource>([]() -> System_Base* { return SystemHandles.audioSystem.get(); }),
+        RuleFor<Component_ReflectionProbe>([]() -> System_Base* { return SystemHandles.reflectionSystem.get(); }),
+    };
+    return rules;
+}
+
+void CopyRecord(Entity e, const std::string& internedName, Component& record) {
+    for (const CopyRule& rule : CopyRules())
+        if (rule.name == &internedName) return rule.copy(e, record, rule.system());
+}
+
+} // namespace
+
+void CopyComponentToEntity(Entity e, const std::string& typeName, Component& record) {
+    CopyRecord(e, InternTypeName(typeName), record);
+}
+
+Entity InstantiatePrefabNode(Entity e, const PrefabNode& node, bool initScripts) {
+    for (const auto& record : node.components) CopyRecord(e, record->TypeName(), *record);
+    TransformManager& transforms = *SystemHandles.transformManager;
+    if (!HasComponent<Component_Transform>(e)) {
+        Debug::Warn("Prefab " + CurrentPrefabName() + ": node \"" + node.name + "\" has no transform; a default one is used");
+        AddComponent<Component_Transform>(e);
+        transforms.OnEntityAdded(e);
+    }
+    GetComponent<Component_Transform>(e).name = node.name;
+    transforms.SetActive(e, true);
+    for (const auto& child : node.children) {
+        const Entity c = CreateEntity();
+        InstantiatePrefabNode(c, *child, initScripts);
+        transforms.SetParent(GetComponent<Component_Transform>(c), e);
+    }
+    for (const PrefabInstance& instance : node.instances) InstantiateNestedPrefab(e, instance, initScripts);
+    return e;
+}
+
+Entity InstantiateNestedPrefab(Entity parent, const PrefabInstance& instance, bool initScripts) {
+    const PrefabWrapper* target = NestedTarget(instance, InstantiationStack, true);
+    if (!target) return NoEntity;
+    const Entity r = CreateEntity();
+    FillRoot(r, *target, instance.prefab, false);
+    TransformManager& transforms = *SystemHandles.transformManager;
+    Component_Transform& t = GetComponent<Component_Transform>(r);
+    transforms.SetParentKeepWorld(t, parent);
+    t.name = instance.selfName;
+    t.position = instance.translate;
+    t.scale = instance.scale;
+    t.rotation = instance.rotation;
+    transforms.MarkDirty(t);
+    if (!instance.monoIndependence.empty()) {
+        if (HasComponent<Component_Mono>(r))
+            ApplyScriptFieldValues(r, instance.monoIndependence);
+        else
+            Debug::Warn("Prefab " + CurrentPrefabName() +
+                        ": nested instance \"" + instance.selfName + "\" has script overrides but its root has no script component; overrides ignored");
+    }
+    if (initScripts) StartScripts(r);
+    return r;
+}
+
+Entity Instantiate(const Corvath::AssetPointer<Prefab>& prefab, bool initScripts) {
+    const PrefabWrapper* wrapper = LoadedPrefab(prefab);
+    if (!wrapper || !Fits(*wrapper)) return NoEntity;
+    const Entity root = CreateEntity();
+    FillRoot(root, *wrapper, prefab, initScripts);
+    if (initScripts) StartScripts(root);
+    return root;
+}
+
+std::size_t CountPrefabEntities(const Corvath::AssetPointer<Prefab>& prefab) {
+    const PrefabWrapper* wrapper = LoadedPrefab(prefab);
+    return wrapper ? CountTree(*wrapper) : 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Turns prefab records into live entities: one entity per node with the node's component records
+// copied onto it, the hierarchy of the node tree, and each nested prefab instance placed with its
+// own local values and script overrides. Main thread only; the records are only read.
+//
+// Guards: a nested instance whose prefab is not loaded, or that would instantiate a prefab inside
+// itself (directly or through others), is skipped with a message; overrides for an instance root
+// without a script component are dropped with a message; a tree that would not fit in the free
+// entity ids is not created at all (reported; the result is NoEntity, as for a missing prefab).
+#include <cstddef>
+#include <string>
+
+#include "assets/AssetPointer.h"
+#include "ecs/Entity.h"
+#include "scene/Prefab.h"
+
+class Component;
+
+// Creates the prefab's tree; its root's transform records the prefab. With initScripts the start
+// step runs: MonoSystem::OnEntityAdded for the root, then for each direct child of the root.
+// NoEntity (nothing created) when the handle is not bound or the tree does not fit.
+Entity Instantiate(const Corvath::AssetPointer<Prefab>& prefab, bool initScripts);
+
+// Fills the existing entity e from the node and its subtree: records copied in order, the
+// transform (one is added when the records have none) named after the node and set active,
+// children created and parented keeping their local values, then the nested instances. Returns e.
+Entity InstantiatePrefabNode(Entity e, const PrefabNode& node, bool initScripts);
+
+// Creates the instance's tree under parent: re-parented keeping its world placement, then named
+// selfName and given exactly the instance's local position, scale and rotation, then its script
+// overrides; the start step with initScripts. NoEntity when the instance is skipped.
+Entity InstantiateNestedPrefab(Entity parent, const PrefabInstance& instance, bool initScripts);
+
+// Gives e a component of the record's type with the record's values and tells the type's system
+// (none for scripts: the copy makes their C# objects). Names outside the component types do nothing.
+void CopyComponentToEntity(Entity e, const std::string& typeName, Component& record);
+
+// The number of entities instantiating the prefab creates (skipped instances excluded).
+std::size_t CountPrefabEntities(const Corvath::AssetPointer<Prefab>& prefab);

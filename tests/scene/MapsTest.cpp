@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "core/Json.h"
+#include "scene/Maps.h"
+#include "PrefabFixture.h"
+
+namespace {
+
+class MapsTest : public PrefabTest {
+protected:
+    void SetUp() override {
+        PrefabTest::SetUp();
+        for (int i = 0; i < 4; ++i) Load("maps/m" + std::to_string(i) + ".pfb", Node("map" + std::to_string(i)), 100 + i);
+        MapHooks.setGravity = [this](Vector2 g) { gravity_ = g; ++gravityCalls_; };
+        MapHooks.rebuildLights = [this] { ++lightRebuilds_; };
+        MapHooks.rearmRendererRefresh = [this] { ++rearms_; };
+    }
+
+    void Settings(const std::string& text) {
+        std::istringstream in(text);
+        MapSettingsFromJson(ParseJsonStream(in));
+    }
+
+    // The name of the single root entity of the world ("" when there is none).
+    std::string World() const {
+        for (const Entity e : LivingEntities)
+            if (GetComponent<Component_Transform>(e).parent == NoEntity) return GetComponent<Component_Transform>(e).name;
+        return "";
+    }
+
+    Vector2 gravity_{0.0f, 0.0f};
+    int gravityCalls_ = 0;
+    int lightRebuilds_ = 0;
+    int rearms_ = 0;
+};
+
+constexpr const char* ThreeMaps = R"({"menuMap":{"prefab":100,"stageName":"Menu"},
+    "allMaps":[{"prefab":101,"gravity":{"y":-9.8},"stageName":"One"},{"prefab":102,"gravity":{"x":1},"stageName":"Two"},
+               {"prefab":103,"stageName":"Three"}]})";
+
+TEST_F(MapsTest, SettingsAreRead) {
+    Settings(ThreeMaps);
+    EXPECT_EQ(MenuMap.Name(), "maps/m0.pfb");
+    ASSERT_EQ(AllMaps.size(), 3u);
+    EXPECT_EQ(AllMaps[0].gravity.x, 0.0f);
+    EXPECT_FLOAT_EQ(AllMaps[0].gravity.y, -9.8f);
+    EXPECT_EQ(AllMaps[1].stageName, "Two");
+    EXPECT_EQ(CurrentMapIndex, -1);
+}
+
+TEST_F(MapsTest, MalformedSettingsGiveNoMaps) {
+    for (const char* text : {"", "[1]", R"({"allMaps":{"a":1},"menuMap":5})", R"({"allMaps":[3,{"gravity":"x","stageName":[1]}]})"}) {
+        Settings(text);
+        EXPECT_EQ(MenuMap.prefab.GetUUID(), 0u) << text;
+        for (const MapEntry& m : AllMaps) {
+            EXPECT_EQ(m.prefab.GetUUID(), 0u);
+            EXPECT_EQ(m.stageName, "");
+        }
+    }
+    LoadMapSettings();  // no file
+    EXPECT_TRUE(AllMaps.empty());
+}
+
+// The request table, frame by frame: each row is (request, world after the frame, index, gravity calls).
+TEST_F(MapsTest, RequestsFrameByFrame) {
+    Settings(ThreeMaps);
+    LoadMenuMap();
+    EXPECT_EQ(World(), "map0");
+    EXPECT_EQ(CurrentMapName, "maps/m0.pfb");
+    struct Row {
+        const char* request;
+        const char* world;
+        int index;
+        int gravityCalls;
+        const char* pendingAfter;
+    };
+    const std::vector<Row> rows = {
+        {"", "map0", -1, 0, ""},
+        {" ", "map1", 0, 1, ""},
+        {" ", "map2", 1, 2, ""},
+        {" ", "map3", 2, 3, ""},
+        {" ", "map0", 2, 3, ""},               // after the last map: the menu, index and gravity kept
+        {" ", "map0", 2, 3, ""},
+        {"maps/M2.pfb", "map0", 2, 3, "maps/M2.pfb"},  // case differs: pending
+        {"", "map0", 2, 3, ""},
+        {"maps/m2.pfb", "map2", 1, 4, ""},
+        {"maps/m0.pfb", "map0", 1, 4, ""},     // the menu by name: index and gravity kept
+        {"nowhere", "map0", 1, 4, "nowhere"},
+    };
+    for (const Row& row : rows) {
+        if (*row.request || std::string(row.pendingAfter).empty()) MapChangeRequest = row.request;
+        ApplyMapChangeRequest();
+        EXPECT_EQ(World(), row.world) << "request \"" << row.request << "\"";
+        EXPECT_EQ(CurrentMapIndex, row.index) << row.request;
+        EXPECT_EQ(gravityCalls_, row.gravityCalls) << row.request;
+        EXPECT_EQ(MapChangeRequest, row.pendingAfter) << row.request;
+        EXPECT_EQ(LivingEntities.size(), 1u);
+    }
+    ApplyMapChangeRequest();  // still pending, tried again
+    EXPECT_EQ(MapChangeRequest, "nowhere");
+}
+
+TEST_F(MapsTest, GravityOfTheLoadedMapAndMenuNameListedToo) {
+    Settings(R"({"menuMap":{"prefab":101},"allMaps":[{"prefab":101,"gravity":{"y":-9.8}},{"prefab":102},{"prefab":102,"gravity":{"x":5}}]})");
+    MapChangeRequest = "maps/m1.pfb";  // equals the menu map: the menu, gravity untouched
+    ApplyMapChangeRequest();
+    EXPECT_EQ(gravityCalls_, 0);
+    EXPECT_EQ(CurrentMapIndex, -1);
+    MapChangeRequest = " ";
+    ApplyMapChangeRequest();
+    EXPECT_FLOAT_EQ(gravity_.y, -9.8f);
+    MapChangeRequest = "maps/m2.pfb";  // listed twice: the first entry
+    ApplyMapChangeRequest();
+    EXPECT_EQ(CurrentMapIndex, 1);
+    EXPECT_EQ(gravity_.x, 0.0f);
+    EXPECT_EQ(rearms_, 3);
+    EXPECT_EQ(lightRebuilds_, 3);
+}
+
+TEST_F(MapsTest, EmptyListLoadsTheMenuOnNext) {
+    Settings(R"({"menuMap":{"prefab":100}})");
+    MapChangeRequest = " ";
+    ApplyMapChangeRequest();
+    EXPECT_EQ(World(), "map0");
+    EXPECT_EQ(CurrentMapIndex, -1);
+}
+
+TEST_F(MapsTest, DashReloadsAtOnceKeepingNameIndexAndGravity) {
+    Settings(ThreeMaps);
+    MapChangeRequest = "maps/m2.pfb";
+    ApplyMapChangeRequest();
+    const Entity before = LivingEntities.front();
+    const int calls = gravityCalls_;
+    MapChangeRequest = "nowhere";
+    EntitiesToDestroy.push_back(before);
+    EntitiesToDestroy.push_back(4999);  // a stale request that a new entity could otherwise match
+    RequestMap("-");
+    EXPECT_EQ(World(), "map2");
+    EXPECT_EQ(LivingEntities.size(), 1u);
+    EXPECT_NE(LivingEntities.front(), before);
+    EXPECT_EQ(CurrentMapName, "maps/m2.pfb");
+    EXPECT_EQ(CurrentMapIndex, 1);
+    EXPECT_EQ(gravityCalls_, calls);
+    EXPECT_EQ(MapChangeRequest, "");
+    EXPECT_TRUE(EntitiesToDestroy.empty());
+    EXPECT_EQ(rearms_, 1);  // a reload does not re-arm the renderer's refresh
+
+    RequestMap("--");  // an ordinary name
+    EXPECT_EQ(MapChangeRequest, "--");
+}
+
+TEST_F(MapsTest, ReloadBeforeAnyMapAndAMissingMenuMapLeaveAnEmptyWorld) {
+    CreateEntity();
+    ReloadCurrentMap();
+    EXPECT_TRUE(LivingEntities.empty());
+    Settings(R"({"menuMap":{"prefab":4242}})");
+    LoadMenuMap();
+    EXPECT_TRUE(LivingEntities.empty());
+    EXPECT_EQ(CurrentMapName, "");
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/Json.h"
+#include "ecs/TransformManager.h"
+#include "scene/Component.h"
+#include "scene/PrefabInstantiation.h"
+#include "PrefabFixture.h"
+
+namespace {
+
+Json::Value Parse(const std::string& text) {
+    std::istringstream in(text);
+    return ParseJsonStream(in);
+}
+
+// ---- reading and writing records ----
+
+TEST(PrefabRecords, AbsentNullAndWronglyTypedListsReadAsEmpty) {
+    for (const char* text : {"{}", "{\"allComponent\":null,\"allchild\":null,\"instanceData\":null}",
+                             "{\"allComponent\":{\"a\":1},\"allchild\":3,\"instanceData\":\"x\",\"Name\":[1]}", "[1,2]", ""}) {
+        const PrefabNode node(Parse(text), "test.pfb");
+        EXPECT_EQ(node.name, "") << text;
+        EXPECT_TRUE(node.components.empty() && node.children.empty() && node.instances.empty()) << text;
+    }
+}
+
+TEST(PrefabRecords, InstanceFields) {
+    const PrefabInstance a(Parse(R"({"target":"12","selfName":"n","translate":{"x":1,"y":2,"z":3}})"), "t");
+    EXPECT_EQ(a.prefab.GetUUID(), 0u);
+    EXPECT_EQ(a.selfName, "n");
+    EXPECT_EQ(a.translate.y, 2.0f);
+    EXPECT_EQ(a.scale.x, 0.0f);  // absent scale is zero, not one
+    EXPECT_EQ(PrefabInstance(Parse(R"({"target":-5})"), "t").prefab.GetUUID(), 0u);
+    EXPECT_EQ(PrefabInstance(Parse(R"({"translate":"bad"})"), "t").translate.x, 0.0f);
+
+    const PrefabInstance b(Parse(R"({"monoIndependence":[{"className":"A","v":1},{"className":"A","v":2},{"w":3},7]})"), "t");
+    ASSERT_EQ(b.monoIndependence.size(), 2u);
+    EXPECT_EQ(b.monoIndependence.at("A")["v"].asInt(), 1);  // the first entry of a class wins
+    EXPECT_FALSE(b.monoIndependence.at("A").isMember("className"));
+    EXPECT_EQ(b.monoIndependence.at("")["w"].asInt(), 3);
+}
+
+TEST(PrefabRecords, ThreeLevelsRoundTrip) {
+    const std::string text =
+        R"({"Name":"root","allComponent":[{"type-name":" Component_Transform","isActive":true},{"type-name":"Component_Light","isActive":true,"Intensity":2}],
+            "allchild":[{"Name":"child","allComponent":[{"type-name":" Component_Transform"}],
+                         "allchild":[{"Name":"grandchild","allComponent":[{"type-name":" Component_Transform"}]}]}],
+            "instanceData":[{"target":0,"selfName":"i","scale":{"x":1,"y":1,"z":1},"monoIndependence":[{"className":"S","f":1}]}]})";
+    const PrefabNode node(Parse(text), "t");
+    ASSERT_EQ(node.components.size(), 2u);
+    EXPECT_EQ(node.components[0]->TypeName(), " Component_Transform");
+    EXPECT_EQ(node.components[1]->TypeName(), "Component_Light");
+    ASSERT_EQ(node.children.size(), 1u);
+    ASSERT_EQ(node.children[0]->children.size(), 1u);
+    EXPECT_EQ(node.children[0]->children[0]->name, "grandchild");
+
+    const Json::Value written = node.ToJson();
+    EXPECT_TRUE(written["allchild"][0]["instanceData"].isNull());  // empty lists are written as null
+    const PrefabNode again(written, "t");
+    EXPECT_EQ(again.ToJson(), written);
+    EXPECT_EQ(written["instanceData"][0]["monoIndependence"][0]["className"].asString(), "S");
+}
+
+// ---- the handler ----
+
+TEST_F(PrefabTest, UnreadableFileGivesAnEmptyRoot) {
+    const auto p = Load("broken.pfb", "{ not json", 501);
+    ASSERT_TRUE(p.IsBound());
+    EXPECT_EQ(p.GetAsset()->root->name, "");
+    EXPECT_TRUE(p.GetAsset()->root->components.empty());
+}
+
+TEST_F(PrefabTest, SaveWritesTheTreeAndANullSidecarData) {
+    const auto p = Load("a.pfb", Node("root", "{\"x\":4}"), 502);
+    PrefabIOHandler handler;
+    handler.WriteMeta(dir_ / "Game Assets/b.pfb", "b.pfb", *p.GetAsset(), 777);
+    const Json::Value back = ParseJsonFile((dir_ / "Game Assets/b.pfb").string());
+    EXPECT_EQ(back["Name"].asString(), "root");
+    EXPECT_EQ(back["allComponent"][0]["position"]["x"].asFloat(), 4.0f);
+    const Json::Value meta = ParseJsonFile((dir_ / "Game Assets/b.pfb.smeta").string());
+    EXPECT_TRUE(meta["data"].isNull());
+}
+
+// ---- instantiation ----
+
+TEST_F(PrefabTest, HierarchyWithNamesParentsLocalsAndActiveStates) {
+    const std::string grand = Node("g1", "{\"x\":5}");
+    const std::string c1 = Node("c1", "{\"x\":1}", "\"allchild\":[" + grand + "]", false);
+    const std::string c2 = Node("c2", "{\"y\":2}", "\"allchild\":[" + Node("g2", "{\"z\":3}") + "]");
+    const auto p = Load("tree.pfb", Node("root", "{}", "\"allchild\":[" + c1 + "," + c2 + "]"), 600);
+    const Entity root = Instantiate(p, false);
+    ASSERT_NE(root, NoEntity);
+    EXPECT_EQ(LivingEntities.size(), 5u);
+    const Component_Transform& r = T(root);
+    EXPECT_EQ(r.name, "root");
+    EXPECT_EQ(r.prefab.GetUUID(), 600u);
+    ASSERT_EQ(r.children.size(), 2u);
+    const Entity e1 = r.children[0], e2 = r.children[1];
+    EXPECT_EQ(T(e1).name, "c1");
+    EXPECT_EQ(T(e1).position.x, 1.0f);
+    EXPECT_EQ(T(e1).prefab.GetUUID(), 0u);
+    EXPECT_TRUE(SystemHandles.transformManager->IsActive(e1));  // an inactive record still gives an active entity
+    EXPECT_EQ(T(e2).position.y, 2.0f);
+    ASSERT_EQ(T(e1).children.size(), 1u);
+    EXPECT_EQ(T(T(e1).children[0]).name, "g1");
+    EXPECT_EQ(T(T(e2).children[0]).position.z, 3.0f);
+    EXPECT_EQ(T(T(e2).children[0]).parent, e2);
+
+    // Twice: another tree with other ids, the records unchanged.
+    const Json::Value before = p.GetAsset()->root->ToJson();
+    const Entity second = Instantiate(p, false);
+    EXPECT_NE(second, root);
+    EXPECT_EQ(LivingEntities.size(), 10u);
+    EXPECT_EQ(p.GetAsset()->root->ToJson(), before);
+    EXPECT_EQ(p.GetAsset()->root->components[0]->owner, NoEntity);
+}
+
+TEST_F(PrefabTest, TwoRecordsOfOneTypeGiveOneComponentWithTheSecondValues) {
+    const auto p = Load("two.pfb",
+                        R"({"Name":"n","allComponent":[{"type-name":" Component_Transform","position":{"x":1}},
+                                                        {"type-name":" Component_Transform","position":{"x":2}}]})",
+                        601);
+    const Entity e = Instantiate(p, false);
+    EXPECT_EQ(T(e).position.x, 2.0f);
+    EXPECT_EQ(T(e).name, "n");
+}
+
+TEST_F(PrefabTest, NodeWithoutTransformGetsADefaultOne) {
+    const auto p = Load("bare.pfb", R"({"Name":"bare","allchild":[{"Name":"kid"}]})", 602);
+    const Entity e = Instantiate(p, false);
+    ASSERT_NE(e, NoEntity);
+    EXPECT_EQ(T(e).name, "bare");
+    ASSERT_EQ(T(e).children.size(), 1u);
+    EXPECT_EQ(T(T(e).children[0]).name, "kid");
+}
+
+TEST_F(PrefabTest, NestedInstanceUnderAMovedScaledParentKeepsItsExactLocals) {
+    Load("inner.pfb", Node("inner", "{\"x\":9}", "\"allchild\":[" + Node("leaf") + "]"), 700);
+    const std::string instance =
+        R"("instanceData":[{"target":700,"selfName":"placed","translate":{"x":1,"y":2,"z":3},"scale":{"x":2,"y":2,"z":2},"rotation":{"y":90},
+                            "monoIndependence":[{"className":"Nope","v":1}]}])";
+    const std::string parent =
+        R"({"Name":"parent","allComponent":[{"type-name":" Component_Transform","isActive":true,"position":{"x":10,"y":-4},"rotation":{"z":30},"scale":{"x":3,"y":3,"z":3}}],)" +
+        instance + "}";
+    const auto outer = Load("outer.pfb", Node("outer", "{}", "\"allchild\":[" + parent + "]"), 701);
+    const Entity root = Instantiate(outer, false);
+    ASSERT_EQ(LivingEntities.size(), 4u);
+    const Entity parentEntity = T(root).children[0];
+    ASSERT_EQ(T(parentEntity).children.size(), 1u);
+    const Entity placed = T(parentEntity).children[0];
+    const Component_Transform& t = T(placed);
+    EXPECT_EQ(t.name, "placed");
+    EXPECT_EQ(t.parent, parentEntity);
+    EXPECT_EQ(t.position.x, 1.0f);
+    EXPECT_EQ(t.position.y, 2.0f);
+    EXPECT_EQ(t.position.z, 3.0f);
+    EXPECT_EQ(t.scale.x, 2.0f);
+    EXPECT_EQ(t.rotation.y, 90.0f);
+    EXPECT_EQ(t.rotation.x, 0.0f);
+    EXPECT_TRUE(t.dirty);
+    EXPECT_EQ(t.prefab.GetUUID(), 700u);
+    EXPECT_EQ(T(t.children[0]).name, "leaf");
+}
+
+TEST_F(PrefabTest, CyclesAndMissingTargetsAreSkipped) {
+    const std::string self = R"("instanceData":[{"target":800,"selfName":"me"},{"target":999,"selfName":"gone"}])";
+    const auto a = Load("self.pfb", Node("self", "{}", self), 800);
+    EXPECT_EQ(CountPrefabEntities(a), 1u);
+    const Entity e = Instantiate(a, false);
+    EXPECT_EQ(LivingEntities.size(), 1u);
+    EXPECT_TRUE(T(e).children.empty());
+
+    // A -> B -> A: B is placed once inside A, A is not placed inside B.
+    Load("b.pfb", Node("b", "{}", R"("instanceData":[{"target":810,"selfName":"a-again"}])"), 811);
+    const auto cycA = Load("a.pfb", Node("a", "{}", R"("instanceData":[{"target":811,"selfName":"b"}])"), 810);
+    EXPECT_EQ(CountPrefabEntities(cycA), 2u);
+    const Entity ra = Instantiate(cycA, false);
+    ASSERT_EQ(T(ra).children.size(), 1u);
+    EXPECT_TRUE(T(T(ra).children[0]).children.empty());
+}
+
+TEST_F(PrefabTest, ATreeThatDoesNotFitCreatesNothing) {
+    Load("ten.pfb", Node("r", "{}", "\"allchild\":[" + Node("a") + "," + Node("b") + "]"), 900);  // 3 entities
+    const auto p = Load("nest.pfb", Node("n", "{}", R"("instanceData":[{"target":900},{"target":900}])"), 901);
+    EXPECT_EQ(CountPrefabEntities(p), 7u);
+    while (FreeEntityCount() > 6) CreateEntity();
+    const std::size_t living = LivingEntities.size();
+    EXPECT_EQ(Instantiate(p, false), NoEntity);
+    EXPECT_EQ(LivingEntities.size(), living);
+    CreateEntity();
+    EXPECT_EQ(Instantiate(Corvath::AssetPointer<Prefab>(900), false) == NoEntity, false);
+    EXPECT_EQ(FreeEntityCount(), 2u);
+}
+
+TEST_F(PrefabTest, UnboundHandleInstantiatesNothing) {
+    EXPECT_EQ(Instantiate(Corvath::AssetPointer<Prefab>(12345), true), NoEntity);
+    EXPECT_TRUE(LivingEntities.empty());
+}
+
+} // namespace
