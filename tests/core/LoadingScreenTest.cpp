@@ -10,6 +10,7 @@
 #include "core/GameState.h"
 #include "core/LoadingState.h"
 #include "core/Window.h"
+#include "support/GlDriverPin.h"
 #include "support/GameFolder.h"
 #include "support/TempDir.h"
 
@@ -52,6 +53,7 @@ TEST(LoadingScreen, LogosFadeAndTheProgressBarFillsFromTheLeft) {
     ResetGameStates();
     InitEngine();
     ASSERT_NE(MainWindow, nullptr);
+    PinGlDriverModules();
 
     Show(0, 0.0f, 0.0f);  // black
     EXPECT_EQ(BrightestInMiddleBand(), 0);

@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
+#include "support/GlDriverPin.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +35,7 @@ TEST(Window, BorderlessCoreContextCoveringTheMonitor) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
     InitWindow(320, 200);
     ASSERT_NE(MainWindow, nullptr);
+    PinGlDriverModules();
     const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(FramebufferSize, (FramebufferExtent{mode->width, mode->height}));

@@ -4,8 +4,8 @@
 // such tests skip themselves with GTEST_SKIP().
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#include <dlfcn.h>
-#include <link.h>
+
+#include "support/GlDriverPin.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,17 +35,7 @@ private:
         while (glGetError() != GL_NO_ERROR) {
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // Keep the GL driver's libraries loaded until the process ends: the leak checker then still
-        // finds them (and their suppressions apply) after the display is closed at exit.
-        dl_iterate_phdr(PinDriverModule, nullptr);
-    }
-    static int PinDriverModule(dl_phdr_info* info, size_t, void*) {
-        const char* name = info->dlpi_name;
-        if (name != nullptr && name[0] != '\0' &&
-            (std::strstr(name, "dri") || std::strstr(name, "gallium") || std::strstr(name, "LLVM") ||
-             std::strstr(name, "GLX_mesa") || std::strstr(name, "glapi")))
-            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
+        PinGlDriverModules();
     }
     ~GlContext() {
         if (window_) glfwDestroyWindow(window_);
