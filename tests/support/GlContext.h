@@ -5,7 +5,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include "support/GlDriverPin.h"
+#include "GlDriverPin.h"
 
 #include <cstdio>
 #include <cstring>
