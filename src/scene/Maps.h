@@ -69,7 +69,14 @@ void ApplyMapChangeRequest();
 // light lists rebuilt. Name, index and gravity are unchanged.
 void ReloadCurrentMap();
 // A script's map request: "-" reloads at once (ReloadCurrentMap), any other name is stored.
+//
+// While a prefab is being instantiated (a script constructor or "Start" run by a spawn or by a map
+// load), "-" cannot destroy the half-built tree: the reload is deferred and runs once the outermost
+// instantiation is done, before the spawn call or map load that started it returns (the spawn then
+// answers NoEntity). A "-" asked inside Limits::MaxNestedMapReloads reloads is refused with a message.
 void RequestMap(const std::string& name);
+// Runs the reload a "-" deferred, once no prefab is being instantiated; nothing otherwise.
+void RunDeferredMapReload();
 // Loads the menu map (play start); a menu map whose prefab is not loaded is reported and leaves
 // the world empty.
 void LoadMenuMap();
