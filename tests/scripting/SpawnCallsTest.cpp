@@ -12,7 +12,9 @@ class SpawnCallsTest : public SceneCallsTest {
 protected:
     void SetUp() override {
         SceneCallsTest::SetUp();
-        Load("inner.pfb", ScriptedNode("inner", Class("Tagged", R"("value":5,"label":"own")")), 500);
+        Load("inner.pfb", ScriptedNode("inner", Class("Tagged", R"("value":5,"label":"own")"),
+                                       "\"allchild\":[" + ScriptedNode("inner-kid", Class("Tagged", R"("value":5)")) + "]"),
+             500);
         const std::string grandchild = ScriptedNode("grandchild", Class("Tagged", R"("value":3)"));
         const std::string child = ScriptedNode("child", Class("Tagged", R"("value":2)"), "\"allchild\":[" + grandchild + "]");
         const std::string placed = R"({"target":500,"selfName":"placed","translate":{"x":1,"y":2,"z":3},)"
@@ -71,13 +73,17 @@ TEST_F(SpawnCallsTest, EachFormBuildsTheTreeAndStartsTheRootAndItsDirectChildren
         EXPECT_EQ(T(placed).position, (Vector3{1.0f, 2.0f, 3.0f}));
         EXPECT_EQ(T(placed).scale, (Vector3{2.0f, 2.0f, 2.0f}));
         EXPECT_EQ(T(placed).prefab.GetUUID(), 500u);
+        ASSERT_EQ(T(placed).children.size(), 1u);
+        const Entity kid = T(placed).children[0];
 
-        // Constructed depth first; the nested instance starts right after its overrides, then the
-        // root and its direct children (the nested root again, which starts only once). The
-        // grandchild's script exists but is not started.
+        // Constructed depth first. The nested instance's overrides reach its root only; it starts
+        // right after them with its direct children, then the outer root and its direct children
+        // (the nested root again, which starts only once). The grandchild's script exists but is
+        // not started.
         const std::string expected = "new " + std::to_string(root) + ";new " + std::to_string(child) + ";new " +
-                                     std::to_string(grandchild) + ";new " + std::to_string(placed) +
-                                     ";start placed 9 own;start root 1 ;start child 2 ";
+                                     std::to_string(grandchild) + ";new " + std::to_string(placed) + ";new " +
+                                     std::to_string(kid) +
+                                     ";start placed 9 own;start inner-kid 5 ;start root 1 ;start child 2 ";
         EXPECT_EQ(CallStaticString("Tagged", "Log"), expected);
         EXPECT_TRUE(GetComponent<Component_Mono>(grandchild).instances);
         EXPECT_FALSE(GetComponent<Component_Mono>(grandchild).started);
