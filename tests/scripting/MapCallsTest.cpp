@@ -175,6 +175,21 @@ TEST_F(MapCallsTest, ReloadDuringASpawnWaitsForTheSpawn) {
     }
 }
 
+// After an instantiation the engine makes itself, a deferred reload waits for the frame's map step.
+TEST_F(MapCallsTest, ReloadDuringAnEngineInstantiationWaitsForTheMapStep) {
+    Load("intruder.pfb", ScriptedNode("intruder", Class("Intruder")), 120);
+    LoadMenuMap();
+    Arm(ReloadInConstructor, "", 1);
+    const Entity spawned = Instantiate(Corvath::AssetPointer<Prefab>(120), true);
+    EXPECT_TRUE(IsLivingEntity(spawned));
+    EXPECT_EQ(Names(), "map0,map0-counter,intruder");
+    ApplyMapChangeRequest();
+    EXPECT_EQ(Names(), "map0,map0-counter");
+    const Entity reloaded = WorldRoot();
+    ApplyMapChangeRequest();
+    EXPECT_EQ(WorldRoot(), reloaded) << "one reload only";
+}
+
 // "-" from a constructor of the map being loaded reloads it once the load is done; a map that asks
 // for a reload every time it is built stops after the nesting limit.
 TEST_F(MapCallsTest, ReloadDuringAMapLoadRunsAfterTheLoad) {
