@@ -1,6 +1,7 @@
 // The game executable run for real on copies of the sample game folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Json.h"
 #include "support/GameFolder.h"
 #include "support/TempDir.h"
 
@@ -48,6 +50,18 @@ public:
 
     bool HasLogs() const { return fs::exists(folder_ / "Logs"); }
 
+    // Where a run's standard output and error go: beside the game folder, not in it.
+    fs::path Output() const { return dir_ / "output.txt"; }
+
+    // The lines of the run's output that begin with the prefix, without it.
+    std::vector<std::string> OutputLines(const std::string& prefix) const {
+        std::vector<std::string> lines;
+        std::ifstream in(Output());
+        for (std::string line; std::getline(in, line);)
+            if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line.substr(prefix.size()));
+        return lines;
+    }
+
 private:
     TempDir dir_;
     fs::path folder_ = dir_ / "game";
@@ -65,7 +79,9 @@ class GameProcess {
 public:
     // Each entry of env replaces (or, when empty, removes) that variable of this process's
     // environment.
-    GameProcess(const fs::path& folder, const std::map<std::string, std::string>& env = {}) {
+    // Standard output and error go to `output` when it is given.
+    GameProcess(const fs::path& folder, const std::map<std::string, std::string>& env = {},
+                const fs::path& output = {}) {
         std::vector<std::string> vars;
         for (char** e = environ; *e; ++e) {
             const std::string var = *e;
@@ -78,6 +94,7 @@ public:
         envp.push_back(nullptr);
         const std::string exe = std::string(ENGINE_BINARY_DIR) + "/game";
         const std::string dir = folder.string();
+        const std::string out = output.string();
         // Blocked from before the fork: the game unblocks them once its handlers are in, so a
         // signal sent at any time after the start is handled by the game.
         sigset_t quitSignals, previous;
@@ -88,6 +105,11 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(dir.c_str()) != 0) _exit(127);
+            if (!out.empty()) {
+                const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0) _exit(127);
+                close(fd);
+            }
             char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
             execve(exe.c_str(), argv, envp.data());
             _exit(127);
@@ -129,6 +151,64 @@ private:
     pid_t pid_ = -1;
 };
 
+// Cuts a PNG of the game's textures off in the middle of its image data.
+void TruncateImage(const fs::path& game) {
+    const fs::path image = game / "Game Assets" / "Textures" / "ui_hud.png";
+    fs::resize_file(image, fs::file_size(image) / 2);
+}
+
+// Gives the scripts of a map's root the autopilot, which requests `nextMap` after a few frames
+// (or quits when it is empty).
+void AddAutopilot(const fs::path& map, const std::string& nextMap) {
+    Json::Value prefab = ParseJsonFile(map.string());
+    bool added = false;
+    for (Json::Value& component : prefab["allComponent"]) {
+        if (component["type-name"].asString() != " Component_Mono") continue;
+        Json::Value script;
+        script["className"] = "Autopilot";
+        script["nextMap"] = nextMap;
+        component["allClass"].append(script);
+        added = true;
+    }
+    ASSERT_TRUE(added) << map << " has no script component on its root";
+    ASSERT_TRUE(WriteJsonFile(prefab, map.string()));
+}
+
+// The whole game without a player: splash and loading, the menu map with its entities and
+// scripts, a scripted change to "Meadow" (its nested prefabs with their field overrides, its
+// spinners turning), then the quit call: exit code 0 and no log.
+TEST(GameRun, PlaysFromTheMenuIntoAMapAndQuits) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    GameCopy game;
+    fs::copy_file(ENGINE_CS_GAME_TEST_DLL, game.Folder() / "MonoGame" / "MonoGame.dll",
+                  fs::copy_options::overwrite_existing);
+    AddAutopilot(game.Folder() / "Game Assets" / "Maps" / "MainMenu.pfb", "Maps/Meadow.pfb");
+    AddAutopilot(game.Folder() / "Game Assets" / "Maps" / "Meadow.pfb", "");
+    GameProcess run(game.Folder(), {}, game.Output());
+    ASSERT_TRUE(run.Started());
+    const RunResult result = run.Wait();
+    EXPECT_TRUE(result.exited) << "killed by " << result.signal;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(game.HasLogs());
+    const std::vector<std::string> expected{
+        "start Maps/MainMenu.pfb",
+        "entity Camera",
+        "entity Title",
+        "entity Backdrop",
+        "load Maps/Meadow.pfb",
+        "start Maps/Meadow.pfb",
+        "entity Camera",
+        "entity Ground",
+        "entity Windmill spinner 20 turned",
+        "entity Pinwheel Slow spinner 45 turned",
+        "entity Pinwheel Fast spinner 90 turned",
+        "entity Hub",
+        "entity Hub",
+        "quit",
+    };
+    EXPECT_EQ(game.OutputLines("autopilot: "), expected);
+}
+
 // SIGINT and SIGTERM, in whatever state they find the game, end it like the quit call: exit
 // code 0 and no log. One arrives at once (start-up), one later (loading or play).
 TEST(GameRun, SignalsEndTheGameCleanly) {
@@ -146,22 +226,25 @@ TEST(GameRun, SignalsEndTheGameCleanly) {
     }
 }
 
-// Failures end the game through the assertion helper: one log line naming the cause, exit code
-// 1. The runs go side by side.
-TEST(GameRun, FailuresEndTheGameWithTheirLogLine) {
+// Failures end the game through the assertion helper, exit code 1, with the log naming the cause
+// in its first line: one line, or for an asset whose loader failed, the loader's line and then the
+// line that names the asset. The runs go side by side.
+TEST(GameRun, FailuresEndTheGameWithTheirLogLines) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> env;
         std::function<void(const fs::path&)> breakGame;
-        std::string message;
+        std::vector<std::string> messages;  // the beginning of each log line, in order
         bool needsDisplay = true;
     };
     const std::vector<Case> cases{
-        {"no display", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, nullptr, "Cannot start the window system: ", false},
+        {"no display", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, nullptr, {"Cannot start the window system: "}, false},
         {"no GL 3.3 core", {{"MESA_GL_VERSION_OVERRIDE", "3.2"}}, nullptr,
-         "Cannot create a window with an OpenGL 3.3 core context: "},
+         {"Cannot create a window with an OpenGL 3.3 core context: "}},
         {"no game assets", {}, [](const fs::path& game) { fs::remove_all(game / "Game Assets"); },
-         "Asset root \"Game Assets\" not found"},
+         {"Asset root \"Game Assets\" not found"}},
+        {"truncated image", {}, TruncateImage,
+         {"Failed to load texture! Textures/ui_hud.png: ", "Failed to load asset \"Textures/ui_hud.png\""}},
     };
     struct Run {
         const Case* c;
@@ -173,7 +256,7 @@ TEST(GameRun, FailuresEndTheGameWithTheirLogLine) {
         if (c.needsDisplay && !HasDisplay()) continue;
         auto game = std::make_unique<GameCopy>();
         if (c.breakGame) c.breakGame(game->Folder());
-        auto process = std::make_unique<GameProcess>(game->Folder(), c.env);
+        auto process = std::make_unique<GameProcess>(game->Folder(), c.env, game->Output());
         runs.push_back({&c, std::move(game), std::move(process)});
     }
     for (Run& run : runs) {
@@ -181,8 +264,9 @@ TEST(GameRun, FailuresEndTheGameWithTheirLogLine) {
         EXPECT_TRUE(result.exited) << run.c->name << ": killed by " << result.signal;
         EXPECT_EQ(result.exitCode, 1) << run.c->name;
         const std::vector<std::string> lines = run.game->LogLines();
-        ASSERT_EQ(lines.size(), 1u) << run.c->name;
-        EXPECT_NE(lines[0].find("] " + run.c->message), std::string::npos) << run.c->name << ": " << lines[0];
+        ASSERT_EQ(lines.size(), run.c->messages.size()) << run.c->name;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find("] " + run.c->messages[i]), std::string::npos) << run.c->name << ": " << lines[i];
     }
 }
 

@@ -1,0 +1,145 @@
+// The maps and prefabs the sample game ships, read and instantiated through the engine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets/AssetStore.h"
+#include "assets/Sidecar.h"
+#include "core/Json.h"
+#include "ecs/Component_Transform.h"
+#include "scene/Component_ModelRenderer.h"
+#include "scene/Component_Mono.h"
+#include "scene/Maps.h"
+#include "scene/Prefab.h"
+#include "scene/PrefabIOHandler.h"
+#include "support/EcsFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path GameAssets = fs::path(ENGINE_GAME_DIR) / "Game Assets";
+
+class SampleGameMapsTest : public EcsTest {
+protected:
+    void SetUp() override {
+        EcsTest::SetUp();
+        for (const auto& entry : fs::recursive_directory_iterator(GameAssets)) {
+            const fs::path relative = fs::relative(entry.path(), GameAssets);
+            if (entry.path().extension() == ".pfb") prefabs_.LoadNow(GameAssets, relative);
+            if (entry.path().extension() == ".fbx") models_.insert(Corvath::ReadSidecar(entry.path(), relative).id);
+        }
+        MapSettingsFromJson(ParseJsonFile(std::string(ENGINE_GAME_DIR) + "/Settings/mapSettings.json"));
+    }
+    void TearDown() override {
+        ResetMaps();
+        prefabs_.Clear();
+        EcsTest::TearDown();
+    }
+
+    std::vector<const MapEntry*> Maps() const {
+        std::vector<const MapEntry*> maps{&MenuMap};
+        for (const MapEntry& entry : AllMaps) maps.push_back(&entry);
+        return maps;
+    }
+
+    // Calls visit on every node of every shipped prefab, with the prefab's name.
+    void ForEachNode(const std::function<void(const std::string&, const PrefabNode&)>& visit) const {
+        std::function<void(const std::string&, const PrefabNode&)> walk = [&](const std::string& file, const PrefabNode& node) {
+            visit(file, node);
+            for (const auto& child : node.children) walk(file, *child);
+        };
+        for (const auto& wrapper : prefabs_.assets) walk(wrapper->GetName(), *wrapper->GetAssetConstRef().root);
+    }
+
+    AssetStore<Prefab, PrefabIOHandler> prefabs_;
+    std::set<Corvath::AssetUUID> models_;
+};
+
+const SavedScript* FindScript(const PrefabNode& node, const std::string& className) {
+    for (const auto& component : node.components) {
+        const auto* scripts = dynamic_cast<const Component_Mono*>(component.get());
+        if (!scripts || !scripts->savedState) continue;
+        for (const SavedScript& saved : *scripts->savedState)
+            if (saved.className == className) return &saved;
+    }
+    return nullptr;
+}
+
+TEST_F(SampleGameMapsTest, TheMapSettingsNameTheShippedMaps) {
+    EXPECT_EQ(MenuMap.Name(), "Maps/MainMenu.pfb");
+    ASSERT_EQ(AllMaps.size(), 2u);
+    EXPECT_EQ(AllMaps[0].Name(), "Maps/Meadow.pfb");
+    EXPECT_EQ(AllMaps[0].stageName, "Meadow");
+    EXPECT_EQ(AllMaps[1].Name(), "Maps/Caverns.pfb");
+    EXPECT_EQ(AllMaps[1].stageName, "Caverns");
+}
+
+// Every node has one active transform record of non-zero scale, first; every nested instance
+// names a shipped prefab and has a non-zero scale; every model reference names a shipped model.
+TEST_F(SampleGameMapsTest, EveryPrefabIsWellFormed) {
+    int nodes = 0;
+    ForEachNode([&](const std::string& file, const PrefabNode& node) {
+        ++nodes;
+        const std::string where = file + " node \"" + node.name + "\"";
+        ASSERT_FALSE(node.components.empty()) << where;
+        const auto* transform = dynamic_cast<const Component_Transform*>(node.components.front().get());
+        ASSERT_NE(transform, nullptr) << where;
+        EXPECT_TRUE(transform->isActive) << where;
+        EXPECT_NE(transform->scale.x * transform->scale.y * transform->scale.z, 0.0f) << where;
+        for (const auto& component : node.components) {
+            EXPECT_TRUE(component->isActive) << where << " " << component->TypeName();
+            if (component.get() != transform) {
+                EXPECT_EQ(dynamic_cast<const Component_Transform*>(component.get()), nullptr) << where;
+            }
+            if (const auto* renderer = dynamic_cast<const Component_ModelRenderer*>(component.get())) {
+                EXPECT_EQ(models_.count(renderer->model.GetUUID()), 1u) << where;
+            }
+        }
+        for (const PrefabInstance& instance : node.instances) {
+            EXPECT_TRUE(instance.prefab.IsBound()) << where << " instance " << instance.selfName;
+            EXPECT_NE(instance.scale.x * instance.scale.y * instance.scale.z, 0.0f) << where << " instance " << instance.selfName;
+        }
+    });
+    EXPECT_GE(nodes, 10);
+}
+
+// The root of each map carries the map script; only the menu's says so; the playable maps use the
+// nested prefab, at least once with a script field override.
+TEST_F(SampleGameMapsTest, MapRootsCarryTheMapScript) {
+    for (const MapEntry* map : Maps()) {
+        ASSERT_TRUE(map->prefab.IsBound()) << map->stageName;
+        const PrefabNode& root = *map->prefab.GetAsset()->root;
+        const SavedScript* script = FindScript(root, "MapComponent");
+        ASSERT_NE(script, nullptr) << map->Name();
+        EXPECT_EQ(script->values["isMenu"].asBool(), map == &MenuMap) << map->Name();
+        if (map == &MenuMap) continue;
+        bool overridden = false;
+        for (const PrefabInstance& instance : root.instances) overridden |= instance.monoIndependence.count("Spinner") != 0;
+        EXPECT_TRUE(overridden) << map->Name();
+    }
+}
+
+// Each map instantiates into one tree whose entity names are those of its nodes and instances.
+TEST_F(SampleGameMapsTest, MapsInstantiate) {
+    const std::vector<std::vector<std::string>> names{
+        {"Main Menu", "Camera", "Title", "Backdrop"},
+        {"Meadow", "Camera", "Ground", "Windmill", "Pinwheel Slow", "Hub", "Pinwheel Fast", "Hub"},
+        {"Caverns", "Camera", "Cave", "Pinwheel Backwards", "Hub"},
+    };
+    const std::vector<const MapEntry*> maps = Maps();
+    ASSERT_EQ(maps.size(), names.size());
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        maps[i]->Load();
+        std::vector<std::string> living;
+        for (const Entity e : LivingEntities) living.push_back(GetComponent<Component_Transform>(e).name);
+        EXPECT_EQ(living, names[i]) << maps[i]->Name();
+        EXPECT_EQ(CurrentMapName, maps[i]->Name());
+    }
+}
+
+} // namespace
