@@ -1,9 +1,5 @@
 #include "assets/AssetLoadPool.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <atomic>
 
 #include "assets/AssetLoadError.h"
@@ -11,37 +7,6 @@
 namespace {
 
 std::atomic<unsigned> workerCountOverride{0};
-
-// Decoding makes several multi-megabyte buffers per file (compressed data, inflated rows, pixels)
-// that live for a moment and are freed, often by another thread. By default glibc serves such
-// blocks with mmap and returns them with munmap, or trims the heap top after frees, so buffers
-// keep arriving as fresh pages: a page fault per 4 KiB, and mmap and munmap take the process's
-// memory-map lock for writing, stalling the other workers' faults. While a pool runs, large
-// blocks therefore come from the heap and freed memory stays there for the next file; when the
-// last pool goes, the trim threshold is set back to glibc's default and the free memory is
-// returned to the system. The mmap threshold stays (glibc's own adaptive threshold would likewise
-// have risen to these block sizes after the first frees).
-std::mutex allocatorTuningMutex;
-unsigned poolsRunning = 0;
-
-void BeginLargeBufferReuse() {
-    std::lock_guard<std::mutex> lock(allocatorTuningMutex);
-    if (poolsRunning++ != 0) return;
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, Limits::AssetLoadMmapThreshold);
-    mallopt(M_TRIM_THRESHOLD, Limits::AssetLoadTrimThreshold);
-#endif
-}
-
-void EndLargeBufferReuse() {
-    std::lock_guard<std::mutex> lock(allocatorTuningMutex);
-    if (--poolsRunning != 0) return;
-#if defined(__GLIBC__)
-    constexpr int glibcDefaultTrimThreshold = 128 * 1024;
-    mallopt(M_TRIM_THRESHOLD, glibcDefaultTrimThreshold);
-    malloc_trim(0);
-#endif
-}
 
 } // namespace
 
@@ -61,20 +26,15 @@ AssetLoadPool::AssetLoadPool(JobQueue& jobs, unsigned workerCount) : pending(std
     total = remaining = pending.size();
     const unsigned count = workerCount != 0 ? workerCount : WorkerCount();
     workers.reserve(count);
-    BeginLargeBufferReuse();
     try {
         for (unsigned i = 0; i < count; ++i) workers.emplace_back([this] { WorkerLoop(); });
     } catch (...) {
         StopAndJoin();
-        EndLargeBufferReuse();
         throw;
     }
 }
 
-AssetLoadPool::~AssetLoadPool() {
-    StopAndJoin();
-    EndLargeBufferReuse();
-}
+AssetLoadPool::~AssetLoadPool() { StopAndJoin(); }
 
 void AssetLoadPool::WorkerLoop() {
     while (!stopping.load(std::memory_order_acquire)) {
