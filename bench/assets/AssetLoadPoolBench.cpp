@@ -1,7 +1,11 @@
 // Loading a large game tree: 400 generated 1024x1024 RGBA PNGs and 100 models of about 50k
-// triangles, decoded by stb_image and imported by Assimp, through the jobs and the worker pool with
-// the full pool, with one worker, and synchronously on the main thread. The main thread runs 60 Hz
-// frames that each call FinishBatch. The files are generated once into a cache folder.
+// triangles, through the engine's texture and model IO handlers (stb_image decoding and Assimp
+// import on the workers, the GL uploads in Finalize on the main thread), with the full pool, with
+// one worker, and synchronously on the main thread. The main thread runs 60 Hz frames that each
+// call FinishBatch. The "DecodeOnly" runs use the same Load code but release the data in Finalize
+// instead of uploading it, so decoding dominates (the software GL of a headless machine makes the
+// uploads a serial cost of their own). The files are generated once into a cache folder. Needs a
+// display (run under xvfb-run); skips itself without one.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -15,18 +19,14 @@
 #include <thread>
 #include <vector>
 
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "../../tests/support/GlContext.h"
 #include "assets/AssetManager.h"
+#include "assets/ModelIOHandler.h"
+#include "assets/TextureIOHandler.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -38,65 +38,30 @@ constexpr int textureSize = 1024;
 constexpr int modelCount = 100;
 constexpr int modelGrid = 159;  // 2 * 158 * 158 = 49928 triangles
 
-std::atomic<std::uint64_t> decodedBytes{0};
+// Model bytes released by DecodeOnlyModelHandler (main thread).
+double releasedModelBytes = 0;
 
-struct BenchTexture {
-    std::vector<unsigned char> pixels;
-    int width = 0, height = 0;
-};
-
-class BenchTextureIOHandler : public Corvath::AssetIO<BenchTexture, Corvath::DefaultCTime> {
+class DecodeOnlyTextureHandler : public TextureIOHandler {
 public:
-    BenchTexture Load(const fs::path& fullPath, const fs::path&, const Json::Value&) override {
-        BenchTexture texture;
-        int channels = 0;
-        unsigned char* data = stbi_load(fullPath.c_str(), &texture.width, &texture.height, &channels, 0);
-        if (data == nullptr) throw std::runtime_error("cannot decode");
-        const std::size_t bytes = static_cast<std::size_t>(texture.width) * texture.height * channels;
-        texture.pixels.assign(data, data + bytes);
-        stbi_image_free(data);
-        decodedBytes += bytes;
-        return texture;
-    }
-    // Stands for the upload: the pixels are released.
-    void Finalize(const fs::path&, const fs::path&, BenchTexture& texture) override {
-        std::vector<unsigned char>().swap(texture.pixels);
-    }
+    void Finalize(const fs::path&, const fs::path&, Texture& texture) override { texture.imageData.reset(); }
 };
 
-struct BenchModel {
-    std::vector<float> vertices;
-    std::vector<unsigned> indices;
-};
-
-class BenchModelIOHandler : public Corvath::AssetIO<BenchModel, Corvath::DefaultCTime> {
+class DecodeOnlyModelHandler : public ModelIOHandler {
 public:
-    BenchModel Load(const fs::path& fullPath, const fs::path&, const Json::Value&) override {
-        Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(fullPath.string(), aiProcess_CalcTangentSpace | aiProcess_Triangulate |
-                                                                        aiProcess_GenSmoothNormals | aiProcess_FlipUVs);
-        if (scene == nullptr) throw std::runtime_error(importer.GetErrorString());
-        BenchModel model;
-        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-            const aiMesh* mesh = scene->mMeshes[m];
-            for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-                const aiVector3D& p = mesh->mVertices[v];
-                const aiVector3D& n = mesh->mNormals[v];
-                model.vertices.insert(model.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-            }
-            for (unsigned f = 0; f < mesh->mNumFaces; ++f)
-                for (unsigned i = 0; i < mesh->mFaces[f].mNumIndices; ++i) model.indices.push_back(mesh->mFaces[f].mIndices[i]);
-        }
-        decodedBytes += model.vertices.size() * sizeof(float) + model.indices.size() * sizeof(unsigned);
-        return model;
-    }
-    void Finalize(const fs::path&, const fs::path&, BenchModel& model) override {
-        std::vector<float>().swap(model.vertices);
-        std::vector<unsigned>().swap(model.indices);
+    void Finalize(const fs::path&, const fs::path&, Model& model) override {
+        for (const Mesh& mesh : model.meshes)
+            releasedModelBytes += static_cast<double>(
+                mesh.positions.size() * sizeof(Vector3) + mesh.uv0.size() * sizeof(Vector2) +
+                mesh.normals.size() * sizeof(Vector3) + mesh.tangents.size() * sizeof(Vector3) +
+                mesh.bitangents.size() * sizeof(Vector3) + mesh.uv1.size() * sizeof(Vector2) +
+                mesh.colours.size() * sizeof(Vector3) + mesh.indices.size() * sizeof(std::uint32_t));
+        model.meshes.clear();
     }
 };
 
-using BenchManager = AssetManager<AssetStore<BenchTexture, BenchTextureIOHandler>, AssetStore<BenchModel, BenchModelIOHandler>>;
+using UploadingManager = AssetManager<AssetStore<Texture, TextureIOHandler>, AssetStore<Model, ModelIOHandler>>;
+using DecodeOnlyManager =
+    AssetManager<AssetStore<Texture, DecodeOnlyTextureHandler>, AssetStore<Model, DecodeOnlyModelHandler>>;
 
 void WriteTexture(const fs::path& path, int seed) {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(textureSize) * textureSize * 4);
@@ -156,7 +121,8 @@ const fs::path& BenchRoot() {
     return root;
 }
 
-void Prepare(BenchManager& manager) {
+template <class Manager>
+void Prepare(Manager& manager) {
     manager.SetRoot(BenchRoot());
     const std::set<std::string> extensions[] = {{".png"}, {".obj"}};
     manager.SetExtensions(extensions);
@@ -170,6 +136,27 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Bytes the handlers decoded: pixels of every texture, vertex and index buffers of every model.
+template <class Manager>
+double DecodedBytes(const Manager& manager) {
+    double bytes = releasedModelBytes;
+    for (const auto& wrapper : manager.template Store<Texture>().assets) {
+        const Texture& texture = wrapper->GetAssetConstRef();
+        bytes += static_cast<double>(texture.width) * texture.height * texture.channels;
+    }
+    for (const auto& wrapper : manager.template Store<Model>().assets)
+        for (const Mesh& mesh : wrapper->GetAssetConstRef().meshes)
+            bytes += static_cast<double>(mesh.vertexBytes) + static_cast<double>(mesh.indexCount) * sizeof(std::uint32_t);
+    return bytes;
+}
+
+// Minor page faults of the whole process so far: first touches of memory fresh from the system.
+double PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 double PeakMemoryMB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -177,13 +164,16 @@ double PeakMemoryMB() {
 }
 
 // Loads the tree through the pool with `workers` workers (0: synchronously), in 60 Hz frames.
+template <class Manager>
 void LoadTree(benchmark::State& state, unsigned workers) {
+    if (!GlContext::Available()) return state.SkipWithError("no GL 3.3 context");
     BenchRoot();
     for (auto _ : state) {
-        BenchManager manager;
+        Manager manager;
         Prepare(manager);
-        decodedBytes = 0;
+        releasedModelBytes = 0;
         const double cpuStart = ProcessCpuSeconds();
+        const double faultsStart = PageFaults();
         const auto start = Clock::now();
         double longestFrame = 0;
         std::size_t frames = 0;
@@ -202,27 +192,46 @@ void LoadTree(benchmark::State& state, unsigned workers) {
             }
             manager.loadPool->Join();
         }
+        glFinish();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         state.counters["assets"] = static_cast<double>(manager.AssetCount());
-        state.counters["decoded_MB_per_s"] = static_cast<double>(decodedBytes.load()) / 1e6 / seconds;
+        state.counters["decoded_MB_per_s"] = DecodedBytes(manager) / 1e6 / seconds;
         state.counters["frames"] = static_cast<double>(frames);
         state.counters["longest_frame_ms"] = longestFrame;
         state.counters["peak_rss_MB"] = PeakMemoryMB();
         state.counters["workers"] = workers;
         // Busy share of the threads that could run: well below 1 means the machine was shared.
-        state.counters["cpu_per_wall"] = (ProcessCpuSeconds() - cpuStart) / seconds;
+        const double cpu = ProcessCpuSeconds() - cpuStart;
+        state.counters["cpu_per_wall"] = cpu / seconds;
+        // Processor time per job over all threads: grows when parallel workers slow each other.
+        state.counters["cpu_ms_per_job"] = 1e3 * cpu / static_cast<double>(manager.AssetCount());
+        state.counters["page_faults_per_job"] = (PageFaults() - faultsStart) / static_cast<double>(manager.AssetCount());
         manager.loadPool.reset();
         manager.ReleaseStores();
     }
 }
 
-void BM_LoadTreeFullPool(benchmark::State& state) { LoadTree(state, AssetLoadPool::WorkerCount()); }
-void BM_LoadTreeOneWorker(benchmark::State& state) { LoadTree(state, 1); }
-void BM_LoadTreeSynchronous(benchmark::State& state) { LoadTree(state, 0); }
+template <class Manager>
+void FullPool(benchmark::State& state) {
+    LoadTree<Manager>(state, AssetLoadPool::WorkerCount());
+}
+template <class Manager>
+void OneWorker(benchmark::State& state) {
+    LoadTree<Manager>(state, 1);
+}
+template <class Manager>
+void Synchronous(benchmark::State& state) {
+    LoadTree<Manager>(state, 0);
+}
 
-BENCHMARK(BM_LoadTreeFullPool)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadTreeOneWorker)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadTreeSynchronous)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+#define LOAD_TREE_BENCHMARK(function, manager, name) \
+    BENCHMARK(function<manager>)->Name(name)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+LOAD_TREE_BENCHMARK(FullPool, UploadingManager, "BM_LoadTreeFullPool");
+LOAD_TREE_BENCHMARK(OneWorker, UploadingManager, "BM_LoadTreeOneWorker");
+LOAD_TREE_BENCHMARK(Synchronous, UploadingManager, "BM_LoadTreeSynchronous");
+LOAD_TREE_BENCHMARK(FullPool, DecodeOnlyManager, "BM_LoadTreeDecodeOnlyFullPool");
+LOAD_TREE_BENCHMARK(OneWorker, DecodeOnlyManager, "BM_LoadTreeDecodeOnlyOneWorker");
+LOAD_TREE_BENCHMARK(Synchronous, DecodeOnlyManager, "BM_LoadTreeDecodeOnlySynchronous");
 
 } // namespace

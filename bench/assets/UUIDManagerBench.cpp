@@ -114,6 +114,27 @@ void BM_Bind100000WaitingHandles(benchmark::State& state) {
 }
 BENCHMARK(BM_Bind100000WaitingHandles)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Many handles of one id leaving the registry: 100000 waiting handles of one id destroyed
+// oldest first (arg 0) or newest first (arg 1).
+void BM_Unregister100000HandlesOfOneId(benchmark::State& state) {
+    constexpr std::size_t handleCount = 100000;
+    const AssetUUID id = benchBase + 0x3000'0000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<BenchHandle>> handles;
+        handles.reserve(handleCount);
+        for (std::size_t i = 0; i < handleCount; ++i) handles.push_back(std::make_unique<BenchHandle>(id));
+        state.ResumeTiming();
+        if (state.range(0) == 0)
+            for (auto& handle : handles) handle.reset();
+        else
+            for (auto it = handles.rbegin(); it != handles.rend(); ++it) it->reset();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(handleCount));
+    state.SetLabel(state.range(0) == 0 ? "oldest first" : "newest first");
+}
+BENCHMARK(BM_Unregister100000HandlesOfOneId)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The prebuilt components' empty handles: construction, copy and destruction take no lock.
 void BM_EmptyHandles16x5000(benchmark::State& state) {
     for (auto _ : state) {

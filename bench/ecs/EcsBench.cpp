@@ -133,6 +133,34 @@ void BM_TransformUpdateChains(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformUpdateChains)->Arg(1)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
+// Parenting a 4000-deep chain: bottom-up (arg 0) as prefab instantiation does it, each node attached
+// under its parent once its own subtree is complete; top-down (arg 1), each new node under the
+// deepest. Destroying the chain is not timed.
+void BM_ParentDeepChain(benchmark::State& state) {
+    Ecs ecs;
+    TransformManager& tm = *SystemHandles.transformManager;
+    constexpr std::uint32_t depth = 4000;
+    std::vector<Entity> chain(depth);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Entity& e : chain) {
+            e = CreateEntity();
+            AddComponent<Component_Transform>(e);
+            tm.SetActive(e, true);
+        }
+        state.ResumeTiming();
+        if (state.range(0) == 0)
+            for (std::uint32_t i = depth - 1; i > 0; --i) tm.SetParent(GetComponent<Component_Transform>(chain[i]), chain[i - 1]);
+        else
+            for (std::uint32_t i = 1; i < depth; ++i) tm.SetParent(GetComponent<Component_Transform>(chain[i]), chain[i - 1]);
+        state.PauseTiming();
+        DestroyAllEntities();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) == 0 ? "bottom-up" : "top-down");
+}
+BENCHMARK(BM_ParentDeepChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // One root with 70 children of 70 children each (a wide, shallow tree), all dirty.
 void BM_TransformUpdateWideTree(benchmark::State& state) {
     Ecs ecs;

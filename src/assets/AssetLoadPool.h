@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "assets/JobBundle.h"
+#include "assets/LargeBufferReuse.h"
 #include "core/Limits.h"
 
 class AssetLoadPool {
@@ -62,6 +63,7 @@ private:
     void WorkerLoop();
     void StopAndJoin();
 
+    LargeBufferReuse bufferReuse;  // for the pool's whole life; released after the workers end
     std::vector<std::thread> workers;
     JobQueue pending;
     std::mutex pendingMutex;

@@ -21,6 +21,7 @@
 #include "assets/AssetLoadError.h"
 #include "assets/AssetLoadPool.h"
 #include "assets/AssetStore.h"
+#include "assets/LargeBufferReuse.h"
 
 namespace detail {
 
@@ -85,6 +86,7 @@ public:
 
     // Synchronous walk (engine root): every claimed file is loaded, finalised and wrapped now.
     void LoadAllNow() {
+        const LargeBufferReuse bufferReuse;
         detail::WalkAssetRoot(root, [this](const std::filesystem::path& relativePath, bool isFolder) {
             if (isFolder)
                 folderTree.AddFolder(relativePath);

@@ -6,6 +6,39 @@
 
 namespace Corvath {
 
+void ListenerList::Append(IAssetPointer& handle) {
+    handle.list_ = this;
+    handle.previous_ = last_;
+    handle.next_ = nullptr;
+    (last_ != nullptr ? last_->next_ : first_) = &handle;
+    last_ = &handle;
+    ++count_;
+}
+
+void ListenerList::Remove(IAssetPointer& handle) {
+    (handle.previous_ != nullptr ? handle.previous_->next_ : first_) = handle.next_;
+    (handle.next_ != nullptr ? handle.next_->previous_ : last_) = handle.previous_;
+    handle.list_ = nullptr;
+    handle.previous_ = handle.next_ = nullptr;
+    --count_;
+}
+
+void ListenerList::UnbindAll() {
+    for (IAssetPointer* handle = first_; handle != nullptr;) {
+        IAssetPointer* const next = handle->next_;
+        handle->Bind(0, nullptr);
+        handle->list_ = nullptr;
+        handle->previous_ = handle->next_ = nullptr;
+        handle = next;
+    }
+    first_ = last_ = nullptr;
+    count_ = 0;
+}
+
+void ListenerList::BindAll(AssetUUID id, IAssetWrapper* wrapper) const {
+    for (IAssetPointer* handle = first_; handle != nullptr; handle = handle->next_) handle->Bind(id, wrapper);
+}
+
 namespace {
 
 // Trivially destructible, so it outlives the registry and every global handle at process exit.
@@ -14,13 +47,15 @@ std::atomic<bool> registryCreated{false};
 
 bool Closed() noexcept { return registryClosed.load(std::memory_order_acquire); }
 
-// Empties every listed handle in multimap order, then releases both maps and closes the registry.
+// Empties every listed handle (ids ascending, each id's in listing order), then releases both maps
+// and closes the registry.
 void CloseRegistry(UUIDRegistry& registry) {
     std::lock_guard<std::mutex> listenerLock(registry.listenerLock);
     std::lock_guard<std::mutex> wrapperLock(registry.wrapperLock);
     if (Closed()) return;
-    for (const auto& [id, handle] : registry.listeners) handle->Bind(0, nullptr);
+    for (auto& entry : registry.listeners) entry.second.UnbindAll();
     registry.listeners.clear();
+    registry.listenerTotal = 0;
     registry.wrappers.clear();
     registryClosed.store(true, std::memory_order_release);
 }
@@ -93,8 +128,9 @@ void UUIDManager::RegisterWrapper(AssetUUID id, IAssetWrapper* wrapper) {
         registry.wrappers[id] = wrapper;
     }
     std::lock_guard<std::mutex> lock(registry.listenerLock);
-    const auto [first, last] = registry.listeners.equal_range(id);
-    for (auto it = first; it != last; ++it) it->second->Bind(id, wrapper);
+    const auto it = registry.listeners.find(id);
+    if (it == registry.listeners.end()) return;
+    it->second.BindAll(id, wrapper);
 }
 
 IAssetWrapper* UUIDManager::GetWrapper(AssetUUID id) {
@@ -110,9 +146,11 @@ void UUIDManager::UnregisterUUID(AssetUUID id) {
         registry.wrappers.erase(id);
     }
     std::lock_guard<std::mutex> lock(registry.listenerLock);
-    const auto [first, last] = registry.listeners.equal_range(id);
-    for (auto it = first; it != last; ++it) it->second->Bind(0, nullptr);
-    registry.listeners.erase(first, last);
+    const auto it = registry.listeners.find(id);
+    if (it == registry.listeners.end()) return;
+    registry.listenerTotal -= it->second.Count();
+    it->second.UnbindAll();
+    registry.listeners.erase(it);
 }
 
 void UUIDManager::RegisterPointer(IAssetPointer* handle) {
@@ -122,7 +160,9 @@ void UUIDManager::RegisterPointer(IAssetPointer* handle) {
     std::lock_guard<std::mutex> lock(registry.listenerLock);
     if (Closed()) return;
     handle->Bind(id, FindWrapper(registry, id));
-    registry.listeners.emplace(id, handle);  // after the existing entries of the id
+    if (handle->list_ != nullptr) return;
+    registry.listeners[id].Append(*handle);
+    ++registry.listenerTotal;
 }
 
 void UUIDManager::UnregisterPointer(IAssetPointer* handle) {
@@ -131,14 +171,11 @@ void UUIDManager::UnregisterPointer(IAssetPointer* handle) {
     std::lock_guard<std::mutex> lock(registry.listenerLock);
     // Read again under the lock: the registry may have emptied the handle meanwhile.
     const AssetUUID id = handle->GetUUID();
-    if (id == 0) return;
-    const auto [first, last] = registry.listeners.equal_range(id);
-    for (auto it = first; it != last; ++it) {
-        if (it->second == handle) {
-            registry.listeners.erase(it);
-            return;
-        }
-    }
+    ListenerList* const list = handle->list_;
+    if (id == 0 || list == nullptr) return;
+    list->Remove(*handle);
+    --registry.listenerTotal;
+    if (list->Count() == 0) registry.listeners.erase(id);
 }
 
 void UUIDManager::Shutdown() {
@@ -150,14 +187,15 @@ std::size_t UUIDManager::ListenerCount() {
     if (Closed()) return 0;
     UUIDRegistry& registry = Registry();
     std::lock_guard<std::mutex> lock(registry.listenerLock);
-    return registry.listeners.size();
+    return registry.listenerTotal;
 }
 
 std::size_t UUIDManager::ListenerCount(AssetUUID id) {
     if (id == 0 || Closed()) return 0;
     UUIDRegistry& registry = Registry();
     std::lock_guard<std::mutex> lock(registry.listenerLock);
-    return registry.listeners.count(id);
+    const auto it = registry.listeners.find(id);
+    return it == registry.listeners.end() ? 0 : it->second.Count();
 }
 
 } // namespace Corvath

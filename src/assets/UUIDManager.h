@@ -22,6 +22,28 @@
 namespace Corvath {
 
 class IAssetWrapper;
+class IAssetPointer;
+
+// The handles listening on one id, in the order they were listed: a list threaded through the
+// handles themselves, so a handle leaves it in constant time however many share the id.
+// Used only under the registry's listener lock.
+class ListenerList {
+public:
+    // Lists an unlisted handle last.
+    void Append(IAssetPointer& handle);
+    // Unlists a handle of this list.
+    void Remove(IAssetPointer& handle);
+    // Binds every handle to (0, null) in listing order and unlists them all.
+    void UnbindAll();
+    // Calls Bind(id, wrapper) on every handle in listing order.
+    void BindAll(AssetUUID id, IAssetWrapper* wrapper) const;
+    std::size_t Count() const { return count_; }
+
+private:
+    IAssetPointer* first_ = nullptr;
+    IAssetPointer* last_ = nullptr;
+    std::size_t count_ = 0;
+};
 
 // The registry's view of a handle. Bind is called only by the registry, under its listener lock.
 class IAssetPointer {
@@ -32,15 +54,27 @@ public:
 
 protected:
     IAssetPointer() = default;
-    IAssetPointer(const IAssetPointer&) = default;
-    IAssetPointer& operator=(const IAssetPointer&) = default;
+    // A copy or an assigned handle keeps its own place in the registry (none for a new one).
+    IAssetPointer(const IAssetPointer&) noexcept {}
+    IAssetPointer& operator=(const IAssetPointer&) noexcept { return *this; }
+
+private:
+    friend class ListenerList;
+    friend class UUIDManager;
+    // The handle's place among the listeners of its id, read and written only under the
+    // registry's listener lock; null list: not listed.
+    ListenerList* list_ = nullptr;
+    IAssetPointer* previous_ = nullptr;
+    IAssetPointer* next_ = nullptr;
 };
 
 // The single registry instance behind UUIDManager. Callers use UUIDManager's operations.
 struct UUIDRegistry {
     std::map<AssetUUID, IAssetWrapper*> wrappers;
     std::mutex wrapperLock;
-    std::multimap<AssetUUID, IAssetPointer*> listeners;  // equal ids in insertion order
+    // The listening handles by id (ascending), each id's in the order they were listed.
+    std::map<AssetUUID, ListenerList> listeners;
+    std::size_t listenerTotal = 0;
     std::mutex listenerLock;
     std::mt19937 generator;
     bool seedOnFirstUse = true;
@@ -70,12 +104,13 @@ public:
     // Removes the id and empties every handle listening on it. Main thread.
     static void UnregisterUUID(AssetUUID id);
 
-    // Binds the handle to the wrapper of its id (or to nothing) and lists it, as one step under the
-    // listener lock. Id 0: nothing. Any thread.
+    // Binds the handle to the wrapper of its id (or to nothing) and lists it after the id's other
+    // listeners, as one step under the listener lock. Id 0: nothing. A handle is listed at most
+    // once: one already listed is only bound again. Any thread.
     static void RegisterPointer(IAssetPointer* handle);
 
-    // Removes the handle's listener entry (the first entry of its id with this address). Id 0 or
-    // an unlisted handle: nothing. Any thread.
+    // Removes the handle's listener entry, in constant time. Id 0 or an unlisted handle: nothing.
+    // Any thread.
     static void UnregisterPointer(IAssetPointer* handle);
 
     // Empties every listed handle, releases both maps and closes the registry for good.

@@ -18,6 +18,10 @@ inline constexpr int KeyCount = 1024;                    // held keys and mouse 
 // load jobs per frame.
 inline constexpr std::size_t AssetFinishDivisor = 4;
 inline constexpr std::size_t AssetFinishExtra = 49;
+// While assets load, blocks up to this size come from the heap rather than from mmap, and up to
+// AssetLoadTrimThreshold bytes of free heap top are kept for reuse (see LargeBufferReuse.h).
+inline constexpr int AssetLoadMmapThreshold = 32 * 1024 * 1024;
+inline constexpr int AssetLoadTrimThreshold = 512 * 1024 * 1024;
 
 // Scripting
 inline constexpr std::uint32_t ScriptDomainFinalizeMs = 2000;  // wait for finalizers when the script domain unloads

@@ -211,6 +211,7 @@ Entity CreateEntity() {
 bool DestroyEntity(Entity entity) {
     if (!gEntityManager) return false;
     const Signature last = gEntityManager->GetSignature(entity);
+    if (IsLivingEntity(entity) && SystemHandles.transformManager) SystemHandles.transformManager->OnDestroying(entity);
     if (!gEntityManager->Destroy(entity)) return false;
     gComponentManager->OnEntityDestroyed(entity, last);
     gSystemManager->OnEntityDestroyed(entity, last);

@@ -38,6 +38,9 @@ Vector3 TransposedEuler(const Matrix4& m, const float columnLength[3]) {
 void TransformManager::Init() {
     transforms_ = &ECS::Components().GetArray<Component_Transform>();
     activeInHierarchy_ = activeBits_;
+    disagrees_.reset();
+    disagreeing_ = 0;
+    strayChildren_ = false;
     transformManager_.reset();
     chain_.reserve(Limits::MaxEntities);
     stack_.reserve(Limits::MaxEntities);
@@ -66,6 +69,7 @@ bool TransformManager::IsActive(Entity entity) const {
 void TransformManager::PropagateActive(Entity entity, bool parentActive) {
     if (!InEntityRange(entity)) return;
     activeInHierarchy_[entity] = parentActive && activeBits_[entity];
+    const bool walkAll = disagreeing_ != 0 || strayChildren_;
     stack_.clear();
     stack_.push_back(entity);
     while (!stack_.empty()) {
@@ -76,10 +80,32 @@ void TransformManager::PropagateActive(Entity entity, bool parentActive) {
         const bool state = activeInHierarchy_[e];
         for (const Entity child : t->children) {
             if (!InEntityRange(child)) continue;
-            activeInHierarchy_[child] = state && activeBits_[child];
+            const bool value = state && activeBits_[child];
+            if (!walkAll && activeInHierarchy_[child] == value) continue;
+            activeInHierarchy_[child] = value;
+            SetDisagrees(child, false);
             stack_.push_back(child);
         }
     }
+    CheckAgreesWithParent(entity);
+}
+
+void TransformManager::CheckAgreesWithParent(Entity entity) {
+    const Component_Transform* t = Find(entity);
+    if (!t || t->parent == NoEntity || !Find(t->parent)) {
+        SetDisagrees(entity, false);
+        return;
+    }
+    SetDisagrees(entity, activeInHierarchy_[entity] != (activeInHierarchy_[t->parent] && activeBits_[entity]));
+}
+
+void TransformManager::SetDisagrees(Entity entity, bool value) {
+    if (disagrees_[entity] == value) return;
+    disagrees_[entity] = value;
+    if (value)
+        ++disagreeing_;
+    else
+        --disagreeing_;
 }
 
 void TransformManager::UpdateWorldMatrix(Component_Transform& t) {
@@ -224,6 +250,7 @@ void TransformManager::SetParent(Component_Transform& t, Entity newParent) {
         t.parentTransform = p;
         p->children.push_back(t.owner);
     }
+    CheckAgreesWithParent(t.owner);
     MarkDirty(t);
 }
 
@@ -241,6 +268,7 @@ void TransformManager::SetParentKeepWorld(Component_Transform& t, Entity newPare
     t.parent = newParent;
     t.parentTransform = p;
     p->children.push_back(t.owner);
+    CheckAgreesWithParent(t.owner);
     const Matrix4 local = Matrix4::Multiply(Matrix4::Inverse(GetWorldMatrix(*p)), w);
     DecomposeInto(t, local);
 }
@@ -253,6 +281,7 @@ void TransformManager::DetachKeepWorld(Component_Transform& t) {
     const Entity oldParent = t.parent;
     t.parent = NoEntity;
     t.parentTransform = nullptr;
+    SetDisagrees(t.owner, false);
     if (Component_Transform* old = Find(oldParent)) EraseChild(*old, t.owner);
     DecomposeInto(t, w);
 }
@@ -314,4 +343,12 @@ void TransformManager::RemoveOne(Entity entity) {
         if (t->parent != NoEntity && IsLivingEntity(t->parent))
             if (Component_Transform* p = Find(t->parent)) EraseChild(*p, entity);
     DestroyEntity(entity);
+    SetDisagrees(entity, false);
+}
+
+void TransformManager::OnDestroying(Entity entity) {
+    const Component_Transform* t = Find(entity);
+    if (!t || t->parent == NoEntity || !IsLivingEntity(t->parent)) return;
+    if (const Component_Transform* p = Find(t->parent))
+        if (std::find(p->children.begin(), p->children.end(), entity) != p->children.end()) strayChildren_ = true;
 }

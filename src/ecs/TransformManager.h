@@ -36,6 +36,7 @@ public:
     bool IsActive(Entity entity) const override;
 
     // The entity's hierarchy state := parentActive AND its own bit; its descendants follow.
+    // O(1) per child whose state does not change while every child agrees with its parent.
     void PropagateActive(Entity entity, bool parentActive);
 
     // Recomputes the world matrix of a dirty transform, its dirty ancestors first.
@@ -77,6 +78,9 @@ public:
     // RemoveGameObject for a living entity with a transform; one without a transform is removed
     // alone the same way. Nothing for an id that is not living.
     void RemoveEntity(Entity entity);
+    // Called by DestroyEntity before the entity goes: notes a transform its living parent still
+    // lists (destroyed without RemoveEntity), since that entry may later name a reused id.
+    void OnDestroying(Entity entity);
 
     // Euler degrees (X, Y, Z) of a rotation block A given by its entries A(row, column).
     static Vector3 MatrixToEulerDegrees(float a00, float a01, float a02, float a11, float a12, float a21, float a22);
@@ -92,9 +96,20 @@ private:
     static void EraseChild(Component_Transform& parent, Entity child);
     // Keep-world decomposition of a matrix into t's local values.
     static void DecomposeInto(Component_Transform& t, const Matrix4& m);
+    // Records whether the entity's hierarchy state differs from parent state AND own bit.
+    void CheckAgreesWithParent(Entity entity);
+    void SetDisagrees(Entity entity, bool value);
 
     ECS::ComponentArray<Component_Transform>* transforms_ = nullptr;
     std::bitset<Limits::MaxEntities> activeInHierarchy_;
+    // Children whose hierarchy state is not their parent's state AND their own bit (SetActive under
+    // a parent takes the value as the parent's state). While there are none and no children list
+    // holds an entry of another entity, a child whose state does not change carries a subtree
+    // whose states do not change either, so propagation stops there; otherwise it walks the whole
+    // subtree, which brings every child it visits into agreement.
+    std::bitset<Limits::MaxEntities> disagrees_;
+    std::uint32_t disagreeing_ = 0;
+    bool strayChildren_ = false;  // some list may hold an entity that is not that parent's child
     std::vector<Component_Transform*> chain_;  // scratch for UpdateWorldMatrix
     std::vector<Entity> stack_;                // scratch for the hierarchy walks
 };

@@ -93,6 +93,45 @@ TEST(UUIDManagerTest, UnregisterPointerRemovesOnlyItsOwnEntry) {
     EXPECT_EQ(UUIDManager::ListenerCount(id), 0u);
 }
 
+// A listener that records the order in which the registry binds it.
+class OrderProbe final : public IAssetPointer {
+public:
+    OrderProbe(AssetUUID id, int tag, std::vector<int>& log) : id_(id), tag_(tag), log_(log) {
+        UUIDManager::RegisterPointer(this);
+    }
+    ~OrderProbe() override { UUIDManager::UnregisterPointer(this); }
+    void Bind(AssetUUID id, IAssetWrapper*) override {
+        id_ = id;
+        log_.push_back(tag_);
+    }
+    AssetUUID GetUUID() const override { return id_; }
+
+private:
+    AssetUUID id_;
+    int tag_;
+    std::vector<int>& log_;
+};
+
+TEST(UUIDManagerTest, HandlesLeaveInAnyOrderAndTheRestBindInListingOrder) {
+    constexpr AssetUUID id = 0x1000'0000'0000'0005;
+    std::vector<int> log;
+    std::vector<std::unique_ptr<OrderProbe>> probes;
+    for (int i = 0; i < 8; ++i) probes.push_back(std::make_unique<OrderProbe>(id, i, log));
+    // Last, first, and two from the middle leave; a newcomer is listed after the rest.
+    for (const int gone : {7, 0, 3, 4}) probes[static_cast<std::size_t>(gone)].reset();
+    probes.push_back(std::make_unique<OrderProbe>(id, 8, log));
+    EXPECT_EQ(UUIDManager::ListenerCount(id), 5u);
+    log.clear();
+    const auto wrapper = MakeNote(id);
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 5, 6, 8}));
+    log.clear();
+    probes[1].reset();
+    UUIDManager::UnregisterUUID(id);
+    EXPECT_EQ(log, (std::vector<int>{2, 5, 6, 8}));
+    EXPECT_EQ(UUIDManager::ListenerCount(id), 0u);
+    UUIDManager::RegisterWrapper(id, wrapper.get());  // back to its owner, which unregisters it
+}
+
 TEST(UUIDManagerTest, SecondRegistrationReplacesAndRebinds) {
     constexpr AssetUUID id = 0x1000'0000'0000'0003;
     NoteHandle handle(id);

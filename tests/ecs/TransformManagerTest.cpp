@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -327,4 +328,116 @@ TEST_F(TransformManagerTest, UpdateCleansEveryTransformOfLongChains) {
     EXPECT_EQ(tm_->GetDescendants(T(first)).size(), 1999u);
     tm_->RemoveGameObject(T(first));
     EXPECT_TRUE(LivingEntities.empty());
+}
+
+namespace {
+
+// The hierarchy states as a full walk of the subtree gives them after every operation: the
+// reference the propagation's early stop must agree with, whatever the sequence.
+class ActiveStateReference {
+public:
+    explicit ActiveStateReference(TransformManager& tm) : tm_(tm) {
+        bits_.set();
+        states_.set();
+    }
+    void SetActive(Entity e, bool value) {
+        if (!IsLivingEntity(e) || bits_[e] == value) return;
+        bits_[e] = value;
+        Walk(e, value);
+    }
+    // Before re-parenting t: the state t takes (the new parent's, or its own for a root).
+    void Attach(Entity t, Entity parent) { Walk(t, parent != NoEntity ? states_[parent] : states_[t]); }
+    bool State(Entity e) const { return states_[e]; }
+
+private:
+    void Walk(Entity entity, bool parentActive) {
+        states_[entity] = parentActive && bits_[entity];
+        std::vector<Entity> stack{entity};
+        while (!stack.empty()) {
+            const Entity e = stack.back();
+            stack.pop_back();
+            const Component_Transform* t = tm_.Find(e);
+            if (!t) continue;
+            for (const Entity child : t->children) {
+                if (child >= Limits::MaxEntities) continue;
+                states_[child] = states_[e] && bits_[child];
+                stack.push_back(child);
+            }
+        }
+    }
+
+    TransformManager& tm_;
+    std::bitset<Limits::MaxEntities> bits_;
+    std::bitset<Limits::MaxEntities> states_;
+};
+
+} // namespace
+
+TEST_F(TransformManagerTest, PropagationAgreesWithAFullWalkOverRandomEdits) {
+    ActiveStateReference reference(*tm_);
+    std::vector<Entity> living;
+    for (int i = 0; i < 40; ++i) living.push_back(Spawn(i > 0 && i % 3 != 0 ? living[static_cast<std::size_t>(i / 2)] : NoEntity));
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        return seed % n;
+    };
+    // Re-parenting is refused when the parent's chain of parents reaches the entity.
+    const auto refused = [&](Entity t, Entity parent) {
+        for (Entity n = parent; n != NoEntity; n = T(n).parent)
+            if (n == t) return true;
+        return false;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const Entity e = living[next(static_cast<std::uint32_t>(living.size()))];
+        const Entity other = next(5) == 0 ? NoEntity : living[next(static_cast<std::uint32_t>(living.size()))];
+        switch (next(4)) {
+        case 0:
+        case 1: {
+            const bool value = next(3) != 0;
+            reference.SetActive(e, value);
+            tm_->SetActive(e, value);
+            break;
+        }
+        case 2:
+            if (!refused(e, other)) reference.Attach(e, other);
+            tm_->SetParent(T(e), other);
+            break;
+        default:
+            if (!refused(e, other)) {
+                if (other == NoEntity) {
+                    if (T(e).parent != NoEntity) reference.Attach(e, NoEntity);
+                } else {
+                    if (T(e).parent != NoEntity) reference.Attach(e, NoEntity);
+                    reference.Attach(e, other);
+                }
+            }
+            tm_->SetParentKeepWorld(T(e), other);
+            break;
+        }
+        for (const Entity x : living) ASSERT_EQ(tm_->IsActive(x), reference.State(x)) << "step " << step << " entity " << x;
+    }
+}
+
+TEST_F(TransformManagerTest, AStaleChildEntryStillPassesTheParentsStateToItsReusedId) {
+    // A destruction that bypasses the hierarchy leaves the id in its parent's list; the id comes
+    // back as a new root that the stale entry still reaches, as it always has.
+    const Entity top = Spawn();
+    const Entity root = Spawn();
+    const Entity middle = Spawn(root);
+    const Entity leaf = Spawn(middle);
+    const Entity off = Spawn();
+    tm_->SetActive(off, false);
+    while (FreeEntityCount() != 0) CreateEntity();  // a destroyed id comes back at once
+    ASSERT_TRUE(DestroyEntity(leaf));
+    ASSERT_EQ(CreateEntity(), leaf);
+    AddComponent<Component_Transform>(leaf);
+    // The new entity: own bit set, inactive in the hierarchy, a root.
+    tm_->SetParent(T(leaf), off);
+    tm_->SetParent(T(leaf), NoEntity);
+    ASSERT_FALSE(tm_->IsActive(leaf));
+    EXPECT_EQ(T(middle).children, std::vector<Entity>{leaf});
+    // Root, middle and the stale entry's owner keep their states; the full pass still reaches it.
+    tm_->SetParent(T(root), top);
+    EXPECT_TRUE(tm_->IsActive(leaf)) << "reached through the stale entry";
 }
