@@ -175,15 +175,17 @@ void AddAutopilot(const fs::path& map, const std::string& nextMap) {
 }
 
 // The whole game without a player: splash and loading, the menu map with its entities and
-// scripts, a scripted change to "Meadow" (its nested prefabs with their field overrides, its
-// spinners turning), then the quit call: exit code 0 and no log.
+// scripts, a scripted change to "Meadow" by name (its nested prefabs with their field overrides,
+// its spinners turning), then to the next map of the list ("Caverns"), then the quit call: exit
+// code 0 and no log.
 TEST(GameRun, PlaysFromTheMenuIntoAMapAndQuits) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
     GameCopy game;
     fs::copy_file(ENGINE_CS_GAME_TEST_DLL, game.Folder() / "MonoGame" / "MonoGame.dll",
                   fs::copy_options::overwrite_existing);
     AddAutopilot(game.Folder() / "Game Assets" / "Maps" / "MainMenu.pfb", "Maps/Meadow.pfb");
-    AddAutopilot(game.Folder() / "Game Assets" / "Maps" / "Meadow.pfb", "");
+    AddAutopilot(game.Folder() / "Game Assets" / "Maps" / "Meadow.pfb", " ");
+    AddAutopilot(game.Folder() / "Game Assets" / "Maps" / "Caverns.pfb", "");
     GameProcess run(game.Folder(), {}, game.Output());
     ASSERT_TRUE(run.Started());
     const RunResult result = run.Wait();
@@ -203,6 +205,12 @@ TEST(GameRun, PlaysFromTheMenuIntoAMapAndQuits) {
         "entity Pinwheel Slow spinner 45 turned",
         "entity Pinwheel Fast spinner 90 turned",
         "entity Hub",
+        "entity Hub",
+        "load  ",
+        "start Maps/Caverns.pfb",
+        "entity Camera",
+        "entity Cave",
+        "entity Pinwheel Backwards spinner -30 turned",
         "entity Hub",
         "quit",
     };
