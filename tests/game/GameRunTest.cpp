@@ -158,8 +158,9 @@ void TruncateImage(const fs::path& game) {
 }
 
 // Gives the scripts of a map's root the autopilot, which requests `nextMap` after a few frames
-// (or quits when it is empty).
-void AddAutopilot(const fs::path& map, const std::string& nextMap) {
+// (or quits when it is empty). False when the root has no script component or the file cannot be
+// written.
+bool AddAutopilot(const fs::path& map, const std::string& nextMap) {
     Json::Value prefab = ParseJsonFile(map.string());
     bool added = false;
     for (Json::Value& component : prefab["allComponent"]) {
@@ -170,22 +171,22 @@ void AddAutopilot(const fs::path& map, const std::string& nextMap) {
         component["allClass"].append(script);
         added = true;
     }
-    ASSERT_TRUE(added) << map << " has no script component on its root";
-    ASSERT_TRUE(WriteJsonFile(prefab, map.string()));
+    return added && WriteJsonFile(prefab, map.string());
 }
 
 // The whole game without a player: splash and loading, the menu map with its entities and
 // scripts, a scripted change to "Meadow" by name (its nested prefabs with their field overrides,
 // its spinners turning), then to the next map of the list ("Caverns"), then the quit call: exit
 // code 0 and no log.
-TEST(GameRun, PlaysFromTheMenuIntoAMapAndQuits) {
+TEST(GameRun, PlaysFromTheMenuThroughTheMapsAndQuits) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
     GameCopy game;
     fs::copy_file(ENGINE_CS_GAME_TEST_DLL, game.Folder() / "MonoGame" / "MonoGame.dll",
                   fs::copy_options::overwrite_existing);
-    AddAutopilot(game.Folder() / "Game Assets" / "Maps" / "MainMenu.pfb", "Maps/Meadow.pfb");
-    AddAutopilot(game.Folder() / "Game Assets" / "Maps" / "Meadow.pfb", " ");
-    AddAutopilot(game.Folder() / "Game Assets" / "Maps" / "Caverns.pfb", "");
+    const fs::path maps = game.Folder() / "Game Assets" / "Maps";
+    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", "Maps/Meadow.pfb"));
+    ASSERT_TRUE(AddAutopilot(maps / "Meadow.pfb", " "));
+    ASSERT_TRUE(AddAutopilot(maps / "Caverns.pfb", ""));
     GameProcess run(game.Folder(), {}, game.Output());
     ASSERT_TRUE(run.Started());
     const RunResult result = run.Wait();
