@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,12 @@ public:
 
     // Where a run's standard output and error go: beside the game folder, not in it.
     fs::path Output() const { return dir_ / "output.txt"; }
+
+    // The run's whole output.
+    std::string OutputText() const {
+        std::ifstream in(Output());
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     // The lines of the run's output that begin with the prefix, without it.
     std::vector<std::string> OutputLines(const std::string& prefix) const {
@@ -191,7 +198,7 @@ TEST(GameRun, PlaysFromTheMenuThroughTheMapsAndQuits) {
     ASSERT_TRUE(run.Started());
     const RunResult result = run.Wait();
     EXPECT_TRUE(result.exited) << "killed by " << result.signal;
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 0) << game.OutputText();
     EXPECT_FALSE(game.HasLogs());
     const std::vector<std::string> expected{
         "start Maps/MainMenu.pfb",
