@@ -8,10 +8,12 @@
 #include <string>
 
 #include "render/Camera.h"
+#include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/Font.h"
 #include "render/RenderTarget.h"
 #include "render/ShaderIOHandler.h"
+#include "render/ShadowMap.h"
 #include "render/UIQuad.h"
 
 namespace {
@@ -104,5 +106,31 @@ void BM_DrawText1000Glyphs(benchmark::State& state) {
     GameCamera.reset();
 }
 BENCHMARK(BM_DrawText1000Glyphs)->Unit(benchmark::kMicrosecond);
+
+// Replacing the omni shadow-map pool with N fresh cube maps, as a rebuild of the light lists does.
+void BM_RebuildOmniShadowMapPool(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    const auto count = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        DestroyOmniShadowMaps();
+        CreateOmniShadowMaps(count);
+        glFinish();
+    }
+    DestroyOmniShadowMaps();
+    state.counters["maps"] = count;
+    state.counters["maps_per_s"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_RebuildOmniShadowMapPool)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// Making the main directional light with its 1024 x 1024 shadow map, and releasing it.
+void BM_CreateMainDirectionalLight(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    for (auto _ : state) {
+        CreateMainDirectionalLight();
+        glFinish();
+        DestroyMainDirectionalLight();
+    }
+}
+BENCHMARK(BM_CreateMainDirectionalLight)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,14 +5,15 @@
 #include "assets/AssetRoots.h"
 #include "assets/UUIDManager.h"
 #include "core/Clock.h"
-#include "core/EngineServices.h"
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
 #include "ecs/ECS.h"
 #include "gameplay/AudioManager.h"
+#include "render/DirectionalLight.h"
 #include "render/RenderTarget.h"
+#include "render/ShadowMap.h"
 #include "render/UIResources.h"
 #include "scripting/ScriptRuntime.h"
 
@@ -42,9 +43,9 @@ void Teardown() {
     DestroyAllEntities();
     FreeUIFonts();
     DestroyRenderTargets();
-    Services::DestroyMainDirectionalLight();
+    DestroyMainDirectionalLight();
     for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
-    Services::DestroyOmniShadowMaps();
+    DestroyOmniShadowMaps();
 }
 
 // What lives for the whole run, released in the reverse order of its making.

@@ -1,22 +1,11 @@
-// Subsystems that are not part of the engine yet answer here with the least that lets the game
-// run: nothing is done, and the frame is cleared to black. The scene's calls forward to the map and
-// dialogue code.
+// Until the renderer's frame passes exist, a play frame is cleared to black.
 #include "core/EngineServices.h"
 
 #include <GL/glew.h>
 
 #include "core/Window.h"
-#include "scene/Dialogues.h"
-#include "scene/Maps.h"
 
 namespace Services {
-
-void LoadCollisionRules(const Json::Value&) {}
-
-void DestroyOmniShadowMaps() {}
-void CreateMainDirectionalLight() {}
-void DestroyMainDirectionalLight() {}
-void SetSceneColours() {}
 
 void RenderFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -24,11 +13,5 @@ void RenderFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
-
-void LoadDialogues() { ::LoadDialogues(); }
-void LoadMapSettings() { ::LoadMapSettings(); }
-void RequestMenuMap() { MapChangeRequest = MenuMap.Name(); }
-void LoadMenuMap() { ::LoadMenuMap(); }
-void ApplyMapChangeRequest() { ::ApplyMapChangeRequest(); }
 
 } // namespace Services

@@ -1,5 +1,6 @@
 #pragma once
-// "Settings/configSettings.json": the size the window is created with.
+// The paths of the settings files, and "Settings/configSettings.json": the size the window is
+// created with.
 #include <string>
 
 struct EngineSettings {
@@ -8,6 +9,8 @@ struct EngineSettings {
 };
 
 inline constexpr const char* EngineSettingsPath = "Settings/configSettings.json";
+// Physics collision rules and the audio manager's sound groups, read once at the end of loading.
+inline constexpr const char* EditorSettingsPath = "Settings/EditorSettings.json";
 
 // A missing or malformed file, or an absent, null, zero or negative member, gives the default
 // (1600 by 800). A member of another type, or a document that is not an object, is fatal

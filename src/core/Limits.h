@@ -37,10 +37,18 @@ inline constexpr int ShaderPointLights = 50;        // "pointLights[i].*"
 inline constexpr int ShaderSpotLights = 32;         // "spotLights[i].*"
 inline constexpr int ShaderInfoLogBytes = 1024;     // compile and link logs are read up to this size
 
+// Shadow maps: side lengths in texels.
+inline constexpr int DirectionalShadowMapSize = 1024;  // the main directional light's 2D depth map
+inline constexpr int OmniShadowMapSize = 128;          // each face of a point or spot light's depth cube map
+
 // Textures: images wider or taller than this are refused before decoding (bounds decoder memory).
 inline constexpr int MaxTextureSize = 16384;
 // Anchor tables: a sprite sheet's anchor list is never grown or reshaped past this many entries.
 inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
+
+// Physics: collider layers 0..CollisionLayers-1, one rule bit per unordered pair of layers.
+inline constexpr int CollisionLayers = 8;
+inline constexpr std::size_t CollisionRuleBits = CollisionLayers * (CollisionLayers + 1) / 2;
 
 // Audio
 inline constexpr int AudioMaxVoices = 256;               // sources mixed at once; more steal the least important

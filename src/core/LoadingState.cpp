@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "core/Clock.h"
-#include "core/EngineServices.h"
 #include "core/EngineSettings.h"
 #include "core/Input.h"
 #include "core/Json.h"
@@ -15,7 +14,9 @@
 #include "core/QuitRequest.h"
 #include "core/Window.h"
 #include "gameplay/AudioManager.h"
+#include "gameplay/PhysicsManager.h"
 #include "render/Camera.h"
+#include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/RenderTarget.h"
 #include "render/RendererStartup.h"
@@ -23,6 +24,8 @@
 #include "render/UIResources.h"
 #include "assets/AssetLoadPool.h"
 #include "assets/AssetRoots.h"
+#include "scene/Dialogues.h"
+#include "scene/Maps.h"
 #include "scripting/ScriptRuntime.h"
 
 LoadingSequence Loading;
@@ -63,13 +66,13 @@ public:
         JoinGameAssetLoad();
         LoadEditorSettings();
         LoadRendererShaders();
-        Services::CreateMainDirectionalLight();
+        CreateMainDirectionalLight();
         CreateRenderTargets(FramebufferSize.width, FramebufferSize.height);
         LoadUIAssets(UILookup());
     }
     void RequestMenuMap() override {
-        Services::LoadMapSettings();
-        Services::RequestMenuMap();
+        LoadMapSettings();
+        MapChangeRequest = MenuMap.Name();
     }
 };
 
@@ -99,7 +102,7 @@ void DrawProgressBar(float progress) {
 
 void InitEngine() {
     const EngineSettings settings = ReadEngineSettings();
-    Services::LoadDialogues();
+    LoadDialogues();
     InitWindow(settings.width, settings.height);
     glfwSetKeyCallback(MainWindow, KeyCallback);
     glfwSetMouseButtonCallback(MainWindow, MouseButtonCallback);
@@ -125,7 +128,7 @@ void JoinGameAssetLoad() {
 
 void LoadEditorSettings() {
     const Json::Value root = ParseJsonFile(EditorSettingsPath);
-    Services::LoadCollisionRules(root);
+    if (PhysicsManager* physics = FindPhysicsManager()) physics->LoadCollisionRules(root);
     AudioManager::GetInstance()->LoadSettings(root);
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // Game state 2, start-up and loading: InitEngine brings everything up, then the timed splash
 // sequence runs while the game's assets load on the worker pool, and hands over to play.
+#include "core/EngineSettings.h"
 #include "core/LoadingSequence.h"
-
-inline constexpr const char* EditorSettingsPath = "Settings/EditorSettings.json";
 
 extern LoadingSequence Loading;
 

@@ -22,10 +22,12 @@
 #include "render/LightManager.h"
 #include "render/MaterialManager.h"
 #include "render/ReflectionSystem.h"
+#include "render/SceneColours.h"
 #include "render/RenderTarget.h"
 #include "render/RenderManager.h"
 #include "render/UIManager.h"
 #include "scripting/MonoSystem.h"
+#include "scene/Maps.h"
 #include "scripting/ScriptRuntime.h"
 
 float FixedStepAccumulator = 0.0f;
@@ -57,7 +59,7 @@ void UpdateCamera(Camera* camera) {
 } // namespace
 
 void PlayInit() {
-    Services::SetSceneColours();
+    SetPlaySceneColours();
     InvokeObjectList("Start");
     ActiveCamera = GameCamera;
     FixedStepAccumulator = 0.0f;
@@ -66,7 +68,7 @@ void PlayInit() {
         GameCamera->viewportHeight = static_cast<float>(FramebufferSize.height);
     }
     StartSystems();
-    Services::LoadMenuMap();
+    LoadMenuMap();
 }
 
 void PlayUpdate() {
@@ -87,7 +89,7 @@ void PlayFixedUpdate() { RunFixedSteps(FixedStepAccumulator, DeltaTime, TimeScal
 
 void PlayDraw() {
     Services::RenderFrame();
-    Services::ApplyMapChangeRequest();
+    ApplyMapChangeRequest();
     glfwSwapBuffers(MainWindow);
 }
 

@@ -1,7 +1,10 @@
 #include "gameplay/PhysicsManager.h"
 
 #include <algorithm>
+#include <string>
 
+#include "core/EngineSettings.h"
+#include "core/Log.h"
 #include "ecs/ECS.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
@@ -32,6 +35,26 @@ void MakeDynamic(T* collider, std::vector<T*>& staticList, std::vector<T*>& dyna
 template <class T>
 void RemoveFromLists(T* collider, std::vector<T*>& staticList, std::vector<T*>& dynamicList) {
     if (!EraseFirst(staticList, collider)) EraseFirst(dynamicList, collider);
+}
+
+constexpr const char* CollisionRulesKey = "CollisionRules";
+
+[[noreturn]] void FailCollisionRules(const std::string& reason) {
+    AssertFail(std::string(EditorSettingsPath) + ": \"" + CollisionRulesKey + "\" " + reason);
+}
+
+// The bits of a text of '0' and '1' whose first Limits::CollisionRuleBits characters count, the
+// last counted one being bit 0.
+std::bitset<Limits::CollisionRuleBits> ParseRuleBits(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '0' && text[i] != '1')
+            FailCollisionRules("holds a character other than '0' and '1' at index " + std::to_string(i) +
+                               ": invalid bitset char");
+    }
+    const std::size_t counted = std::min(text.size(), Limits::CollisionRuleBits);
+    std::bitset<Limits::CollisionRuleBits> bits;
+    for (std::size_t i = 0; i < counted; ++i) bits[counted - 1 - i] = text[i] == '1';
+    return bits;
 }
 
 } // namespace
@@ -87,4 +110,26 @@ void PhysicsManager::MoveCircleCollider(Component_CircleCollider* from, Componen
 
 void PhysicsManager::MoveAABBCollider(Component_AABBCollider* from, Component_AABBCollider* to) {
     MoveCollider(from, to, staticBoxes, dynamicBoxes);
+}
+
+void PhysicsManager::LoadCollisionRules(const Json::Value& root) {
+    if (root.isObject() && root.isMember(CollisionRulesKey)) {
+        const Json::Value& rules = root[CollisionRulesKey];
+        if (!rules.isString()) FailCollisionRules("is not a string");
+        CollisionRules = ParseRuleBits(rules.asString());
+    } else {
+        CollisionRules.set(static_cast<std::size_t>(CollisionRuleBit(0, 0)));
+    }
+    CollisionRuleRowOffsets = CollisionRuleRowOffsetTable;
+}
+
+int PhysicsManager::CollisionRuleBit(int layerA, int layerB) const {
+    const int lo = std::min(layerA, layerB), hi = std::max(layerA, layerB);
+    if (lo < 0 || hi >= Limits::CollisionLayers) return -1;
+    return 8 * lo - hi - CollisionRuleRowOffsets[static_cast<std::size_t>(lo)] + 7;
+}
+
+bool PhysicsManager::LayersInteract(int layerA, int layerB) const {
+    const int bit = CollisionRuleBit(layerA, layerB);
+    return bit >= 0 && CollisionRules.test(static_cast<std::size_t>(bit));
 }

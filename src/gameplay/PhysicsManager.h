@@ -10,11 +10,17 @@
 // into the hole a removal left, the component that held the hole is unregistered and every entry
 // naming the moved component's old slot is re-pointed at its new one (MoveRigidbody,
 // MoveCollider), so no list or set ever names a slot that holds another entity's component.
+#include <array>
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <unordered_set>
 #include <vector>
 
+#include <json/value.h>
+
+#include "core/Limits.h"
 #include "core/Vector.h"
 #include "ecs/Entity.h"
 #include "ecs/System_Base.h"
@@ -46,6 +52,30 @@ public:
 
 class PhysicsManager : public System_Base {
 public:
+    // Reads the "CollisionRules" member of the parsed "Settings/EditorSettings.json" document (a
+    // missing or unreadable file gives null). A text of '0' and '1' replaces the rules: its last
+    // character is bit 0, the one before it bit 1, and so on; only the first 36 characters count
+    // (the rest must still be '0' or '1'); a shorter text leaves the leading bits clear, an empty
+    // one clears them all. Without the member (also for a null or non-object document) bit 7 is
+    // added: layer 0 meets layer 0. A member that is not a string, or holds another character, is
+    // a fatal configuration error (AssertFail naming the file and the key).
+    void LoadCollisionRules(const Json::Value& root);
+    // The rule bit of an unordered pair of collider layers: with lo = min and hi = max,
+    // 8 lo - hi - CollisionRuleRowOffsets[lo] + 7, so the pairs stand row by row from (0,0) = bit 7
+    // down to (0,7) = bit 0, then (1,1) = bit 14 .. (1,7) = bit 8, up to (7,7) = bit 35.
+    // -1 when a layer lies outside 0..7.
+    int CollisionRuleBit(int layerA, int layerB) const;
+    // Whether colliders on these layers interact in the step; layers outside 0..7 interact with
+    // nothing.
+    bool LayersInteract(int layerA, int layerB) const;
+
+    static constexpr std::array<std::int32_t, Limits::CollisionLayers> CollisionRuleRowOffsetTable = {
+        0, 0, 1, 3, 6, 10, 15, 21};
+    // One bit per unordered layer pair (CollisionRuleBit); all clear until the rules are loaded.
+    std::bitset<Limits::CollisionRuleBits> CollisionRules;
+    // How far each lower layer's row is shifted in the bit formula; refilled by LoadCollisionRules.
+    std::array<std::int32_t, Limits::CollisionLayers> CollisionRuleRowOffsets = CollisionRuleRowOffsetTable;
+
     // Appends the body to the body list; then moves the entity's circle collider, else its box
     // collider, from the static list of its kind to the end of the dynamic one (only a collider
     // that is on the static list moves).

@@ -32,7 +32,6 @@ void RegisterAllNativeCalls() {
 // any other managed exception).
 void RegisterCameraCalls() {}
 void RegisterAudioCalls() {}
-void RegisterLightCalls() {}
 void RegisterUICalls() {}
 void RegisterMaterialCalls() {}
 void RegisterPathfindingCalls() {}

@@ -1,0 +1,16 @@
+#include "render/Light.h"
+
+#include <cmath>
+
+Light::Light(const Vector3& lightColour, float ambient, float diffuse)
+    : colour(lightColour), ambientIntensity(ambient), diffuseIntensity(diffuse) {}
+
+Light::~Light() = default;
+
+ShadowMap* Light::GetShadowMap() const { return shadowMap.get(); }
+
+Vector3 LightDirectionFromAngles(const Vector3& degrees) {
+    constexpr float radiansPerDegree = 0.017453292f;
+    const float a = degrees.x * radiansPerDegree, b = degrees.y * radiansPerDegree;
+    return {std::cos(b) * std::cos(a), std::sin(b), -std::sin(a) * std::cos(b)};
+}

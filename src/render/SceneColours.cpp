@@ -1,0 +1,12 @@
+#include "render/SceneColours.h"
+
+#include "render/DirectionalLight.h"
+
+Vector3 FogColour;
+Vector3 AmbientColour;
+
+void SetPlaySceneColours() {
+    FogColour = FogPlayColour;
+    AmbientColour = AmbientPlayColour;
+    if (MainDirectionalLight) MainDirectionalLight->colour = MainLightPlayColour;
+}

@@ -1,0 +1,102 @@
+#include "render/ShadowMap.h"
+
+#include "core/Limits.h"
+#include "render/CurrentContext.h"
+
+std::vector<std::unique_ptr<ShadowMap>> OmniShadowMapPool;
+
+namespace {
+
+void SetDepthTextureFilters(GLenum target, GLint wrap) {
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void AllocateDepthImage(GLenum target, int width, int height) {
+    glTexImage2D(target, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+}
+
+bool BoundFramebufferComplete() {
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+} // namespace
+
+ShadowMap::~ShadowMap() {
+    if (HasCurrentGlContext()) Release();
+}
+
+void ShadowMap::Release() {
+    if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+    if (texture != 0) glDeleteTextures(1, &texture);
+    framebuffer = 0;
+    texture = 0;
+}
+
+void ShadowMap::Generate(int mapWidth, int mapHeight) {
+    Release();
+    width = mapWidth;
+    height = mapHeight;
+    glGenFramebuffers(1, &framebuffer);
+    glGenTextures(1, &texture);
+}
+
+bool ShadowMap::Init(int mapWidth, int mapHeight) {
+    Generate(mapWidth, mapHeight);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    AllocateDepthImage(GL_TEXTURE_2D, width, height);
+    SetDepthTextureFilters(GL_TEXTURE_2D, GL_CLAMP_TO_BORDER);
+    const GLfloat border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    // The read buffer is state of the bound read framebuffer: set it on this one only, so the
+    // framebuffer bound for reading before (often the window's) keeps its read buffer.
+    GLint previousRead = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    return BoundFramebufferComplete();
+}
+
+void ShadowMap::Write() const { glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer); }
+
+void ShadowMap::Read(GLenum textureUnit) const {
+    glActiveTexture(textureUnit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+bool OmniShadowMap::Init(int mapWidth, int mapHeight) {
+    Generate(mapWidth, mapHeight);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+    for (GLenum face = 0; face < 6; ++face) AllocateDepthImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, width, height);
+    SetDepthTextureFilters(GL_TEXTURE_CUBE_MAP, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    return BoundFramebufferComplete();
+}
+
+void OmniShadowMap::Read(GLenum textureUnit) const {
+    glActiveTexture(textureUnit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+}
+
+void CreateOmniShadowMaps(unsigned count) {
+    OmniShadowMapPool.reserve(OmniShadowMapPool.size() + count);
+    for (unsigned i = 0; i < count; ++i) {
+        auto map = std::make_unique<OmniShadowMap>();
+        map->Init(Limits::OmniShadowMapSize, Limits::OmniShadowMapSize);
+        OmniShadowMapPool.push_back(std::move(map));
+    }
+}
+
+void DestroyOmniShadowMaps() { OmniShadowMapPool.clear(); }
