@@ -1,15 +1,21 @@
-// Native calls from C# and the per-frame script update, in the embedded runtime with the test
-// assembly (Bench, BenchScript and the Probe natives).
+// Native calls from C#, the per-frame script update and prefab spawns from C#, in the embedded
+// runtime with the test assembly (Bench, BenchScript and the Probe natives).
+#include <stdlib.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include <benchmark/benchmark.h>
 
+#include "assets/AssetRoots.h"
+#include "assets/Sidecar.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "scene/Component_Mono.h"
 #include "scripting/MonoSystem.h"
 #include "scripting/NativeCall.h"
 #include "scripting/ScriptRuntime.h"
+#include "scripting/ScriptString.h"
 
 namespace {
 
@@ -76,5 +82,39 @@ void BM_UpdateAllThousandScripts(benchmark::State& state) {
     ShutdownECS();
 }
 BENCHMARK(BM_UpdateAllThousandScripts)->Unit(benchmark::kMicrosecond);
+
+// Each iteration spawns 100 copies of a 3-entity prefab whose entities each carry a script, from one
+// C# loop: the native call, the instantiation, the script objects and their Start.
+void BM_SpawnScriptedPrefabsFromCSharp(benchmark::State& state) {
+    ScriptRuntime& runtime = Runtime();
+    std::string pattern = (std::filesystem::temp_directory_path() / "spawn-bench-XXXXXX").string();
+    const std::filesystem::path root = mkdtemp(pattern.data());
+    std::filesystem::create_directories(root / "Game Assets");
+    const std::string node = R"({"Name":"n","allComponent":[{"type-name":" Component_Transform"},)"
+                             R"({"type-name":" Component_Mono","allClass":[{"className":"BenchScript"}]}])";
+    const std::filesystem::path path = root / "Game Assets" / "spawned.pfb";
+    std::ofstream(path, std::ios::binary) << node + R"(,"allchild":[)" + node + "}," + node + "}]}";
+    Corvath::WriteSidecar(path, 7100, Json::Value());
+    auto& store = GameAssetManager.Store<Prefab>();
+    store.LoadNow(root / "Game Assets", "spawned.pfb");
+    InitECS();
+    const auto list = runtime.FindScriptClass("GOList");
+    list->InvokeStatic("Start");
+    MonoString* name = ToMonoString("spawned");
+    int count = 100;
+    for (auto _ : state) {
+        CallStatic("Spawns", {name, &count});
+        state.PauseTiming();
+        DestroyAllEntities();
+        list->InvokeStatic("Start");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    ShutdownECS();
+    store.Clear();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+BENCHMARK(BM_SpawnScriptedPrefabsFromCSharp)->Unit(benchmark::kMicrosecond);
 
 } // namespace

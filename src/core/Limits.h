@@ -22,6 +22,10 @@ inline constexpr std::size_t AssetFinishExtra = 49;
 // Scripting
 inline constexpr std::uint32_t ScriptDomainFinalizeMs = 2000;  // wait for finalizers when the script domain unloads
 
+// Prefabs and maps
+inline constexpr int MaxNestedSpawns = 64;      // a spawn made while this many instantiations run is refused
+inline constexpr int MaxNestedMapReloads = 4;   // an immediate map reload asked this deep inside reloads is refused
+
 // JSON documents: deeper nesting than this reads as the value parsed before it.
 inline constexpr int JsonMaxDepth = 1000;
 

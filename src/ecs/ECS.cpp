@@ -246,9 +246,11 @@ void StartSystems() {
                                   h.reflectionSystem.get()};
     for (System_Base* system : order) {
         if (!system) continue;
-        // A hook may change the set; walk a copy of the members.
+        // A hook may change the set (a script's "Start" may even reload the map): walk a copy of
+        // the members, skipping those destroyed meanwhile.
         const std::vector<Entity> members(system->entities.begin(), system->entities.end());
-        for (const Entity e : members) system->OnEntityAdded(e);
+        for (const auto& [e, generation] : WithGenerations(members))
+            if (IsLivingEntity(e) && gEntityManager->Generation(e) == generation) system->OnEntityAdded(e);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "core/Json.h"
+#include "core/Limits.h"
 #include "core/Log.h"
 #include "ecs/ECS.h"
 #include "scene/PrefabInstantiation.h"
@@ -21,6 +22,27 @@ namespace {
 
 // The pending name last reported as matching no map ("" when none is reported).
 std::string ReportedPendingRequest;
+
+// A "-" made while a prefab was being instantiated, waiting for the instantiation to finish.
+bool ReloadDeferred = false;
+// Reloads running, the outermost first.
+int ReloadDepth = 0;
+
+struct ReloadScope {
+    ReloadScope() { ++ReloadDepth; }
+    ~ReloadScope() { --ReloadDepth; }
+    ReloadScope(const ReloadScope&) = delete;
+    ReloadScope& operator=(const ReloadScope&) = delete;
+};
+
+// A script's reload, unless scripts have asked for reloads from inside reloads too deep already.
+void ReloadFromScript() {
+    if (ReloadDepth >= Limits::MaxNestedMapReloads) {
+        Debug::Warn("Map reload \"-\" asked inside " + std::to_string(ReloadDepth) + " reloads; refused");
+        return;
+    }
+    ReloadCurrentMap();
+}
 
 void Report(const std::string& what) { Debug::Warn(std::string(MapSettingsPath) + ": " + what); }
 
@@ -76,6 +98,7 @@ void MapEntry::Load() const {
     CurrentMap = prefab;
     StartWorld();
     if (MapHooks.rearmRendererRefresh) MapHooks.rearmRendererRefresh();
+    RunDeferredMapReload();
 }
 
 void MapSettingsFromJson(const Json::Value& document) {
@@ -103,6 +126,7 @@ void LoadMapSettings() {
 }
 
 void ApplyMapChangeRequest() {
+    RunDeferredMapReload();
     const std::string request = MapChangeRequest;
     if (request.empty()) return;
     if (request == " ") {
@@ -134,15 +158,25 @@ void ApplyMapChangeRequest() {
 }
 
 void ReloadCurrentMap() {
+    ReloadScope reloading;
     RebuildWorld(CurrentMap, false, std::string());
     StartWorld();
+    RunDeferredMapReload();
 }
 
 void RequestMap(const std::string& name) {
-    if (name == "-")
-        ReloadCurrentMap();
-    else
+    if (name != "-")
         MapChangeRequest = name;
+    else if (IsInstantiating())
+        ReloadDeferred = true;
+    else
+        ReloadFromScript();
+}
+
+void RunDeferredMapReload() {
+    if (!ReloadDeferred || IsInstantiating()) return;
+    ReloadDeferred = false;
+    ReloadFromScript();
 }
 
 void LoadMenuMap() {
@@ -160,4 +194,5 @@ void ResetMaps() {
     CurrentMapIndex = -1;
     MapChangeRequest.clear();
     ReportedPendingRequest.clear();
+    ReloadDeferred = false;
 }

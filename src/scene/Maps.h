@@ -59,7 +59,7 @@ void LoadMapSettings();
 // The same from a parsed document.
 void MapSettingsFromJson(const Json::Value& document);
 
-// Applies MapChangeRequest: "" nothing; " " the next map of AllMaps (the menu map after the last,
+// Runs a deferred reload first. Applies MapChangeRequest: "" nothing; " " the next map of AllMaps (the menu map after the last,
 // index and gravity then unchanged); the menu map's name the menu map; the name of an entry the
 // first such entry (index := its position, then its gravity to physics); any other name stays
 // pending, reported once per distinct name while it stays so.
@@ -69,7 +69,15 @@ void ApplyMapChangeRequest();
 // light lists rebuilt. Name, index and gravity are unchanged.
 void ReloadCurrentMap();
 // A script's map request: "-" reloads at once (ReloadCurrentMap), any other name is stored.
+//
+// While a prefab is being instantiated (a script constructor or "Start" run by a spawn or by a map
+// load), "-" cannot destroy the half-built tree: the reload is deferred and runs once the outermost
+// instantiation is done, before the spawn call or map load that started it returns (the spawn then
+// answers NoEntity); after any other instantiation, at the next ApplyMapChangeRequest. A "-" asked
+// inside Limits::MaxNestedMapReloads reloads is refused with a message.
 void RequestMap(const std::string& name);
+// Runs the reload a "-" deferred, once no prefab is being instantiated; nothing otherwise.
+void RunDeferredMapReload();
 // Loads the menu map (play start); a menu map whose prefab is not loaded is reported and leaves
 // the world empty.
 void LoadMenuMap();

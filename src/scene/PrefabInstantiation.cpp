@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/Limits.h"
 #include "core/Log.h"
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
@@ -100,14 +101,61 @@ std::size_t CountTree(const PrefabWrapper& wrapper) {
     return CountNode(*wrapper.GetAssetConst()->root, stack);
 }
 
-// Whether the prefab's tree fits in the free entity ids.
-bool Fits(const PrefabWrapper& wrapper) {
+// Instantiations in progress, start steps included: while it is not zero a tree is half built.
+int BuildDepth = 0;
+
+struct BuildScope {
+    BuildScope() { ++BuildDepth; }
+    ~BuildScope() { --BuildDepth; }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+};
+
+// The entities each running Instantiate has still to create, innermost last. A spawn made meanwhile
+// (from a script constructor or "Start") may only use the free ids that are not reserved, so every
+// tree that was found to fit is completed.
+std::vector<std::size_t> Reservations;
+
+struct Reservation {
+    explicit Reservation(std::size_t count) { Reservations.push_back(count); }
+    ~Reservation() { Reservations.pop_back(); }
+    Reservation(const Reservation&) = delete;
+    Reservation& operator=(const Reservation&) = delete;
+};
+
+// A spawn from a script inside another instantiation builds a tree of its own: cycles are looked for
+// within that tree only, and the outer tree's chain is restored afterwards.
+struct OwnChain {
+    OwnChain() { outer.swap(InstantiationStack); }
+    ~OwnChain() { outer.swap(InstantiationStack); }
+    OwnChain(const OwnChain&) = delete;
+    OwnChain& operator=(const OwnChain&) = delete;
+    std::vector<const PrefabWrapper*> outer;
+};
+
+// Creates an entity of the tree being built, taking one id of its reservation.
+Entity CreateTreeEntity() {
+    if (!Reservations.empty() && Reservations.back() > 0) --Reservations.back();
+    return CreateEntity();
+}
+
+// The free ids that no running instantiation has reserved.
+std::size_t UnreservedFreeEntities() {
+    std::size_t reserved = 0;
+    for (const std::size_t count : Reservations) reserved += count;
+    const std::size_t free = FreeEntityCount();
+    return free > reserved ? free - reserved : 0;
+}
+
+// The number of entities the prefab's tree needs, or 0 (reported) when it does not fit in the
+// unreserved free ids.
+std::size_t NeededIfFits(const PrefabWrapper& wrapper) {
     const std::size_t needed = CountTree(wrapper);
-    const std::size_t available = FreeEntityCount();
-    if (needed <= available) return true;
+    const std::size_t available = UnreservedFreeEntities();
+    if (needed <= available) return needed;
     Debug::Warn("Prefab " + wrapper.GetName() + " needs " + std::to_string(needed) + " entities but only " +
                 std::to_string(available) + " are free; nothing instantiated");
-    return false;
+    return 0;
 }
 
 // Fills root from the prefab (on the stack while its tree is built) and records the prefab.
@@ -191,6 +239,7 @@ void CopyComponentToEntity(Entity e, const std::string& typeName, Component& rec
 }
 
 Entity InstantiatePrefabNode(Entity e, const PrefabNode& node, bool initScripts) {
+    BuildScope building;
     for (const auto& record : node.components) CopyRecord(e, record->TypeName(), *record);
     TransformManager& transforms = *SystemHandles.transformManager;
     if (!HasComponent<Component_Transform>(e)) {
@@ -201,7 +250,7 @@ Entity InstantiatePrefabNode(Entity e, const PrefabNode& node, bool initScripts)
     GetComponent<Component_Transform>(e).name = node.name;
     transforms.SetActive(e, true);
     for (const auto& child : node.children) {
-        const Entity c = CreateEntity();
+        const Entity c = CreateTreeEntity();
         InstantiatePrefabNode(c, *child, initScripts);
         transforms.SetParent(GetComponent<Component_Transform>(c), e);
     }
@@ -212,7 +261,8 @@ Entity InstantiatePrefabNode(Entity e, const PrefabNode& node, bool initScripts)
 Entity InstantiateNestedPrefab(Entity parent, const PrefabInstance& instance, bool initScripts) {
     const PrefabWrapper* target = NestedTarget(instance, InstantiationStack, true);
     if (!target) return NoEntity;
-    const Entity r = CreateEntity();
+    BuildScope building;
+    const Entity r = CreateTreeEntity();
     FillRoot(r, *target, instance.prefab, false);
     TransformManager& transforms = *SystemHandles.transformManager;
     Component_Transform& t = GetComponent<Component_Transform>(r);
@@ -235,12 +285,24 @@ Entity InstantiateNestedPrefab(Entity parent, const PrefabInstance& instance, bo
 
 Entity Instantiate(const Corvath::AssetPointer<Prefab>& prefab, bool initScripts) {
     const PrefabWrapper* wrapper = LoadedPrefab(prefab);
-    if (!wrapper || !Fits(*wrapper)) return NoEntity;
-    const Entity root = CreateEntity();
+    if (!wrapper) return NoEntity;
+    if (Reservations.size() >= static_cast<std::size_t>(Limits::MaxNestedSpawns)) {
+        Debug::Warn("Prefab " + wrapper->GetName() + " is spawned inside " + std::to_string(Reservations.size()) +
+                    " instantiations; nothing instantiated");
+        return NoEntity;
+    }
+    OwnChain chain;
+    const std::size_t needed = NeededIfFits(*wrapper);
+    if (needed == 0) return NoEntity;
+    BuildScope building;
+    Reservation reservation(needed);
+    const Entity root = CreateTreeEntity();
     FillRoot(root, *wrapper, prefab, initScripts);
     if (initScripts) StartScripts(root);
     return root;
 }
+
+bool IsInstantiating() { return BuildDepth > 0; }
 
 std::size_t CountPrefabEntities(const Corvath::AssetPointer<Prefab>& prefab) {
     const PrefabWrapper* wrapper = LoadedPrefab(prefab);

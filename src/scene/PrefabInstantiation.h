@@ -7,6 +7,11 @@
 // itself (directly or through others), is skipped with a message; overrides for an instance root
 // without a script component are dropped with a message; a tree that would not fit in the free
 // entity ids is not created at all (reported; the result is NoEntity, as for a missing prefab).
+//
+// Scripts run during instantiation (constructors, and "Start" in the start step) and may spawn
+// prefabs themselves. Such a spawn builds a tree of its own (cycles are looked for within it) and
+// may use only the free ids the trees under construction have not reserved, so every tree that was
+// found to fit is completed; a spawn nested Limits::MaxNestedSpawns deep is refused (reported).
 #include <cstddef>
 #include <string>
 
@@ -20,6 +25,10 @@ class Component;
 // step runs: MonoSystem::OnEntityAdded for the root, then for each direct child of the root.
 // NoEntity (nothing created) when the handle is not bound or the tree does not fit.
 Entity Instantiate(const Corvath::AssetPointer<Prefab>& prefab, bool initScripts);
+
+// Whether a prefab is being instantiated (its start step included): entities of a half-built tree
+// exist, and nothing may destroy entities until it is done.
+bool IsInstantiating();
 
 // Fills the existing entity e from the node and its subtree: records copied in order, the
 // transform (one is added when the records have none) named after the node and set active,

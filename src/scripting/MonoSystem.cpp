@@ -8,12 +8,33 @@
 
 namespace {
 
+// An entity seen before a call into C#. The call may destroy it (a map reload destroys every
+// entity), and a later creation may hand its id out again: the entity's own script component is
+// found again only while the same entity still lives.
+class WatchedEntity {
+public:
+    explicit WatchedEntity(Entity entity) : entity_(entity), generation_(ECS::Entities().Generation(entity)) {}
+
+    Component_Mono* Scripts() const {
+        if (!IsLivingEntity(entity_) || ECS::Entities().Generation(entity_) != generation_) return nullptr;
+        Component_Mono* scripts = TryGetComponent<Component_Mono>(entity_);
+        return scripts && scripts->instances ? scripts : nullptr;
+    }
+
+private:
+    Entity entity_;
+    std::uint32_t generation_;
+};
+
 // Delivers one event method with the other entity to each script that has it with one parameter.
 void DispatchEvent(Entity entity, Entity other, const char* method) {
-    Component_Mono* scripts = TryGetComponent<Component_Mono>(entity);
-    if (!scripts || !scripts->instances) return;
+    if (!IsLivingEntity(entity)) return;
+    const WatchedEntity watched(entity);
+    Component_Mono* scripts = watched.Scripts();
+    if (!scripts) return;
     const std::string name = method;
-    // A script may spawn entities from its callback, which moves components: index the list afresh.
+    // A script may spawn entities from its callback, which moves components, or reload the map,
+    // which destroys the entity: find the list afresh after each call.
     for (std::size_t i = 0; i < scripts->instances->size(); ++i) {
         const ScriptInstance& instance = (*scripts->instances)[i];
         const std::shared_ptr<Kestrune::MonoClass> scriptClass = instance.scriptClass.lock();
@@ -23,8 +44,8 @@ void DispatchEvent(Entity entity, Entity other, const char* method) {
         Entity argument = other;
         void* args[] = {&argument};
         InvokeManaged(found->handle, instance.object.Object(), args);
-        scripts = TryGetComponent<Component_Mono>(entity);
-        if (!scripts || !scripts->instances) return;
+        scripts = watched.Scripts();
+        if (!scripts) return;
     }
 }
 
@@ -53,13 +74,14 @@ void MonoSystem::OnEntityAdded(Entity entity) {
     scripts->InstantiateScripts();
     if (scripts->started) return;
     scripts->started = true;
+    const WatchedEntity watched(entity);
     for (std::size_t i = 0; i < scripts->instances->size(); ++i) {
         const ScriptInstance& instance = (*scripts->instances)[i];
         if (const auto scriptClass = instance.scriptClass.lock())
             scriptClass->Invoke("Start", instance.object.Object(), nullptr, 0);
-        // "Start" may spawn entities, which can move this component.
-        scripts = TryGetComponent<Component_Mono>(entity);
-        if (!scripts || !scripts->instances) return;
+        // "Start" may spawn entities, which can move this component, or reload the map.
+        scripts = watched.Scripts();
+        if (!scripts) return;
     }
 }
 

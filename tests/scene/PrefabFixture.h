@@ -1,8 +1,11 @@
 #pragma once
-// An ECS in a temporary working directory with a prefab store under "Game Assets": prefabs are
-// written as ".pfb" files with sidecars giving their ids and loaded through the real handler.
+// An ECS in a temporary working directory with prefabs under "Game Assets": they are written as
+// ".pfb" files with sidecars giving their ids and loaded through the real handler into the game
+// root's prefab store, where lookups by name find them.
+// `Base` is EcsTest or a fixture derived from it.
 #include <string>
 
+#include "assets/AssetRoots.h"
 #include "assets/AssetStore.h"
 #include "ecs/Component_Transform.h"
 #include "scene/Maps.h"
@@ -10,20 +13,21 @@
 #include "scene/PrefabIOHandler.h"
 #include "support/EcsFixture.h"
 
-class PrefabTest : public EcsTest {
+template <class Base>
+class PrefabStoreTest : public Base {
 protected:
     void TearDown() override {
         ResetMaps();
         MapHooks = MapLoadHooks{};
-        store_.Clear();
-        EcsTest::TearDown();
+        Store().Clear();
+        Base::TearDown();
     }
 
     // Writes "Game Assets/<rel>" with a sidecar of the id and loads it; returns its handle.
     Corvath::AssetPointer<Prefab> Load(const std::string& rel, const std::string& json, Corvath::AssetUUID id) {
-        const auto path = dir_.Write("Game Assets/" + rel, json);
+        const auto path = this->dir_.Write("Game Assets/" + rel, json);
         Corvath::WriteSidecar(path, id, Json::Value());
-        store_.LoadNow(dir_ / "Game Assets", rel);
+        Store().LoadNow(this->dir_ / "Game Assets", rel);
         return Corvath::AssetPointer<Prefab>(id);
     }
 
@@ -37,5 +41,7 @@ protected:
                ",\"scale\":{\"x\":1,\"y\":1,\"z\":1}}]" + (extra.empty() ? "" : "," + extra) + "}";
     }
 
-    AssetStore<Prefab, PrefabIOHandler> store_;
+    static auto& Store() { return GameAssetManager.Store<Prefab>(); }
 };
+
+using PrefabTest = PrefabStoreTest<EcsTest>;

@@ -6,6 +6,7 @@
 
 #include "ecs/Component_Transform.h"
 #include "ecs/TransformManager.h"
+#include "scene/Maps.h"
 #include "scene/PrefabInstantiation.h"
 #include "scripting/NativeCall.h"
 #include "scripting/NativeEntity.h"
@@ -121,13 +122,26 @@ void Internal_Destroy(Entity entity) {
 }
 
 // Spawning instantiates a game prefab with its scripts started; NoEntity when no prefab has the
-// name (path relative to "Game Assets" without ".pfb") or id, or its tree does not fit.
-Entity SpawnPrefab(const Corvath::AssetPointer<AssetTypes::Prefab>& prefab) { return Instantiate(prefab, true); }
+// name (path relative to "Game Assets" without ".pfb") or id, or its tree does not fit. A map reload
+// its scripts asked for meanwhile runs before the call returns; the spawned tree is then gone and
+// the answer is NoEntity.
+Entity SpawnPrefab(const Corvath::AssetPointer<AssetTypes::Prefab>& prefab) {
+    const Entity root = Instantiate(prefab, true);
+    if (root == NoEntity) return NoEntity;
+    const std::uint32_t generation = ECS::Entities().Generation(root);
+    RunDeferredMapReload();
+    return IsLivingEntity(root) && ECS::Entities().Generation(root) == generation ? root : NoEntity;
+}
 
-// The spawned root under parent with its local values kept, then placed at (0, 0, 0.001).
-Entity SpawnUnder(Entity root, Entity parent) {
+// With a parent: the parent must be NoEntity (the root stays unparented) or a living entity with a
+// transform, else nothing is spawned. The root goes under the parent with its local values kept and
+// is placed at (0, 0, 0.001).
+template <class PrefabKey>
+Entity SpawnUnder(const PrefabKey& key, Entity parent) {
+    if (parent != NoEntity && !FindTransform(parent)) return NoEntity;
+    const Entity root = SpawnPrefab(Corvath::AssetPointer<AssetTypes::Prefab>(key));
     Component_Transform* t = FindTransform(root);
-    if (!t) return root;
+    if (!t) return NoEntity;
     Transforms().SetParent(*t, parent);
     t = FindTransform(root);
     t->position = Vector3{0.0f, 0.0f, 0.001f};
@@ -135,18 +149,16 @@ Entity SpawnUnder(Entity root, Entity parent) {
     return root;
 }
 
+std::string PrefabName(MonoString* name) { return FromMonoString(name) + ".pfb"; }
+
 Entity Internal_EntitySpawnPrefab(MonoString* name) {
-    return SpawnPrefab(Corvath::AssetPointer<AssetTypes::Prefab>(FromMonoString(name) + ".pfb"));
+    return SpawnPrefab(Corvath::AssetPointer<AssetTypes::Prefab>(PrefabName(name)));
 }
-Entity Internal_EntitySpawnPrefabSetParent(MonoString* name, Entity parent) {
-    return SpawnUnder(Internal_EntitySpawnPrefab(name), parent);
-}
+Entity Internal_EntitySpawnPrefabSetParent(MonoString* name, Entity parent) { return SpawnUnder(PrefabName(name), parent); }
 Entity Internal_EntitySpawnPrefab_Asset(std::uint64_t id) {
     return SpawnPrefab(Corvath::AssetPointer<AssetTypes::Prefab>(id));
 }
-Entity Internal_EntitySpawnPrefabSetParent_Asset(std::uint64_t id, Entity parent) {
-    return SpawnUnder(Internal_EntitySpawnPrefab_Asset(id), parent);
-}
+Entity Internal_EntitySpawnPrefabSetParent_Asset(std::uint64_t id, Entity parent) { return SpawnUnder(id, parent); }
 
 void RegisterTransformClass(const Kestrune::MonoClass& c) {
     RegisterNative<GetVector<LocalPosition>>(c, "Internal_TransformGetLocalPosition");

@@ -125,6 +125,12 @@ public static class Bench
             Probe.Nothing();
     }
 
+    public static void Spawns(string prefab, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Template.Spawn(prefab);
+    }
+
     public static void Vector3Calls(uint entity, int count)
     {
         Transform t = new Transform(entity);
