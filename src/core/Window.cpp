@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/GameState.h"
+#include "core/GlDriverPin.h"
 #include "core/Log.h"
 
 GLFWwindow* MainWindow = nullptr;
@@ -62,6 +63,7 @@ void InitWindow(int width, int height) {
     // The loader probes extensions the core profile does not have; drop the error it leaves.
     while (glGetError() != GL_NO_ERROR) {
     }
+    PinGlDriverModules();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     glEnable(GL_DEPTH_TEST);

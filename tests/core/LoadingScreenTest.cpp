@@ -10,7 +10,7 @@
 #include "core/GameState.h"
 #include "core/LoadingState.h"
 #include "core/Window.h"
-#include "support/GlDriverPin.h"
+#include "core/GlDriverPin.h"
 #include "support/GameFolder.h"
 #include "support/TempDir.h"
 

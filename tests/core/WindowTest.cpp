@@ -12,7 +12,7 @@
 #include "core/Log.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
-#include "support/GlDriverPin.h"
+#include "core/GlDriverPin.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

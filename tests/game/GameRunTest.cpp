@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,12 @@ public:
 
     // Where a run's standard output and error go: beside the game folder, not in it.
     fs::path Output() const { return dir_ / "output.txt"; }
+
+    // The run's whole output.
+    std::string OutputText() const {
+        std::ifstream in(Output());
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     // The lines of the run's output that begin with the prefix, without it.
     std::vector<std::string> OutputLines(const std::string& prefix) const {
@@ -158,8 +165,9 @@ void TruncateImage(const fs::path& game) {
 }
 
 // Gives the scripts of a map's root the autopilot, which requests `nextMap` after a few frames
-// (or quits when it is empty).
-void AddAutopilot(const fs::path& map, const std::string& nextMap) {
+// (or quits when it is empty). False when the root has no script component or the file cannot be
+// written.
+bool AddAutopilot(const fs::path& map, const std::string& nextMap) {
     Json::Value prefab = ParseJsonFile(map.string());
     bool added = false;
     for (Json::Value& component : prefab["allComponent"]) {
@@ -170,25 +178,27 @@ void AddAutopilot(const fs::path& map, const std::string& nextMap) {
         component["allClass"].append(script);
         added = true;
     }
-    ASSERT_TRUE(added) << map << " has no script component on its root";
-    ASSERT_TRUE(WriteJsonFile(prefab, map.string()));
+    return added && WriteJsonFile(prefab, map.string());
 }
 
 // The whole game without a player: splash and loading, the menu map with its entities and
-// scripts, a scripted change to "Meadow" (its nested prefabs with their field overrides, its
-// spinners turning), then the quit call: exit code 0 and no log.
-TEST(GameRun, PlaysFromTheMenuIntoAMapAndQuits) {
+// scripts, a scripted change to "Meadow" by name (its nested prefabs with their field overrides,
+// its spinners turning), then to the next map of the list ("Caverns"), then the quit call: exit
+// code 0 and no log.
+TEST(GameRun, PlaysFromTheMenuThroughTheMapsAndQuits) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
     GameCopy game;
     fs::copy_file(ENGINE_CS_GAME_TEST_DLL, game.Folder() / "MonoGame" / "MonoGame.dll",
                   fs::copy_options::overwrite_existing);
-    AddAutopilot(game.Folder() / "Game Assets" / "Maps" / "MainMenu.pfb", "Maps/Meadow.pfb");
-    AddAutopilot(game.Folder() / "Game Assets" / "Maps" / "Meadow.pfb", "");
+    const fs::path maps = game.Folder() / "Game Assets" / "Maps";
+    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", "Maps/Meadow.pfb"));
+    ASSERT_TRUE(AddAutopilot(maps / "Meadow.pfb", " "));
+    ASSERT_TRUE(AddAutopilot(maps / "Caverns.pfb", ""));
     GameProcess run(game.Folder(), {}, game.Output());
     ASSERT_TRUE(run.Started());
     const RunResult result = run.Wait();
     EXPECT_TRUE(result.exited) << "killed by " << result.signal;
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 0) << game.OutputText();
     EXPECT_FALSE(game.HasLogs());
     const std::vector<std::string> expected{
         "start Maps/MainMenu.pfb",
@@ -203,6 +213,12 @@ TEST(GameRun, PlaysFromTheMenuIntoAMapAndQuits) {
         "entity Pinwheel Slow spinner 45 turned",
         "entity Pinwheel Fast spinner 90 turned",
         "entity Hub",
+        "entity Hub",
+        "load  ",
+        "start Maps/Caverns.pfb",
+        "entity Camera",
+        "entity Cave",
+        "entity Pinwheel Backwards spinner -30 turned",
         "entity Hub",
         "quit",
     };

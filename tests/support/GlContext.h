@@ -5,7 +5,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include "GlDriverPin.h"
+#include "core/GlDriverPin.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,13 +1,11 @@
-#pragma once
-// Keeps the GL driver's libraries loaded until the process ends, so the leak checker can still
-// attribute (and suppress) the driver's own allocations after the display is closed at exit.
-// Call once a context exists.
+#include "core/GlDriverPin.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
 #include <cstring>
 
-inline void PinGlDriverModules() {
+void PinGlDriverModules() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) -> int {
             const char* name = info->dlpi_name;
