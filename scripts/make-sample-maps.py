@@ -3,9 +3,12 @@
 
 "Maps/MainMenu.pfb", "Maps/Meadow.pfb" and "Maps/Caverns.pfb" are the maps that
 "Settings/mapSettings.json" names by asset id; "Prefabs/Pinwheel.pfb" is a small spinning prefab
-used as a nested instance (with a script field override) by the two playable maps. The models
-get sidecars too, so the prefabs can name them by id. Every root of a map carries the
-MapComponent script. The output is the same on every run. Usage: make-sample-maps.py [game folder]
+used as a nested instance (with a script field override) by the two playable maps. Every model
+renderer draws with a material of "Materials" (".matj": the G-buffer shader of "Engine Assets",
+named by the id of its sidecar, and a shipped texture as the diffuse texture and "theTexture").
+The models and the textures the materials use get sidecars too, so they are named by fixed ids.
+Every root of a map carries the MapComponent script. The output is the same on every run.
+Usage: make-sample-maps.py [game folder]
 """
 import json
 import os
@@ -18,6 +21,16 @@ CAVERNS_ID = 6452401368179794042
 PINWHEEL_ID = 10023700741091046936
 PLANE_ID = 3011171352021513664
 CUBE_ID = 198236604943977863
+DEFAULT_TEXTURE_ID = 5480192736401128455
+TITLE_TEXTURE_ID = 12873605517740993126
+BACKDROP_MATERIAL_ID = 7204518840137962215
+GROUND_MATERIAL_ID = 16608271932244578013
+STONE_MATERIAL_ID = 3907713256489310784
+PINWHEEL_MATERIAL_ID = 14121394685227351539
+
+# The engine shader every material draws with, named by the id of its sidecar.
+GBUFFER_SHADER = "Engine Assets/Shaders/framebuffers_gbuffer.vert"
+GL_SAMPLER_2D = 35678
 
 
 def vec(x=0.0, y=0.0, z=0.0):
@@ -39,10 +52,22 @@ def camera(ortho_size):
     return {"type-name": "Component_Camera", "isActive": True, "orthoSize": float(ortho_size)}
 
 
-def model(model_id):
-    return {"type-name": "Component_ModelRenderer", "isActive": True, "modelName": model_id,
-            "spriteAnimation": False, "planar": False, "animation": 0.0,
-            "shadowCaster": True, "directionalShadowCaster": True}
+def model(model_id, material_id):
+    """A model renderer and the material of its one mesh."""
+    return [{"type-name": "Component_ModelRenderer", "isActive": True, "modelName": model_id,
+             "spriteAnimation": False, "planar": False, "animation": 0.0,
+             "shadowCaster": True, "directionalShadowCaster": True},
+            {"type-name": "Component_Material", "isActive": True, "size": 1, "names": [material_id]}]
+
+
+def material(shader_id, texture_id, colour):
+    """A ".matj" drawing texture_id with the given shader; the shader's other uniforms are added
+    by the engine when it reads the file."""
+    return {"StringTextureDiffuse": texture_id, "shader": shader_id,
+            "shader_doublesided": False, "shader_transparency": False,
+            "specularIntensity": 0.5, "shininess": 0.5, "tiling_x_detail": 0.0, "tiling_y_detail": 0.0,
+            "diffuseColour": vec(*colour), "slotSize": 1,
+            "slots": [{"type": GL_SAMPLER_2D, "name": "theTexture", "textureData": texture_id}]}
 
 
 def text_ui(text, position, scale):
@@ -56,7 +81,9 @@ def text_ui(text, position, scale):
 
 
 def node(name, components, children=(), instances=()):
-    return {"Name": name, "allComponent": list(components), "allchild": list(children) or None,
+    """components: component objects, or lists of them (flattened in order)."""
+    flat = [c for entry in components for c in (entry if isinstance(entry, list) else [entry])]
+    return {"Name": name, "allComponent": flat, "allchild": list(children) or None,
             "instanceData": list(instances) or None}
 
 
@@ -76,17 +103,17 @@ MAIN_MENU = map_root("Main Menu", True, " ", [
     node("Camera", [transform((0, 0, 10)), camera(5)]),
     node("Title", [transform(), text_ui("Velmoor", (0.5, 0.6), (1.0, 1.0)),
                    scripts(("Greeter", {"label": "greeting", "widget": 0}))]),
-    node("Backdrop", [transform((0, 0, -1), (90, 0, 0), (8, 1, 4.5)), model(PLANE_ID)]),
+    node("Backdrop", [transform((0, 0, -1), (90, 0, 0), (8, 1, 4.5)), model(PLANE_ID, BACKDROP_MATERIAL_ID)]),
 ])
 
-PINWHEEL = node("Pinwheel", [transform(), model(PLANE_ID), scripts(("Spinner", {"degreesPerSecond": 45.0}))], [
-    node("Hub", [transform((0, 0, 0.1), scale=(0.2, 0.2, 0.2)), model(CUBE_ID)]),
+PINWHEEL = node("Pinwheel", [transform(), model(PLANE_ID, PINWHEEL_MATERIAL_ID), scripts(("Spinner", {"degreesPerSecond": 45.0}))], [
+    node("Hub", [transform((0, 0, 0.1), scale=(0.2, 0.2, 0.2)), model(CUBE_ID, STONE_MATERIAL_ID)]),
 ])
 
 MEADOW = map_root("Meadow", False, " ", [
     node("Camera", [transform((0, 0, 10)), camera(8)]),
-    node("Ground", [transform((0, -3, 0), (90, 0, 0), (12, 1, 1)), model(PLANE_ID)]),
-    node("Windmill", [transform((-4, 0, 0)), model(CUBE_ID), scripts(("Spinner", {"degreesPerSecond": 20.0}))]),
+    node("Ground", [transform((0, -3, 0), (90, 0, 0), (12, 1, 1)), model(PLANE_ID, GROUND_MATERIAL_ID)]),
+    node("Windmill", [transform((-4, 0, 0)), model(CUBE_ID, PINWHEEL_MATERIAL_ID), scripts(("Spinner", {"degreesPerSecond": 20.0}))]),
 ], [
     instance(PINWHEEL_ID, "Pinwheel Slow", translate=(2, 1, 0)),
     instance(PINWHEEL_ID, "Pinwheel Fast", translate=(5, 2, 0), scale=(0.5, 0.5, 0.5),
@@ -95,7 +122,7 @@ MEADOW = map_root("Meadow", False, " ", [
 
 CAVERNS = map_root("Caverns", False, " ", [
     node("Camera", [transform((0, 0, 10)), camera(6)]),
-    node("Cave", [transform(scale=(20, 10, 20)), model(CUBE_ID)]),
+    node("Cave", [transform(scale=(20, 10, 20)), model(CUBE_ID, STONE_MATERIAL_ID)]),
 ], [
     instance(PINWHEEL_ID, "Pinwheel Backwards", translate=(0, 2, 0), rotation=(0, 0, 30),
              overrides=[("Spinner", {"degreesPerSecond": -30.0})]),
@@ -108,9 +135,18 @@ PREFABS = [
     ("Prefabs/Pinwheel.pfb", PINWHEEL_ID, PINWHEEL),
 ]
 
+MATERIALS = [  # (file, id, diffuse texture id, diffuse colour)
+    ("Materials/Backdrop.matj", BACKDROP_MATERIAL_ID, TITLE_TEXTURE_ID, (1.0, 1.0, 1.0)),
+    ("Materials/Ground.matj", GROUND_MATERIAL_ID, DEFAULT_TEXTURE_ID, (0.36, 0.62, 0.30)),
+    ("Materials/Stone.matj", STONE_MATERIAL_ID, DEFAULT_TEXTURE_ID, (0.45, 0.47, 0.52)),
+    ("Materials/Pinwheel.matj", PINWHEEL_MATERIAL_ID, DEFAULT_TEXTURE_ID, (0.95, 0.55, 0.25)),
+]
+
 SIDECARS_ONLY = [
     ("Models/plane.fbx", PLANE_ID),
     ("Models/inverseCube.fbx", CUBE_ID),
+    ("Textures/default.png", DEFAULT_TEXTURE_ID),
+    ("Textures/pellitrove.png", TITLE_TEXTURE_ID),
 ]
 
 
@@ -125,8 +161,13 @@ def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(__file__), "..", "game"))
     assets = os.path.join(root, "Game Assets")
-    for rel, asset_id, prefab in PREFABS:
-        write_json(os.path.join(assets, rel), prefab)
+    with open(os.path.join(root, GBUFFER_SHADER + ".smeta"), encoding="utf-8") as f:
+        shader_id = json.load(f)["uuid"]
+    files = list(PREFABS)
+    files += [(rel, asset_id, material(shader_id, texture_id, colour))
+              for rel, asset_id, texture_id, colour in MATERIALS]
+    for rel, asset_id, contents in files:
+        write_json(os.path.join(assets, rel), contents)
         write_json(os.path.join(assets, rel + ".smeta"), {"data": None, "uuid": asset_id})
     for rel, asset_id in SIDECARS_ONLY:
         write_json(os.path.join(assets, rel + ".smeta"), {"data": None, "uuid": asset_id})

@@ -11,6 +11,7 @@
 #include "assets/Sidecar.h"
 #include "core/Json.h"
 #include "ecs/Component_Transform.h"
+#include "scene/Component_Material.h"
 #include "scene/Component_ModelRenderer.h"
 #include "scene/Component_Mono.h"
 #include "scene/Maps.h"
@@ -32,6 +33,7 @@ protected:
             const fs::path relative = fs::relative(entry.path(), GameAssets);
             if (entry.path().extension() == ".pfb") prefabs_.LoadNow(GameAssets, relative);
             if (entry.path().extension() == ".fbx") models_.insert(Corvath::ReadSidecar(entry.path(), relative).id);
+            if (entry.path().extension() == ".matj") materials_.insert(Corvath::ReadSidecar(entry.path(), relative).id);
         }
         MapSettingsFromJson(ParseJsonFile(std::string(ENGINE_GAME_DIR) + "/Settings/mapSettings.json"));
     }
@@ -58,15 +60,21 @@ protected:
 
     AssetStore<Prefab, PrefabIOHandler> prefabs_;
     std::set<Corvath::AssetUUID> models_;
+    std::set<Corvath::AssetUUID> materials_;
 };
 
+template <class T>
+const T* FindComponent(const PrefabNode& node) {
+    for (const auto& component : node.components)
+        if (const auto* found = dynamic_cast<const T*>(component.get())) return found;
+    return nullptr;
+}
+
 const SavedScript* FindScript(const PrefabNode& node, const std::string& className) {
-    for (const auto& component : node.components) {
-        const auto* scripts = dynamic_cast<const Component_Mono*>(component.get());
-        if (!scripts || !scripts->savedState) continue;
-        for (const SavedScript& saved : *scripts->savedState)
-            if (saved.className == className) return &saved;
-    }
+    const auto* scripts = FindComponent<Component_Mono>(node);
+    if (!scripts || !scripts->savedState) return nullptr;
+    for (const SavedScript& saved : *scripts->savedState)
+        if (saved.className == className) return &saved;
     return nullptr;
 }
 
@@ -80,7 +88,8 @@ TEST_F(SampleGameMapsTest, TheMapSettingsNameTheShippedMaps) {
 }
 
 // Every node has one active transform record of non-zero scale, first; every nested instance
-// names a shipped prefab and has a non-zero scale; every model reference names a shipped model.
+// names a shipped prefab and has a non-zero scale; every model reference names a shipped model, and
+// its node has a material list naming shipped materials only.
 TEST_F(SampleGameMapsTest, EveryPrefabIsWellFormed) {
     int nodes = 0;
     ForEachNode([&](const std::string& file, const PrefabNode& node) {
@@ -98,6 +107,13 @@ TEST_F(SampleGameMapsTest, EveryPrefabIsWellFormed) {
             }
             if (const auto* renderer = dynamic_cast<const Component_ModelRenderer*>(component.get())) {
                 EXPECT_EQ(models_.count(renderer->model.GetUUID()), 1u) << where;
+                const Component_Material* list = FindComponent<Component_Material>(node);
+                ASSERT_NE(list, nullptr) << where << " draws without materials";
+                EXPECT_FALSE(list->materials.empty()) << where;
+            }
+            if (const auto* list = dynamic_cast<const Component_Material*>(component.get())) {
+                for (const auto& material : list->materials)
+                    EXPECT_EQ(materials_.count(material.GetUUID()), 1u) << where << " material " << material.GetUUID();
             }
         }
         for (const PrefabInstance& instance : node.instances) {
