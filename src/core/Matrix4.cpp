@@ -117,11 +117,10 @@ Matrix4 Matrix4::Rotate(const Matrix4& m, float angle, Vector3& axis) {
 }
 
 Matrix4 Matrix4::RotateEulerDegrees(const Matrix4& m, const Vector3& degrees) {
-    constexpr float k = 0.017453292f;
     Vector3 ax = AxisX, ay = AxisY, az = AxisZ;
-    Matrix4 r = Rotate(m, degrees.x * k, ax);
-    r = Rotate(r, degrees.y * k, ay);
-    return Rotate(r, degrees.z * k, az);
+    Matrix4 r = Rotate(m, degrees.x * DegreesToRadians, ax);
+    r = Rotate(r, degrees.y * DegreesToRadians, ay);
+    return Rotate(r, degrees.z * DegreesToRadians, az);
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #pragma once
 // Plain float vectors, copied by value.
 
+// Degrees to radians, at the float precision every angle of the engine uses.
+inline constexpr float DegreesToRadians = 0.017453292f;
+
 struct Vector2 {
     float x = 0.0f, y = 0.0f;
 };

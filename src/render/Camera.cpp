@@ -11,8 +11,6 @@ std::shared_ptr<Camera> ActiveCamera;
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-
 Vector3 NormalizedUnlessZero(Vector3 v) {
     v.Normalize();
     return v;
@@ -35,7 +33,7 @@ Camera::Camera() {
 }
 
 void Camera::UpdateBasis() {
-    const float y = yaw * kDegreesToRadians, p = pitch * kDegreesToRadians;
+    const float y = yaw * DegreesToRadians, p = pitch * DegreesToRadians;
     front = NormalizedUnlessZero({std::cos(y) * std::cos(p), std::sin(p), std::sin(y) * std::cos(p)});
     right = NormalizedUnlessZero(Cross(front, AxisY));
     up = NormalizedUnlessZero(Cross(right, front));
@@ -54,7 +52,7 @@ void Camera::UpdateProjection() {
         projection = Matrix4::Ortho(-x, x, -yExtent, yExtent, 0.0f, 10000.0f);
     } else if (projectionMode == ProjectionPerspective) {
         constexpr float nearZ = 0.1f, farZ = 300.0f;
-        const float t = std::tan(zoom * kDegreesToRadians * 0.5f);
+        const float t = std::tan(zoom * DegreesToRadians * 0.5f);
         projection = Matrix4{};
         projection.m[0] = 1.0f / ((w / h) * t);
         projection.m[5] = 1.0f / t;

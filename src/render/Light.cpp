@@ -10,7 +10,6 @@ Light::~Light() = default;
 ShadowMap* Light::GetShadowMap() const { return shadowMap.get(); }
 
 Vector3 LightDirectionFromAngles(const Vector3& degrees) {
-    constexpr float radiansPerDegree = 0.017453292f;
-    const float a = degrees.x * radiansPerDegree, b = degrees.y * radiansPerDegree;
+    const float a = degrees.x * DegreesToRadians, b = degrees.y * DegreesToRadians;
     return {std::cos(b) * std::cos(a), std::sin(b), -std::sin(a) * std::cos(b)};
 }

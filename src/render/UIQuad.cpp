@@ -102,7 +102,7 @@ void DrawUIQuad(const Corvath::AssetPointer<Model>& model, Material* material, f
 
     Vector3 axis = AxisZ;
     Matrix4 m = Matrix4::Translate(Matrix4::Identity(), Vector3{anchorX * W + offsetX, anchorY * H + offsetY, z});
-    m = Matrix4::Rotate(m, rotation * 0.017453292f, axis);
+    m = Matrix4::Rotate(m, rotation * DegreesToRadians, axis);
     for (int row = 0; row < 4; ++row) {
         m.m[row] *= width;
         m.m[4 + row] *= height;

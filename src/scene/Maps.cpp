@@ -5,6 +5,7 @@
 #include "core/Json.h"
 #include "core/Limits.h"
 #include "core/Log.h"
+#include "core/ScopedCount.h"
 #include "ecs/ECS.h"
 #include "scene/PrefabInstantiation.h"
 #include "scripting/MonoSystem.h"
@@ -27,13 +28,6 @@ std::string ReportedPendingRequest;
 bool ReloadDeferred = false;
 // Reloads running, the outermost first.
 int ReloadDepth = 0;
-
-struct ReloadScope {
-    ReloadScope() { ++ReloadDepth; }
-    ~ReloadScope() { --ReloadDepth; }
-    ReloadScope(const ReloadScope&) = delete;
-    ReloadScope& operator=(const ReloadScope&) = delete;
-};
 
 // A script's reload, unless scripts have asked for reloads from inside reloads too deep already.
 void ReloadFromScript() {
@@ -158,7 +152,7 @@ void ApplyMapChangeRequest() {
 }
 
 void ReloadCurrentMap() {
-    ReloadScope reloading;
+    ScopedCount reloading(ReloadDepth);
     RebuildWorld(CurrentMap, false, std::string());
     StartWorld();
     RunDeferredMapReload();

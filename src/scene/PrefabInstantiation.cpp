@@ -5,6 +5,7 @@
 
 #include "core/Limits.h"
 #include "core/Log.h"
+#include "core/ScopedCount.h"
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
 #include "gameplay/AnimatorSystem.h"
@@ -103,13 +104,6 @@ std::size_t CountTree(const PrefabWrapper& wrapper) {
 
 // Instantiations in progress, start steps included: while it is not zero a tree is half built.
 int BuildDepth = 0;
-
-struct BuildScope {
-    BuildScope() { ++BuildDepth; }
-    ~BuildScope() { --BuildDepth; }
-    BuildScope(const BuildScope&) = delete;
-    BuildScope& operator=(const BuildScope&) = delete;
-};
 
 // The entities each running Instantiate has still to create, innermost last. A spawn made meanwhile
 // (from a script constructor or "Start") may only use the free ids that are not reserved, so every
@@ -239,7 +233,7 @@ void CopyComponentToEntity(Entity e, const std::string& typeName, Component& rec
 }
 
 Entity InstantiatePrefabNode(Entity e, const PrefabNode& node, bool initScripts) {
-    BuildScope building;
+    ScopedCount building(BuildDepth);
     for (const auto& record : node.components) CopyRecord(e, record->TypeName(), *record);
     TransformManager& transforms = *SystemHandles.transformManager;
     if (!HasComponent<Component_Transform>(e)) {
@@ -261,7 +255,7 @@ Entity InstantiatePrefabNode(Entity e, const PrefabNode& node, bool initScripts)
 Entity InstantiateNestedPrefab(Entity parent, const PrefabInstance& instance, bool initScripts) {
     const PrefabWrapper* target = NestedTarget(instance, InstantiationStack, true);
     if (!target) return NoEntity;
-    BuildScope building;
+    ScopedCount building(BuildDepth);
     const Entity r = CreateTreeEntity();
     FillRoot(r, *target, instance.prefab, false);
     TransformManager& transforms = *SystemHandles.transformManager;
@@ -294,7 +288,7 @@ Entity Instantiate(const Corvath::AssetPointer<Prefab>& prefab, bool initScripts
     OwnChain chain;
     const std::size_t needed = NeededIfFits(*wrapper);
     if (needed == 0) return NoEntity;
-    BuildScope building;
+    ScopedCount building(BuildDepth);
     Reservation reservation(needed);
     const Entity root = CreateTreeEntity();
     FillRoot(root, *wrapper, prefab, initScripts);
