@@ -27,14 +27,10 @@ Component_Collider& Component_Collider::operator=(Component_Collider&& other) no
 }
 
 void Component_Collider::ClearContacts() {
-    PhysicsManager* physics = FindPhysicsManager();
-    for (PartnerSet& set : partners)
-        for (Component_Collider* partner : set) {
-            if (physics) physics->exitEvents.Emplace(owner, partner->owner);
-            if (partner != this)
-                for (PartnerSet& theirs : partner->partners) theirs.erase(this);
-        }
-    for (PartnerSet& set : partners) set.clear();
+    if (PhysicsManager* physics = FindPhysicsManager())
+        for (const PartnerSet& set : partners)
+            for (const Component_Collider* partner : set) physics->exitEvents.Emplace(owner, partner->owner);
+    LeavePartners();
 }
 
 void Component_Collider::LeavePartners() {
