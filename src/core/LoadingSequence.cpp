@@ -85,7 +85,6 @@ void LoadingSequence::Update(float unscaledDelta, ILoadingServices& services) {
 SplashFrame LoadingSequence::Frame() const {
     const float f = std::min(1.0f, std::max(0.0f, 2.0f * timer));
     SplashFrame frame;
-    frame.progress = progress;
     switch (step) {
     case 1: frame = {SplashLogo::School, f}; break;
     case 2: frame = {SplashLogo::School, 1.0f}; break;

@@ -34,26 +34,11 @@ namespace {
 
 AssetLoadPool* Pool() { return GameAssetManager.loadPool.get(); }
 
-Corvath::AssetUUID FindEngineTexture(const std::string& name) {
-    return EngineAssetManager.Store<AssetTypes::Texture>().FindUUIDByName(name);
-}
-
-// Where the UI finds its assets by name.
-UIAssetLookup UILookup() {
-    return {FindEngineTexture,
-            [](const std::string& name) { return GameAssetManager.Store<AssetTypes::Texture>().FindUUIDByName(name); },
-            [](const std::string& name) { return GameAssetManager.Store<AssetTypes::Model>().FindUUIDByName(name); },
-            [](const std::string& name) { return EngineAssetManager.Store<AssetTypes::Shader>().FindUUIDByName(name); }};
-}
-
 class EngineLoadingServices final : public ILoadingServices {
 public:
     void SetCameraScreenSizes() override {
-        for (Camera* camera : {GameCamera.get(), SceneViewCamera.get()}) {
-            if (!camera) continue;
-            camera->viewportWidth = static_cast<float>(FramebufferSize.width);
-            camera->viewportHeight = static_cast<float>(FramebufferSize.height);
-        }
+        for (Camera* camera : {GameCamera.get(), SceneViewCamera.get()})
+            SetCameraViewportSize(camera, FramebufferSize.width, FramebufferSize.height);
     }
     void StartGameAssetLoad() override { ::StartGameAssetLoad(); }
     std::size_t RemainingJobs() override { return Pool() ? Pool()->remaining : 0; }
@@ -68,7 +53,7 @@ public:
         LoadRendererShaders();
         CreateMainDirectionalLight();
         CreateRenderTargets(FramebufferSize.width, FramebufferSize.height);
-        LoadUIAssets(UILookup());
+        LoadUIAssets();
     }
     void RequestMenuMap() override {
         LoadMapSettings();
@@ -112,10 +97,10 @@ void InitEngine() {
     CreateVolumetricTarget(FramebufferSize.width, FramebufferSize.height);
     InitAssetSystem();
     LoadEngineAssets();
-    InitRenderer(FramebufferSize.width, FramebufferSize.height, FindEngineTexture);
+    InitRenderer(FramebufferSize.width, FramebufferSize.height);
     LoadRendererShaders();
     std::srand(static_cast<unsigned>(std::clock()));
-    InitUIResources(UILookup());
+    InitUIResources();
     LastFrameTime = 0.0f;
     glfwSetWindowFocusCallback(MainWindow, WindowFocusCallback);
 }

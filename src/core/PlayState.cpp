@@ -63,10 +63,7 @@ void PlayInit() {
     InvokeObjectList("Start");
     ActiveCamera = GameCamera;
     FixedStepAccumulator = 0.0f;
-    if (GameCamera) {
-        GameCamera->viewportWidth = static_cast<float>(FramebufferSize.width);
-        GameCamera->viewportHeight = static_cast<float>(FramebufferSize.height);
-    }
+    SetCameraViewportSize(GameCamera.get(), FramebufferSize.width, FramebufferSize.height);
     StartSystems();
     LoadMenuMap();
 }

@@ -117,8 +117,12 @@ void InitCameras(int framebufferWidth, int framebufferHeight) {
     GameCamera->yaw = -90.0f;
     GameCamera->projectionMode = ProjectionOrthographic;
 
-    for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()}) {
-        camera->viewportWidth = static_cast<float>(framebufferWidth);
-        camera->viewportHeight = static_cast<float>(framebufferHeight);
-    }
+    for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()})
+        SetCameraViewportSize(camera, framebufferWidth, framebufferHeight);
+}
+
+void SetCameraViewportSize(Camera* camera, int framebufferWidth, int framebufferHeight) {
+    if (camera == nullptr) return;
+    camera->viewportWidth = static_cast<float>(framebufferWidth);
+    camera->viewportHeight = static_cast<float>(framebufferHeight);
 }

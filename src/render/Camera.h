@@ -65,3 +65,5 @@ extern std::shared_ptr<Camera> ActiveCamera;
 
 // Makes both cameras with their start values and gives them the framebuffer size as viewport size.
 void InitCameras(int framebufferWidth, int framebufferHeight);
+// Gives the camera the framebuffer size in pixels as its viewport size; a null camera is skipped.
+void SetCameraViewportSize(Camera* camera, int framebufferWidth, int framebufferHeight);

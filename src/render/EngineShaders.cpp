@@ -1,5 +1,7 @@
 #include "render/EngineShaders.h"
 
+#include "render/RebindByName.h"
+
 ShaderHandle shader_meshPaint, shader_highlight, framebuffers_downsample, shader_picking, shader_pickingpivot,
     directional_shadow_map, directional_shadow_map_sprite, shader_cubemap_directional_shadow_map, skybox,
     framebuffers_gbuffer_lighting, framebuffers_gbuffer_ui, framebuffers_compositepass, framebuffers_finalpass,
@@ -43,8 +45,6 @@ const EngineShaderSlot UIShaderTable[UIShaderCount] = {SLOT(shader_text), SLOT(s
 #undef SLOT
 
 void BindEngineShaders(const EngineShaderSlot* slots, std::size_t count, const ShaderNameLookup& find) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const Corvath::AssetUUID id = find(std::string("Shaders/") + slots[i].name + ".vert");
-        if (id != slots[i].handle->GetUUID()) *slots[i].handle = id;
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        RebindByName(*slots[i].handle, find, std::string("Shaders/") + slots[i].name + ".vert");
 }

@@ -43,8 +43,6 @@ void BindEngineShaders(const EngineShaderSlot* slots, std::size_t count, const S
 
 // Binds the 27 renderer handles from the engine shader store.
 void LoadRendererShaders();
-// Binds the three UI handles from the engine shader store.
-void LoadUIShaders();
 
 // The shader behind a handle when it is bound to a compiled program; null otherwise.
 inline const Shader* UsableShader(const ShaderHandle& handle) {

@@ -58,7 +58,6 @@ Font Font::Load(const std::string& path, std::uint64_t pixelSize) {
         return font;
     }
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
-    FT_Load_Char(face, 'X', FT_LOAD_RENDER);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int code = 0; code < FontGlyphCount; ++code) {

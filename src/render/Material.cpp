@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/Json.h"
+#include "render/EngineShaders.h"
 #include "render/Uploadable.h"
 
 namespace {
@@ -44,8 +45,7 @@ bool Uniform::ValueMatchesType() const {
 }
 
 const Shader* Material::LoadedShader() const {
-    const Shader* s = shader.GetAsset();
-    return s != nullptr && s->Program() != 0 ? s : nullptr;
+    return UsableShader(shader);
 }
 
 void Material::FromJson(const Json::Value& object) {

@@ -25,8 +25,6 @@ UIAssetLookup RootLookups() {
 
 void LoadRendererShaders() { BindEngineShaders(RendererShaderTable, RendererShaderCount, FindEngineShader); }
 
-void LoadUIShaders() { BindEngineShaders(UIShaderTable, UIShaderCount, FindEngineShader); }
-
 void InitUIResources() { InitUIResources(RootLookups()); }
 
 void LoadUIAssets() { LoadUIAssets(RootLookups()); }

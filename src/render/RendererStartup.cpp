@@ -2,6 +2,7 @@
 
 #include "render/Camera.h"
 #include "render/RenderTarget.h"
+#include "render/RebindByName.h"
 #include "render/UIResources.h"
 
 Corvath::AssetPointer<Texture> BrdfLut;

@@ -1,7 +1,5 @@
 #include "render/ShaderIOHandler.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -35,11 +33,11 @@ Shader ReadShaderSources(const std::string& vertexPath) {
 
 namespace {
 
+// The file's status-change and modification times into out[0] and out[1]; zeros when unreadable.
 void StatTimes(const std::string& path, std::int64_t* out) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return;
-    out[0] = static_cast<std::int64_t>(st.st_ctime);
-    out[1] = static_cast<std::int64_t>(st.st_mtime);
+    const Corvath::DefaultCTime record(path);
+    out[0] = record.ctime;
+    out[1] = record.mtime;
 }
 
 } // namespace

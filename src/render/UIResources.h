@@ -11,6 +11,7 @@
 #include "assets/Model.h"
 #include "assets/Texture.h"
 #include "render/Font.h"
+#include "render/RebindByName.h"
 
 using TextureHandle = Corvath::AssetPointer<Texture>;
 using ModelHandle = Corvath::AssetPointer<Model>;
@@ -50,11 +51,3 @@ void InitUIResources();
 void LoadUIAssets();
 // Teardown: the three fonts and their glyph textures.
 void FreeUIFonts();
-
-// Re-points a handle to the id found for name, when it differs from the one it holds.
-template <class T>
-void RebindByName(Corvath::AssetPointer<T>& handle, const std::function<Corvath::AssetUUID(const std::string&)>& find,
-                  const std::string& name) {
-    const Corvath::AssetUUID id = find ? find(name) : 0;
-    if (id != handle.GetUUID()) handle = id;
-}
