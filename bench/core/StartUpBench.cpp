@@ -23,6 +23,7 @@
 #include "core/LoadingState.h"
 #include "core/Log.h"
 #include "core/PlayState.h"
+#include "support/GameFolder.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -92,10 +93,7 @@ GameStateTable TimedTable() {
 fs::path MakeGameCopy(int count) {
     std::string pattern = (fs::temp_directory_path() / "engine-bench-XXXXXX").string();
     const fs::path root = mkdtemp(pattern.data());
-    for (const auto& entry : fs::directory_iterator(ENGINE_GAME_DIR)) {
-        if (entry.path().filename() == "Logs") continue;
-        fs::copy(entry.path(), root / entry.path().filename(), fs::copy_options::recursive);
-    }
+    CopyGameFolder(root);
     const fs::path folder = root / "Game Assets" / "Bench";
     fs::create_directories(folder);
     std::vector<unsigned char> pixels(16 * 16 * 4);

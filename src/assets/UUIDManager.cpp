@@ -55,7 +55,6 @@ void CloseRegistry(UUIDRegistry& registry) {
     if (Closed()) return;
     for (auto& entry : registry.listeners) entry.second.UnbindAll();
     registry.listeners.clear();
-    registry.listenerTotal = 0;
     registry.wrappers.clear();
     registryClosed.store(true, std::memory_order_release);
 }
@@ -148,7 +147,6 @@ void UUIDManager::UnregisterUUID(AssetUUID id) {
     std::lock_guard<std::mutex> lock(registry.listenerLock);
     const auto it = registry.listeners.find(id);
     if (it == registry.listeners.end()) return;
-    registry.listenerTotal -= it->second.Count();
     it->second.UnbindAll();
     registry.listeners.erase(it);
 }
@@ -162,7 +160,6 @@ void UUIDManager::RegisterPointer(IAssetPointer* handle) {
     handle->Bind(id, FindWrapper(registry, id));
     if (handle->list_ != nullptr) return;
     registry.listeners[id].Append(*handle);
-    ++registry.listenerTotal;
 }
 
 void UUIDManager::UnregisterPointer(IAssetPointer* handle) {
@@ -174,7 +171,6 @@ void UUIDManager::UnregisterPointer(IAssetPointer* handle) {
     ListenerList* const list = handle->list_;
     if (id == 0 || list == nullptr) return;
     list->Remove(*handle);
-    --registry.listenerTotal;
     if (list->Count() == 0) registry.listeners.erase(id);
 }
 
@@ -187,7 +183,9 @@ std::size_t UUIDManager::ListenerCount() {
     if (Closed()) return 0;
     UUIDRegistry& registry = Registry();
     std::lock_guard<std::mutex> lock(registry.listenerLock);
-    return registry.listenerTotal;
+    std::size_t total = 0;
+    for (const auto& entry : registry.listeners) total += entry.second.Count();
+    return total;
 }
 
 std::size_t UUIDManager::ListenerCount(AssetUUID id) {

@@ -74,7 +74,6 @@ struct UUIDRegistry {
     std::mutex wrapperLock;
     // The listening handles by id (ascending), each id's in the order they were listed.
     std::map<AssetUUID, ListenerList> listeners;
-    std::size_t listenerTotal = 0;
     std::mutex listenerLock;
     std::mt19937 generator;
     bool seedOnFirstUse = true;

@@ -7,23 +7,20 @@
 
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
-#include "ecs/TransformManager.h"
 #include "scene/Component_AudioListener.h"
 #include "scene/Component_AudioSource.h"
 #include "scene/Component_Rigidbody.h"
+#include "scene/EntityTransform.h"
 
 namespace {
 
 std::atomic<AudioManager*> gInstance{nullptr};
 std::mutex gInstanceLock;
 
-// The entity's world position (brought up to date); (0, 0, 0) without a transform.
-Vector3 WorldPosition(Entity entity) {
-    if (!IsLivingEntity(entity)) return {};
-    Component_Transform* t = TryGetComponent<Component_Transform>(entity);
-    if (!t) return {};
-    const Matrix4 world = SystemHandles.transformManager ? SystemHandles.transformManager->GetWorldMatrix(*t) : t->world;
-    return {world.m[12], world.m[13], world.m[14]};
+// The entity's world position (brought up to date); (0, 0, 0) for a dead entity or one without a
+// transform.
+Vector3 EntityPosition(Entity entity) {
+    return IsLivingEntity(entity) ? WorldPosition(TryGetComponent<Component_Transform>(entity)) : Vector3Zero;
 }
 
 } // namespace
@@ -105,7 +102,7 @@ void AudioManager::UpdateListener() {
     if (!listener_ || listener_->owner == NoEntity) return;
     const Entity entity = listener_->owner;
     Echo::Attributes3D attributes;
-    attributes.position = WorldPosition(entity) + Vector3{0.0f, 0.0f, 10.0f};
+    attributes.position = EntityPosition(entity) + Vector3{0.0f, 0.0f, 10.0f};
     attributes.velocity = BodyVelocity(entity);
     attributes.forward = listenerForward_;
     attributes.up = listenerUp_;
@@ -127,7 +124,7 @@ void AudioManager::PlaySfxFromGroup(Entity entity, const std::string& sfxGroup, 
     } else if (const Component_AudioSource* source = TryGetComponent<Component_AudioSource>(entity)) {
         group = source->channelGroup;
     }
-    PlayClip(clip, group, WorldPosition(entity), BodyVelocity(entity), volume, stopGroupFirst);
+    PlayClip(clip, group, EntityPosition(entity), BodyVelocity(entity), volume, stopGroupFirst);
 }
 
 void AudioManager::PlayClip(const Corvath::AssetPointer<AudioClip>& clipHandle, const std::string& channelGroupName,
@@ -154,12 +151,10 @@ void AudioManager::PlayClip(const Corvath::AssetPointer<AudioClip>& clipHandle, 
 
     Echo::Channel& channel = sfxChannels_[slot];
     channel = CoreSystem().PlaySound(clip->sound, group, true);
+    channel.SetVolume(volume * masterVolume_ * clip->volume);
     if (clip->is3D) {
         channel.Set3DAttributes(position, velocity);
-        channel.SetVolume(volume * masterVolume_ * clip->volume);
         UpdateListener();
-    } else {
-        channel.SetVolume(volume * masterVolume_ * clip->volume);
     }
     channel.SetPaused(false);
 }

@@ -101,10 +101,24 @@ ALuint TakeSource(State& s) {
     return source;
 }
 
+// Distances between which a 3D voice's attenuation applies: full gain nearer than the first,
+// no further attenuation beyond the second.
+constexpr float MinDistance = 1.0f;
+constexpr float MaxDistance = 10000.0f;
+
 void ApplyDistanceSettings(State& s, ALuint source) {
-    alSourcef(source, AL_REFERENCE_DISTANCE, s.minDistance);
-    alSourcef(source, AL_MAX_DISTANCE, s.maxDistance);
+    alSourcef(source, AL_REFERENCE_DISTANCE, MinDistance);
+    alSourcef(source, AL_MAX_DISTANCE, MaxDistance);
     alSourcef(source, AL_ROLLOFF_FACTOR, s.rolloffScale);
+}
+
+// Destroys the context and closes the device, leaving the state without output. The context
+// must not be current on this thread.
+void DropOutput(State& s) {
+    if (s.context) alcDestroyContext(s.context);
+    if (s.device) alcCloseDevice(s.device);
+    s.context = nullptr;
+    s.device = nullptr;
 }
 
 } // namespace
@@ -140,10 +154,7 @@ std::shared_ptr<State> OpenState(const OutputConfig& config) {
         }
         if (!ok) {
             // No device: a small mono mixer keeps time so sounds still end when they should.
-            if (s->context) alcDestroyContext(s->context);
-            if (s->device) alcCloseDevice(s->device);
-            s->context = nullptr;
-            s->device = nullptr;
+            DropOutput(*s);
             s->silent = ok = OpenLoopback(*s, 11025, 1);
         }
     } else {
@@ -151,10 +162,7 @@ std::shared_ptr<State> OpenState(const OutputConfig& config) {
     }
     if (!ok) {
         // Not even a loopback mixer: handles stay valid, nothing sounds and nothing ends.
-        if (s->context) alcDestroyContext(s->context);
-        if (s->device) alcCloseDevice(s->device);
-        s->context = nullptr;
-        s->device = nullptr;
+        DropOutput(*s);
         return s;
     }
     Lock lock(*s);
@@ -175,13 +183,8 @@ void CloseState(State& s) {
     });
     s.sounds.Clear();
     s.groups.Clear();
-    if (s.context) {
-        MakeCurrent(nullptr);
-        alcDestroyContext(s.context);
-    }
-    if (s.device) alcCloseDevice(s.device);
-    s.context = nullptr;
-    s.device = nullptr;
+    if (s.context) MakeCurrent(nullptr);
+    DropOutput(s);
 }
 
 bool SanitiseVolume(float in, float* out) {

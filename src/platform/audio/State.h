@@ -42,7 +42,6 @@ struct ChannelData {
     ALuint source = 0;
     HandleId sound;
     HandleId group;
-    HandleId instance; // the event instance this voice plays, if any
     float volume = 1.0f;
     float extraGain = 1.0f; // the event's part of the gain
     bool paused = false;
@@ -68,7 +67,6 @@ struct DescriptionData {
 };
 
 struct BankData {
-    std::string path;
     std::vector<HandleId> descriptions; // file order
     std::vector<HandleId> sounds;
 };
@@ -112,8 +110,7 @@ struct State {
     std::uint64_t nextSerial = 0;
 
     Attributes3D listener;
-    float dopplerScale = 1.0f, distanceFactor = 1.0f, rolloffScale = 1.0f;
-    float minDistance = 1.0f, maxDistance = 10000.0f;
+    float rolloffScale = 1.0f;
 
     // Event side.
     std::string soundRoot;

@@ -153,7 +153,6 @@ Bank StudioSystem::LoadBankFile(const std::string& path, const std::string& name
     Lock lock(*state);
     State& s = *state;
     detail::BankData bank;
-    bank.path = path;
     std::map<std::tuple<std::string, bool, bool>, HandleId> made;
     for (ParsedEvent& e : events) {
         if (s.eventsByPath.count(e.description.path)) {

@@ -53,8 +53,6 @@ void System::Set3DSettings(float dopplerScale, float distanceFactor, float rollo
         return;
     Lock lock(*state_);
     State& s = *state_;
-    s.dopplerScale = dopplerScale;
-    s.distanceFactor = distanceFactor;
     s.rolloffScale = rolloffScale;
     if (!s.context) return;
     alDopplerFactor(dopplerScale);
