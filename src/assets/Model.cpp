@@ -200,7 +200,6 @@ void KeepOnlyModelFormatReaders(Assimp::Importer& importer) {
 Vector3 ToVector(const aiVector3D& v) { return {v.x, v.y, v.z}; }
 Vector3 Negated(const aiVector3D& v) { return {-v.x, -v.y, -v.z}; }
 float AxisValue(const Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 struct ImportCounts {
     std::size_t otherPrimitives = 0;  // lines and points: not part of a triangle list

@@ -1,5 +1,6 @@
 #pragma once
 // Plain float vectors, copied by value.
+#include <cmath>
 
 // Degrees to radians, at the float precision every angle of the engine uses.
 inline constexpr float DegreesToRadians = 0.017453292f;
@@ -27,6 +28,10 @@ inline constexpr Vector4 Vector4Zero{0.0f, 0.0f, 0.0f, 0.0f};
 inline constexpr Vector3 AxisX{1.0f, 0.0f, 0.0f};
 inline constexpr Vector3 AxisY{0.0f, 1.0f, 0.0f};
 inline constexpr Vector3 AxisZ{0.0f, 0.0f, 1.0f};
+
+// True when every component is finite (neither infinite nor NaN).
+inline bool IsFinite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 inline bool operator==(const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; }
 inline bool operator==(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }

@@ -57,9 +57,7 @@ public:
 
     bool Has(Entity entity) const { return InEntityRange(entity) && entityToIndex_[entity] != NoSlot; }
 
-    void OnEntityDestroyed(Entity entity) override {
-        if (Has(entity) && size_ != 0) Remove(entity);
-    }
+    void OnEntityDestroyed(Entity entity) override { Remove(entity); }
 
     // Removes the entity's component: the last live component moves into its slot, and the
     // vacated last slot is detached. Nothing for an entity without a component here.

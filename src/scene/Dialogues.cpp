@@ -1,7 +1,6 @@
 #include "scene/Dialogues.h"
 
 #include <cstdlib>
-#include <fstream>
 
 #include "core/Json.h"
 #include "core/Log.h"
@@ -58,8 +57,7 @@ void DialoguesFromJson(const Json::Value& document) {
 }
 
 void LoadDialogues() {
-    std::ifstream in(DialoguesPath, std::ios::binary);
-    const Json::Value document = ParseJsonStream(in);
+    const Json::Value document = ParseJsonFile(DialoguesPath);
     Dialogues.clear();
     DialoguesFromJson(document);
 }

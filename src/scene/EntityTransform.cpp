@@ -5,7 +5,6 @@
 #include "ecs/TransformManager.h"
 
 Component_Transform& EntityTransform(Entity entity) {
-    if (Component_Transform* transform = TryGetComponent<Component_Transform>(entity)) return *transform;
     return AddComponent<Component_Transform>(entity);
 }
 

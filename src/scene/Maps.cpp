@@ -1,6 +1,5 @@
 #include "scene/Maps.h"
 
-#include <fstream>
 
 #include "core/Json.h"
 #include "core/Limits.h"
@@ -115,8 +114,7 @@ void MapSettingsFromJson(const Json::Value& document) {
 }
 
 void LoadMapSettings() {
-    std::ifstream in(MapSettingsPath, std::ios::binary);
-    MapSettingsFromJson(ParseJsonStream(in));
+    MapSettingsFromJson(ParseJsonFile(MapSettingsPath));
 }
 
 void ApplyMapChangeRequest() {

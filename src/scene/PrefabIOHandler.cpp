@@ -7,8 +7,7 @@
 
 Prefab PrefabIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
                              const Json::Value&) {
-    std::ifstream in(fullPath, std::ios::binary);
-    const Json::Value document = ParseJsonStream(in);
+    const Json::Value document = ParseJsonFile(fullPath.string());
     Prefab prefab;
     prefab.root = std::make_unique<PrefabNode>(document, relativePath.generic_string());
     return prefab;

@@ -3,7 +3,6 @@
 #include "core/Log.h"
 #include "ecs/ECS.h"
 #include "scene/Component_Mono.h"
-#include "scripting/ManagedException.h"
 #include "scripting/ScriptRuntime.h"
 
 namespace {
@@ -39,11 +38,9 @@ void DispatchEvent(Entity entity, Entity other, const char* method) {
         const ScriptInstance& instance = (*scripts->instances)[i];
         const std::shared_ptr<Kestrune::MonoClass> scriptClass = instance.scriptClass.lock();
         if (!scriptClass || !instance.object) continue;
-        const Kestrune::MonoMethod* found = scriptClass->FindMethod(name, 1);
-        if (!found) continue;
         Entity argument = other;
         void* args[] = {&argument};
-        InvokeManaged(found->handle, instance.object.Object(), args);
+        scriptClass->Invoke(name, instance.object.Object(), args, 1);
         scripts = watched.Scripts();
         if (!scripts) return;
     }

@@ -1,8 +1,6 @@
 #pragma once
 // Entity ids and values from C# are untrusted: natives look components up through these checks, and
 // a miss makes the native do nothing and answer its miss value.
-#include <cmath>
-
 #include "core/Vector.h"
 #include "ecs/ECS.h"
 
@@ -13,6 +11,3 @@ T* FindForScript(Entity entity) {
     if (!gComponentManager || !IsLivingEntity(entity)) return nullptr;
     return TryGetComponent<T>(entity);
 }
-
-inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-inline bool IsFinite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }

@@ -1,6 +1,7 @@
 // The Input, Time and Map-quit natives against the engine core's input, clock and game state.
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@
 
 namespace {
 
-MonoObject* Api(const char* method, std::vector<void*> args = {}) {
-    const auto api = RequireClass("CoreApi");
-    return api ? api->Invoke(method, nullptr, args.data(), static_cast<std::uint32_t>(args.size())) : nullptr;
-}
-template <class T>
-T Unbox(MonoObject* boxed) {
-    return boxed ? *static_cast<T*>(mono_object_unbox(boxed)) : T{};
-}
+MonoObject* Api(const char* method, std::vector<void*> args = {}) { return CallStatic("CoreApi", method, std::move(args)); }
 int Key(int code) { return Unbox<int>(Api("Key", {&code})); }
 
 enum KeyBits { Held = 1, Up = 2, WentDown = 4, WentUp = 8 };

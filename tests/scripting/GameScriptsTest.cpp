@@ -9,12 +9,7 @@ class GameScriptsTest : public ScriptEcsTest {
 protected:
     void SetUp() override {
         EcsTest::SetUp();
-        ScriptRuntime& runtime = ScriptRuntime::Instance();
-        runtime.SetScriptSourceCheck([] { return true; });
-        const std::filesystem::path previous = std::filesystem::current_path();
-        std::filesystem::current_path(ENGINE_GAME_DIR);
-        runtime.ReloadScripts();
-        std::filesystem::current_path(previous);
+        LoadTestScripts(ENGINE_GAME_DIR);
     }
 };
 

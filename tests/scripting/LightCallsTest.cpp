@@ -11,11 +11,7 @@
 
 namespace {
 
-void SetFromScript(const char* method, Vector3 colour) {
-    const auto api = RequireClass("LightApi");
-    void* args[] = {&colour};
-    if (api) api->Invoke(method, nullptr, args, 1);
-}
+void SetFromScript(const char* method, Vector3 colour) { CallStatic("LightApi", method, {&colour}); }
 
 class LightCallsTest : public testing::Test {
 protected:

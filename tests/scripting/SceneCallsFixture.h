@@ -23,13 +23,10 @@ protected:
 
     // Calls a static method with arguments: addresses of values, or managed objects for strings.
     static MonoObject* Call(const char* className, const char* method, std::vector<void*> args = {}) {
-        const auto scriptClass = RequireClass(className);
-        return scriptClass ? scriptClass->Invoke(method, nullptr, args.data(), static_cast<std::uint32_t>(args.size()))
-                           : nullptr;
+        return CallStatic(className, method, std::move(args));
     }
     static Entity CallEntity(const char* className, const char* method, std::vector<void*> args = {}) {
-        MonoObject* boxed = Call(className, method, std::move(args));
-        return boxed ? *static_cast<Entity*>(mono_object_unbox(boxed)) : 0xFFFFFFFFu;
+        return Unbox<Entity>(Call(className, method, std::move(args)), 0xFFFFFFFFu);
     }
     static std::string CallText(const char* className, const char* method, std::vector<void*> args = {}) {
         return FromMonoString(reinterpret_cast<MonoString*>(Call(className, method, std::move(args))));

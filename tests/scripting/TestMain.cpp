@@ -7,11 +7,11 @@
 #include "ScriptTestSupport.h"
 #include "scripting/ScriptString.h"
 
-void LoadTestScripts() {
+void LoadTestScripts(const std::string& folder) {
     ScriptRuntime& runtime = ScriptRuntime::Instance();
     runtime.SetScriptSourceCheck([] { return true; });
     const std::string previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(TestAssemblyDir());
+    std::filesystem::current_path(folder);
     runtime.ReloadScripts();
     std::filesystem::current_path(previous);
 }
@@ -22,20 +22,18 @@ std::shared_ptr<Kestrune::MonoClass> RequireClass(const std::string& name) {
     return found;
 }
 
-MonoObject* CallStatic(const std::string& className, const std::string& method) {
+MonoObject* CallStatic(const std::string& className, const std::string& method, std::vector<void*> args) {
     const auto scriptClass = RequireClass(className);
-    return scriptClass ? scriptClass->InvokeStatic(method) : nullptr;
+    return scriptClass ? scriptClass->Invoke(method, nullptr, args.empty() ? nullptr : args.data(),
+                                             static_cast<std::uint32_t>(args.size()))
+                       : nullptr;
 }
 
 bool CallStaticBool(const std::string& className, const std::string& method) {
-    MonoObject* boxed = CallStatic(className, method);
-    return boxed && *static_cast<MonoBoolean*>(mono_object_unbox(boxed)) != 0;
+    return Unbox<MonoBoolean>(CallStatic(className, method), 0) != 0;
 }
 
-int CallStaticInt(const std::string& className, const std::string& method) {
-    MonoObject* boxed = CallStatic(className, method);
-    return boxed ? *static_cast<int*>(mono_object_unbox(boxed)) : -1;
-}
+int CallStaticInt(const std::string& className, const std::string& method) { return Unbox<int>(CallStatic(className, method), -1); }
 
 std::string CallStaticString(const std::string& className, const std::string& method) {
     return FromMonoString(reinterpret_cast<MonoString*>(CallStatic(className, method)));

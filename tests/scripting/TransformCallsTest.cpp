@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,23 @@
 namespace {
 
 // Calls a method of the test assembly's TransformApi, which calls the engine API as scripts do.
-MonoObject* Api(const char* method, std::vector<void*> args) {
-    const auto api = RequireClass("TransformApi");
-    return api ? api->Invoke(method, nullptr, args.data(), static_cast<std::uint32_t>(args.size())) : nullptr;
-}
+MonoObject* Api(const char* method, std::vector<void*> args) { return CallStatic("TransformApi", method, std::move(args)); }
 
 enum Which { LocalPosition, LocalRotation, LocalScale, GlobalPosition, GlobalRotation, GlobalScale };
 
 Vector3 Get(Which which, Entity e) {
     int w = which;
-    MonoObject* boxed = Api("Get", {&e, &w});
-    return boxed ? *static_cast<Vector3*>(mono_object_unbox(boxed)) : Vector3{-1, -1, -1};
+    return Unbox<Vector3>(Api("Get", {&e, &w}), {-1, -1, -1});
 }
 void Set(Which which, Entity e, Vector3 v) {
     int w = which;
     Api("Set", {&e, &w, &v});
 }
 bool ApiBool(const char* method, std::vector<void*> args) {
-    MonoObject* boxed = Api(method, std::move(args));
-    return boxed && *static_cast<MonoBoolean*>(mono_object_unbox(boxed)) != 0;
+    return Unbox<MonoBoolean>(Api(method, std::move(args)), 0) != 0;
 }
 Entity ApiEntity(const char* method, std::vector<void*> args) {
-    MonoObject* boxed = Api(method, std::move(args));
-    return boxed ? *static_cast<Entity*>(mono_object_unbox(boxed)) : 12345;
+    return Unbox<Entity>(Api(method, std::move(args)), 12345);
 }
 std::string ApiString(const char* method, Entity e) {
     return FromMonoString(reinterpret_cast<MonoString*>(Api(method, {&e})));

@@ -17,9 +17,4 @@ struct Attributes3D {
 // The one place the handedness changes.
 inline Vector3 ToOpenAL(const Vector3& v) { return {v.x, v.y, -v.z}; }
 
-// True when every component is finite: positions that are not are ignored by the layer.
-inline bool IsFinite(const Vector3& v) {
-    return v.x - v.x == 0.0f && v.y - v.y == 0.0f && v.z - v.z == 0.0f;
-}
-
 } // namespace Echo

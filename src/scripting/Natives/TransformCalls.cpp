@@ -6,6 +6,7 @@
 
 #include "ecs/Component_Transform.h"
 #include "ecs/TransformManager.h"
+#include "scene/EntityTransform.h"
 #include "scene/Maps.h"
 #include "scene/PrefabInstantiation.h"
 #include "scripting/NativeCall.h"
@@ -37,12 +38,8 @@ void SetVector(Entity entity, const Vector3* value) {
 Vector3 LocalPosition(Component_Transform& t) { return t.position; }
 Vector3 LocalRotation(Component_Transform& t) { return t.rotation; }
 Vector3 LocalScale(Component_Transform& t) { return t.scale; }
-Vector3 GlobalPosition(Component_Transform& t) {
-    Transforms().UpdateWorldMatrix(t);
-    return {t.world.m[12], t.world.m[13], t.world.m[14]};
-}
+Vector3 GlobalPosition(Component_Transform& t) { return WorldPosition(&t); }
 Vector3 GlobalRotation(Component_Transform& t) { return Transforms().GetGlobalRotation(t); }
-Vector3 GlobalScale(Component_Transform& t) { return Transforms().GetGlobalScale(t); }
 
 void WriteLocalPosition(Component_Transform& t, const Vector3& v) {
     t.position = v;
@@ -169,7 +166,7 @@ void RegisterTransformClass(const Kestrune::MonoClass& c) {
     RegisterNative<SetVector<WriteLocalScale>>(c, "Internal_TransformSetLocalScale");
     RegisterNative<GetVector<GlobalPosition>>(c, "Internal_TransformGetGlobalPosition");
     RegisterNative<GetVector<GlobalRotation>>(c, "Internal_TransformGetGlobalRotation");
-    RegisterNative<GetVector<GlobalScale>>(c, "Internal_TransformGetGlobalScale");
+    RegisterNative<GetVector<WorldScale>>(c, "Internal_TransformGetGlobalScale");
     RegisterNative<SetVector<WriteGlobalPosition>>(c, "Internal_TransformSetGlobalPosition");
     RegisterNative<SetVector<WriteGlobalRotation>>(c, "Internal_TransformSetGlobalRotation");
     RegisterNative<SetVector<WriteGlobalScale>>(c, "Internal_TransformSetGlobalScale");
