@@ -22,6 +22,15 @@ std::string FormatLocalTime(const char* format) {
     return std::string(buffer, n);
 }
 
+void DefaultSink(LogLevel level, const std::string& message) {
+    std::cerr << (level == LogLevel::Fatal ? "fatal: " : "warning: ") << message << std::endl;
+}
+
+LogSink& CurrentSink() {
+    static LogSink sink = DefaultSink;
+    return sink;
+}
+
 Debug::debugBuffer& LogBuffer() {
     static Debug::debugBuffer buffer;
     return buffer;
@@ -49,12 +58,21 @@ int debugBuffer::sync() {
     return 0;
 }
 
-void Warn(const std::string& message) {
-    std::lock_guard<std::recursive_mutex> lock(LogMutex());
-    std::cerr << "warning: " << message << std::endl;
-}
+void Warn(const std::string& message) { LogMessage(LogLevel::Warning, message); }
 
 } // namespace Debug
+
+LogSink SetLogSink(LogSink sink) {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    LogSink previous = std::move(CurrentSink());
+    CurrentSink() = sink ? std::move(sink) : LogSink(DefaultSink);
+    return previous;
+}
+
+void LogMessage(LogLevel level, const std::string& message) {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    CurrentSink()(level, message);
+}
 
 std::ofstream& GetLogFile() {
     std::lock_guard<std::recursive_mutex> lock(LogMutex());
@@ -74,7 +92,7 @@ std::ofstream& GetLogFile() {
 void AssertFail(const std::string& message) {
     {
         std::lock_guard<std::recursive_mutex> lock(LogMutex());
-        std::cerr << "fatal: " << message << std::endl;
+        LogMessage(LogLevel::Fatal, message);
         DebugLog << message << std::endl;
     }
     throw AssertionFailure();
@@ -88,7 +106,7 @@ int RunGuarded(const std::function<int()>& body) {
     } catch (const std::exception& e) {
         try {
             std::lock_guard<std::recursive_mutex> lock(LogMutex());
-            std::cerr << "fatal: " << e.what() << std::endl;
+            LogMessage(LogLevel::Fatal, e.what());
             DebugLog << "Unhandled error: " << e.what() << std::endl;
         } catch (...) {
         }
@@ -96,7 +114,7 @@ int RunGuarded(const std::function<int()>& body) {
     } catch (...) {
         try {
             std::lock_guard<std::recursive_mutex> lock(LogMutex());
-            std::cerr << "fatal: unknown error" << std::endl;
+            LogMessage(LogLevel::Fatal, "unknown error");
             DebugLog << "Unhandled error of unknown type" << std::endl;
         } catch (...) {
         }

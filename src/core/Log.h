@@ -24,10 +24,23 @@ protected:
     int sync() override;
 };
 
-// Non-fatal diagnostics (a file skipped, a value clamped) go to standard error, never to the log file.
+// Non-fatal diagnostics (a file skipped, a value clamped) go to the message sink, never to the log file.
 void Warn(const std::string& message);
 
 } // namespace Debug
+
+// Every warning and fatal message reaches one settable sink, besides the log file for fatal ones.
+// The default sink writes "warning: <text>" or "fatal: <text>" as one line to standard error. The
+// sink is called with the log's lock held, from whichever thread reported, so it must not block on
+// another thread that may be reporting.
+enum class LogLevel { Warning, Fatal };
+using LogSink = std::function<void(LogLevel, const std::string&)>;
+
+// Replaces the sink and returns the one it replaces; an empty sink restores the default.
+LogSink SetLogSink(LogSink sink);
+
+// Hands one message to the sink.
+void LogMessage(LogLevel level, const std::string& message);
 
 // The exception thrown by AssertFail; its text is "assertion failed!".
 class AssertionFailure : public std::runtime_error {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include <mono/metadata/loader.h>
 
@@ -15,13 +14,13 @@ void FailInsideNative(std::exception_ptr error) noexcept {
         // Logged by AssertFail.
     } catch (const std::exception& e) {
         try {
-            std::cerr << "fatal: " << e.what() << std::endl;
+            LogMessage(LogLevel::Fatal, e.what());
             DebugLog << "Unhandled error in a native call: " << e.what() << std::endl;
         } catch (...) {
         }
     } catch (...) {
         try {
-            std::cerr << "fatal: unknown error" << std::endl;
+            LogMessage(LogLevel::Fatal, "unknown error");
             DebugLog << "Unhandled error of unknown type in a native call" << std::endl;
         } catch (...) {
         }

@@ -34,3 +34,7 @@ template <auto Fn>
 void RegisterNative(const Kestrune::MonoClass& scriptClass, const char* name) {
     RegisterInternalCall(scriptClass, name, reinterpret_cast<const void*>(&NativeGuard<Fn>::Call));
 }
+
+// Registers the function named `fn` on the class under that same name, so a native's name is written
+// once: the C++ function (or constexpr function pointer) carries the name of the C# declaration.
+#define ENGINE_NATIVE(scriptClass, fn) RegisterNative<fn>(scriptClass, #fn)

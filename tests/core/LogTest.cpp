@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -132,3 +134,32 @@ TEST(LogDeathTest, OtherExceptionsAreLoggedAndExitNonZero) {
 }
 
 } // namespace
+
+TEST(LogSinkTest, WarningsReachTheSinkInOrderAndTheDefaultComesBack) {
+    {
+        LogCapture capture;
+        Debug::Warn("skipped \"Textures/a.png\"");
+        Debug::Warn("second");
+        const std::vector<LogCapture::Line> lines = capture.Lines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].level, LogLevel::Warning);
+        EXPECT_EQ(lines[0].text, "skipped \"Textures/a.png\"");
+        EXPECT_EQ(lines[1].text, "second");
+    }
+    testing::internal::CaptureStderr();
+    Debug::Warn("back on standard error");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "warning: back on standard error\n");
+}
+
+TEST(LogDeathTest, AnAssertionReachesTheSinkAsFatal) {
+    TempDir dir;
+    EXPECT_EXIT(
+        {
+            fs::current_path(dir.Path());
+            SetLogSink([](LogLevel level, const std::string& text) {
+                std::fprintf(stderr, "sink %d: %s\n", level == LogLevel::Fatal ? 1 : 0, text.c_str());
+            });
+            std::exit(RunGuarded([]() -> int { AssertFail("Component type not found!"); }));
+        },
+        ::testing::ExitedWithCode(1), "sink 1: Component type not found!");
+}

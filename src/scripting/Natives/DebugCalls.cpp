@@ -13,7 +13,7 @@ void Internal_DebugConsoleLog(MonoString*) {}
 
 void RegisterDebugCalls() {
     WithScriptClass("Debug", [](const Kestrune::MonoClass& c) {
-        RegisterNative<Internal_DebugConsoleLog>(c, "Internal_DebugConsoleLog");
+        ENGINE_NATIVE(c, Internal_DebugConsoleLog);
         // Internal_DebugAddLine and Internal_DebugRemoveLines come with the debug-line renderer.
     });
 }

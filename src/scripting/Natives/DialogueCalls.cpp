@@ -25,7 +25,7 @@ MonoString* Internal_Dialogue_GetRandomDialogueFromSameLabel(MonoString* label) 
 
 void RegisterDialogueCalls() {
     WithScriptClass("Dialogue", [](const Kestrune::MonoClass& c) {
-        RegisterNative<Internal_Dialogue_GetRandomDialogue>(c, "Internal_Dialogue_GetRandomDialogue");
-        RegisterNative<Internal_Dialogue_GetRandomDialogueFromSameLabel>(c, "Internal_Dialogue_GetRandomDialogueFromSameLabel");
+        ENGINE_NATIVE(c, Internal_Dialogue_GetRandomDialogue);
+        ENGINE_NATIVE(c, Internal_Dialogue_GetRandomDialogueFromSameLabel);
     });
 }

@@ -39,12 +39,12 @@ Vector3 Internal_InputGetScreenCenter() {
 
 void RegisterInputCalls() {
     WithScriptClass("Input", [](const Kestrune::MonoClass& c) {
-        RegisterNative<Internal_InputGetKey>(c, "Internal_InputGetKey");
-        RegisterNative<Internal_InputGetKeyUp>(c, "Internal_InputGetKeyUp");
-        RegisterNative<Internal_InputGetKeyDownTriggered>(c, "Internal_InputGetKeyDownTriggered");
-        RegisterNative<Internal_InputGetKeyUpTriggered>(c, "Internal_InputGetKeyUpTriggered");
-        RegisterNative<Internal_InputGetMousePos>(c, "Internal_InputGetMousePos");
-        RegisterNative<Internal_InputGetMousePosNDC>(c, "Internal_InputGetMousePosNDC");
-        RegisterNative<Internal_InputGetScreenCenter>(c, "Internal_InputGetScreenCenter");
+        ENGINE_NATIVE(c, Internal_InputGetKey);
+        ENGINE_NATIVE(c, Internal_InputGetKeyUp);
+        ENGINE_NATIVE(c, Internal_InputGetKeyDownTriggered);
+        ENGINE_NATIVE(c, Internal_InputGetKeyUpTriggered);
+        ENGINE_NATIVE(c, Internal_InputGetMousePos);
+        ENGINE_NATIVE(c, Internal_InputGetMousePosNDC);
+        ENGINE_NATIVE(c, Internal_InputGetScreenCenter);
     });
 }

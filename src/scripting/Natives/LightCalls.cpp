@@ -29,8 +29,8 @@ void RegisterLightCalls() {
     WithScriptClass("Light", [](const Kestrune::MonoClass& c) {
         // The entity calls (intensity, distance, colour, the list of light entities) come with
         // LightManager.
-        RegisterNative<Internal_LightSetAmbient>(c, "Internal_LightSetAmbient");
-        RegisterNative<Internal_LightSetDirectionalColor>(c, "Internal_LightSetDirectionalColor");
-        RegisterNative<Internal_LightSetFogColor>(c, "Internal_LightSetFogColor");
+        ENGINE_NATIVE(c, Internal_LightSetAmbient);
+        ENGINE_NATIVE(c, Internal_LightSetDirectionalColor);
+        ENGINE_NATIVE(c, Internal_LightSetFogColor);
     });
 }

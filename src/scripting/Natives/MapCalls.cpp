@@ -36,11 +36,11 @@ MonoArray* Internal_MapAllSceneStrings() {
 
 void RegisterMapCalls() {
     WithScriptClass("Map", [](const Kestrune::MonoClass& c) {
-        RegisterNative<Internal_GetCurrentMapName>(c, "Internal_GetCurrentMapName");
-        RegisterNative<Internal_MapLoad>(c, "Internal_MapLoad");
-        RegisterNative<Internal_MapQuit>(c, "Internal_MapQuit");
-        RegisterNative<Internal_MapLoadMainMenu>(c, "Internal_MapLoadMainMenu");
-        RegisterNative<Internal_MapAllStrings>(c, "Internal_MapAllStrings");
-        RegisterNative<Internal_MapAllSceneStrings>(c, "Internal_MapAllSceneStrings");
+        ENGINE_NATIVE(c, Internal_GetCurrentMapName);
+        ENGINE_NATIVE(c, Internal_MapLoad);
+        ENGINE_NATIVE(c, Internal_MapQuit);
+        ENGINE_NATIVE(c, Internal_MapLoadMainMenu);
+        ENGINE_NATIVE(c, Internal_MapAllStrings);
+        ENGINE_NATIVE(c, Internal_MapAllSceneStrings);
     });
 }

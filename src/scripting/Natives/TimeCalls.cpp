@@ -14,8 +14,8 @@ void Internal_TimeSetTimeScale(float scale) { SetTimeScale(scale); }
 
 void RegisterTimeCalls() {
     WithScriptClass("Time", [](const Kestrune::MonoClass& c) {
-        RegisterNative<Internal_TimeGetDeltaTime>(c, "Internal_TimeGetDeltaTime");
-        RegisterNative<Internal_TimeGetUnscaledDeltaTime>(c, "Internal_TimeGetUnscaledDeltaTime");
-        RegisterNative<Internal_TimeSetTimeScale>(c, "Internal_TimeSetTimeScale");
+        ENGINE_NATIVE(c, Internal_TimeGetDeltaTime);
+        ENGINE_NATIVE(c, Internal_TimeGetUnscaledDeltaTime);
+        ENGINE_NATIVE(c, Internal_TimeSetTimeScale);
     });
 }

@@ -157,39 +157,53 @@ Entity Internal_EntitySpawnPrefab_Asset(std::uint64_t id) {
 }
 Entity Internal_EntitySpawnPrefabSetParent_Asset(std::uint64_t id, Entity parent) { return SpawnUnder(id, parent); }
 
+// The vector getters and setters under their C# names.
+constexpr auto Internal_TransformGetLocalPosition = GetVector<LocalPosition>;
+constexpr auto Internal_TransformGetLocalRotation = GetVector<LocalRotation>;
+constexpr auto Internal_TransformGetLocalScale = GetVector<LocalScale>;
+constexpr auto Internal_TransformSetLocalPosition = SetVector<WriteLocalPosition>;
+constexpr auto Internal_TransformSetLocalRotation = SetVector<WriteLocalRotation>;
+constexpr auto Internal_TransformSetLocalScale = SetVector<WriteLocalScale>;
+constexpr auto Internal_TransformGetGlobalPosition = GetVector<GlobalPosition>;
+constexpr auto Internal_TransformGetGlobalRotation = GetVector<GlobalRotation>;
+constexpr auto Internal_TransformGetGlobalScale = GetVector<WorldScale>;
+constexpr auto Internal_TransformSetGlobalPosition = SetVector<WriteGlobalPosition>;
+constexpr auto Internal_TransformSetGlobalRotation = SetVector<WriteGlobalRotation>;
+constexpr auto Internal_TransformSetGlobalScale = SetVector<WriteGlobalScale>;
+
 void RegisterTransformClass(const Kestrune::MonoClass& c) {
-    RegisterNative<GetVector<LocalPosition>>(c, "Internal_TransformGetLocalPosition");
-    RegisterNative<GetVector<LocalRotation>>(c, "Internal_TransformGetLocalRotation");
-    RegisterNative<GetVector<LocalScale>>(c, "Internal_TransformGetLocalScale");
-    RegisterNative<SetVector<WriteLocalPosition>>(c, "Internal_TransformSetLocalPosition");
-    RegisterNative<SetVector<WriteLocalRotation>>(c, "Internal_TransformSetLocalRotation");
-    RegisterNative<SetVector<WriteLocalScale>>(c, "Internal_TransformSetLocalScale");
-    RegisterNative<GetVector<GlobalPosition>>(c, "Internal_TransformGetGlobalPosition");
-    RegisterNative<GetVector<GlobalRotation>>(c, "Internal_TransformGetGlobalRotation");
-    RegisterNative<GetVector<WorldScale>>(c, "Internal_TransformGetGlobalScale");
-    RegisterNative<SetVector<WriteGlobalPosition>>(c, "Internal_TransformSetGlobalPosition");
-    RegisterNative<SetVector<WriteGlobalRotation>>(c, "Internal_TransformSetGlobalRotation");
-    RegisterNative<SetVector<WriteGlobalScale>>(c, "Internal_TransformSetGlobalScale");
-    RegisterNative<Internal_TransformSetActive>(c, "Internal_TransformSetActive");
-    RegisterNative<Internal_TransformGetActive>(c, "Internal_TransformGetActive");
-    RegisterNative<Internal_TransformSetParent>(c, "Internal_TransformSetParent");
-    RegisterNative<Internal_TransformGetParent>(c, "Internal_TransformGetParent");
-    RegisterNative<Internal_TransformCheckName>(c, "Internal_TransformCheckName");
-    RegisterNative<Internal_TransformGetName>(c, "Internal_TransformGetName");
-    RegisterNative<Internal_TransformGetAllChildrenStr>(c, "Internal_TransformGetAllChildrenStr");
+    ENGINE_NATIVE(c, Internal_TransformGetLocalPosition);
+    ENGINE_NATIVE(c, Internal_TransformGetLocalRotation);
+    ENGINE_NATIVE(c, Internal_TransformGetLocalScale);
+    ENGINE_NATIVE(c, Internal_TransformSetLocalPosition);
+    ENGINE_NATIVE(c, Internal_TransformSetLocalRotation);
+    ENGINE_NATIVE(c, Internal_TransformSetLocalScale);
+    ENGINE_NATIVE(c, Internal_TransformGetGlobalPosition);
+    ENGINE_NATIVE(c, Internal_TransformGetGlobalRotation);
+    ENGINE_NATIVE(c, Internal_TransformGetGlobalScale);
+    ENGINE_NATIVE(c, Internal_TransformSetGlobalPosition);
+    ENGINE_NATIVE(c, Internal_TransformSetGlobalRotation);
+    ENGINE_NATIVE(c, Internal_TransformSetGlobalScale);
+    ENGINE_NATIVE(c, Internal_TransformSetActive);
+    ENGINE_NATIVE(c, Internal_TransformGetActive);
+    ENGINE_NATIVE(c, Internal_TransformSetParent);
+    ENGINE_NATIVE(c, Internal_TransformGetParent);
+    ENGINE_NATIVE(c, Internal_TransformCheckName);
+    ENGINE_NATIVE(c, Internal_TransformGetName);
+    ENGINE_NATIVE(c, Internal_TransformGetAllChildrenStr);
 }
 
 // The animator and rigid-body natives of Template are registered with their systems.
 void RegisterTemplateClass(const Kestrune::MonoClass& c) {
-    RegisterNative<Internal_Destroy>(c, "Internal_Destroy");
-    RegisterNative<Internal_EntitySpawnPrefab>(c, "Internal_EntitySpawnPrefab");
-    RegisterNative<Internal_EntitySpawnPrefabSetParent>(c, "Internal_EntitySpawnPrefabSetParent");
-    RegisterNative<Internal_EntitySpawnPrefab_Asset>(c, "Internal_EntitySpawnPrefab_Asset");
-    RegisterNative<Internal_EntitySpawnPrefabSetParent_Asset>(c, "Internal_EntitySpawnPrefabSetParent_Asset");
+    ENGINE_NATIVE(c, Internal_Destroy);
+    ENGINE_NATIVE(c, Internal_EntitySpawnPrefab);
+    ENGINE_NATIVE(c, Internal_EntitySpawnPrefabSetParent);
+    ENGINE_NATIVE(c, Internal_EntitySpawnPrefab_Asset);
+    ENGINE_NATIVE(c, Internal_EntitySpawnPrefabSetParent_Asset);
 }
 
 void RegisterGameObjectClass(const Kestrune::MonoClass& c) {
-    RegisterNative<Internal_GameObjectGetChildByName>(c, "Internal_GameObjectGetChildByName");
+    ENGINE_NATIVE(c, Internal_GameObjectGetChildByName);
 }
 
 } // namespace
