@@ -35,7 +35,6 @@ void RegisterAudioCalls() {}
 void RegisterUICalls() {}
 void RegisterMaterialCalls() {}
 void RegisterPathfindingCalls() {}
-void RegisterPhysicsCalls() {}
 void RegisterPostProcessCalls() {}
 void RegisterRenderCalls() {}
 void RegisterQuorvelCalls() {}
