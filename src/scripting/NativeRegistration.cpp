@@ -31,7 +31,6 @@ void RegisterAllNativeCalls() {
 // natives, its C# methods stay unbound (a call raises a managed MissingMethodException, reported like
 // any other managed exception).
 void RegisterCameraCalls() {}
-void RegisterAudioCalls() {}
 void RegisterUICalls() {}
 void RegisterMaterialCalls() {}
 void RegisterPathfindingCalls() {}
