@@ -84,7 +84,11 @@ void GridGraph::Build(Vector2 seed, const CellFlags& blocked) {
     if (cellToNode.empty()) return;
     const CellFlags reached = FloodFillReachable(blocked, W, H, SeedCell(seed));
 
+    std::size_t reachedCount = 0;
+    for (const std::uint8_t cell : reached) reachedCount += cell;
+    nodes.reserve(reachedCount);
     std::vector<std::size_t> queue;
+    queue.reserve(reachedCount);
     const auto nodeAt = [&](std::size_t x, std::size_t y) { return cellToNode[x + W * y]; };
     for (std::size_t x = 0; x < W; ++x) {
         for (std::size_t y = 0; y < H; ++y) {
@@ -93,6 +97,9 @@ void GridGraph::Build(Vector2 seed, const CellFlags& blocked) {
             const std::size_t node = nodes.size();
             cellToNode[cell] = node;
             nodes.push_back({CellCentre(x, y), {}});
+            // A node has at most eight edges: one block each, allocated in node order, keeps the
+            // edge lists of neighbouring nodes close in memory for the search.
+            nodes.back().edges.reserve(8);
             queue.push_back(cell);
             const auto join = [&](std::size_t other, float cost) {
                 nodes[node].edges.push_back({other, cost});
