@@ -32,7 +32,6 @@ void RegisterAllNativeCalls() {
 // any other managed exception).
 void RegisterMaterialCalls() {}
 void RegisterPathfindingCalls() {}
-void RegisterPhysicsCalls() {}
 void RegisterRenderCalls() {}
 void RegisterQuorvelCalls() {}
 void RegisterParticleSystemCalls() {}
