@@ -13,6 +13,9 @@ PathfindingRandomSource PathfindingRandom;
 
 namespace {
 
+// Cells smaller than this are probed with boxes of this size.
+constexpr float MinProbeSize = 1.1f;
+
 // The cell index along one axis of a coordinate already measured in cells from the grid's low side:
 // truncated, then clamped to 0..count-1 (so the far border and anything past it fall in the last cell).
 std::size_t CellAlong(float cells, std::size_t count) {
@@ -28,6 +31,16 @@ std::string Text(float value) {
 }
 
 } // namespace
+
+void RebuildPathfindingGraph(Vector2 seed, Vector2 min, Vector2 max, float cellSize) {
+    std::unique_ptr<GridGraph> previous = std::make_unique<GridGraph>(seed, min, max, cellSize);
+    PathfindingGraph.swap(previous);
+}
+
+GridGraph::GridGraph(Vector2 seed, Vector2 min, Vector2 max, float size) {
+    if (!LayOut(seed, min, max, size)) return;
+    Build(seed, FindBlockedCells(cellSize > MinProbeSize ? cellSize : MinProbeSize));
+}
 
 GridGraph::GridGraph(Vector2 seed, Vector2 min, Vector2 max, float size, const CellTest& isBlocked) {
     if (!LayOut(seed, min, max, size)) return;

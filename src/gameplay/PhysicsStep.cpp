@@ -152,6 +152,13 @@ void PhysicsManager::UpdateAABBBounds(Component_AABBCollider& box) {
     box.max = {box.centre.x + box.halfWidth, box.centre.y + box.halfHeight};
 }
 
+void PhysicsManager::PlaceStaticShapes() {
+    for (const Entity e : staticCircles)
+        if (Component_CircleCollider* circle = TryGetComponent<Component_CircleCollider>(e)) UpdateCircleCentre(*circle);
+    for (const Entity e : staticBoxes)
+        if (Component_AABBCollider* box = TryGetComponent<Component_AABBCollider>(e)) UpdateAABBBounds(*box);
+}
+
 void PhysicsManager::AddContact(Component_Rigidbody* a, Component_Rigidbody* b, float penetration, Vector2 normal) {
     CollisionManifold contact;
     contact.penetration = penetration;
@@ -213,8 +220,7 @@ void PhysicsManager::Simulate() {
     Gather(*this, staticBoxes, shapes.staticBoxes);
     Gather(*this, dynamicCircles, shapes.dynamicCircles);
     Gather(*this, dynamicBoxes, shapes.dynamicBoxes);
-    for (auto& circle : shapes.staticCircles) UpdateCircleCentre(*circle.collider);
-    for (auto& box : shapes.staticBoxes) UpdateAABBBounds(*box.collider);
+    PlaceStaticShapes();
     for (int pass = 0; pass < PassCount; ++pass) RunPass(shapes);
 }
 
