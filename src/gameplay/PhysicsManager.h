@@ -117,6 +117,9 @@ public:
     void UpdateAABBBounds(Component_AABBCollider& box);
     // World centre of a circle, likewise.
     void UpdateCircleCentre(Component_CircleCollider& circle);
+    // Places every static circle and box (UpdateCircleCentre, UpdateAABBBounds), as each step does
+    // before its passes.
+    void PlaceStaticShapes();
 
     // Queries on the shapes the step last placed. The filters: colliders whose entity is inactive
     // here are never hit; triggers only with includeTriggers; a layer only when the mask's bit

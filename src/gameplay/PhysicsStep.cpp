@@ -275,8 +275,8 @@ Vector2 PhysicsManager::WorldCentre(const Component_Collider& collider) const {
     Component_Transform* t = transformManager_ ? transformManager_->Find(collider.owner) : nullptr;
     Vector2 p;
     if (t) {
-        transformManager_->UpdateWorldMatrix(*t);
-        p = {t->world.m[12], t->world.m[13]};
+        const Vector3 world = PhysicsWorldPosition(*transformManager_, *t);
+        p = {world.x, world.y};
     }
     return p + collider.colliderOffset;
 }
@@ -287,6 +287,13 @@ void PhysicsManager::UpdateAABBBounds(Component_AABBCollider& box) {
     box.centre = WorldCentre(box);
     box.min = {box.centre.x - box.halfWidth, box.centre.y - box.halfHeight};
     box.max = {box.centre.x + box.halfWidth, box.centre.y + box.halfHeight};
+}
+
+void PhysicsManager::PlaceStaticShapes() {
+    for (const Entity e : staticCircles)
+        if (Component_CircleCollider* circle = TryGetComponent<Component_CircleCollider>(e)) UpdateCircleCentre(*circle);
+    for (const Entity e : staticBoxes)
+        if (Component_AABBCollider* box = TryGetComponent<Component_AABBCollider>(e)) UpdateAABBBounds(*box);
 }
 
 void PhysicsManager::AddContact(Component_Rigidbody* a, Component_Rigidbody* b, float penetration, Vector2 normal) {
@@ -307,9 +314,8 @@ void PhysicsManager::Integrate(float dt) {
         body->velocity.x += body->force.x * body->invMass + gravity.x * dt;
         body->velocity.y += gravity.y * dt + body->force.y * body->invMass;
         body->force = Vector2Zero;
-        transformManager_->UpdateWorldMatrix(*t);
-        const float* m = t->world.m;
-        transformManager_->SetGlobalPosition(*t, {m[12] + body->velocity.x * dt, m[13] + body->velocity.y * dt, m[14]});
+        const Vector3 p = PhysicsWorldPosition(*transformManager_, *t);
+        transformManager_->SetGlobalPosition(*t, {p.x + body->velocity.x * dt, p.y + body->velocity.y * dt, p.z});
         body->velocity.x *= body->invDragFactor;
         body->velocity.y *= body->invDragFactor;
     }
@@ -433,8 +439,7 @@ void PhysicsManager::Simulate() {
     IndexList(shapes.staticBoxes, shapes.indexOf[Kind::StaticBox]);
     IndexList(shapes.dynamicCircles, shapes.indexOf[Kind::DynamicCircle]);
     IndexList(shapes.dynamicBoxes, shapes.indexOf[Kind::DynamicBox]);
-    for (auto& circle : shapes.staticCircles) UpdateCircleCentre(*circle.collider);
-    for (auto& box : shapes.staticBoxes) UpdateAABBBounds(*box.collider);
+    PlaceStaticShapes();
     for (int pass = 0; pass < PassCount; ++pass) RunPass(shapes);
     UnindexList(shapes.staticCircles, shapes.indexOf[Kind::StaticCircle]);
     UnindexList(shapes.staticBoxes, shapes.indexOf[Kind::StaticBox]);
