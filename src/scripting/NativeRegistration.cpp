@@ -38,4 +38,3 @@ void RegisterPhysicsCalls() {}
 void RegisterPostProcessCalls() {}
 void RegisterRenderCalls() {}
 void RegisterQuorvelCalls() {}
-void RegisterParticleSystemCalls() {}
