@@ -6,34 +6,54 @@
 #include <cstdio>
 #include <limits>
 
+#include "assets/ImageCheck.h"
 #include "core/Json.h"
 #include "core/Limits.h"
 
 // ---------------------------------------------------------------------------------------------
 // ImageData
 
+namespace {
+
+// The whole file, when it is a readable regular file of at most Limits::MaxImageFileBytes.
+bool ReadImageFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& reason) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        reason = "cannot open the file";
+        return false;
+    }
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (!ok) {
+        reason = "cannot read the file";
+    } else if (static_cast<unsigned long>(size) > Limits::MaxImageFileBytes) {
+        reason = "file of " + std::to_string(size) + " bytes exceeds " + std::to_string(Limits::MaxImageFileBytes);
+        ok = false;
+    } else {
+        bytes.resize(static_cast<std::size_t>(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (!ok) reason = "cannot read the file";
+    }
+    std::fclose(file);
+    return ok;
+}
+
+} // namespace
+
 ImageData::~ImageData() {
     if (pixels) stbi_image_free(pixels);
 }
 
 std::unique_ptr<ImageData> ImageData::Decode(const std::string& path, std::string& reason) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        reason = "cannot open the file";
-        return nullptr;
-    }
+    std::vector<unsigned char> bytes;
+    if (!ReadImageFile(path, bytes, reason)) return nullptr;
+    // The bytes are recognised and their header held against the limits first, so no decoder
+    // runs on another format, sizes a buffer from a hostile header or repeats scans without end.
+    if (!CheckImageBeforeDecoding(bytes.data(), bytes.size(), reason)) return nullptr;
     auto image = std::make_unique<ImageData>();
-    int w = 0, h = 0, c = 0;
-    // The header check rewinds the file; it keeps a corrupt or hostile header from sizing a
-    // buffer the engine could never upload anyway.
-    if (stbi_info_from_file(file, &w, &h, &c) && (w > Limits::MaxTextureSize || h > Limits::MaxTextureSize)) {
-        std::fclose(file);
-        reason = "image of " + std::to_string(w) + " x " + std::to_string(h) + " exceeds " +
-                 std::to_string(Limits::MaxTextureSize) + " pixels on a side";
-        return nullptr;
-    }
-    image->pixels = stbi_load_from_file(file, &image->width, &image->height, &image->channels, 0);
-    std::fclose(file);
+    image->pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &image->width,
+                                          &image->height, &image->channels, 0);
     if (!image->pixels) {
         const char* why = stbi_failure_reason();
         reason = why ? why : "cannot decode the image";
@@ -57,8 +77,9 @@ Json::Value Anchor::ToJson() const {
 
 std::vector<Anchor> ReadAnchors(const Json::Value& array) {
     std::vector<Anchor> list;
-    list.reserve(array.size());
-    for (Json::ArrayIndex i = 0; i < array.size(); ++i) {
+    const Json::ArrayIndex count = BoundedCount(array, Limits::MaxAnchorEntries, "sprite sheet \"anchors\"");
+    list.reserve(count);
+    for (Json::ArrayIndex i = 0; i < count; ++i) {
         const Json::Value& element = array[i];
         list.push_back({element["x"].asFloat(), element["y"].asFloat(), element["angle"].asFloat()});
     }

@@ -5,23 +5,59 @@
 #include <memory>
 
 #include "core/Limits.h"
+#include "core/Log.h"
 
-Json::Value ParseJsonStream(std::istream& in) {
-    Json::Value root;
-    if (!in) return root;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+namespace {
 
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = true;
-    builder["stackLimit"] = Limits::JsonMaxDepth;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
+// The first line of the reader's error text, for a warning.
+std::string FirstLine(const std::string& text) {
+    const std::size_t end = text.find('\n');
+    return text.substr(0, end == std::string::npos ? text.size() : end);
+}
+
+} // namespace
+
+Json::Value ParseJsonStream(std::istream& in, const std::string& name) {
+    if (!in) return Json::Value();
     try {
-        reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-    } catch (const std::exception&) {
-        // Too deep: the reader stops where it was; what it had built stays in root.
+        std::string text;
+        char buffer[64 * 1024];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            if (text.size() + static_cast<std::size_t>(in.gcount()) > Limits::JsonMaxFileBytes) {
+                Debug::Warn(name + ": larger than " + std::to_string(Limits::JsonMaxFileBytes) +
+                            " bytes; read as empty");
+                return Json::Value();
+            }
+            text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        }
+
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = true;
+        builder["stackLimit"] = Limits::JsonMaxDepth;
+        builder["failIfExtra"] = true;
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        Json::Value root;
+        std::string errors;
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+            Debug::Warn(name + ": not valid JSON (" + QuoteForLog(FirstLine(errors)) + "); read as empty");
+            return Json::Value();
+        }
+        return root;
+    } catch (const std::bad_alloc&) {
+        Debug::Warn(name + ": too large to read in the memory available; read as empty");
+    } catch (const std::exception& e) {
+        // The reader throws when the nesting passes its stack limit.
+        Debug::Warn(name + ": not valid JSON (" + QuoteForLog(e.what()) + "); read as empty");
     }
-    return root;
+    return Json::Value();
+}
+
+Json::ArrayIndex BoundedCount(const Json::Value& array, std::size_t limit, const std::string& what) {
+    if (!array.isArray()) return 0;
+    if (array.size() <= limit) return array.size();
+    Debug::Warn(what + ": " + std::to_string(array.size()) + " entries; only the first " + std::to_string(limit) +
+                " are read");
+    return static_cast<Json::ArrayIndex>(limit);
 }
 
 void WriteJsonStream(const Json::Value& value, std::ostream& out) {
@@ -32,7 +68,7 @@ void WriteJsonStream(const Json::Value& value, std::ostream& out) {
 
 Json::Value ParseJsonFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return ParseJsonStream(in);
+    return ParseJsonStream(in, path);
 }
 
 bool WriteJsonFile(const Json::Value& value, const std::string& path) {

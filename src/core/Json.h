@@ -1,8 +1,9 @@
 #pragma once
 // The engine's JSON stream helpers and the object form of its vectors.
-// Reading is tolerant: a stream that failed to open, an empty or malformed document gives null,
-// a document that breaks off gives the part read before the break, and nesting deeper than
-// Limits::JsonMaxDepth gives the part read above that depth. No parse error is ever raised.
+// Reading never throws: a stream that failed to open gives null silently; a document that is not
+// whole, valid JSON (empty, malformed, broken off, text after the value, nesting deeper than
+// Limits::JsonMaxDepth, larger than Limits::JsonMaxFileBytes, or too large for the memory there is)
+// gives null with a warning naming the source. A partial document is never returned.
 #include <iosfwd>
 #include <string>
 
@@ -10,13 +11,18 @@
 
 #include "core/Vector.h"
 
-Json::Value ParseJsonStream(std::istream& in);
+// `name` names the source in warnings (a file's path).
+Json::Value ParseJsonStream(std::istream& in, const std::string& name = "JSON document");
 void WriteJsonStream(const Json::Value& value, std::ostream& out);
 
-// Convenience over the stream helpers: a file that cannot be opened reads as null.
+// Convenience over the stream helpers: a file that cannot be opened reads as null (no warning).
 Json::Value ParseJsonFile(const std::string& path);
 // Writes the value to the file (truncating it); returns false when the file could not be written.
 bool WriteJsonFile(const Json::Value& value, const std::string& path);
+
+// How many elements of `array` a reader takes: all of them, or the first `limit` with a warning that
+// names `what` (the file and the list) when there are more. Not an array: 0.
+Json::ArrayIndex BoundedCount(const Json::Value& array, std::size_t limit, const std::string& what);
 
 // Readers start from zero; an absent or null member reads as 0, a boolean as 1 or 0.
 // A member holding a string, array or object, or a value that is neither object nor null,

@@ -11,6 +11,9 @@ inline constexpr std::uint32_t MaxComponentTypes = 16;
 inline constexpr std::uint32_t SignatureBits = 32;
 inline constexpr std::uint32_t SystemCount = 13;
 
+// Window: no side larger than this, whatever the settings ask (the display's size caps it further).
+inline constexpr std::int32_t MaxWindowSide = 16384;
+
 // Input
 inline constexpr int KeyCount = 1024;                    // held keys and mouse buttons, by window-library code
 
@@ -30,8 +33,25 @@ inline constexpr std::uint32_t ScriptDomainFinalizeMs = 2000;  // wait for final
 inline constexpr int MaxNestedSpawns = 64;      // a spawn made while this many instantiations run is refused
 inline constexpr int MaxNestedMapReloads = 4;   // an immediate map reload asked this deep inside reloads is refused
 
-// JSON documents: deeper nesting than this reads as the value parsed before it.
+// Lists read from files: entries past these counts are skipped with a warning. A list can hold no
+// more entries than its file has bytes, and files are bounded by JsonMaxFileBytes; these bound the
+// work per list far below that.
+inline constexpr std::size_t MaxScriptClassesPerEntity = 256;  // "allClass" of a script component
+inline constexpr std::size_t MaxComponentsPerNode = 64;        // "allComponent" of a prefab node
+inline constexpr std::size_t MaxUITextsPerComponent = 1024;    // "allText" of a UI component
+inline constexpr std::size_t MaxMaterialsPerEntity = 256;      // "names" of a material component
+inline constexpr std::size_t MaxMaterialSlots = 256;           // "slots" of a material
+inline constexpr std::size_t MaxMaps = 1024;                   // "allMaps" of the map settings
+inline constexpr std::size_t MaxDialogues = 4096;              // "allDialogues"
+inline constexpr std::size_t MaxDialogueLines = 4096;          // "allNames" of one dialogue
+
+// JSON documents nested deeper than this, or larger than JsonMaxFileBytes, are refused (read as
+// empty); the size limit bounds the parser's memory at a few hundred MB for the densest documents.
 inline constexpr int JsonMaxDepth = 1000;
+inline constexpr std::size_t JsonMaxFileBytes = std::size_t{16} << 20;
+
+// Log lines quote at most this many bytes of any text read from a file or a script.
+inline constexpr std::size_t LogQuoteBytes = 200;
 
 // Renderer: the sizes of the uniform arrays of the shader vocabulary.
 inline constexpr int ShaderLightMatrices = 6;       // "lightMatrices[i]": one per cube face
@@ -51,6 +71,11 @@ inline constexpr int OmniShadowMapSize = 128;          // each face of a point o
 
 // Textures: images wider or taller than this are refused before decoding (bounds decoder memory).
 inline constexpr int MaxTextureSize = 16384;
+// ... and images of more pixels than this (64 MiB of RGBA), files larger than MaxImageFileBytes, and
+// JPEG streams of more scans than JpegMaxScans (each scan is a pass over the whole image).
+inline constexpr std::uint64_t MaxTexturePixels = std::uint64_t{1} << 24;
+inline constexpr std::uint64_t MaxImageFileBytes = std::uint64_t{256} << 20;
+inline constexpr std::size_t JpegMaxScans = 100;
 // Anchor tables: a sprite sheet's anchor list is never grown or reshaped past this many entries.
 inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
 

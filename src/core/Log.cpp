@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/Limits.h"
+
 namespace {
 
 std::recursive_mutex& LogMutex() {
@@ -67,6 +69,11 @@ LogSink SetLogSink(LogSink sink) {
     LogSink previous = std::move(CurrentSink());
     CurrentSink() = sink ? std::move(sink) : LogSink(DefaultSink);
     return previous;
+}
+
+std::string QuoteForLog(const std::string& text) {
+    if (text.size() <= Limits::LogQuoteBytes) return text;
+    return text.substr(0, Limits::LogQuoteBytes) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 void LogMessage(LogLevel level, const std::string& message) {

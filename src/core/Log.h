@@ -42,6 +42,10 @@ LogSink SetLogSink(LogSink sink);
 // Hands one message to the sink.
 void LogMessage(LogLevel level, const std::string& message);
 
+// Text read from a file or a script, cut for a log line: at most Limits::LogQuoteBytes bytes, then
+// "..." and the full length.
+std::string QuoteForLog(const std::string& text);
+
 // The exception thrown by AssertFail; its text is "assertion failed!".
 class AssertionFailure : public std::runtime_error {
 public:

@@ -8,6 +8,7 @@
 
 #include "core/GameState.h"
 #include "core/GlDriverPin.h"
+#include "core/Limits.h"
 #include "core/Log.h"
 
 GLFWwindow* MainWindow = nullptr;
@@ -40,6 +41,18 @@ void InitWindow(int width, int height) {
     LastWindowError[0] = '\0';
     glfwSetErrorCallback(RecordWindowError);
     if (!glfwInit()) WindowFailure("Cannot start the window system");
+
+    FramebufferExtent display;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+        if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) display = {mode->width, mode->height};
+    }
+    const FramebufferExtent size = ClampWindowSize({width, height}, display);
+    if (size != FramebufferExtent{width, height})
+        Debug::Warn("window size " + std::to_string(width) + " x " + std::to_string(height) +
+                    " is out of range; using " + std::to_string(size.width) + " x " + std::to_string(size.height));
+    width = size.width;
+    height = size.height;
+    FramebufferSize = size;
 
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -76,6 +89,14 @@ void InitWindow(int width, int height) {
             FramebufferSize = {mode->width, mode->height};
         }
     }
+}
+
+FramebufferExtent ClampWindowSize(FramebufferExtent requested, FramebufferExtent display) {
+    const auto side = [](std::int32_t want, std::int32_t most) {
+        if (most <= 0 || most > Limits::MaxWindowSide) most = Limits::MaxWindowSide;
+        return want < 1 ? 1 : (want > most ? most : want);
+    };
+    return {side(requested.width, display.width), side(requested.height, display.height)};
 }
 
 FramebufferExtent AcceptFramebufferSize(FramebufferExtent current, FramebufferExtent reported) {

@@ -23,11 +23,17 @@ extern FramebufferExtent FramebufferSize;
 // Whether the free camera follows the keyboard and mouse; cleared by InitWindow, set by nothing.
 extern bool FreeCameraControl;
 
-// Creates MainWindow at width by height with its context current and GL entry points loaded,
+// Creates MainWindow at width by height (clamped by ClampWindowSize, with a warning when that changes
+// it) with its context current and GL entry points loaded,
 // then moves it to the origin and sizes it to the primary monitor's video mode, which becomes
 // FramebufferSize. The cursor mode is normal. No window system, no window or no GL 3.3 core
 // context is fatal through AssertFail, with the window library's own reason in the message.
 void InitWindow(int width, int height);
+
+// The size the window is created at: the requested size, each side kept within 1 and the display's
+// side (or Limits::MaxWindowSide when no display size is known). Settings may ask for any size; the
+// window system and GL cannot give more than the display and their own limits.
+FramebufferExtent ClampWindowSize(FramebufferExtent requested, FramebufferExtent display);
 
 // The size to keep when the window reports a framebuffer size: a minimised window reports 0 in
 // a dimension, and then the previous size is kept so that nothing is sized to zero.

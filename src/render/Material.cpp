@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/Json.h"
+#include "core/Limits.h"
 #include "render/EngineShaders.h"
 #include "render/Uploadable.h"
 
@@ -68,7 +69,7 @@ void Material::ReadSlots(const Json::Value& slots) {
     uniforms.clear();
     // Elements past the end of the array are null: the first of them adds the entry named "" (type
     // 0, no value) and every later one repeats that name, so reading stops after it.
-    const std::uint64_t present = slots.isArray() ? slots.size() : 0;
+    const std::uint64_t present = BoundedCount(slots, Limits::MaxMaterialSlots, "material \"slots\"");
     const std::uint64_t count = slotSize < present + 1 ? slotSize : present + 1;
     const Json::Value null;
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -224,8 +225,7 @@ Json::Value Material::WriteSlots() const {
 
 Material MaterialIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path&,
                                  const Json::Value&) {
-    std::ifstream in(fullPath, std::ios::binary);
-    const Json::Value object = ParseJsonStream(in);
+    const Json::Value object = ParseJsonFile(fullPath.string());
     Material material;
     material.FromJson(object);
     return material;

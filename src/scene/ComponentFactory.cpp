@@ -61,5 +61,5 @@ std::unique_ptr<Component> CreateComponentFromJson(const Json::Value& object) {
         component->FromJson(object);
         return component;
     }
-    AssertFail("Component type not found! (\"type-name\": \"" + name + "\")");
+    AssertFail("Component type not found! (\"type-name\": \"" + QuoteForLog(name) + "\")");
 }

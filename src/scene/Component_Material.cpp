@@ -1,5 +1,7 @@
 #include "scene/Component_Material.h"
 
+#include "core/Json.h"
+#include "core/Limits.h"
 #include "render/Material.h"
 #include "scene/Component_ModelRenderer.h"
 
@@ -16,8 +18,8 @@ void Component_Material::ToJson(Json::Value& object) const {
 void Component_Material::FromJson(const Json::Value& object) {
     Component::FromJson(object);
     const Json::Value& names = object["names"];
-    if (!names.isArray()) return;
-    for (const Json::Value& id : names) materials.emplace_back(Corvath::ReadAssetUUID(id));
+    const Json::ArrayIndex count = BoundedCount(names, Limits::MaxMaterialsPerEntity, "material component \"names\"");
+    for (Json::ArrayIndex i = 0; i < count; ++i) materials.emplace_back(Corvath::ReadAssetUUID(names[i]));
 }
 
 void Component_Material::SetEntity(Entity entity) {

@@ -1,5 +1,10 @@
 #include "scene/Component_Mono.h"
 
+#include <unordered_set>
+
+#include "core/Json.h"
+#include "core/Limits.h"
+
 #include "scripting/MonoClass.h"
 #include "scripting/MonoSystem.h"
 #include "scripting/ScriptFields.h"
@@ -65,14 +70,16 @@ void Component_Mono::FromJson(const Json::Value& object) {
     savedState = std::make_unique<std::vector<SavedScript>>();
     const Json::Value& all = object["allClass"];
     if (!all.isArray()) return;
-    for (Json::ArrayIndex i = 0; i < all.size(); ++i) {
+    const Json::ArrayIndex count = BoundedCount(all, Limits::MaxScriptClassesPerEntity, "script component \"allClass\"");
+    std::unordered_set<std::string> seen;  // the first entry of a class wins
+    for (Json::ArrayIndex i = 0; i < count; ++i) {
         const Json::Value& element = all[i];
         if (!element.isObject()) continue;  // a value that is not an object names no class
         Json::Value values = element;
         const Json::Value& name = values["className"];
         const std::string className = name.isConvertibleTo(Json::stringValue) ? name.asString() : std::string();
         values.removeMember("className");
-        if (FindSaved(*savedState, className)) continue;
+        if (!seen.insert(className).second) continue;
         savedState->push_back(SavedScript{className, std::move(values), {}});
     }
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/Json.h"
+#include "core/Limits.h"
 #include "render/Material.h"
 
 void Component_UI::ToJson(Json::Value& object) const {
@@ -22,7 +23,7 @@ void Component_UI::ToJson(Json::Value& object) const {
 void Component_UI::FromJson(const Json::Value& object) {
     Component::FromJson(object);
     const Json::Value& all = object["allText"];
-    const int present = all.isArray() ? static_cast<int>(std::min<Json::ArrayIndex>(all.size(), std::numeric_limits<int>::max())) : 0;
+    const int present = static_cast<int>(BoundedCount(all, Limits::MaxUITextsPerComponent, "UI component \"allText\""));
     textCount = std::clamp(object["textCount"].asInt(), 0, present);
     widgets.clear();
     widgets.reserve(static_cast<std::size_t>(textCount));

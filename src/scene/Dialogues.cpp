@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/Json.h"
+#include "core/Limits.h"
 #include "core/Log.h"
 
 std::vector<Dialogue> Dialogues;
@@ -29,7 +30,8 @@ void DialoguesFromJson(const Json::Value& document) {
     }
     const Json::Value* all = ArrayMember(document, "allDialogues", "");
     if (!all) return;
-    for (Json::ArrayIndex i = 0; i < all->size(); ++i) {
+    const Json::ArrayIndex dialogues = BoundedCount(*all, Limits::MaxDialogues, std::string(DialoguesPath) + ": \"allDialogues\"");
+    for (Json::ArrayIndex i = 0; i < dialogues; ++i) {
         const Json::Value& entry = (*all)[i];
         const std::string where = "dialogue " + std::to_string(i) + ": ";
         if (!entry.isObject() && !entry.isNull()) {
@@ -43,8 +45,10 @@ void DialoguesFromJson(const Json::Value& document) {
         else
             Debug::Warn(std::string(DialoguesPath) + ": " + where + "\"name\" is not text; read as \"\"");
         if (const Json::Value* lines = ArrayMember(entry, "allNames", where)) {
-            dialogue.names.reserve(lines->size());
-            for (Json::ArrayIndex j = 0; j < lines->size(); ++j) {
+            const Json::ArrayIndex count =
+                BoundedCount(*lines, Limits::MaxDialogueLines, std::string(DialoguesPath) + ": " + where + "\"allNames\"");
+            dialogue.names.reserve(count);
+            for (Json::ArrayIndex j = 0; j < count; ++j) {
                 const Json::Value& line = (*lines)[j];
                 if (IsText(line))
                     dialogue.names.push_back(line.asString());

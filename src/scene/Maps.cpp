@@ -102,8 +102,9 @@ void MapSettingsFromJson(const Json::Value& document) {
     const Json::Value& all = root["allMaps"];
     if (!all.isArray() && !all.isNull()) Report("\"allMaps\" is not an array; no maps");
     if (all.isArray()) {
-        AllMaps.reserve(all.size());
-        for (Json::ArrayIndex i = 0; i < all.size(); ++i) AllMaps.emplace_back(all[i], "map " + std::to_string(i));
+        const Json::ArrayIndex count = BoundedCount(all, Limits::MaxMaps, std::string(MapSettingsPath) + ": \"allMaps\"");
+        AllMaps.reserve(count);
+        for (Json::ArrayIndex i = 0; i < count; ++i) AllMaps.emplace_back(all[i], "map " + std::to_string(i));
     }
     if (MenuMap.prefab.GetUUID() != 0 && !MenuMap.prefab.IsBound())
         Report("the menu map's prefab " + std::to_string(MenuMap.prefab.GetUUID()) + " is not loaded");

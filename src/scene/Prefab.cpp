@@ -1,6 +1,7 @@
 #include "scene/Prefab.h"
 
 #include "core/Json.h"
+#include "core/Limits.h"
 #include "core/Log.h"
 #include "scene/Component.h"
 #include "scene/ComponentFactory.h"
@@ -100,8 +101,9 @@ PrefabNode::PrefabNode() = default;
 PrefabNode::PrefabNode(const Json::Value& value, const std::string& file) : name(TextMember(value, "Name", file)) {
     if (!value.isObject() && !value.isNull()) Report(file, "a node is not an object; read as an empty node");
     if (const Json::Value* list = ListMember(value, "allComponent", file)) {
-        components.reserve(list->size());
-        for (Json::ArrayIndex i = 0; i < list->size(); ++i) {
+        const Json::ArrayIndex count = BoundedCount(*list, Limits::MaxComponentsPerNode, file + ": \"allComponent\"");
+        components.reserve(count);
+        for (Json::ArrayIndex i = 0; i < count; ++i) {
             const Json::Value& record = (*list)[i];
             if (!record.isObject()) {
                 Report(file, "component " + std::to_string(i) + " of node \"" + name + "\" is not an object; skipped");
@@ -111,12 +113,14 @@ PrefabNode::PrefabNode(const Json::Value& value, const std::string& file) : name
         }
     }
     if (const Json::Value* list = ListMember(value, "allchild", file)) {
-        children.reserve(list->size());
-        for (Json::ArrayIndex i = 0; i < list->size(); ++i) children.push_back(std::make_unique<PrefabNode>((*list)[i], file));
+        const Json::ArrayIndex count = BoundedCount(*list, Limits::MaxEntities, file + ": \"allchild\"");
+        children.reserve(count);
+        for (Json::ArrayIndex i = 0; i < count; ++i) children.push_back(std::make_unique<PrefabNode>((*list)[i], file));
     }
     if (const Json::Value* list = ListMember(value, "instanceData", file)) {
-        instances.reserve(list->size());
-        for (Json::ArrayIndex i = 0; i < list->size(); ++i) instances.emplace_back((*list)[i], file);
+        const Json::ArrayIndex count = BoundedCount(*list, Limits::MaxEntities, file + ": \"instanceData\"");
+        instances.reserve(count);
+        for (Json::ArrayIndex i = 0; i < count; ++i) instances.emplace_back((*list)[i], file);
     }
 }
 

@@ -18,16 +18,17 @@ struct SidecarCase {
 
 const SidecarCase sidecarCases[] = {
     {"none", nullptr, 0, nullptr, false},
-    {"empty file", "", 0, nullptr, false},
-    {"not json", "not json at all", 0, nullptr, false},
+    {"empty file", "", 0, nullptr, true},
+    {"not json", "not json at all", 0, nullptr, true},
     {"data only", R"({"data": {"sprites": 4}})", 0, R"({"sprites": 4})", false},
     {"uuid only", R"({"uuid": 42})", 42, nullptr, false},
     {"both", R"({"uuid": 7, "data": {"a": [1, 2]}})", 7, R"({"a": [1, 2]})", false},
     {"data of another type", R"({"data": "text", "uuid": 3})", 3, R"("text")", false},
     {"comments", "// stored id\n{\n  /* the id */ \"uuid\": 99, // trailing\n  \"data\": {\"k\": 1}\n}\n", 99,
      R"({"k": 1})", false},
-    {"truncated after uuid", R"({"uuid": 12, "data": {"k": )", 12, R"({"k": null})", false},
-    {"truncated before uuid", R"({"data": {"k": 1}, "uu)", 0, R"({"k": 1})", false},
+    // A sidecar that is not whole JSON is not used at all.
+    {"truncated after uuid", R"({"uuid": 12, "data": {"k": )", 0, nullptr, true},
+    {"truncated before uuid", R"({"data": {"k": 1}, "uu)", 0, nullptr, true},
     {"uuid 0", R"({"uuid": 0})", 0, nullptr, false},
     {"uuid max", R"({"uuid": 18446744073709551615})", 18446744073709551615u, nullptr, false},
     {"uuid above 2^53 as integer", R"({"uuid": 9007199254740993})", 9007199254740993u, nullptr, false},

@@ -18,7 +18,7 @@ TEST(EngineSettings, SizesAndDefaults) {
         {"negative gives default", R"({"engineWidth": -5, "engineHeight": -1})", 1600, 800},
         {"fraction truncated", R"({"engineWidth": 640.9, "engineHeight": 360})", 640, 360},
         {"other members ignored", R"({"foo": "bar", "engineHeight": 100})", 1600, 100},
-        {"truncated keeps what was read", R"({"engineWidth": 1024, "engineHeight": )", 1024, 800},
+        {"truncated reads as empty", R"({"engineWidth": 1024, "engineHeight": )", 1600, 800},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "core/Json.h"
+#include "core/Limits.h"
+#include "core/Log.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -12,22 +15,43 @@ Json::Value Parse(const std::string& text) {
     return ParseJsonStream(in);
 }
 
+// Only a whole, valid document is read; anything else reads as null with a warning naming it.
 TEST(Json, TolerantParsing) {
     struct Case { const char* name; std::string text; const char* expectKey; int expectValue; bool isNull; };
     const Case cases[] = {
         {"empty", "", nullptr, 0, true},
         {"not json", "hello world", nullptr, 0, true},
         {"valid", "{\"a\": 1}", "a", 1, false},
-        {"truncated object keeps members read", "{\"a\": 1, \"b\": 2, \"c\": ", "b", 2, false},
+        {"truncated object reads as empty", "{\"a\": 1, \"b\": 2, \"c\": ", nullptr, 0, true},
+        {"text after the value", "{\"a\": 1} {\"b\": 2}", nullptr, 0, true},
+        {"unclosed array", "[1, 2", nullptr, 0, true},
         {"comments", "// leading\n{\"a\": /* inline */ 7}", "a", 7, false},
     };
     for (const Case& c : cases) {
-        const Json::Value v = Parse(c.text);
+        LogCapture capture;
+        std::istringstream in(c.text);
+        const Json::Value v = ParseJsonStream(in, "Maps/Broken.pfb");
         EXPECT_EQ(v.isNull(), c.isNull) << c.name;
+        EXPECT_EQ(capture.Contains("Maps/Broken.pfb: not valid JSON"), c.isNull) << c.name;
         if (c.expectKey) {
             EXPECT_EQ(v[c.expectKey].asInt(), c.expectValue) << c.name;
         }
     }
+}
+
+TEST(Json, DocumentsOverTheSizeLimitAreRefusedWithAWarning) {
+    const std::string big = "[\"" + std::string(Limits::JsonMaxFileBytes, 'a') + "\"]";
+    LogCapture capture;
+    std::istringstream in(big);
+    EXPECT_TRUE(ParseJsonStream(in, "Settings/mapSettings.json").isNull());
+    EXPECT_TRUE(capture.Contains("Settings/mapSettings.json: larger than"));
+}
+
+TEST(Json, LogQuotesAreBounded) {
+    EXPECT_EQ(QuoteForLog("Component_Light"), "Component_Light");
+    const std::string quoted = QuoteForLog(std::string(50 * 1024 * 1024, 'x'));
+    EXPECT_LT(quoted.size(), Limits::LogQuoteBytes + 40);
+    EXPECT_NE(quoted.find("(52428800 bytes)"), std::string::npos);
 }
 
 TEST(Json, MissingFileReadsAsNull) {
@@ -41,9 +65,10 @@ TEST(Json, DeepNestingNeverThrowsOrOverflows) {
         std::string text;
         for (int i = 0; i < 100000; ++i) text += open;
         Json::Value v;
+        LogCapture capture;
         EXPECT_NO_THROW(v = Parse(text)) << open;
-        // A partial value: whatever the reader had built above the depth limit.
-        EXPECT_TRUE(v.isNull() || v.isArray() || v.isObject());
+        EXPECT_TRUE(v.isNull()) << open;
+        EXPECT_TRUE(capture.Contains("not valid JSON")) << open;
     }
     // A document that fits is read whole.
     std::string ok;

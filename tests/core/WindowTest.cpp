@@ -11,8 +11,10 @@
 #include "core/GameState.h"
 #include "core/Log.h"
 #include "core/QuitRequest.h"
-#include "core/Window.h"
 #include "core/GlDriverPin.h"
+#include "core/Limits.h"
+#include "core/Window.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +81,36 @@ TEST(Window, MinimisedFramebufferKeepsTheLastSize) {
     EXPECT_EQ(AcceptFramebufferSize(current, {0, 1080}), current);
     EXPECT_EQ(AcceptFramebufferSize(current, {800, 0}), current);
     EXPECT_EQ(AcceptFramebufferSize(current, {800, 600}), (FramebufferExtent{800, 600}));
+}
+
+TEST(Window, SettingsSizesAreClampedToTheDisplay) {
+    struct Row {
+        FramebufferExtent requested, display, expected;
+    };
+    const Row rows[] = {
+        {{1600, 800}, {1920, 1080}, {1600, 800}},
+        {{32767, 800}, {1920, 1080}, {1920, 800}},
+        {{32768, 65536}, {1920, 1080}, {1920, 1080}},
+        {{2147483647, 2147483647}, {640, 360}, {640, 360}},
+        {{0, -5}, {640, 360}, {1, 1}},
+        {{65536, 20000}, {0, 0}, {Limits::MaxWindowSide, Limits::MaxWindowSide}},  // no display size known
+    };
+    for (const Row& r : rows) {
+        const FramebufferExtent got = ClampWindowSize(r.requested, r.display);
+        EXPECT_EQ(got, r.expected) << r.requested.width << " x " << r.requested.height;
+    }
+}
+
+// The sizes that used to crash inside window creation give a window and a warning.
+TEST(Window, HugeSettingsSizesGiveAWindowAndAWarning) {
+    for (const int side : {32767, 32768, 65536, 2147483647}) {
+        LogCapture capture;
+        InitWindow(side, side);
+        ASSERT_NE(MainWindow, nullptr) << side;
+        EXPECT_GT(FramebufferSize.width, 0);
+        EXPECT_TRUE(capture.Contains("window size " + std::to_string(side))) << side;
+        DestroyWindow();
+    }
 }
 
 using WindowDeathTest = ::testing::Test;
