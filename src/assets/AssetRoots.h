@@ -9,6 +9,8 @@
 #include "assets/AssetTypes.h"
 #include "assets/ModelIOHandler.h"
 #include "assets/TextureIOHandler.h"
+#include "gameplay/AnimationDiagram.h"
+#include "gameplay/AnimationSet.h"
 #include "gameplay/AudioBankIOHandler.h"
 #include "gameplay/AudioIOHandler.h"
 #include "render/Material.h"

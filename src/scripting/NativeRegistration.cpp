@@ -9,6 +9,7 @@ void WithScriptClass(const char* name, void (*registerClass)(const Kestrune::Mon
 
 void RegisterAllNativeCalls() {
     RegisterTransformCalls();
+    RegisterAnimatorCalls();
     RegisterInputCalls();
     RegisterDebugCalls();
     RegisterTimeCalls();

@@ -1,0 +1,125 @@
+#include "gameplay/AnimatorRuntime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Clock.h"
+#include "core/Limits.h"
+#include "ecs/ECS.h"
+#include "scene/Component_Animator.h"
+
+AnimatorRuntime::AnimatorRuntime(const AnimationDiagram* diagramToRun) {
+    diagram = diagramToRun;
+    if (diagram) diagram->ResetRuntime(*this);
+}
+
+AnimatorRuntime::CallTicket AnimatorRuntime::TicketBeforeCall() const {
+    const std::uint32_t generation = gEntityManager ? gEntityManager->Generation(owner) : 0;
+    return CallTicket{owner, generation, identity_.Value()};
+}
+
+bool AnimatorRuntime::SurvivedCall(const CallTicket& ticket) const {
+    // A runtime that no entity holds (owner NoEntity) lives where its caller keeps it.
+    if (ticket.owner == NoEntity) return identity_.Value() == ticket.identity;
+    if (!gEntityManager || !IsLivingEntity(ticket.owner) || gEntityManager->Generation(ticket.owner) != ticket.generation)
+        return false;
+    const Component_Animator* animator = TryGetComponent<Component_Animator>(ticket.owner);
+    return animator && &animator->runtime == this && identity_.Value() == ticket.identity;
+}
+
+void AnimatorRuntime::RestartClip() {
+    frameAccumulator = 0.0f;
+    frameIndex = 0;
+    nextInvokeIndex = 0;
+}
+
+void AnimatorRuntime::SwitchClip(const std::string& clipName) {
+    currentClipName = clipName;
+    dirty = true;
+    // Without a set only the invokes are sorted again; a name the set lacks empties the sheet and
+    // keeps the other settings as they were.
+    if (const AnimationSet* set = animationSet.GetAsset()) {
+        const auto found = set->clips.find(clipName);
+        if (found == set->clips.end()) {
+            currentClip.spritesheet = Corvath::AssetUUID{0};
+            return;
+        }
+        const AnimationClip& clip = found->second;
+        currentClip.spritesheet = clip.spritesheet;
+        currentClip.framesPerSecond = clip.framesPerSecond;
+        currentClip.loop = clip.loop;
+        currentClip.reverse = clip.reverse;
+        currentClip.flipHorizontal = clip.flipHorizontal;
+        currentClip.invokes = clip.invokes;
+        currentClip.loopCount = 0;
+    }
+    std::sort(currentClip.invokes.begin(), currentClip.invokes.end(),
+              [](const AnimationInvoke& a, const AnimationInvoke& b) { return a.frame < b.frame; });
+}
+
+bool AnimatorRuntime::AdvanceClip(const std::string& clipName) {
+    if (clipName != currentClipName) SwitchClip(clipName);
+    const Texture* sheet = currentClip.spritesheet.GetAsset();
+    if (!sheet) return true;
+    const std::uint64_t frames = sheet->spriteCount;
+    if (frames == 0) {
+        frameIndex = 0;
+        return true;
+    }
+    if (!currentClip.loop && currentClip.loopCount > 0) return true;
+
+    frameAccumulator += DeltaTime * currentClip.framesPerSecond;
+    // A non-finite rate or time never advances the clip.
+    if (!std::isfinite(frameAccumulator)) {
+        frameAccumulator = 0.0f;
+        return true;
+    }
+    std::uint32_t steps = 0;
+    while (frameAccumulator >= 1.0f) {
+        // Time worth more frames than one update may play is dropped.
+        if (steps++ == Limits::MaxClipStepsPerUpdate) {
+            frameAccumulator = 0.0f;
+            break;
+        }
+        frameIndex += 1;
+        frameAccumulator -= 1.0f;
+        if (frameIndex >= frames) {
+            if (currentClip.loopCount < std::numeric_limits<std::int32_t>::max()) currentClip.loopCount += 1;
+            if (currentClip.loop) {
+                nextInvokeIndex = 0;
+                frameIndex -= frames;
+            } else {
+                frameIndex = frames - 1;
+            }
+        }
+        while (nextInvokeIndex < currentClip.invokes.size() && frameIndex >= currentClip.invokes[nextInvokeIndex].frame) {
+            // The call may rebuild this runtime: it runs on its own copy of the invoker.
+            const Invoker invoker = currentClip.invokes[nextInvokeIndex];
+            const CallTicket ticket = TicketBeforeCall();
+            invoker.Invoke(owner);
+            if (!SurvivedCall(ticket)) return false;
+            nextInvokeIndex += 1;
+        }
+        displayedFrame = currentClip.reverse ? frames - 1 - frameIndex : frameIndex;
+        dirty = true;
+    }
+    return true;
+}
+
+bool AnimatorRuntime::Update() {
+    if (!diagram) return true;
+    if (currentState) {
+        const std::string clipName = currentState->clipName;
+        if (!AdvanceClip(clipName)) return false;
+        const AnimationTransition* picked = Nerith::PickTransition(
+            candidates, parameters, [&](const AnimationTransition& t) { return currentClip.loopCount >= t.waitForLoopCount; });
+        if (picked) pendingTransition = *picked;
+    }
+    if (!pendingTransition) return true;
+    if (!pendingTransition->preserveProgress) RestartClip();
+    const Nerith::StateId to = pendingTransition->to;
+    pendingTransition.reset();
+    diagram->EnterState(*this, to);
+    return true;
+}
