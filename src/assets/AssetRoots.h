@@ -11,6 +11,7 @@
 #include "assets/TextureIOHandler.h"
 #include "gameplay/AnimationDiagram.h"
 #include "gameplay/AnimationSet.h"
+#include "gameplay/QuorvelDiagram.h"
 #include "gameplay/AudioBankIOHandler.h"
 #include "gameplay/AudioIOHandler.h"
 #include "render/Material.h"

@@ -28,6 +28,9 @@ class AnimationSetIOHandler;
 struct AnimationState;
 struct AnimationTransition;
 class AnimationDiagramIOHandler;
+struct QuorvelState;
+struct QuorvelTransition;
+class QuorvelDiagramIOHandler;
 namespace Nerith {
 template <class State, class Transition>
 class Diagram;
@@ -45,8 +48,8 @@ using AnimationSet = ::AnimationSet;
 using AnimationSetHandler = ::AnimationSetIOHandler;
 using AnimationDiagram = Nerith::Diagram<AnimationState, AnimationTransition>;
 using AnimationDiagramHandler = ::AnimationDiagramIOHandler;
-using QuorvelDiagram = PlaceholderAsset<struct QuorvelDiagramKind>;
-using QuorvelDiagramHandler = PlaceholderIOHandler<struct QuorvelDiagramKind>;
+using QuorvelDiagram = Nerith::Diagram<QuorvelState, QuorvelTransition>;
+using QuorvelDiagramHandler = ::QuorvelDiagramIOHandler;
 using AudioClip = ::AudioClip;
 using AudioClipHandler = ::AudioIOHandler;
 using AudioBank = ::AudioBank;

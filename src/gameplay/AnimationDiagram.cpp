@@ -1,7 +1,5 @@
 #include "gameplay/AnimationDiagram.h"
 
-#include "gameplay/DiagramFile.h"
-
 void AnimationState::ReadData(const Json::Value& data) { clipName = data["clipName"].asString(); }
 
 Json::Value AnimationState::WriteData() const {
@@ -20,15 +18,4 @@ Json::Value AnimationTransition::WriteData() const {
     data["waitForLoopCount"] = waitForLoopCount;
     data["preserveProgress"] = preserveProgress;
     return data;
-}
-
-AnimationDiagram AnimationDiagramIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path&,
-                                                 const Json::Value&) {
-    return AnimationDiagram(ReadDataFile(fullPath));
-}
-
-void AnimationDiagramIOHandler::Save(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
-                                     const AnimationDiagram& asset, Json::Value& meta) {
-    meta = Json::Value();
-    WriteDataFile(fullPath, relativePath, asset.ToJson());
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "assets/AssetIO.h"
+#include "gameplay/JsonFileIO.h"
 #include "gameplay/Diagram.h"
 
 struct AnimationState : Nerith::StateBase {
@@ -28,13 +28,4 @@ struct AnimationTransition : Nerith::TransitionBase {
 using AnimationDiagram = Nerith::Diagram<AnimationState, AnimationTransition>;
 
 // Loads ".adg" files on the load workers; the sidecar's "data" is neither read nor written.
-class AnimationDiagramIOHandler : public Corvath::AssetIO<AnimationDiagram, Corvath::DefaultCTime> {
-public:
-    // The diagram read from the file; a missing, unreadable or malformed file gives an empty or
-    // partial diagram. A value of an incompatible JSON type throws Json::LogicError naming the key.
-    AnimationDiagram Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
-                          const Json::Value& meta) override;
-    // Writes the diagram's JSON to the file (truncating it); the sidecar's "data" stays null.
-    void Save(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
-              const AnimationDiagram& asset, Json::Value& meta) override;
-};
+class AnimationDiagramIOHandler : public JsonFileIO<AnimationDiagram> {};

@@ -1,6 +1,5 @@
 #include "gameplay/AnimationSet.h"
 
-#include "gameplay/DiagramFile.h"
 #include "gameplay/KeyedArray.h"
 
 AnimationInvoke AnimationInvoke::FromJson(const Json::Value& object) {
@@ -59,15 +58,4 @@ Json::Value AnimationSet::ToJson() const {
     document["clips"] = KeyedArray::Write(
         clips, [](const std::string& name) { return Json::Value(name); }, [](const AnimationClip& clip) { return clip.ToJson(); });
     return document;
-}
-
-AnimationSet AnimationSetIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path&,
-                                         const Json::Value&) {
-    return AnimationSet::FromJson(ReadDataFile(fullPath));
-}
-
-void AnimationSetIOHandler::Save(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
-                                 const AnimationSet& asset, Json::Value& meta) {
-    meta = Json::Value();
-    WriteDataFile(fullPath, relativePath, asset.ToJson());
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/AssetIO.h"
+#include "gameplay/JsonFileIO.h"
 #include "assets/AssetPointer.h"
 #include "assets/Texture.h"
 #include "gameplay/Invoker.h"
@@ -48,12 +48,4 @@ struct AnimationSet {
 };
 
 // Loads ".ans" files on the load workers; the sidecar's "data" is neither read nor written.
-class AnimationSetIOHandler : public Corvath::AssetIO<AnimationSet, Corvath::DefaultCTime> {
-public:
-    // The set read from the file; a missing, unreadable or malformed file gives an empty or partial set.
-    AnimationSet Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
-                      const Json::Value& meta) override;
-    // Writes {"clips": ...} to the file (truncating it); the sidecar's "data" stays null.
-    void Save(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
-              const AnimationSet& asset, Json::Value& meta) override;
-};
+class AnimationSetIOHandler : public JsonFileIO<AnimationSet> {};

@@ -6,26 +6,12 @@
 
 #include "core/Clock.h"
 #include "core/Limits.h"
-#include "ecs/ECS.h"
+#include "gameplay/RuntimeCall.h"
 #include "scene/Component_Animator.h"
 
 AnimatorRuntime::AnimatorRuntime(const AnimationDiagram* diagramToRun) {
     diagram = diagramToRun;
     if (diagram) diagram->ResetRuntime(*this);
-}
-
-AnimatorRuntime::CallTicket AnimatorRuntime::TicketBeforeCall() const {
-    const std::uint32_t generation = gEntityManager ? gEntityManager->Generation(owner) : 0;
-    return CallTicket{owner, generation, identity_.Value()};
-}
-
-bool AnimatorRuntime::SurvivedCall(const CallTicket& ticket) const {
-    // A runtime that no entity holds (owner NoEntity) lives where its caller keeps it.
-    if (ticket.owner == NoEntity) return identity_.Value() == ticket.identity;
-    if (!gEntityManager || !IsLivingEntity(ticket.owner) || gEntityManager->Generation(ticket.owner) != ticket.generation)
-        return false;
-    const Component_Animator* animator = TryGetComponent<Component_Animator>(ticket.owner);
-    return animator && &animator->runtime == this && identity_.Value() == ticket.identity;
 }
 
 void AnimatorRuntime::RestartClip() {
@@ -96,9 +82,9 @@ bool AnimatorRuntime::AdvanceClip(const std::string& clipName) {
         while (nextInvokeIndex < currentClip.invokes.size() && frameIndex >= currentClip.invokes[nextInvokeIndex].frame) {
             // The call may rebuild this runtime: it runs on its own copy of the invoker.
             const Invoker invoker = currentClip.invokes[nextInvokeIndex];
-            const CallTicket ticket = TicketBeforeCall();
+            const RuntimeCallTicket ticket = TicketBeforeCall(owner, identity_);
             invoker.Invoke(owner);
-            if (!SurvivedCall(ticket)) return false;
+            if (!SurvivedCall<Component_Animator>(*this, identity_, ticket)) return false;
             nextInvokeIndex += 1;
         }
         displayedFrame = currentClip.reverse ? frames - 1 - frameIndex : frameIndex;

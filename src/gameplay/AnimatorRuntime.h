@@ -45,14 +45,6 @@ public:
     Corvath::AssetPointer<AnimationSet> animationSet;
 
 private:
-    // What a script call must leave unchanged for the update to go on.
-    struct CallTicket {
-        Entity owner;
-        std::uint32_t generation;
-        std::uint64_t identity;
-    };
-    CallTicket TicketBeforeCall() const;
-    bool SurvivedCall(const CallTicket& ticket) const;
     void SwitchClip(const std::string& clipName);
 
     RuntimeIdentity identity_;

@@ -22,5 +22,5 @@ public:
     void Serialize(Entity entity, Json::Value& value);
 
 private:
-    std::vector<std::pair<Entity, std::uint32_t>> walk_;  // reused between frames
+    std::vector<std::pair<Entity, std::uint32_t>> walk_;  // with generations; reused between frames
 };

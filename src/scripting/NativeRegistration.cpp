@@ -35,5 +35,4 @@ void RegisterMaterialCalls() {}
 void RegisterPathfindingCalls() {}
 void RegisterPhysicsCalls() {}
 void RegisterRenderCalls() {}
-void RegisterQuorvelCalls() {}
 void RegisterParticleSystemCalls() {}

@@ -1,6 +1,7 @@
 #pragma once
-// Sprite animation assets for tests: sheets with a given frame count, and diagrams and animation
-// sets read from JSON text, each registered under a fresh asset id while the fixture holds it.
+// Sprite animation and sequence assets for tests: sheets with a given frame count, and diagrams,
+// animation sets and sequence diagrams read from JSON text, each registered under a fresh asset id
+// while the fixture holds it.
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/Json.h"
 #include "gameplay/AnimationDiagram.h"
 #include "gameplay/AnimationSet.h"
+#include "gameplay/QuorvelDiagram.h"
 
 class AnimationAssets {
 public:
@@ -38,6 +40,11 @@ public:
     Corvath::AssetUUID Set(const std::string& json) {
         return Keep(Corvath::MakeAssetWrapper<AnimationSet, AnimationSetIOHandler>("/tests", "a.ans",
                                                                                    AnimationSet::FromJson(Parse(json))));
+    }
+
+    Corvath::AssetUUID Sequence(const std::string& json) {
+        return Keep(Corvath::MakeAssetWrapper<QuorvelDiagram, QuorvelDiagramIOHandler>("/tests", "s.mdg",
+                                                                                      QuorvelDiagram(Parse(json))));
     }
 
     static Json::Value Parse(const std::string& json) {

@@ -34,3 +34,9 @@ public static class AnimatorProbe
     public static string State(uint entity) { return new Template(entity).GetAnimationState(); }
     public static Vector3 Anchor(uint entity, uint index) { return new Template(entity).GetAnchor(index); }
 }
+
+// Sets a parameter of every running sequence.
+public static class SequenceProbe
+{
+    public static void Set(string name, bool value) { Quorvel.SetValue(name, value); }
+}
