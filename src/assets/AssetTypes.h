@@ -23,6 +23,18 @@ struct MonoSource;
 class MonoSourceIOHandler;
 struct Prefab;
 class PrefabIOHandler;
+struct AnimationSet;
+class AnimationSetIOHandler;
+struct AnimationState;
+struct AnimationTransition;
+class AnimationDiagramIOHandler;
+struct QuorvelState;
+struct QuorvelTransition;
+class QuorvelDiagramIOHandler;
+namespace Nerith {
+template <class State, class Transition>
+class Diagram;
+}
 
 namespace AssetTypes {
 
@@ -32,12 +44,12 @@ using Shader = ::Shader;
 using ShaderHandler = ::ShaderIOHandler;
 using Material = ::Material;
 using MaterialHandler = ::MaterialIOHandler;
-using AnimationSet = PlaceholderAsset<struct AnimationSetKind>;
-using AnimationSetHandler = PlaceholderIOHandler<struct AnimationSetKind>;
-using AnimationDiagram = PlaceholderAsset<struct AnimationDiagramKind>;
-using AnimationDiagramHandler = PlaceholderIOHandler<struct AnimationDiagramKind>;
-using QuorvelDiagram = PlaceholderAsset<struct QuorvelDiagramKind>;
-using QuorvelDiagramHandler = PlaceholderIOHandler<struct QuorvelDiagramKind>;
+using AnimationSet = ::AnimationSet;
+using AnimationSetHandler = ::AnimationSetIOHandler;
+using AnimationDiagram = Nerith::Diagram<AnimationState, AnimationTransition>;
+using AnimationDiagramHandler = ::AnimationDiagramIOHandler;
+using QuorvelDiagram = Nerith::Diagram<QuorvelState, QuorvelTransition>;
+using QuorvelDiagramHandler = ::QuorvelDiagramIOHandler;
 using AudioClip = ::AudioClip;
 using AudioClipHandler = ::AudioIOHandler;
 using AudioBank = ::AudioBank;

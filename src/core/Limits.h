@@ -79,6 +79,10 @@ inline constexpr std::size_t JpegMaxScans = 100;
 // Anchor tables: a sprite sheet's anchor list is never grown or reshaped past this many entries.
 inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
 
+// Sprite clips: one animator update plays at most this many frame steps; the time beyond is dropped
+// (bounds the work of a huge rate or frame time).
+inline constexpr std::uint32_t MaxClipStepsPerUpdate = 4096;
+
 // Physics: collider layers 0..CollisionLayers-1, one rule bit per unordered pair of layers.
 inline constexpr int CollisionLayers = 8;
 inline constexpr std::size_t CollisionRuleBits = CollisionLayers * (CollisionLayers + 1) / 2;

@@ -17,4 +17,5 @@ void Component_Animator::CopyFrom(Component& source) {
     Component::CopyFrom(source);
     diagram = from.diagram;
     animSet = from.animSet;
+    runtime = from.runtime;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "assets/AssetPointer.h"
 #include "assets/AssetTypes.h"
+#include "gameplay/AnimatorRuntime.h"
 #include "scene/ComponentOf.h"
 
 class AnimatorSystem;
@@ -15,9 +16,17 @@ public:
     void ToJson(Json::Value& object) const override;
     // Base keys, then "diagram" and "animSet" (asset ids; anything else reads as no asset).
     void FromJson(const Json::Value& object) override;
-    // Base part, then both handles (re-registered only when the id differs).
+    // Base part, then both handles (re-registered only when the id differs), then a full copy of
+    // the runtime.
     void CopyFrom(Component& source) override;
+
+    // The diagram the runtime walks, while it is still the loaded asset the component names; null
+    // otherwise (no diagram, or the asset was released or replaced since the runtime was built).
+    const AnimationDiagram* RunningDiagram() const {
+        return runtime.diagram && runtime.diagram == diagram.GetAsset() ? runtime.diagram : nullptr;
+    }
 
     Corvath::AssetPointer<AssetTypes::AnimationDiagram> diagram;
     Corvath::AssetPointer<AssetTypes::AnimationSet> animSet;
+    AnimatorRuntime runtime;  // rebuilt by AnimatorSystem when the entity joins it
 };

@@ -14,4 +14,5 @@ void Component_Quorvel::CopyFrom(Component& source) {
     const Component_Quorvel& from = SourceAs<Component_Quorvel>(source);
     Component::CopyFrom(source);
     diagram = from.diagram;
+    runtime = from.runtime;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "assets/AssetPointer.h"
 #include "assets/AssetTypes.h"
+#include "gameplay/QuorvelRuntime.h"
 #include "scene/ComponentOf.h"
 
 class QuorvelSystem;
@@ -14,8 +15,16 @@ public:
     void ToJson(Json::Value& object) const override;
     // Base keys, then "diagram" (an asset id; anything else reads as no asset).
     void FromJson(const Json::Value& object) override;
-    // Base part, then the handle (re-registered only when the id differs).
+    // Base part, then the handle (re-registered only when the id differs), then a copy of the
+    // runtime (its current state with a clone of its state object).
     void CopyFrom(Component& source) override;
 
+    // The diagram the runtime walks, while it is still the loaded asset the component names; null
+    // otherwise (no diagram, or the asset was released or replaced since the runtime was built).
+    const QuorvelDiagram* RunningDiagram() const {
+        return runtime.diagram && runtime.diagram == diagram.GetAsset() ? runtime.diagram : nullptr;
+    }
+
     Corvath::AssetPointer<AssetTypes::QuorvelDiagram> diagram;
+    QuorvelRuntime runtime;  // rebuilt by QuorvelSystem when the entity joins it
 };

@@ -9,6 +9,7 @@ void WithScriptClass(const char* name, void (*registerClass)(const Kestrune::Mon
 
 void RegisterAllNativeCalls() {
     RegisterTransformCalls();
+    RegisterAnimatorCalls();
     RegisterInputCalls();
     RegisterDebugCalls();
     RegisterTimeCalls();
@@ -32,4 +33,3 @@ void RegisterAllNativeCalls() {
 // any other managed exception).
 void RegisterMaterialCalls() {}
 void RegisterRenderCalls() {}
-void RegisterQuorvelCalls() {}

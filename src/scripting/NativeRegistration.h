@@ -4,6 +4,7 @@
 // nothing.
 
 void RegisterTransformCalls();  // Transform, Template, GameObject
+void RegisterAnimatorCalls();   // Template's animator natives
 void RegisterInputCalls();
 void RegisterDebugCalls();
 void RegisterTimeCalls();

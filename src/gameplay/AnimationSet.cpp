@@ -1,0 +1,61 @@
+#include "gameplay/AnimationSet.h"
+
+#include "gameplay/KeyedArray.h"
+
+AnimationInvoke AnimationInvoke::FromJson(const Json::Value& object) {
+    AnimationInvoke invoke;
+    static_cast<Invoker&>(invoke) = Invoker::FromJson(object);
+    invoke.frame = object["frame"].asUInt64();
+    return invoke;
+}
+
+Json::Value AnimationInvoke::ToJson() const {
+    Json::Value object(Json::objectValue);
+    WriteJson(object);
+    object["frame"] = Json::Value(Json::UInt64{frame});
+    return object;
+}
+
+AnimationClip AnimationClip::FromJson(const Json::Value& object) {
+    AnimationClip clip;
+    clip.spritesheet.FromJson(object["spritesheet"]);
+    clip.framesPerSecond = object["framesPerSecond"].asFloat();
+    clip.loop = object["loop"].asBool();
+    clip.reverse = object["reverse"].asBool();
+    clip.flipHorizontal = object["flipHorizontal"].asBool();
+    KeyedArray::ReadMember(object, "invokes", [&](const Json::Value& array) {
+        KeyedArray::ForEachValue(array, [&](const Json::Value& invoke) {
+            clip.invokes.push_back(AnimationInvoke::FromJson(invoke));
+        });
+    });
+    return clip;
+}
+
+Json::Value AnimationClip::ToJson() const {
+    Json::Value object(Json::objectValue);
+    object["spritesheet"] = spritesheet.ToJson();
+    object["framesPerSecond"] = static_cast<double>(framesPerSecond);
+    object["loop"] = loop;
+    object["reverse"] = reverse;
+    object["flipHorizontal"] = flipHorizontal;
+    object["invokes"] = KeyedArray::WriteSet(invokes, [](const AnimationInvoke& invoke) { return invoke.ToJson(); });
+    return object;
+}
+
+AnimationSet AnimationSet::FromJson(const Json::Value& document) {
+    AnimationSet set;
+    KeyedArray::ReadMember(document, "clips", [&](const Json::Value& array) {
+        KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& value) {
+            std::string name = key.asString();
+            if (set.clips.count(name) == 0) set.clips.emplace(std::move(name), AnimationClip::FromJson(value));
+        });
+    });
+    return set;
+}
+
+Json::Value AnimationSet::ToJson() const {
+    Json::Value document(Json::objectValue);
+    document["clips"] = KeyedArray::Write(
+        clips, [](const std::string& name) { return Json::Value(name); }, [](const AnimationClip& clip) { return clip.ToJson(); });
+    return document;
+}

@@ -1,0 +1,159 @@
+#include "gameplay/Invoker.h"
+
+#include <utility>
+
+#include "ecs/Component_Transform.h"
+#include "ecs/ECS.h"
+#include "gameplay/KeyedArray.h"
+#include "scripting/MonoSystem.h"
+
+namespace {
+
+const Component_Transform* TransformOf(Entity entity) {
+    return IsLivingEntity(entity) ? TryGetComponent<Component_Transform>(entity) : nullptr;
+}
+
+bool NameMatches(Entity entity, const std::string& filter) {
+    if (filter.empty()) return true;
+    const Component_Transform* transform = TransformOf(entity);
+    return transform && transform->name == filter;
+}
+
+Entity MatchingParent(Entity entity, const std::string& filter) {
+    const Component_Transform* transform = TransformOf(entity);
+    if (!transform || transform->parent == NoEntity) return NoEntity;
+    return NameMatches(transform->parent, filter) ? transform->parent : NoEntity;
+}
+
+} // namespace
+
+Entity SelectorInstruction::SelectOne(Entity entity) const {
+    if (entity == NoEntity) return NoEntity;
+    switch (source) {
+    case Parent:
+        return MatchingParent(entity, filter);
+    case Children:
+        if (const Component_Transform* transform = TransformOf(entity))
+            for (const Entity child : transform->children)
+                if (NameMatches(child, filter)) return child;
+        return NoEntity;
+    case Living:
+        for (const Entity living : LivingEntities)
+            if (NameMatches(living, filter)) return living;
+        return NoEntity;
+    default:
+        return NoEntity;
+    }
+}
+
+std::vector<Entity> SelectorInstruction::SelectAll(const std::vector<Entity>& entities) const {
+    std::vector<Entity> selected;
+    switch (source) {
+    case Parent:
+        for (const Entity entity : entities)
+            if (const Entity parent = MatchingParent(entity, filter); parent != NoEntity) selected.push_back(parent);
+        break;
+    case Children:
+        for (const Entity entity : entities)
+            if (const Component_Transform* transform = TransformOf(entity))
+                for (const Entity child : transform->children)
+                    if (NameMatches(child, filter)) selected.push_back(child);
+        break;
+    case Living:
+        for (const Entity living : LivingEntities)
+            if (NameMatches(living, filter)) selected.push_back(living);
+        break;
+    default:
+        break;
+    }
+    return selected;
+}
+
+SelectorInstruction SelectorInstruction::FromJson(const Json::Value& object) {
+    SelectorInstruction instruction;
+    instruction.filter = object["filter"].asString();
+    instruction.source = object["source"].asInt();
+    return instruction;
+}
+
+Json::Value SelectorInstruction::ToJson() const {
+    Json::Value object(Json::objectValue);
+    object["filter"] = filter;
+    object["source"] = source;
+    return object;
+}
+
+std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner) {
+    std::vector<Entity> selected{owner};
+    for (const SelectorInstruction& instruction : instructions) selected = instruction.SelectAll(selected);
+    return selected;
+}
+
+Entity SelectOneEntity(const SelectorInstructions& instructions, Entity owner) {
+    Entity entity = owner;
+    for (const SelectorInstruction& instruction : instructions) entity = instruction.SelectOne(entity);
+    return entity;
+}
+
+SelectorInstructions ReadSelector(const Json::Value& selector) {
+    SelectorInstructions instructions;
+    KeyedArray::ReadMember(selector, "instructions", [&](const Json::Value& array) {
+        KeyedArray::ForEachValue(array, [&](const Json::Value& object) {
+            instructions.push_back(SelectorInstruction::FromJson(object));
+        });
+    });
+    return instructions;
+}
+
+Json::Value WriteSelector(const SelectorInstructions& instructions) {
+    Json::Value selector(Json::objectValue);
+    selector["instructions"] = KeyedArray::WriteSet(instructions, [](const SelectorInstruction& i) { return i.ToJson(); });
+    return selector;
+}
+
+void Invoker::Invoke(Entity owner) const {
+    if (single) {
+        InvokeScriptMethod(SelectOneEntity(instructions, owner), className, functionName);
+        return;
+    }
+    // A call may destroy entities (a map reload) or free ids for new ones: each entity is called
+    // only while it is the entity that was selected.
+    const std::vector<Entity> selected = SelectEntities(instructions, owner);
+    std::vector<std::pair<Entity, std::uint32_t>> targets;
+    targets.reserve(selected.size());
+    for (const Entity entity : selected) targets.emplace_back(entity, ECS::Entities().Generation(entity));
+    for (const auto& [entity, generation] : targets) {
+        if (!IsLivingEntity(entity) || ECS::Entities().Generation(entity) != generation) continue;
+        InvokeScriptMethod(entity, className, functionName);
+    }
+}
+
+Invoker Invoker::FromJson(const Json::Value& object) {
+    Invoker invoker;
+    KeyedArray::ReadMember(object, "function", [&](const Json::Value& function) {
+        invoker.className = function["className"].asString();
+        invoker.functionName = function["functionName"].asString();
+    });
+    if (object.isMember("className")) {
+        invoker.className = object["className"].asString();
+        invoker.functionName = object["functionName"].asString();
+    }
+    KeyedArray::ReadMember(object, "selector", [&](const Json::Value& selector) { invoker.instructions = ReadSelector(selector); });
+    invoker.single = object["single"].asBool();
+    return invoker;
+}
+
+void Invoker::WriteJson(Json::Value& object) const {
+    Json::Value function(Json::objectValue);
+    function["className"] = className;
+    function["functionName"] = functionName;
+    object["function"] = std::move(function);
+    object["selector"] = WriteSelector(instructions);
+    object["single"] = single;
+}
+
+Json::Value Invoker::ToJson() const {
+    Json::Value object(Json::objectValue);
+    WriteJson(object);
+    return object;
+}

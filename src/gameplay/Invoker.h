@@ -1,0 +1,66 @@
+#pragma once
+// Invokers: calls of a named C# method on entities found by a selector, fired by sprite clips and
+// by sequence states. A selector is a list of steps (SelectorInstruction), each walking the
+// transform hierarchy from the entities it is given (to their parent, to their children) or
+// searching all living entities, optionally keeping only entities of a given name.
+//
+// An entity's name is the name of its Component_Transform; an entity without one has no parent,
+// no children and only matches the empty filter. Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "ecs/Entity.h"
+
+struct SelectorInstruction {
+    // Where a step looks.
+    enum Source : std::int32_t { Parent = 0, Children = 1, Living = 2 };
+
+    std::string filter;         // the entity name to keep; empty keeps every entity
+    std::int32_t source = Parent;
+
+    // The step for one entity: the parent when its name matches; the first matching child; the first
+    // matching living entity (creation order); NoEntity otherwise, for NoEntity and for any other
+    // source.
+    Entity SelectOne(Entity entity) const;
+    // The step for a list: each input's matching parent; each input's matching children in order;
+    // every matching living entity whatever the input; nothing for any other source. Duplicates stay.
+    std::vector<Entity> SelectAll(const std::vector<Entity>& entities) const;
+
+    // {"filter", "source"}: absent "filter" reads empty, absent "source" 0.
+    static SelectorInstruction FromJson(const Json::Value& object);
+    Json::Value ToJson() const;
+};
+
+using SelectorInstructions = std::vector<SelectorInstruction>;
+
+// Starts from the owner alone and replaces the list by SelectAll of each step in turn.
+std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner);
+// The owner followed through SelectOne of each step in turn (NoEntity once a step finds none).
+Entity SelectOneEntity(const SelectorInstructions& instructions, Entity owner);
+
+// The selector object {"instructions": [...]}; absent or null instructions read as no steps, and no
+// steps are written as null.
+SelectorInstructions ReadSelector(const Json::Value& selector);
+Json::Value WriteSelector(const SelectorInstructions& instructions);
+
+struct Invoker {
+    std::string className;      // simple name of the C# class
+    std::string functionName;   // method called without arguments
+    SelectorInstructions instructions;
+    bool single = false;        // follow one entity through the steps, else carry the whole selection
+
+    // Single: one call on the entity the steps lead to, the class's static method when they lead
+    // to none. Otherwise one call per selected entity, in order, duplicates included; an entity a
+    // previous call of this invoke destroyed is skipped.
+    void Invoke(Entity owner) const;
+
+    // Reads "function" {"className", "functionName"}, "selector" and "single"; "className" (with
+    // "functionName") on the object itself replaces the names of "function".
+    static Invoker FromJson(const Json::Value& object);
+    // Writes "function", "selector" and "single" into the object.
+    void WriteJson(Json::Value& object) const;
+    Json::Value ToJson() const;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The IO handler of the asset types kept as one JSON file each (animation and sequence diagrams,
+// animation sets): Load parses the file and builds T::FromJson of it; Save writes T::ToJson.
+#include <filesystem>
+#include <fstream>
+
+#include <json/json.h>
+
+#include "assets/AssetIO.h"
+#include "core/Json.h"
+#include "core/Log.h"
+
+// The parsed file (null when it cannot be opened or is not JSON).
+inline Json::Value ReadDataFile(const std::filesystem::path& fullPath) {
+    std::ifstream in(fullPath, std::ios::binary);
+    return ParseJsonStream(in);
+}
+
+// Writes the value to the file (truncating it); a file that cannot be written is reported.
+inline void WriteDataFile(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
+                          const Json::Value& value) {
+    std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        Debug::Warn(relativePath.generic_string() + ": cannot be written");
+        return;
+    }
+    WriteJsonStream(value, out);
+}
+
+// T: static T FromJson(const Json::Value&) and Json::Value ToJson() const. Load runs on the load
+// workers; a missing, unreadable or malformed file gives T of null or of the part read, and a value
+// of an incompatible JSON type throws Json::LogicError naming the key. The sidecar's "data" is
+// neither read nor written (it stays null).
+template <class T>
+class JsonFileIO : public Corvath::AssetIO<T, Corvath::DefaultCTime> {
+public:
+    T Load(const std::filesystem::path& fullPath, const std::filesystem::path&, const Json::Value&) override {
+        return T::FromJson(ReadDataFile(fullPath));
+    }
+    void Save(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath, const T& asset,
+              Json::Value& meta) override {
+        meta = Json::Value();
+        WriteDataFile(fullPath, relativePath, asset.ToJson());
+    }
+};

@@ -1,0 +1,21 @@
+// The native of the C# class Quorvel: a named parameter of every running sequence.
+#include <mono/metadata/object.h>
+
+#include "ecs/ECS.h"
+#include "gameplay/QuorvelSystem.h"
+#include "scripting/NativeCall.h"
+#include "scripting/NativeRegistration.h"
+#include "scripting/ScriptString.h"
+
+namespace {
+
+// In every sequence that has the parameter, it takes the value; no parameter is added.
+void Internal_Quorvel_SetValue(MonoString* name, MonoBoolean value) {
+    if (SystemHandles.quorvelSystem) SystemHandles.quorvelSystem->SetParameter(FromMonoString(name), (value & 0xFF) != 0);
+}
+
+void RegisterQuorvelClass(const Kestrune::MonoClass& c) { ENGINE_NATIVE(c, Internal_Quorvel_SetValue); }
+
+} // namespace
+
+void RegisterQuorvelCalls() { WithScriptClass("Quorvel", RegisterQuorvelClass); }
