@@ -33,10 +33,8 @@ void RegisterAllNativeCalls() {
 void RegisterCameraCalls() {}
 void RegisterAudioCalls() {}
 void RegisterUICalls() {}
-void RegisterMaterialCalls() {}
 void RegisterPathfindingCalls() {}
 void RegisterPhysicsCalls() {}
 void RegisterPostProcessCalls() {}
-void RegisterRenderCalls() {}
 void RegisterQuorvelCalls() {}
 void RegisterParticleSystemCalls() {}

@@ -1,14 +1,12 @@
 #version 330 core
 in vec2 vUV;
 
-// Post effects: the composited scene with the UI layer over it.
+// Post effects: the composited scene. (The first UI layer, "OverlayTexture", is filled with its
+// neutral background (0.5, 0.5, 1, 1) and is not an image to show.)
 uniform sampler2D screenTexture;
-uniform sampler2D OverlayTexture;
 
 layout(location = 0) out vec4 fragColour;
 
 void main() {
-    vec4 scene = texture(screenTexture, vUV);
-    vec4 ui = texture(OverlayTexture, vUV);
-    fragColour = vec4(mix(scene.rgb, ui.rgb, ui.a), 1.0);
+    fragColour = vec4(texture(screenTexture, vUV).rgb, 1.0);
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The full-screen chain after lighting: the heavy blur of the bloom images, the light blur of the
+// lighting outputs, the composite, the post effects, and the panel stage that writes the finished
+// image into the current panel, composes the three panels and puts them on screen. Each pass draws
+// FullScreenQuad once into a full-size target after BindRenderTarget and sets the clear colour
+// (0, 0, 0, 1) after its clears.
+#include <GL/glew.h>
+
+#include "assets/AssetPointer.h"
+#include "assets/Texture.h"
+
+struct PostEffectTextureSet {
+    Corvath::AssetPointer<Texture> vignette;          // engine "Textures/vignette.png"
+    Corvath::AssetPointer<Texture> rampTextureFaded;  // engine "Textures/ramp_texture_faded.png"
+    Corvath::AssetPointer<Texture> lensDirt;          // engine "Textures/LensDirt.png"
+    Corvath::AssetPointer<Texture> droplet;           // engine "Textures/droplet.png"
+};
+extern PostEffectTextureSet PostEffectTextures;
+
+// Sent as "effect_x" by the post-effects pass; set from scripts.
+extern float LensGlare;
+
+void HeavyBlurPass();
+void LightBlurPass();
+void CompositePass();
+void PostEffectsPass();
+void PanelFinalPass();
+void PanelsPass();
+void ScreenPass();
+
+// The GL name of the texture behind a handle, or 0.
+GLuint TextureName(const Corvath::AssetPointer<Texture>& handle);
