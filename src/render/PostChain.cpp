@@ -7,11 +7,11 @@
 #include "render/Camera.h"
 #include "render/PassBinding.h"
 #include "render/Panels.h"
+#include "render/PostProcessing.h"
 #include "render/RenderFrame.h"
 #include "render/UIManager.h"
 
 PostEffectTextureSet PostEffectTextures;
-float LensGlare = 0.0f;
 
 GLuint TextureName(const Corvath::AssetPointer<Texture>& handle) {
     const Texture* texture = handle.GetAsset();

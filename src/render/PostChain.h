@@ -17,9 +17,6 @@ struct PostEffectTextureSet {
 };
 extern PostEffectTextureSet PostEffectTextures;
 
-// Sent as "effect_x" by the post-effects pass; set from scripts.
-extern float LensGlare;
-
 void HeavyBlurPass();
 void LightBlurPass();
 void CompositePass();

@@ -30,11 +30,7 @@ void RegisterAllNativeCalls() {
 // The natives of these classes are registered by the systems they drive; until a system provides its
 // natives, its C# methods stay unbound (a call raises a managed MissingMethodException, reported like
 // any other managed exception).
-void RegisterCameraCalls() {}
-void RegisterAudioCalls() {}
-void RegisterUICalls() {}
 void RegisterPathfindingCalls() {}
 void RegisterPhysicsCalls() {}
-void RegisterPostProcessCalls() {}
 void RegisterQuorvelCalls() {}
 void RegisterParticleSystemCalls() {}
