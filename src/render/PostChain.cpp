@@ -8,6 +8,7 @@
 #include "render/PassBinding.h"
 #include "render/Panels.h"
 #include "render/PostProcessing.h"
+#include "render/RebindByName.h"
 #include "render/RenderFrame.h"
 #include "render/UIManager.h"
 
@@ -16,6 +17,17 @@ PostEffectTextureSet PostEffectTextures;
 GLuint TextureName(const Corvath::AssetPointer<Texture>& handle) {
     const Texture* texture = handle.GetAsset();
     return texture != nullptr ? texture->textureId : 0;
+}
+
+void LoadPostEffectTextures(const std::function<Corvath::AssetUUID(const std::string&)>& findEngineTexture) {
+    const std::pair<Corvath::AssetPointer<Texture>*, const char*> slots[] = {
+        {&PostEffectTextures.vignette, "Textures/vignette.png"},
+        {&PostEffectTextures.rampTextureFaded, "Textures/ramp_texture_faded.png"},
+        {&PostEffectTextures.lensDirt, "Textures/LensDirt.png"},
+        {&PostEffectTextures.droplet, "Textures/droplet.png"},
+    };
+    for (const auto& [slot, path] : slots)
+        if (!slot->IsBound()) RebindByName(*slot, findEngineTexture, path);
 }
 
 namespace {

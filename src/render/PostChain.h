@@ -6,6 +6,9 @@
 // (0, 0, 0, 1) after its clears.
 #include <GL/glew.h>
 
+#include <functional>
+#include <string>
+
 #include "assets/AssetPointer.h"
 #include "assets/Texture.h"
 
@@ -16,6 +19,12 @@ struct PostEffectTextureSet {
     Corvath::AssetPointer<Texture> droplet;           // engine "Textures/droplet.png"
 };
 extern PostEffectTextureSet PostEffectTextures;
+
+// Binds each empty slot to its engine texture (vignette, ramp_texture_faded, LensDirt, droplet, in
+// that order) when the lookup finds it; a slot that holds an asset is left alone.
+void LoadPostEffectTextures(const std::function<Corvath::AssetUUID(const std::string&)>& findEngineTexture);
+// The same, looking the textures up in "Engine Assets".
+void LoadPostEffectTextures();
 
 void HeavyBlurPass();
 void LightBlurPass();

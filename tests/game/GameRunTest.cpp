@@ -261,6 +261,12 @@ TEST(GameRun, FailuresEndTheGameWithTheirLogLines) {
          {"Asset root \"Game Assets\" not found"}},
         {"truncated image", {}, TruncateImage,
          {"Failed to load texture! Textures/ui_hud.png: ", "Failed to load asset \"Textures/ui_hud.png\""}},
+        {"no line shader", {},
+         [](const fs::path& game) { fs::remove(game / "Engine Assets" / "Shaders" / "shader_line.vert"); },
+         {"Engine asset \"Shaders/shader_line.vert\" is missing"}},
+        {"no vignette", {},
+         [](const fs::path& game) { fs::remove(game / "Engine Assets" / "Textures" / "vignette.png"); },
+         {"Engine asset \"Textures/vignette.png\" is missing"}},
     };
     struct Run {
         const Case* c;

@@ -4,6 +4,9 @@
 
 #include <tuple>
 
+#include "render/EngineAssetCheck.h"
+#include "render/PostChain.h"
+
 namespace {
 
 using Pass = std::tuple<std::string, GLuint, int, int>;  // name, framebuffer, viewport width and height
@@ -125,6 +128,19 @@ TEST_F(RenderFrameTest, TheMaterialColourReachesTheGBufferAndTheScreen) {
     EXPECT_GT(lit.r, 0.5f);
     EXPECT_GT(lit.r, lit.b + 0.3f);
     EXPECT_LT(dark.r, 0.1f);
+}
+
+TEST_F(RenderFrameTest, AMissingEngineShaderOrTextureIsNamed) {
+    EXPECT_EQ(FirstMissingEngineAsset(), "");
+    const Corvath::AssetUUID droplet = PostEffectTextures.droplet.GetUUID();
+    PostEffectTextures.droplet = 0;
+    EXPECT_EQ(FirstMissingEngineAsset(), "Textures/droplet.png");
+    PostEffectTextures.droplet = droplet;
+    shader_line = 0;
+    EXPECT_EQ(FirstMissingEngineAsset(), "Shaders/shader_line.vert");
+    EXPECT_THROW(RequireEngineAssets(), AssertionFailure);
+    LoadRendererShaders();
+    EXPECT_NO_THROW(RequireEngineAssets());
 }
 
 } // namespace

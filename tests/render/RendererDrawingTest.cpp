@@ -243,7 +243,7 @@ TEST_F(RenderFrameTest, ADebugLineIsVisibleUntilItsTimeRunsOut) {
     const Image screen = ReadScreen();
     float green = 0.0f;
     for (int y = PixelY(0) - 2; y <= PixelY(0) + 2; ++y) green = std::max(green, screen.At(PixelX(0), y).g);
-    EXPECT_GT(green, 0.5f);
+    EXPECT_GT(green, 0.25f);  // after the grading and vignette of the post effects
     EXPECT_LT(screen.At(PixelX(0), PixelY(2.0f)).g, 0.1f);
     RenderManagerHandle->Update();  // 1 s gone: removed
     EXPECT_TRUE(DebugLines.empty());
