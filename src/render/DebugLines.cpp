@@ -6,14 +6,15 @@
 #include <cstddef>
 
 #include "core/Clock.h"
+#include "core/GlName.h"
 
 std::vector<DebugLine> DebugLines;
 std::vector<Vector3> DebugLineVertices;
 
 namespace {
 
-GLuint LineVertexArray = 0;
-GLuint LineVertexBuffer = 0;
+GlVertexArray LineVertexArray;
+GlBuffer LineVertexBuffer;
 bool VerticesChanged = false;  // the list differs from what the buffer holds
 
 void RebuildVertices() {
@@ -26,8 +27,8 @@ void RebuildVertices() {
 
 void UploadVertices() {
     if (LineVertexArray == 0) {
-        glGenVertexArrays(1, &LineVertexArray);
-        glGenBuffers(1, &LineVertexBuffer);
+        LineVertexArray.Generate();
+        LineVertexBuffer.Generate();
         glBindVertexArray(LineVertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, LineVertexBuffer);
         glEnableVertexAttribArray(0);
@@ -76,8 +77,7 @@ void DrawDebugLines() {
 }
 
 void ReleaseDebugLineBuffers() {
-    if (LineVertexArray != 0) glDeleteVertexArrays(1, &LineVertexArray);
-    if (LineVertexBuffer != 0) glDeleteBuffers(1, &LineVertexBuffer);
-    LineVertexArray = LineVertexBuffer = 0;
+    LineVertexArray.Reset();
+    LineVertexBuffer.Reset();
     VerticesChanged = true;
 }

@@ -82,7 +82,7 @@ void LightBlurPass() {
     };
     const RenderTarget& a = LightBlurTargets[0];
     const RenderTarget& b = LightBlurTargets[1];
-    auto out = [](const RenderTarget& t, int n) { return t.textures[LightingSlots[n]]; };
+    auto out = [](const RenderTarget& t, int n) -> GLuint { return t.textures[LightingSlots[n]]; };
     const Step steps[3] = {
         {a, 2, {out(LightingTarget, 0), HighlightTarget.colourTexture, out(LightingTarget, 2), VolumetricTarget.colourTexture}},
         {b, 2, {out(a, 0), out(a, 1), out(a, 2), out(a, 3)}},
