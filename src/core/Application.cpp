@@ -12,6 +12,7 @@
 #include "ecs/ECS.h"
 #include "gameplay/AudioManager.h"
 #include "render/DirectionalLight.h"
+#include "render/DebugLines.h"
 #include "render/RenderTarget.h"
 #include "render/ShadowMap.h"
 #include "render/UIResources.h"
@@ -46,6 +47,7 @@ void Teardown() {
     DestroyMainDirectionalLight();
     for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
     DestroyOmniShadowMaps();
+    ReleaseDebugLineBuffers();
 }
 
 // What lives for the whole run, released in the reverse order of its making.

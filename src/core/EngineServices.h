@@ -1,5 +1,5 @@
 #pragma once
-// The frame's render passes, until the renderer draws the scene: the play state's Draw calls this.
+// The frame's render passes: the play state's Draw calls this.
 
 namespace Services {
 

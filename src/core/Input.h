@@ -16,6 +16,9 @@ struct InputState {
     std::bitset<Limits::KeyCount> KeyStates;          // held now
     std::bitset<Limits::KeyCount> PreviousKeyStates;  // held at the end of the previous frame
     Vector2 CursorPosition;                           // window pixels, origin top left, y down
+    // Cursor movement reported since the last EndInputFrame: x to the right, y upwards.
+    Vector2 MouseDelta;
+    bool CursorSeen = false;                          // a cursor position was reported
 };
 
 extern InputState Input;
@@ -43,7 +46,7 @@ bool KeyHeldBefore(int code);
 // Moves the system cursor to window coordinates.
 using CursorMover = void (*)(double x, double y);
 
-// PreviousKeyStates := KeyStates; then the cursor is clamped to [0, width] x [0, height], x
+// PreviousKeyStates := KeyStates; MouseDelta := 0; then the cursor is clamped to [0, width] x [0, height], x
 // first, each clamp moving the system cursor at once (a cursor outside in both directions is
 // moved twice).
 void EndInputFrame(int width, int height, CursorMover moveCursor);

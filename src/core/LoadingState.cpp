@@ -17,6 +17,7 @@
 #include "gameplay/PhysicsManager.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
+#include "render/EngineAssetCheck.h"
 #include "render/EngineShaders.h"
 #include "render/RenderTarget.h"
 #include "render/RendererStartup.h"
@@ -53,6 +54,7 @@ public:
         LoadRendererShaders();
         CreateMainDirectionalLight();
         CreateRenderTargets(FramebufferSize.width, FramebufferSize.height);
+        RequireEngineAssets();
         LoadUIAssets();
     }
     void RequestMenuMap() override {

@@ -36,5 +36,11 @@ inline bool operator==(const Matrix4& a, const Matrix4& b) {
     return true;
 }
 
+// m x (p, 1), the first three components.
+inline Vector3 TransformPoint(const Matrix4& m, const Vector3& p) {
+    return {m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z + m.m[12], m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z + m.m[13],
+            m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14]};
+}
+
 extern const Matrix4 Matrix4IdentityConst;
 extern const Matrix4 Matrix4ZeroConst;

@@ -74,6 +74,10 @@ void PlayUpdate() {
     UpdateCursorMode();
     ResizeRenderTargets(FramebufferSize.width, FramebufferSize.height);
     UpdateTime();
+    if (Camera* sceneView = SceneViewCamera.get()) {
+        sceneView->UpdateFlyControls(DeltaTime, FreeCameraControl, Input.KeyStates);
+        sceneView->MouseLook(Input.MouseDelta.x, Input.MouseDelta.y);
+    }
     UpdateSystems();
     DestroyQueuedEntities();
     UpdateCamera(SceneViewCamera.get());

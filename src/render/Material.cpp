@@ -130,9 +130,12 @@ void Material::SyncUniformsWithShader() {
 }
 
 void Material::ResetShaderDefaults() const {
-    const Shader* s = LoadedShader();
-    if (s == nullptr) return;
-    const UniformLocations& u = s->Uniforms();
+    if (const Shader* s = LoadedShader()) ResetShaderDefaults(*s);
+}
+
+void Material::ResetShaderDefaults(const Shader& program) const {
+    if (LoadedShader() == nullptr) return;
+    const UniformLocations& u = program.Uniforms();
     glUniform1f(u.effect_x, 0.0f);
     glUniform1f(u.effect_y, 0.0f);
     glUniform1f(u.tiling_x, 1.0f);
@@ -140,8 +143,12 @@ void Material::ResetShaderDefaults() const {
 }
 
 void Material::Bind() {
-    const Shader* s = LoadedShader();
-    if (s == nullptr) return;
+    if (const Shader* s = LoadedShader()) Bind(*s);
+}
+
+void Material::Bind(const Shader& program) {
+    if (LoadedShader() == nullptr) return;
+    const Shader* s = &program;
     GLint unit = 1;
     for (const auto& [name, u] : uniforms) {
         if (!u.HasValue() || !u.ValueMatchesType()) continue;

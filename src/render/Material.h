@@ -72,9 +72,15 @@ public:
     void SyncUniformsWithShader();
     // "effect_x" = 0, "effect_y" = 0, "tiling_x" = 1, "tiling_y" = 1 through the shader's locations.
     void ResetShaderDefaults() const;
+    // The same through the locations of `program`, the program that is current (a pass that draws
+    // the material's meshes with a program of its own).
+    void ResetShaderDefaults(const Shader& program) const;
     // Uploads every uniform the shader has: samplers on units 1, 2, 3, ... in name order; floats
     // and vectors only when uploadable. Then the diffuse texture follows "theTexture".
     void Bind();
+    // The same by name against `program`'s active uniforms; nothing while the material has no
+    // loaded shader.
+    void Bind(const Shader& program);
     // Replaces the value of an existing uniform (the GL type stays); nothing for an empty value or
     // an unknown name.
     void SetUniform(const std::string& name, const Uniform::Value& value);

@@ -1,5 +1,81 @@
 #pragma once
+// The system over Component_ModelRenderer: culls the renderers against the camera, draws them into
+// the G-buffer, the highlight target, the planar reflection and the probe faces, paints their
+// meshes, and keeps the renderer's frame timers. Main thread only.
+#include <cstdint>
+#include <memory>
+
+#include <json/value.h>
+
+#include "core/Matrix4.h"
+#include "core/Vector.h"
 #include "ecs/System_Base.h"
 
-// Draws the entities with a Component_Material and a Component_ModelRenderer.
-class RenderManager : public System_Base {};
+class Camera;
+class Component_ModelRenderer;
+class Shader;
+
+// Renderer refreshes per geometry pass: a renderer that moves into or out of view may keep a stale
+// culled flag for up to ceil(renderers / RefreshWindow) frames.
+inline constexpr std::int32_t RendererRefreshWindow = 30;
+
+class RenderManager : public System_Base {
+public:
+    Component_ModelRenderer* rendererArray = nullptr;  // slot 0 of the Component_ModelRenderer array
+    std::uint64_t rendererCount = 0;                   // live renderers, copied at the start of every frame
+    bool highlightPassActive = false;                  // while HighlightPass runs
+
+    // Base initialisation, then the renderer array and the global handle.
+    void Init() override;
+    // Refreshes the entity's renderer against the active camera, asks every point and spot light to
+    // redraw its shadow, and sizes the paint lists to the model's meshes and vertices.
+    void OnEntityAdded(Entity entity) override;
+    // The one-shot refresh of every renderer once more than 0.5 s of scaled time passed since the
+    // last map load, then the debug lines age.
+    void Update() override;
+    // The entity's renderer in its own JSON form.
+    void Serialize(Entity entity, Json::Value& object) const;
+
+    // Renderer i of the array (i < rendererCount).
+    Component_ModelRenderer& Renderer(std::uint64_t i) const;
+    // Copies rendererCount from the component array.
+    void CountRenderers();
+
+    // Culls the renderer by its bounding sphere against the camera's four side planes.
+    void RefreshRenderer(Component_ModelRenderer& renderer, const Camera& camera) const;
+    // Draws the renderer's opaque meshes into the bound target with the current pass settings.
+    void DrawRenderer(Component_ModelRenderer& renderer);
+    // Draws the renderer forward-shaded with ReflectionView and ReflectionProjection.
+    void DrawRendererForward(Component_ModelRenderer& renderer, bool planarOnly, const Shader& shader);
+
+    // The passes over the renderers (the frame driver binds their targets first).
+    void ShadowPass();
+    void HighlightPass();
+    void PlanarReflectionPass();
+    void GeometryPass();
+    // Every renderer forward-shaded into the bound target with the given view and projection.
+    void ForwardPass(const Matrix4& view, const Matrix4& projection);
+
+    // Adds weighted colour to the paint of every active renderer near the centre.
+    void PaintArea(const Vector3& centre, const Vector3& colour, float range);
+};
+
+// Published by RenderManager::Init; empty before.
+extern std::shared_ptr<RenderManager> RenderManagerHandle;
+
+// The renderer's timers (scaled seconds) and light counts.
+extern float LightRecountTimer;
+extern std::uint64_t PointLightCount, SpotLightCount;
+extern std::uint64_t LastPointLightCount, LastSpotLightCount;
+extern float ProbeRebakeTimer;
+extern float InitialRefreshTimer;
+extern bool InitialRefreshDone;
+// Index of the first renderer the next geometry pass refreshes.
+extern std::int32_t RefreshCursor;
+// The view and projection of the forward-shaded draws.
+extern Matrix4 ReflectionView, ReflectionProjection;
+
+// After a map load: the one-shot refresh of every renderer runs again 0.5 s later.
+void RearmRendererRefresh();
+// Every timer, count and cursor of the renderer back to its start value.
+void ResetRendererTimers();

@@ -5,6 +5,7 @@
 
 #include "core/GlName.h"
 #include "render/Panels.h"
+#include "render/PostChain.h"
 
 ScreenQuad FullScreenQuad;
 
@@ -183,6 +184,14 @@ void CreateVolumetricTarget(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void RenderTarget::ClearTextures() {
+    static const GLfloat zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const GLint attachments = colourTexture != 0 ? 1 : 4;
+    for (GLint i = 0; i < attachments; ++i) glClearBufferfv(GL_COLOR, i, zero);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void CreateSceneTargets(int width, int height) {
     if (!HasArea(width, height)) return;
     GBuffer.CreateGBuffer(width, height);
@@ -202,6 +211,7 @@ void CreateRenderTargets(int width, int height) {
     LightBlurTargets[0].CreateLightingLayout(w, h);
     LightBlurTargets[1].CreateLightingLayout(w, h);
     SecondGBuffer.CreateGBuffer(w, h);
+    SecondGBuffer.ClearTextures();
 
     for (RenderTarget* target : kColourTargets) {
         target->width = w;
@@ -216,11 +226,13 @@ void CreateRenderTargets(int width, int height) {
         }
     }
 
+    for (RenderTarget& panel : PanelTargets) panel.ClearTextures();
     PanelRects.ResetToFullScreen();
 
     BloomTargets[0].CreateBloom(w, h);
     BloomTargets[1].CreateBloom(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    LoadPostEffectTextures();
 }
 
 void DestroyRenderTargets() {

@@ -49,6 +49,10 @@ struct RenderTarget {
     // One colour texture in slot 20 (clamp to edge), one draw buffer and a depth buffer.
     void CreateBloom(std::int32_t w, std::int32_t h);
 
+    // Clears the colour textures to (0, 0, 0, 0), leaving the clear colour as it was (for targets
+    // that may be sampled before anything draws into them).
+    void ClearTextures();
+
     // Releases every GL object of the target (textures, framebuffer, depth renderbuffer) and zeroes
     // their names; the size is kept.
     void DeleteTextures();
@@ -103,7 +107,9 @@ void CreateVolumetricTarget(int width, int height);
 void CreateSceneTargets(int width, int height);
 
 // Creates every target but GBuffer, LightingTarget and VolumetricTarget, the full-screen quad, and
-// resets the panel rectangles to the full screen. A framebuffer with no area (a minimised window)
+// resets the panel rectangles to the full screen. SecondGBuffer, which nothing draws, and the
+// three panels, which only the current panel's frames write, start cleared to (0, 0, 0, 0). Then the post-effect textures are bound (LoadPostEffectTextures).
+// A framebuffer with no area (a minimised window)
 // keeps the targets as they are.
 void CreateRenderTargets(int width, int height);
 // Releases what CreateRenderTargets made.

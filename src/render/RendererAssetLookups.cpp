@@ -3,6 +3,7 @@
 // as arguments.
 #include "assets/AssetRoots.h"
 #include "render/EngineShaders.h"
+#include "render/PostChain.h"
 #include "render/RendererStartup.h"
 #include "render/UIResources.h"
 
@@ -32,3 +33,5 @@ void LoadUIAssets() { LoadUIAssets(RootLookups()); }
 void InitRenderer(int framebufferWidth, int framebufferHeight) {
     InitRenderer(framebufferWidth, framebufferHeight, RootLookups().engineTexture);
 }
+
+void LoadPostEffectTextures() { LoadPostEffectTextures(RootLookups().engineTexture); }

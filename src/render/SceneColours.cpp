@@ -4,6 +4,7 @@
 
 Vector3 FogColour;
 Vector3 AmbientColour;
+float FogIntensity = 2.0f;
 
 void SetPlaySceneColours() {
     FogColour = FogPlayColour;

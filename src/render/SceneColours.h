@@ -5,6 +5,8 @@
 
 extern Vector3 FogColour;
 extern Vector3 AmbientColour;
+// Sent as "fogIntensity"; nothing changes it.
+extern float FogIntensity;
 
 inline constexpr Vector3 FogPlayColour{8.0f / 255.0f, 16.0f / 255.0f, 28.0f / 255.0f};
 inline constexpr Vector3 AmbientPlayColour{15.0f / 255.0f, 15.0f / 255.0f, 15.0f / 255.0f};

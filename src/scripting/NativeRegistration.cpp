@@ -27,9 +27,3 @@ void RegisterAllNativeCalls() {
     RegisterDialogueCalls();
     RegisterParticleSystemCalls();
 }
-
-// The natives of these classes are registered by the systems they drive; until a system provides its
-// natives, its C# methods stay unbound (a call raises a managed MissingMethodException, reported like
-// any other managed exception).
-void RegisterMaterialCalls() {}
-void RegisterRenderCalls() {}

@@ -23,6 +23,10 @@
 #include "support/GameFolder.h"
 #include "support/TempDir.h"
 
+// Last: the X headers define short macro names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -167,7 +171,7 @@ void TruncateImage(const fs::path& game) {
 // Gives the scripts of a map's root the autopilot, which requests `nextMap` after a few frames
 // (or quits when it is empty). False when the root has no script component or the file cannot be
 // written.
-bool AddAutopilot(const fs::path& map, const std::string& nextMap) {
+bool AddAutopilot(const fs::path& map, const std::string& nextMap, int frames = 3) {
     Json::Value prefab = ParseJsonFile(map.string());
     bool added = false;
     for (Json::Value& component : prefab["allComponent"]) {
@@ -175,6 +179,7 @@ bool AddAutopilot(const fs::path& map, const std::string& nextMap) {
         Json::Value script;
         script["className"] = "Autopilot";
         script["nextMap"] = nextMap;
+        script["frames"] = frames;
         component["allClass"].append(script);
         added = true;
     }
@@ -225,6 +230,98 @@ TEST(GameRun, PlaysFromTheMenuThroughTheMapsAndQuits) {
     EXPECT_EQ(game.OutputLines("autopilot: "), expected);
 }
 
+// The X screen as RGB bytes, rows from the top (the game's borderless window covers it).
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    // The share of pixels with any channel above 25 of 255.
+    double LitShare() const {
+        std::size_t lit = 0;
+        for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+            if (rgb[i] > 25 || rgb[i + 1] > 25 || rgb[i + 2] > 25) ++lit;
+        return rgb.empty() ? 0.0 : static_cast<double>(lit) / (rgb.size() / 3);
+    }
+    // Writes a binary PPM (for looking at a failed run).
+    void Save(const fs::path& path) const {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    }
+};
+
+Screenshot GrabScreen() {
+    Screenshot shot;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return shot;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image) {
+        shot.width = attributes.width;
+        shot.height = attributes.height;
+        shot.rgb.reserve(static_cast<std::size_t>(shot.width) * shot.height * 3);
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                shot.rgb.push_back(static_cast<unsigned char>((pixel & image->red_mask) >> 16));
+                shot.rgb.push_back(static_cast<unsigned char>((pixel & image->green_mask) >> 8));
+                shot.rgb.push_back(static_cast<unsigned char>(pixel & image->blue_mask));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return shot;
+}
+
+// Waits until the run's output has a line "autopilot: <line>", at most the bound.
+bool WaitForLine(const GameCopy& game, const std::string& line, std::chrono::seconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < end) {
+        for (const std::string& l : game.OutputLines("autopilot: "))
+            if (l == line) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// The screen once it shows something, at most the bound (the last grab otherwise).
+Screenshot GrabLitScreen(std::chrono::seconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    Screenshot shot = GrabScreen();
+    while (shot.LitShare() < 0.05 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        shot = GrabScreen();
+    }
+    return shot;
+}
+
+// The menu and the Meadow map reach the screen: neither screenshot is black.
+TEST(GameRun, TheMenuAndTheMapsAreDrawn) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    GameCopy game;
+    fs::copy_file(ENGINE_CS_GAME_TEST_DLL, game.Folder() / "MonoGame" / "MonoGame.dll",
+                  fs::copy_options::overwrite_existing);
+    const fs::path maps = game.Folder() / "Game Assets" / "Maps";
+    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", "Maps/Meadow.pfb", 40));
+    ASSERT_TRUE(AddAutopilot(maps / "Meadow.pfb", "", 100000));
+    GameProcess run(game.Folder(), {}, game.Output());
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(WaitForLine(game, "start Maps/MainMenu.pfb", std::chrono::seconds(90))) << game.OutputText();
+    const Screenshot menu = GrabLitScreen(std::chrono::seconds(20));
+    ASSERT_TRUE(WaitForLine(game, "start Maps/Meadow.pfb", std::chrono::seconds(90))) << game.OutputText();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Screenshot meadow = GrabLitScreen(std::chrono::seconds(20));
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait().exitCode, 0);
+    menu.Save(fs::path(ENGINE_BINARY_DIR) / "screenshot-menu.ppm");
+    meadow.Save(fs::path(ENGINE_BINARY_DIR) / "screenshot-meadow.ppm");
+    EXPECT_GT(menu.LitShare(), 0.03);
+    EXPECT_GT(meadow.LitShare(), 0.03);
+}
+
 // SIGINT and SIGTERM, in whatever state they find the game, end it like the quit call: exit
 // code 0 and no log. One arrives at once (start-up), one later (loading or play).
 TEST(GameRun, SignalsEndTheGameCleanly) {
@@ -261,6 +358,12 @@ TEST(GameRun, FailuresEndTheGameWithTheirLogLines) {
          {"Asset root \"Game Assets\" not found"}},
         {"truncated image", {}, TruncateImage,
          {"Failed to load texture! Textures/ui_hud.png: ", "Failed to load asset \"Textures/ui_hud.png\""}},
+        {"no line shader", {},
+         [](const fs::path& game) { fs::remove(game / "Engine Assets" / "Shaders" / "shader_line.vert"); },
+         {"Engine asset \"Shaders/shader_line.vert\" is missing"}},
+        {"no vignette", {},
+         [](const fs::path& game) { fs::remove(game / "Engine Assets" / "Textures" / "vignette.png"); },
+         {"Engine asset \"Textures/vignette.png\" is missing"}},
     };
     struct Run {
         const Case* c;

@@ -149,7 +149,7 @@ TEST_F(RenderTargets, MemoryPerPixelCountsEveryTextureAndDepthBuffer) {
 
 TEST_F(RenderTargets, RepeatedResizesKeepGlObjectCountsStable) {
     ResizeRenderTargets(40, 30);
-    const GLuint range = 2000;
+    const GLuint range = 1u << 16;  // names grow while a test program runs
     const int textures = CountLive(IsTexture, range), framebuffers = CountLive(IsFramebuffer, range),
               renderbuffers = CountLive(IsRenderbuffer, range);
     for (int i = 0; i < 6; ++i) ResizeRenderTargets(41 + i, 30 + i);

@@ -1,0 +1,181 @@
+// Whole frames of the renderer: the CPU time of RenderFrame with many renderers (the GPU's share,
+// glFinish, timed apart), and the sample game's Meadow map frame by frame. They need a display (run
+// under xvfb-run) and skip themselves without one.
+#include <benchmark/benchmark.h>
+
+#include <GL/glew.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "BenchContext.h"
+#include "assets/AssetRoots.h"
+#include "assets/Model.h"
+#include "assets/ModelIOHandler.h"
+#include "core/Clock.h"
+#include "core/GameState.h"
+#include "core/Window.h"
+#include "ecs/Component_Transform.h"
+#include "ecs/ECS.h"
+#include "ecs/TransformManager.h"
+#include "render/Camera.h"
+#include "render/CameraSystem.h"
+#include "render/DirectionalLight.h"
+#include "render/EngineShaders.h"
+#include "render/Material.h"
+#include "render/RenderFrame.h"
+#include "render/RenderManager.h"
+#include "render/RenderTarget.h"
+#include "render/RendererStartup.h"
+#include "render/SceneColours.h"
+#include "scene/Component_Material.h"
+#include "scene/Component_ModelRenderer.h"
+#include "scene/EntityTransform.h"
+#include "scene/PrefabInstantiation.h"
+#include "support/AssetRootsLoad.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The renderer's start-up at w x h with the asset roots of `folder` loaded (engine only, or both).
+void StartRenderer(const std::filesystem::path& folder, bool gameAssets, int w, int h) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    if (gameAssets) {
+        LoadAssetRootsNow();
+    } else {
+        InitAssetSystem();
+        LoadEngineAssets();
+    }
+    std::filesystem::current_path(previous);
+    InitECS();
+    FramebufferSize = {w, h};
+    EngineMode = EngineModes::Running;
+    CreateVolumetricTarget(w, h);
+    InitRenderer(w, h);
+    LoadRendererShaders();
+    CreateMainDirectionalLight();
+    CreateRenderTargets(w, h);
+    SetPlaySceneColours();
+    ActiveCamera = GameCamera;
+}
+
+void StopRenderer() {
+    ShutdownECS();
+    RenderManagerHandle.reset();
+    DestroyRenderTargets();
+    for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+    DestroyMainDirectionalLight();
+    ActiveCamera.reset();
+    GameCamera.reset();
+    SceneViewCamera.reset();
+    ReleaseAssetStores();
+}
+
+void UpdateCameras() {
+    for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()}) {
+        camera->UpdateBasis();
+        camera->UpdateViewMatrices();
+        camera->UpdateProjection();
+        camera->UpdateFrustumPlanes();
+    }
+}
+
+// Times frames: the iteration time is RenderFrame's CPU time, or with wholeFrame the frame's
+// updates, RenderFrame and glFinish. glFinish is also reported apart ("finish_ms", the time the GPU
+// still needed once the CPU was done) with the CPU's share of the frame.
+template <class BeforeFrame>
+void TimeFrames(benchmark::State& state, bool wholeFrame, BeforeFrame&& beforeFrame) {
+    double cpu = 0.0, finish = 0.0;
+    glFinish();
+    for (auto _ : state) {
+        const auto begin = Clock::now();
+        beforeFrame();
+        const auto start = Clock::now();
+        RenderFrame();
+        const auto drawn = Clock::now();
+        glFinish();
+        const auto end = Clock::now();
+        cpu += std::chrono::duration<double, std::milli>(drawn - start).count();
+        finish += std::chrono::duration<double, std::milli>(end - drawn).count();
+        state.SetIterationTime(std::chrono::duration<double>(wholeFrame ? end - begin : drawn - start).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = cpu / n;
+    state.counters["finish_ms"] = finish / n;
+    state.counters["cpu_share"] = cpu / (cpu + finish);
+}
+
+// RenderFrame with N square renderers spread over the view, at 320 x 180.
+void BM_RenderFrame(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    StartRenderer(ENGINE_GAME_DIR, false, 320, 180);
+    GameCamera->position = {0.0f, 0.0f, 10.0f};
+    GameCamera->pitch = 0.0f;
+    GameCamera->zoom = 30.0f;
+    UpdateCameras();
+    Model square;
+    {
+        Mesh mesh;
+        mesh.positions = {{-0.2f, -0.2f, 0}, {0.2f, -0.2f, 0}, {0.2f, 0.2f, 0}, {-0.2f, 0.2f, 0}};
+        mesh.uv0 = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        mesh.normals = mesh.tangents = mesh.bitangents = std::vector<Vector3>(4, Vector3{0, 0, 1});
+        mesh.uv1 = mesh.uv0;
+        mesh.colours = std::vector<Vector3>(4);
+        mesh.indices = {0, 1, 2, 0, 2, 3};
+        mesh.Upload();
+        square.meshes.push_back(std::move(mesh));
+        square.loaded = true;
+    }
+    const auto model = std::make_shared<Corvath::AssetWrapper<Model, ModelIOHandler>>("/bench", "Models/square.fbx",
+                                                                                       std::move(square), 0xBE01);
+    Material material;
+    material.shader = framebuffers_gbuffer.GetUUID();
+    material.SyncUniformsWithShader();
+    material.diffuseColour = {0.5f, 0.2f, 0.1f};
+    material.loaded = true;
+    const auto shared = std::make_shared<Corvath::AssetWrapper<Material, MaterialIOHandler>>(
+        "/bench", "Materials/bench.matj", std::move(material), 0xBE02);
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        const Entity e = CreateEntity();
+        EntityTransform(e).position = {-4.5f + 9.0f * static_cast<float>(i % 64) / 64.0f,
+                                       -2.5f + 5.0f * static_cast<float>(i / 64 % 64) / 64.0f, 0.0f};
+        GetSystem<TransformManager>()->MarkDirty(EntityTransform(e));
+        AddComponent<Component_ModelRenderer>(e).model = 0xBE01;
+        AddComponent<Component_Material>(e).materials.emplace_back(0xBE02);
+        RenderManagerHandle->OnEntityAdded(e);
+    }
+    DeltaTime = 1.0f / 60.0f;
+    TimeFrames(state, false, [] {});
+    state.counters["renderers"] = count;
+    StopRenderer();
+}
+BENCHMARK(BM_RenderFrame)->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The sample game's Meadow map at 640 x 360: its prefab instantiated (without scripts), then frame
+// after frame the transform, camera and renderer updates, the camera refresh and RenderFrame.
+void BM_MeadowFrame(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    StartRenderer(ENGINE_GAME_DIR, true, 640, 360);
+    const Entity root = Instantiate(Corvath::AssetPointer<Prefab>(
+                                        GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName("Maps/Meadow.pfb")),
+                                    false);
+    if (root == NoEntity) return state.SkipWithError("Maps/Meadow.pfb did not instantiate");
+    StartSystems();
+    DeltaTime = 1.0f / 60.0f;
+    TimeFrames(state, true, [] {
+        SystemHandles.transformManager->Update();
+        SystemHandles.cameraSystem->Update();
+        SystemHandles.renderManager->Update();
+        UpdateCameras();
+    });
+    RenderManagerHandle->CountRenderers();
+    state.counters["renderers"] = static_cast<double>(RenderManagerHandle->rendererCount);
+    StopRenderer();
+}
+BENCHMARK(BM_MeadowFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace

@@ -1,0 +1,146 @@
+// Whole frames: the order of the passes with their targets and viewports, and the colours the
+// targets are cleared to.
+#include "RenderFrameFixture.h"
+
+#include <tuple>
+
+#include "render/EngineAssetCheck.h"
+#include "render/PostChain.h"
+
+namespace {
+
+using Pass = std::tuple<std::string, GLuint, int, int>;  // name, framebuffer, viewport width and height
+
+std::vector<Pass> Summary(const std::vector<PassRecordEntry>& passes) {
+    std::vector<Pass> out;
+    for (const PassRecordEntry& p : passes) out.emplace_back(p.pass, p.framebuffer, p.viewport[2], p.viewport[3]);
+    return out;
+}
+
+TEST_F(RenderFrameTest, PassesDrawIntoTheTargetsOfThePassTable) {
+    const Entity e = AddSquare({0.0f, 0.0f, 0.0f});
+    RendererOf(e).highlightIntensity = 1.0f;
+    Frame();
+    const GLuint shadow = MainDirectionalLight->GetShadowMap()->framebuffer;
+    const int map = MainDirectionalLight->GetShadowMap()->width;
+    const std::vector<Pass> expected{
+        {"ShadowPass", shadow, map, map},
+        {"HighlightPass", HighlightTarget.framebuffer, W, H},
+        {"PlanarReflectionPass", PlanarReflectionTarget.framebuffer, W, H},
+        {"GeometryPass", GBuffer.framebuffer, W, H},
+        {"DebugLines", GBuffer.framebuffer, W, H},
+        {"LightingPass", LightingTarget.framebuffer, W, H},
+        {"VolumetricPass", VolumetricTarget.framebuffer, W / 2, H / 2},
+        {"Downsample", BloomTargets[0].framebuffer, W / 4, H / 4},
+        {"Downsample", BloomTargets[1].framebuffer, W / 4, H / 4},
+        {"HeavyBlurPass", HeavyBlurTargets[0].framebuffer, W, H},
+        {"HeavyBlurPass", HeavyBlurTargets[1].framebuffer, W, H},
+        {"HeavyBlurPass", HeavyBlurTargets[0].framebuffer, W, H},
+        {"LightBlurPass", LightBlurTargets[0].framebuffer, W, H},
+        {"LightBlurPass", LightBlurTargets[1].framebuffer, W, H},
+        {"LightBlurPass", LightBlurTargets[0].framebuffer, W, H},
+        {"CompositePass", CompositeTarget.framebuffer, W, H},
+        {"UILayer1", UILayerTargets[0].framebuffer, W, H},
+        {"UILayer2", UILayerTargets[1].framebuffer, W, H},
+        {"PostEffectsPass", PostTarget.framebuffer, W, H},
+        {"UIBlur", UIBlurTarget.framebuffer, W, H},
+        {"PanelFinalPass", PanelTargets[0].framebuffer, W, H},
+        {"PanelsPass", PanelsTarget.framebuffer, W, H},
+        {"ScreenPass", 0u, W, H},
+    };
+    EXPECT_EQ(Summary(passes_), expected);
+    // Each pass draws with its own engine shader.
+    const std::pair<const char*, const ShaderHandle*> programs[] = {
+        {"HighlightPass", &shader_highlight},          {"PlanarReflectionPass", &shader_planarReflection},
+        {"GeometryPass", &framebuffers_gbuffer},       {"DebugLines", &shader_line},
+        {"LightingPass", &framebuffers_gbuffer_lighting}, {"VolumetricPass", &framebuffers_volumetric},
+        {"Downsample", &framebuffers_downsample},      {"HeavyBlurPass", &framebuffers_blur_heavy},
+        {"LightBlurPass", &framebuffers_blur_light},   {"CompositePass", &framebuffers_compositepass},
+        {"PostEffectsPass", &framebuffers_postEffects}, {"UIBlur", &framebuffers_UIBlur},
+        {"PanelFinalPass", &framebuffers_finalpass},   {"PanelsPass", &framebuffers_panels},
+        {"ScreenPass", &framebuffers_finalpass},
+    };
+    for (const auto& [name, handle] : programs)
+        for (const PassRecordEntry& entry : PassesNamed(name))
+            EXPECT_EQ(entry.program, UsableShader(*handle)->Program()) << name;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderFrameTest, OddSizesHalveAndQuarterTowardZero) {
+    const int w = 1279, h = 9;
+    FramebufferSize = {w, h};
+    CreateVolumetricTarget(w, h);
+    CreateSceneTargets(w, h);
+    CreateRenderTargets(w, h);
+    Frame();
+    ASSERT_EQ(PassesNamed("VolumetricPass").size(), 1u);
+    EXPECT_EQ(PassesNamed("VolumetricPass")[0].viewport[2], 639);
+    EXPECT_EQ(PassesNamed("VolumetricPass")[0].viewport[3], 4);
+    EXPECT_EQ(PassesNamed("Downsample")[0].viewport[2], 319);
+    EXPECT_EQ(PassesNamed("Downsample")[0].viewport[3], 2);
+}
+
+TEST_F(RenderFrameTest, UndrawnTargetsShowTheirClearColours) {
+    Frame();
+    Frame();  // steady play: the previous frame ended with (0, 0, 0, 1) in effect
+    struct Case {
+        const char* target;
+        GLuint texture;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {"HighlightTarget", HighlightTarget.colourTexture, {0, 0, 0, 1}},
+        {"PlanarReflectionTarget", PlanarReflectionTarget.colourTexture, {0, 0, 0, 0}},
+        {"UILayerTargets[1]", UILayerTargets[1].colourTexture, {0.5f, 0.5f, 1, 1}},
+        {"GBuffer albedo", GBuffer.textures[GBufferSlots[2]], {0, 0, 0, 1}},
+        {"SecondGBuffer", SecondGBuffer.textures[GBufferSlots[2]], {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Rgba p = ReadTexture(c.texture).Mean(0, 0, W, H);
+        EXPECT_NEAR(p.r, c.colour.r, 1e-3) << c.target;
+        EXPECT_NEAR(p.g, c.colour.g, 1e-3) << c.target;
+        EXPECT_NEAR(p.b, c.colour.b, 1e-3) << c.target;
+        EXPECT_NEAR(p.a, c.colour.a, 1e-3) << c.target;
+    }
+}
+
+TEST_F(RenderFrameTest, WithoutRenderersNothingIsDrawnButTheChainRuns) {
+    Frame();
+    EXPECT_TRUE(PassesNamed("GeometryPass").empty());
+    EXPECT_TRUE(PassesNamed("DebugLines").empty());
+    EXPECT_TRUE(PassesNamed("HighlightPass").empty());
+    EXPECT_EQ(PassesNamed("ScreenPass").size(), 1u);
+    EXPECT_EQ(PassesNamed("HeavyBlurPass").size(), 3u);
+}
+
+TEST_F(RenderFrameTest, TheMaterialColourReachesTheGBufferAndTheScreen) {
+    AddSquare({0.0f, 0.0f, 0.0f}, 1.0f, {MakeMaterial({0.8f, 0.1f, 0.1f})});
+    Frame();
+    const Image material = ReadTexture(GBuffer.textures[GBufferSlots[3]]);
+    const Rgba inside = material.At(PixelX(0.0f), PixelY(0.0f));
+    EXPECT_NEAR(inside.r, 0.8f, 0.01f);
+    EXPECT_NEAR(inside.g, 0.1f, 0.01f);
+    const Rgba outside = material.At(PixelX(3.0f), PixelY(0.0f));
+    EXPECT_NEAR(outside.r, 0.0f, 0.01f);
+    const Image screen = ReadScreen();
+    const Rgba lit = screen.At(PixelX(0.0f), PixelY(0.0f));
+    const Rgba dark = screen.At(PixelX(3.0f), PixelY(0.0f));
+    EXPECT_GT(lit.r, 0.5f);
+    EXPECT_GT(lit.r, lit.b + 0.3f);
+    EXPECT_LT(dark.r, 0.1f);
+}
+
+TEST_F(RenderFrameTest, AMissingEngineShaderOrTextureIsNamed) {
+    EXPECT_EQ(FirstMissingEngineAsset(), "");
+    const Corvath::AssetUUID droplet = PostEffectTextures.droplet.GetUUID();
+    PostEffectTextures.droplet = 0;
+    EXPECT_EQ(FirstMissingEngineAsset(), "Textures/droplet.png");
+    PostEffectTextures.droplet = droplet;
+    shader_line = 0;
+    EXPECT_EQ(FirstMissingEngineAsset(), "Shaders/shader_line.vert");
+    EXPECT_THROW(RequireEngineAssets(), AssertionFailure);
+    LoadRendererShaders();
+    EXPECT_NO_THROW(RequireEngineAssets());
+}
+
+} // namespace
