@@ -80,6 +80,17 @@ def text_ui(text, position, scale):
             "allText": [widget], "collision": {"x": 0.0, "y": 0.0}, "alignment": 1, "font": 1, "alpha": 1.0}
 
 
+def box_collider(half_width, half_height, is_trigger=False, layer=0):
+    return {"type-name": "Component_AABBCollider", "isActive": True, "halfWidth": float(half_width),
+            "halfHeight": float(half_height), "colliderOffset": {"x": 0.0, "y": 0.0},
+            "isTrigger": is_trigger, "layer": layer}
+
+
+def rigidbody(inv_mass=1.0, elasticity=0.0, inv_drag_factor=1.0):
+    return {"type-name": "Component_Rigidbody", "isActive": True, "invMass": float(inv_mass),
+            "elasticity": float(elasticity), "invDragFactor": float(inv_drag_factor)}
+
+
 def node(name, components, children=(), instances=()):
     """components: component objects, or lists of them (flattened in order)."""
     flat = [c for entry in components for c in (entry if isinstance(entry, list) else [entry])]
@@ -114,6 +125,11 @@ MEADOW = map_root("Meadow", False, " ", [
     node("Camera", [transform((0, 0, 10)), camera(8)]),
     node("Ground", [transform((0, -3, 0), (90, 0, 0), (12, 1, 1)), model(PLANE_ID, GROUND_MATERIAL_ID)]),
     node("Windmill", [transform((-4, 0, 0)), model(CUBE_ID, PINWHEEL_MATERIAL_ID), scripts(("Spinner", {"degreesPerSecond": 20.0}))]),
+    # Moved by the arrow keys; touching the goal opens the next map.
+    node("Player", [transform((-2, -2, 0), scale=(0.5, 0.5, 0.5)), model(CUBE_ID, STONE_MATERIAL_ID),
+                    box_collider(0.25, 0.25), rigidbody(), scripts(("PlayerController", {"speed": 4.0}))]),
+    node("Goal", [transform((5, -2, 0), scale=(0.5, 1, 0.5)), model(CUBE_ID, PINWHEEL_MATERIAL_ID),
+                  box_collider(0.25, 0.5, is_trigger=True)]),
 ], [
     instance(PINWHEEL_ID, "Pinwheel Slow", translate=(2, 1, 0)),
     instance(PINWHEEL_ID, "Pinwheel Fast", translate=(5, 2, 0), scale=(0.5, 0.5, 0.5),

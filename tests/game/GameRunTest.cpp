@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -168,22 +169,48 @@ void TruncateImage(const fs::path& game) {
     fs::resize_file(image, fs::file_size(image) / 2);
 }
 
+// Puts the test scripts' assembly (the game's scripts and the autopilot) in the copy; answers its
+// maps folder.
+fs::path UseTestScripts(const GameCopy& game) {
+    fs::copy_file(ENGINE_CS_GAME_TEST_DLL, game.Folder() / "MonoGame" / "MonoGame.dll",
+                  fs::copy_options::overwrite_existing);
+    return game.Folder() / "Game Assets" / "Maps";
+}
+
+// Applies `edit` to a map's prefab document and writes it back when `edit` answers true. False
+// when it answers false or the file cannot be written.
+bool EditMap(const fs::path& map, const std::function<bool(Json::Value&)>& edit) {
+    Json::Value prefab = ParseJsonFile(map.string());
+    return edit(prefab) && WriteJsonFile(prefab, map.string());
+}
+
 // Gives the scripts of a map's root the autopilot, which requests `nextMap` after a few frames
 // (or quits when it is empty). False when the root has no script component or the file cannot be
 // written.
 bool AddAutopilot(const fs::path& map, const std::string& nextMap, int frames = 3) {
-    Json::Value prefab = ParseJsonFile(map.string());
-    bool added = false;
-    for (Json::Value& component : prefab["allComponent"]) {
-        if (component["type-name"].asString() != " Component_Mono") continue;
-        Json::Value script;
-        script["className"] = "Autopilot";
-        script["nextMap"] = nextMap;
-        script["frames"] = frames;
-        component["allClass"].append(script);
-        added = true;
-    }
-    return added && WriteJsonFile(prefab, map.string());
+    return EditMap(map, [&](Json::Value& prefab) {
+        bool added = false;
+        for (Json::Value& component : prefab["allComponent"]) {
+            if (component["type-name"].asString() != " Component_Mono") continue;
+            Json::Value script;
+            script["className"] = "Autopilot";
+            script["nextMap"] = nextMap;
+            script["frames"] = frames;
+            component["allClass"].append(script);
+            added = true;
+        }
+        return added;
+    });
+}
+
+// Runs the game on the copy; it must exit by itself with code 0 and leave no log.
+void PlayToCleanEnd(const GameCopy& game) {
+    GameProcess run(game.Folder(), {}, game.Output());
+    ASSERT_TRUE(run.Started());
+    const RunResult result = run.Wait();
+    EXPECT_TRUE(result.exited) << "killed by " << result.signal;
+    EXPECT_EQ(result.exitCode, 0) << game.OutputText();
+    EXPECT_FALSE(game.HasLogs());
 }
 
 // The whole game without a player: splash and loading, the menu map with its entities and
@@ -193,18 +220,11 @@ bool AddAutopilot(const fs::path& map, const std::string& nextMap, int frames = 
 TEST(GameRun, PlaysFromTheMenuThroughTheMapsAndQuits) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
     GameCopy game;
-    fs::copy_file(ENGINE_CS_GAME_TEST_DLL, game.Folder() / "MonoGame" / "MonoGame.dll",
-                  fs::copy_options::overwrite_existing);
-    const fs::path maps = game.Folder() / "Game Assets" / "Maps";
+    const fs::path maps = UseTestScripts(game);
     ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", "Maps/Meadow.pfb"));
     ASSERT_TRUE(AddAutopilot(maps / "Meadow.pfb", " "));
     ASSERT_TRUE(AddAutopilot(maps / "Caverns.pfb", ""));
-    GameProcess run(game.Folder(), {}, game.Output());
-    ASSERT_TRUE(run.Started());
-    const RunResult result = run.Wait();
-    EXPECT_TRUE(result.exited) << "killed by " << result.signal;
-    EXPECT_EQ(result.exitCode, 0) << game.OutputText();
-    EXPECT_FALSE(game.HasLogs());
+    PlayToCleanEnd(game);
     const std::vector<std::string> expected{
         "start Maps/MainMenu.pfb",
         "entity Camera",
@@ -215,6 +235,8 @@ TEST(GameRun, PlaysFromTheMenuThroughTheMapsAndQuits) {
         "entity Camera",
         "entity Ground",
         "entity Windmill spinner 20 turned",
+        "entity Player",
+        "entity Goal",
         "entity Pinwheel Slow spinner 45 turned",
         "entity Pinwheel Fast spinner 90 turned",
         "entity Hub",
@@ -320,6 +342,37 @@ TEST(GameRun, TheMenuAndTheMapsAreDrawn) {
     meadow.Save(fs::path(ENGINE_BINARY_DIR) / "screenshot-meadow.ppm");
     EXPECT_GT(menu.LitShare(), 0.03);
     EXPECT_GT(meadow.LitShare(), 0.03);
+}
+
+// Moves the map root's child named `name` to `position`. False when there is no such child or the
+// file cannot be written.
+bool MoveChild(const fs::path& map, const std::string& name, float x, float y) {
+    return EditMap(map, [&](Json::Value& prefab) {
+        bool moved = false;
+        for (Json::Value& child : prefab["allchild"])
+            for (Json::Value& component : child["allComponent"])
+                if (child["Name"].asString() == name && component["type-name"].asString() == " Component_Transform") {
+                    component["position"]["x"] = x;
+                    component["position"]["y"] = y;
+                    moved = true;
+                }
+        return moved;
+    });
+}
+
+// The player's body touching the goal's trigger opens the next map: with the goal moved onto the
+// player, Meadow (which has no autopilot) gives way to Caverns by itself.
+TEST(GameRun, ThePlayerTouchingTheGoalOpensTheNextMap) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    GameCopy game;
+    const fs::path maps = UseTestScripts(game);
+    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", "Maps/Meadow.pfb"));
+    ASSERT_TRUE(MoveChild(maps / "Meadow.pfb", "Goal", -2.0f, -2.0f));
+    ASSERT_TRUE(AddAutopilot(maps / "Caverns.pfb", ""));
+    PlayToCleanEnd(game);
+    const std::vector<std::string> lines = game.OutputLines("autopilot: ");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "start Maps/Caverns.pfb"), lines.end()) << game.OutputText();
+    EXPECT_EQ(lines.empty() ? std::string() : lines.back(), "quit");
 }
 
 // SIGINT and SIGTERM, in whatever state they find the game, end it like the quit call: exit

@@ -144,7 +144,7 @@ TEST_F(SampleGameMapsTest, MapRootsCarryTheMapScript) {
 TEST_F(SampleGameMapsTest, MapsInstantiate) {
     const std::vector<std::vector<std::string>> names{
         {"Main Menu", "Camera", "Title", "Backdrop"},
-        {"Meadow", "Camera", "Ground", "Windmill", "Pinwheel Slow", "Hub", "Pinwheel Fast", "Hub"},
+        {"Meadow", "Camera", "Ground", "Windmill", "Player", "Goal", "Pinwheel Slow", "Hub", "Pinwheel Fast", "Hub"},
         {"Caverns", "Camera", "Cave", "Pinwheel Backwards", "Hub"},
     };
     const std::vector<const MapEntry*> maps = Maps();
