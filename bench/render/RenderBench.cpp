@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchGlContext.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
@@ -17,26 +18,6 @@
 #include "render/UIQuad.h"
 
 namespace {
-
-// One hidden 3.3 core context for the whole benchmark program.
-bool HaveContext() {
-    static const bool ok = [] {
-        if (!glfwInit()) return false;
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* window = glfwCreateWindow(64, 64, "bench", nullptr, nullptr);
-        if (!window) return false;
-        glfwMakeContextCurrent(window);
-        glewExperimental = GL_TRUE;
-        return glewInit() == GLEW_OK;
-    }();
-    while (ok && glGetError() != GL_NO_ERROR) {
-    }
-    return ok;
-}
 
 const std::string kShaderDir = std::string(ENGINE_GAME_DIR) + "/Engine Assets/Shaders/";
 

@@ -6,6 +6,9 @@
 extern Vector3 FogColour;
 extern Vector3 AmbientColour;
 
+// How quickly the fog thickens with distance from the eye ("fogIntensity"); nothing changes it.
+inline constexpr float FogIntensity = 2.0f;
+
 inline constexpr Vector3 FogPlayColour{8.0f / 255.0f, 16.0f / 255.0f, 28.0f / 255.0f};
 inline constexpr Vector3 AmbientPlayColour{15.0f / 255.0f, 15.0f / 255.0f, 15.0f / 255.0f};
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/AssetWrapper.h"
 #include "assets/Model.h"
@@ -81,4 +82,27 @@ inline Model MakeSquareModel(float half) {
     model.meshes.push_back(std::move(mesh));
     model.loaded = true;
     return model;
+}
+
+// Writes a ground plane into G-buffer slots 0..3 of `textures` (w x h each): world
+// position z = 0 spanning x left..left+width and y bottom..bottom+height at the texel centres,
+// normal +z, albedo 0.5 with specular 0.5, no emission.
+inline void WriteGroundGBuffer(const GLuint (&textures)[24], int w, int h, float left, float bottom, float width,
+                               float height) {
+    std::vector<float> position, normal, albedo, material;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            position.insert(position.end(), {left + width * (static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+                                             bottom + height * (static_cast<float>(y) + 0.5f) / static_cast<float>(h),
+                                             0.0f, 1.0f});
+            normal.insert(normal.end(), {0.0f, 0.0f, 1.0f, 1.0f});
+            albedo.insert(albedo.end(), {0.5f, 0.5f, 0.5f, 0.5f});
+            material.insert(material.end(), {0.0f, 0.0f, 0.0f, 0.0f});
+        }
+    const std::vector<float>* images[4] = {&position, &normal, &albedo, &material};
+    for (int i = 0; i < 4; ++i) {
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_FLOAT, images[i]->data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
