@@ -206,6 +206,8 @@ void AudioManager::SetEventParameter(std::int32_t handle, const std::string& nam
 }
 
 void AudioManager::AddParameterRamp(std::int32_t handle, const std::string& name, float from, float to, float duration) {
+    // The first ramp after a pause in ramping counts its time from now.
+    if (parameterRamps_.empty()) lastRampTime_ = CoreSystem().AudioTime();
     parameterRamps_.push_back({handle, name, from, to, duration, 0.0f});
 }
 

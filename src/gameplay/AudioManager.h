@@ -91,7 +91,7 @@ public:
     void ReleaseEvent(std::int32_t handle); // stops allowing fade-out, then releases; the entry stays
     void SetEventPaused(std::int32_t handle, bool paused);
     void SetEventParameter(std::int32_t handle, const std::string& name, float value);
-    // Appends a ramp with elapsed 0.
+    // Appends a ramp with elapsed 0; its time runs from this call.
     void AddParameterRamp(std::int32_t handle, const std::string& name, float from, float to, float duration);
     // Sets each ramp's parameter to from + clamp(elapsed / duration, 0, 1) * (to - from), then
     // advances elapsed by the audio time since the last call. A ramp that has reached its end

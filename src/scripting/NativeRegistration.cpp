@@ -30,13 +30,9 @@ void RegisterAllNativeCalls() {
 // The natives of these classes are registered by the systems they drive; until a system provides its
 // natives, its C# methods stay unbound (a call raises a managed MissingMethodException, reported like
 // any other managed exception).
-void RegisterCameraCalls() {}
-void RegisterAudioCalls() {}
-void RegisterUICalls() {}
 void RegisterMaterialCalls() {}
 void RegisterPathfindingCalls() {}
 void RegisterPhysicsCalls() {}
-void RegisterPostProcessCalls() {}
 void RegisterRenderCalls() {}
 void RegisterQuorvelCalls() {}
 void RegisterParticleSystemCalls() {}

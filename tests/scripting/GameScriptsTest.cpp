@@ -1,7 +1,12 @@
 // The sample game's own assemblies (game/MonoGame) in the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ScriptEcsFixture.h"
+#include "core/Json.h"
+#include "scene/Component_UI.h"
+#include "scene/Dialogues.h"
 
 namespace {
 
@@ -31,6 +36,28 @@ TEST_F(GameScriptsTest, MapScriptsRunAndThePauseHooksExist) {
     ASSERT_EQ(saved->size(), 2u);
     EXPECT_EQ((*saved)[0].values["nextMap"].asString(), "Maps/First.pfb");
     EXPECT_EQ((*saved)[1].values["degreesPerSecond"].asFloat(), 45.0f);
+}
+
+TEST_F(GameScriptsTest, TheGreeterPutsAGreetingIntoItsTextWidget) {
+    DialoguesFromJson(ParseJsonFile(std::string(ENGINE_GAME_DIR) + "/Settings/dialogues.json"));
+    Json::Value members;
+    members["label"] = "greeting";
+    members["widget"] = 0;
+    const Entity title = MakeEntity("Title");
+    Component_UI& ui = AddComponent<Component_UI>(title);
+    ui.widgets.resize(1);
+    ui.widgets[0].text = "Velmoor";
+    ui.textCount = 1;
+    AddScripts(title, ScriptJson({"Greeter"}, members));
+    testing::internal::CaptureStderr();
+    Scripts().OnEntityAdded(title);
+    InvokeObjectList("StartAll");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const Dialogue* greetings = FindDialogue("greeting");
+    ASSERT_NE(greetings, nullptr);
+    EXPECT_NE(std::find(greetings->names.begin(), greetings->names.end(), ui.widgets[0].text), greetings->names.end())
+        << ui.widgets[0].text;
+    Dialogues.clear();
 }
 
 } // namespace

@@ -1,12 +1,25 @@
 #version 330 core
 in vec2 vUV;
 
-// Composite: the lit image with the highlights added.
+// Composite: the lit image, plus the halo of its bright parts (the heavy blur, and the light blur
+// for a tighter core), plus the blurred highlight colour outside the highlight silhouettes (an
+// outline glow), plus the blurred volumetric light. Only the bright parts glow: a pixel below the
+// lighting pass's threshold adds nothing.
 uniform sampler2D lAlbedo;
+uniform sampler2D lBlurThresholdBlur;
+uniform sampler2D lHighlightColourBlur;
+uniform sampler2D downsampleThrehold[2];
+uniform sampler2D volumetricBuffer;
 uniform sampler2D highlightTexture;
 
 layout(location = 0) out vec4 fragColour;
 
 void main() {
-    fragColour = vec4(texture(lAlbedo, vUV).rgb + texture(highlightTexture, vUV).rgb, 1.0);
+    vec3 scene = texture(lAlbedo, vUV).rgb;
+    vec3 halo = texture(downsampleThrehold[0], vUV).rgb + 0.5 * texture(lBlurThresholdBlur, vUV).rgb;
+    vec3 silhouette = texture(highlightTexture, vUV).rgb;
+    float inside = step(0.001, max(silhouette.r, max(silhouette.g, silhouette.b)));
+    vec3 outline = texture(lHighlightColourBlur, vUV).rgb * (1.0 - inside);
+    vec3 volumetric = texture(volumetricBuffer, vUV).rgb;
+    fragColour = vec4(scene + halo + outline + volumetric, 1.0);
 }

@@ -1,11 +1,13 @@
 #version 330 core
 in vec2 vUV;
 
-// Final pass: copies its input to the bound target.
+// Final pass: its input times "multiply" (1 for the panels and the finished image; 4 for the
+// brightened blur shown during start-up and after a quit request).
 uniform sampler2D screenTexture;
+uniform float multiply;
 
 layout(location = 0) out vec4 fragColour;
 
 void main() {
-    fragColour = vec4(texture(screenTexture, vUV).rgb, 1.0);
+    fragColour = vec4(texture(screenTexture, vUV).rgb * multiply, 1.0);
 }

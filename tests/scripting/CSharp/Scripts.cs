@@ -125,6 +125,12 @@ public static class Bench
             Probe.Nothing();
     }
 
+    public static void AudioCalls(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Audio.PauseEvent(0);
+    }
+
     public static void Spawns(string prefab, int count)
     {
         for (int i = 0; i < count; ++i)

@@ -1,0 +1,3 @@
+#include "render/PostProcessing.h"
+
+float LensGlare = 0.0f;

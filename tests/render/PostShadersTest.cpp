@@ -1,0 +1,74 @@
+// The post-processing shaders read exactly the uniforms their passes set, with the types the passes
+// upload (samplers and pass directions as integers, the rest as floats).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RenderAssets.h"
+#include "support/GlContext.h"
+
+namespace {
+
+struct Expected {
+    const char* uniform;
+    GLenum type;
+};
+
+struct PostShader {
+    const char* name;
+    std::vector<Expected> uniforms;
+};
+
+// GL's type of an active uniform of the program, or 0 when it is not active.
+GLenum ActiveType(GLuint program, const std::string& name) {
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char buffer[256];
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(i), sizeof buffer, &length, &size, &type, buffer);
+        std::string active(buffer, static_cast<std::size_t>(length));
+        if (active == name || active == name + std::string("[0]")) return type;
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, "[1]") == 0 &&
+            active == name.substr(0, name.size() - 3) + "[0]" && size > 1)
+            return type;
+    }
+    return 0;
+}
+
+TEST(PostShaders, ReadTheUniformsTheirPassesSet) {
+    REQUIRE_GL();
+    const PostShader shaders[] = {
+        {"framebuffers_blur_heavy",
+         {{"downsampleThrehold[0]", GL_SAMPLER_2D}, {"downsampleThrehold[1]", GL_SAMPLER_2D}, {"horizontal", GL_INT},
+          {"sourceRegion", GL_FLOAT}}},
+        {"framebuffers_blur_light",
+         {{"lAlbedoBlur", GL_SAMPLER_2D}, {"lHighlightColourBlur", GL_SAMPLER_2D}, {"lBlurThresholdBlur", GL_SAMPLER_2D},
+          {"volumetricBlur", GL_SAMPLER_2D}, {"horizontal", GL_INT}, {"volumetricRegion", GL_FLOAT}}},
+        {"framebuffers_compositepass",
+         {{"lAlbedo", GL_SAMPLER_2D}, {"lBlurThresholdBlur", GL_SAMPLER_2D}, {"lHighlightColourBlur", GL_SAMPLER_2D},
+          {"downsampleThrehold[0]", GL_SAMPLER_2D}, {"volumetricBuffer", GL_SAMPLER_2D},
+          {"highlightTexture", GL_SAMPLER_2D}}},
+        {"framebuffers_postEffects",
+         {{"screenTexture", GL_SAMPLER_2D}, {"LensDirtTexture", GL_SAMPLER_2D}, {"LutTexture", GL_SAMPLER_2D},
+          {"GlitchTexture", GL_SAMPLER_2D}, {"theTextureNormaldetail", GL_SAMPLER_2D},
+          {"theTextureSpecular", GL_SAMPLER_2D}, {"theTextureAO", GL_SAMPLER_2D}, {"lAlbedoBlur", GL_SAMPLER_2D},
+          {"effect_x", GL_FLOAT}}},
+        {"framebuffers_UIBlur", {{"screenTexture", GL_SAMPLER_2D}, {"OverlayTexture", GL_SAMPLER_2D}}},
+        {"framebuffers_finalpass", {{"screenTexture", GL_SAMPLER_2D}, {"multiply", GL_FLOAT}}},
+        {"framebuffers_panels",
+         {{"panelTexture1", GL_SAMPLER_2D}, {"panelTexture2", GL_SAMPLER_2D}, {"panelTexture3", GL_SAMPLER_2D},
+          {"minX[1]", GL_FLOAT}, {"maxX[1]", GL_FLOAT}, {"minY[1]", GL_FLOAT}, {"maxY[1]", GL_FLOAT}}},
+    };
+    for (const PostShader& s : shaders) {
+        auto asset = MakeEngineShader(0xF100, s.name);
+        const GLuint program = asset->GetAsset()->Program();
+        ASSERT_NE(program, 0u) << s.name;
+        for (const Expected& e : s.uniforms) EXPECT_EQ(ActiveType(program, e.uniform), e.type) << s.name << " " << e.uniform;
+    }
+}
+
+} // namespace
