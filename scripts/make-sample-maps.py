@@ -101,7 +101,7 @@ def map_root(name, is_menu, next_map, children, instances=()):
 
 MAIN_MENU = map_root("Main Menu", True, " ", [
     node("Camera", [transform((0, 0, 10)), camera(5)]),
-    node("Title", [transform(), text_ui("Velmoor", (0.5, 0.6), (1.0, 1.0)),
+    node("Title", [transform((0.5, 0.6, 0)), text_ui("Velmoor", (0, 0), (1.0, 1.0)),
                    scripts(("Greeter", {"label": "greeting", "widget": 0}))]),
     node("Backdrop", [transform((0, 0, -1), (90, 0, 0), (8, 1, 4.5)), model(PLANE_ID, BACKDROP_MATERIAL_ID)]),
 ])

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchGlContext.h"
+#include "BenchContext.h"
 #include "core/Window.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "BenchGlContext.h"
+#include "BenchContext.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"

@@ -3,6 +3,7 @@
 // the engine's files, and materials, each wrapped under a fixed id so handles bind to them.
 #include <GL/glew.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "assets/AssetWrapper.h"
 #include "assets/Model.h"
 #include "assets/Texture.h"
+#include "render/EngineShaders.h"
 #include "render/Material.h"
 #include "render/ShaderIOHandler.h"
 
@@ -66,6 +68,28 @@ inline std::shared_ptr<ShaderWrapper> MakeEngineShader(Corvath::AssetUUID id, co
     const std::string relative = "Shaders/" + name + ".vert";
     return MakeShader(id, ReadShaderSources(std::string(ENGINE_GAME_DIR) + "/Engine Assets/" + relative), relative);
 }
+
+// The UI's three engine shaders compiled from their files and bound to their handles (ids from
+// firstId on) while it lives.
+class BoundUIShaders {
+public:
+    explicit BoundUIShaders(Corvath::AssetUUID firstId) {
+        for (const EngineShaderSlot& slot : UIShaderTable)
+            shaders_[std::string("Shaders/") + slot.name + ".vert"] = MakeEngineShader(firstId + shaders_.size(), slot.name);
+        BindEngineShaders(UIShaderTable, UIShaderCount, [this](const std::string& name) -> Corvath::AssetUUID {
+            const auto it = shaders_.find(name);
+            return it == shaders_.end() ? 0 : it->second->GetUUID();
+        });
+    }
+    ~BoundUIShaders() {
+        BindEngineShaders(UIShaderTable, UIShaderCount, [](const std::string&) { return Corvath::AssetUUID{0}; });
+    }
+    BoundUIShaders(const BoundUIShaders&) = delete;
+    BoundUIShaders& operator=(const BoundUIShaders&) = delete;
+
+private:
+    std::map<std::string, std::shared_ptr<ShaderWrapper>> shaders_;
+};
 
 // A model of one square mesh in the z = 0 plane, corners at +-half, uv (0, 0) at the top left,
 // normals +z, uploaded.

@@ -139,12 +139,7 @@ protected:
         if (IsSkipped()) return;
         StartEcs();
         ActiveCamera = GameCamera;
-        for (const EngineShaderSlot& slot : UIShaderTable)
-            shaders_[std::string("Shaders/") + slot.name + ".vert"] = MakeEngineShader(0xA100 + shaders_.size(), slot.name);
-        BindEngineShaders(UIShaderTable, UIShaderCount, [this](const std::string& name) -> Corvath::AssetUUID {
-            const auto it = shaders_.find(name);
-            return it == shaders_.end() ? 0 : it->second->GetUUID();
-        });
+        shaders_ = std::make_unique<BoundUIShaders>(0xA100);
         UIFonts[1] = std::make_unique<Font>(Font::Load(std::string(ENGINE_GAME_DIR) + "/" + UIFontPath, 60));
         plane_ = std::make_shared<ModelWrapper>("/game", "Models/plane.fbx", MakeSquareModel(0.5f), kPlaneId);
         UIPlaneModel = kPlaneId;
@@ -161,8 +156,7 @@ protected:
         UIPlaneModel = Corvath::AssetUUID{0};
         plane_.reset();
         UIFonts[1].reset();
-        BindEngineShaders(UIShaderTable, UIShaderCount, [](const std::string&) { return Corvath::AssetUUID{0}; });
-        shaders_.clear();
+        shaders_.reset();
         ActiveCamera.reset();
         TotalTime = 0.0f;
         StopEcs();
@@ -204,7 +198,7 @@ protected:
         return m;
     }
 
-    std::map<std::string, std::shared_ptr<ShaderWrapper>> shaders_;
+    std::unique_ptr<BoundUIShaders> shaders_;
     std::shared_ptr<ModelWrapper> plane_;
     std::shared_ptr<ShaderWrapper> colourShader_;
     std::shared_ptr<MaterialWrapper> material_;

@@ -1,7 +1,9 @@
 #version 330 core
 in vec2 vUV;
 
-// Panels: each panel's image inside its rectangle, later panels on top.
+// Panels: each panel's image inside its rectangle (screen fractions, edges included), panel 1 over
+// panel 0 and panel 2 over both, each by its alpha: a panel no frame has written holds (0, 0, 0, 0)
+// and shows nothing, while a written panel is opaque. Where no panel shows, the screen is black.
 uniform sampler2D panelTexture1;
 uniform sampler2D panelTexture2;
 uniform sampler2D panelTexture3;
@@ -12,10 +14,14 @@ uniform float maxY[3];
 
 layout(location = 0) out vec4 fragColour;
 
+bool Inside(int i) { return vUV.x >= minX[i] && vUV.x <= maxX[i] && vUV.y >= minY[i] && vUV.y <= maxY[i]; }
+
+vec3 Over(vec3 below, vec4 panel) { return mix(below, panel.rgb, clamp(panel.a, 0.0, 1.0)); }
+
 void main() {
-    vec4 colour = vec4(0.0, 0.0, 0.0, 1.0);
-    if (vUV.x >= minX[0] && vUV.x <= maxX[0] && vUV.y >= minY[0] && vUV.y <= maxY[0]) colour = texture(panelTexture1, vUV);
-    if (vUV.x >= minX[1] && vUV.x <= maxX[1] && vUV.y >= minY[1] && vUV.y <= maxY[1]) colour = texture(panelTexture2, vUV);
-    if (vUV.x >= minX[2] && vUV.x <= maxX[2] && vUV.y >= minY[2] && vUV.y <= maxY[2]) colour = texture(panelTexture3, vUV);
-    fragColour = vec4(colour.rgb, 1.0);
+    vec3 colour = vec3(0.0);
+    if (Inside(0)) colour = Over(colour, texture(panelTexture1, vUV));
+    if (Inside(1)) colour = Over(colour, texture(panelTexture2, vUV));
+    if (Inside(2)) colour = Over(colour, texture(panelTexture3, vUV));
+    fragColour = vec4(colour, 1.0);
 }

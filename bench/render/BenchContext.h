@@ -1,9 +1,10 @@
 #pragma once
-// One hidden 3.3 core context for the whole benchmark program, made on first use.
+// The one hidden OpenGL 3.3 core context of the benchmark program; renderer benchmarks skip
+// themselves without a display (run them under xvfb-run).
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-// True when the context exists (it is current); GL errors left from earlier benchmarks are dropped.
+// One hidden 3.3 core context for the whole benchmark program.
 inline bool HaveContext() {
     static const bool ok = [] {
         if (!glfwInit()) return false;

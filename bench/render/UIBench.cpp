@@ -1,0 +1,99 @@
+// The UI's frame cost: the hover test and the three draw passes over 200 widgets carrying 2,000
+// characters of text, into a 640 x 360 target.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "BenchContext.h"
+#include "ecs/Component_Transform.h"
+#include "ecs/ECS.h"
+#include "render/Camera.h"
+#include "render/EngineShaders.h"
+#include "render/RenderAssets.h"
+#include "render/RenderTarget.h"
+#include "render/UIManager.h"
+#include "render/UIQuad.h"
+#include "render/UIResources.h"
+#include "scene/Component_UI.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 360;
+constexpr int kComponents = 20, kWidgetsPerComponent = 10;  // 200 widgets
+constexpr int kTextWidgetsPerComponent = 5, kCharactersPerText = 20;  // 100 texts of 20: 2,000 characters
+
+void BM_UIFrame(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    TempDir dir(true);
+    InitECS();
+    GameCamera = std::make_shared<Camera>();
+    GameCamera->viewportWidth = kWidth;
+    GameCamera->viewportHeight = kHeight;
+    ActiveCamera = GameCamera;
+    CreateUIQuadBuffer();
+    auto shaders = std::make_unique<BoundUIShaders>(0xB100);
+    UIFonts[1] = std::make_unique<Font>(Font::Load(std::string(ENGINE_GAME_DIR) + "/" + UIFontPath, 60));
+    auto plane = std::make_shared<ModelWrapper>("/game", "Models/plane.fbx", MakeSquareModel(0.5f), 0xB201);
+    UIPlaneModel = plane->GetUUID();
+    auto colourShader = MakeEngineShader(0xB202, "shader_ui_color");
+    Material material;
+    material.shader = colourShader->GetUUID();
+    auto materialAsset = std::make_shared<MaterialWrapper>("/m", "Materials/W.matj", std::move(material), 0xB203);
+
+    // Each component: five images (one normal, one blurmask, three of the final pass) and five texts.
+    for (int c = 0; c < kComponents; ++c) {
+        const Entity e = CreateEntity();
+        AddComponent<Component_Transform>(e).position = {0.05f + 0.045f * c, 0.5f, 0.0f};
+        Component_UI& ui = AddComponent<Component_UI>(e);
+        for (int w = 0; w < kWidgetsPerComponent; ++w) {
+            UIWidget widget;
+            if (w < kWidgetsPerComponent - kTextWidgetsPerComponent) {
+                widget.type = true;
+                widget.material = materialAsset->GetUUID();
+                widget.normal = w == 0;
+                widget.blurmask = w == 1;
+                widget.scale = {20, 20};
+                widget.pos = {0, 25.0f * static_cast<float>(w)};
+            } else {
+                widget.text = std::string(kCharactersPerText, static_cast<char>('A' + w));
+            }
+            ui.widgets.push_back(widget);
+        }
+        ui.textCount = kWidgetsPerComponent;
+    }
+
+    RenderTarget target;
+    target.width = kWidth;
+    target.height = kHeight;
+    target.CreateColour();
+    glViewport(0, 0, kWidth, kHeight);
+    UIManager& manager = *SystemHandles.uiManager;
+    for (auto _ : state) {
+        manager.Update();
+        manager.DrawLayer1();
+        manager.DrawLayer2();
+        manager.DrawWidgets();
+        glFinish();
+    }
+    state.counters["widgets"] = kComponents * kWidgetsPerComponent;
+    state.counters["characters"] = kComponents * kTextWidgetsPerComponent * kCharactersPerText;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.DeleteTextures();
+    materialAsset.reset();
+    colourShader.reset();
+    UIPlaneModel = Corvath::AssetUUID{0};
+    plane.reset();
+    UIFonts[1].reset();
+    shaders.reset();
+    ReleaseUIQuadBuffer();
+    ActiveCamera.reset();
+    GameCamera.reset();
+    ShutdownECS();
+}
+BENCHMARK(BM_UIFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
