@@ -97,7 +97,7 @@ public:
     }
 
 private:
-    static void FillGround() { WriteGroundGBuffer(GBuffer.textures, W, H, -16.0f, -9.0f, 32.0f, 18.0f); }
+    static void FillGround() { WriteGroundGBuffer(GBuffer, W, H, -16.0f, -9.0f, 32.0f, 18.0f); }
 
     std::shared_ptr<ShaderWrapper> lighting_, shadow_, cube_;
     Shader bare_;

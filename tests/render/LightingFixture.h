@@ -98,7 +98,7 @@ protected:
     static int PixelY(float y) { return static_cast<int>((y - WorldBottom) / WorldHeight * H); }
 
     static void FillGround() {
-        WriteGroundGBuffer(GBuffer.textures, W, H, WorldLeft, WorldBottom, WorldWidth, WorldHeight);
+        WriteGroundGBuffer(GBuffer, W, H, WorldLeft, WorldBottom, WorldWidth, WorldHeight);
     }
 
     // RGBA of every texel of a target texture, rows from the bottom.

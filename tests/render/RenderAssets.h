@@ -13,6 +13,7 @@
 #include "assets/Texture.h"
 #include "render/EngineShaders.h"
 #include "render/Material.h"
+#include "render/RenderTarget.h"
 #include "render/ShaderIOHandler.h"
 
 // Texture and model handlers of their own (loading is not what these tests are about).
@@ -50,7 +51,7 @@ inline std::shared_ptr<TextureWrapper> MakeTexture(Corvath::AssetUUID id, const 
             p[2] = static_cast<unsigned char>(c >> 8);
             p[3] = static_cast<unsigned char>(c);
         }
-    glGenTextures(1, &t.textureId);
+    t.textureId.Generate();
     glBindTexture(GL_TEXTURE_2D, t.textureId);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -108,10 +109,10 @@ inline Model MakeSquareModel(float half) {
     return model;
 }
 
-// Writes a ground plane into G-buffer slots 0..3 of `textures` (w x h each): world
+// Writes a ground plane into the textures of `gbuffer` (G-buffer layout, w x h): world
 // position z = 0 spanning x left..left+width and y bottom..bottom+height at the texel centres,
 // normal +z, albedo 0.5 with specular 0.5, no emission.
-inline void WriteGroundGBuffer(const GLuint (&textures)[24], int w, int h, float left, float bottom, float width,
+inline void WriteGroundGBuffer(const RenderTarget& gbuffer, int w, int h, float left, float bottom, float width,
                                float height) {
     std::vector<float> position, normal, albedo, material;
     for (int y = 0; y < h; ++y)
@@ -125,7 +126,7 @@ inline void WriteGroundGBuffer(const GLuint (&textures)[24], int w, int h, float
         }
     const std::vector<float>* images[4] = {&position, &normal, &albedo, &material};
     for (int i = 0; i < 4; ++i) {
-        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glBindTexture(GL_TEXTURE_2D, gbuffer.textures[GBufferSlots[i]]);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_FLOAT, images[i]->data());
     }
     glBindTexture(GL_TEXTURE_2D, 0);
