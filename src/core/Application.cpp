@@ -12,12 +12,21 @@
 #include "ecs/ECS.h"
 #include "gameplay/AudioManager.h"
 #include "render/DirectionalLight.h"
+#include "render/LightManager.h"
 #include "render/RenderTarget.h"
 #include "render/ShadowMap.h"
 #include "render/UIResources.h"
+#include "scene/Maps.h"
 #include "scripting/ScriptRuntime.h"
 
 namespace {
+
+// A map load ends by rebuilding the light lists for the map's lights.
+void ConnectLightsToMapLoads() {
+    MapHooks.rebuildLights = [] {
+        if (SystemHandles.lightManager) SystemHandles.lightManager->RebuildLights();
+    };
+}
 
 // Runs one shutdown step; a step that fails does not stop the ones after it.
 template <class Fn>
@@ -74,6 +83,7 @@ int RunGame(const GameStateTable& table) {
     ResetInput();
     SelectStateCallbacks(table);
     InitECS();
+    ConnectLightsToMapLoads();
     RunGameStateLoop(table);
     Teardown();
     return 0;
