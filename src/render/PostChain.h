@@ -6,6 +6,9 @@
 // (0, 0, 0, 1) after its clears.
 #include <GL/glew.h>
 
+#include <functional>
+#include <string>
+
 #include "assets/AssetPointer.h"
 #include "assets/Texture.h"
 
@@ -16,6 +19,18 @@ struct PostEffectTextureSet {
     Corvath::AssetPointer<Texture> droplet;           // engine "Textures/droplet.png"
 };
 extern PostEffectTextureSet PostEffectTextures;
+
+// The part of their textures that the quarter-size bloom images and the half-size volumetric image
+// fill (their lower-left corner); the blurs sample only that part.
+inline constexpr float BloomRegion = 0.25f;
+inline constexpr float VolumetricRegion = 0.5f;
+
+// Binds every post-effect texture that holds no asset through the engine texture lookup (re-pointed
+// only when the id found differs); a texture that already holds its asset is left alone. A texture
+// the lookup does not find stays empty, and the post effects leave its effect out.
+void LoadPostEffectTextures(const std::function<Corvath::AssetUUID(const std::string&)>& findEngineTexture);
+// The same, looking the textures up in "Engine Assets".
+void LoadPostEffectTextures();
 
 void HeavyBlurPass();
 void LightBlurPass();

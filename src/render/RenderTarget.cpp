@@ -1,10 +1,10 @@
 #include "render/RenderTarget.h"
 
-
 #include <iostream>
 
 #include "render/CurrentContext.h"
 #include "render/Panels.h"
+#include "render/PostChain.h"
 
 ScreenQuad FullScreenQuad;
 
@@ -243,6 +243,8 @@ void CreateRenderTargets(int width, int height) {
     BloomTargets[0].CreateBloom(w, h);
     BloomTargets[1].CreateBloom(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    LoadPostEffectTextures();
 }
 
 void DestroyRenderTargets() {

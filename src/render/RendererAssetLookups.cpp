@@ -3,6 +3,7 @@
 // as arguments.
 #include "assets/AssetRoots.h"
 #include "render/EngineShaders.h"
+#include "render/PostChain.h"
 #include "render/RendererStartup.h"
 #include "render/UIResources.h"
 
@@ -26,6 +27,8 @@ UIAssetLookup RootLookups() {
 void LoadRendererShaders() { BindEngineShaders(RendererShaderTable, RendererShaderCount, FindEngineShader); }
 
 void InitUIResources() { InitUIResources(RootLookups()); }
+
+void LoadPostEffectTextures() { LoadPostEffectTextures(RootLookups().engineTexture); }
 
 void LoadUIAssets() { LoadUIAssets(RootLookups()); }
 
