@@ -15,51 +15,11 @@
 // ---------------------------------------------------------------------------------------------
 // Mesh
 
-Mesh::~Mesh() { DeleteGlObjects(); }
-
-Mesh::Mesh(Mesh&& other) noexcept { *this = std::move(other); }
-
-Mesh& Mesh::operator=(Mesh&& other) noexcept {
-    if (this == &other) return *this;
-    DeleteGlObjects();
-    colourOffset = other.colourOffset;
-    positionBytes = other.positionBytes;
-    normalBytes = other.normalBytes;
-    tangentBytes = other.tangentBytes;
-    bitangentBytes = other.bitangentBytes;
-    uv1Bytes = other.uv1Bytes;
-    colourBytes = other.colourBytes;
-    vertexBytes = other.vertexBytes;
-    uv0Bytes = other.uv0Bytes;
-    positions = std::move(other.positions);
-    uv0 = std::move(other.uv0);
-    normals = std::move(other.normals);
-    tangents = std::move(other.tangents);
-    bitangents = std::move(other.bitangents);
-    uv1 = std::move(other.uv1);
-    colours = std::move(other.colours);
-    position = other.position;
-    rotation = other.rotation;
-    scale = other.scale;
-    name = std::move(other.name);
-    indices = std::move(other.indices);
-    vbo = std::exchange(other.vbo, 0u);
-    vao = std::exchange(other.vao, 0u);
-    ebo = std::exchange(other.ebo, 0u);
-    indexCount = std::exchange(other.indexCount, 0u);
-    return *this;
-}
-
-void Mesh::DeleteGlObjects() {
-    if (ebo != 0) glDeleteBuffers(1, &ebo);
-    if (vbo != 0) glDeleteBuffers(1, &vbo);
-    if (vao != 0) glDeleteVertexArrays(1, &vao);
-    ebo = vbo = vao = 0;
-    indexCount = 0;
-}
-
 void Mesh::Release() {
-    DeleteGlObjects();
+    ebo.Reset();
+    vbo.Reset();
+    vao.Reset();
+    indexCount = 0;
     positions = {};
     uv0 = {};
     normals = {};
@@ -73,10 +33,10 @@ void Mesh::Release() {
 
 void Mesh::Upload() {
     indexCount = static_cast<std::uint32_t>(indices.size());
-    glGenVertexArrays(1, &vao);
+    vao.Generate();
     glBindVertexArray(vao);
 
-    glGenBuffers(1, &ebo);
+    ebo.Generate();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_DYNAMIC_DRAW);
@@ -105,7 +65,7 @@ void Mesh::Upload() {
     }
     colourOffset = vertexBytes - colourBytes;
 
-    glGenBuffers(1, &vbo);
+    vbo.Generate();
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), nullptr, GL_DYNAMIC_DRAW);
     std::size_t offset = 0;

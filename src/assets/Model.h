@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GlName.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 
@@ -44,26 +45,16 @@ struct Mesh {
 
     std::vector<std::uint32_t> indices;
 
-    std::uint32_t vbo = 0;
-    std::uint32_t vao = 0;
-    std::uint32_t ebo = 0;
+    GlBuffer vbo;
+    GlVertexArray vao;
+    GlBuffer ebo;
     std::uint32_t indexCount = 0;  // indices given to the index buffer; 0 until uploaded
-
-    Mesh() = default;
-    ~Mesh();
-    Mesh(Mesh&& other) noexcept;
-    Mesh& operator=(Mesh&& other) noexcept;
-    Mesh(const Mesh&) = delete;
-    Mesh& operator=(const Mesh&) = delete;
 
     // Main thread: creates the vertex array, the index buffer and the vertex buffer from the lists.
     void Upload();
     // Deletes the GL objects (only those that exist, so a mesh never uploaded makes no GL call),
     // zeroes the names and the index count, and frees the lists.
     void Release();
-
-private:
-    void DeleteGlObjects();
 };
 
 // Moved, never copied: a move takes the meshes and every value and leaves the source empty.

@@ -111,47 +111,6 @@ Json::Value AnchorTable::ToJson() const {
 // ---------------------------------------------------------------------------------------------
 // Texture
 
-Texture::~Texture() {
-    if (textureId != 0) glDeleteTextures(1, &textureId);
-}
-
-void Texture::MoveFrom(Texture& other) noexcept {
-    width = other.width;
-    height = other.height;
-    channels = other.channels;
-    type = other.type;
-    isSpritesheet = other.isSpritesheet;
-    sheetOffsetX = other.sheetOffsetX;
-    sheetPaddingX = other.sheetPaddingX;
-    spriteWidth = other.spriteWidth;
-    sheetOffsetY = other.sheetOffsetY;
-    sheetPaddingY = other.sheetPaddingY;
-    spriteHeight = other.spriteHeight;
-    capacity = other.capacity;
-    spriteCount = other.spriteCount;
-    columns = other.columns;
-    uOffset = other.uOffset;
-    uStep = other.uStep;
-    uSize = other.uSize;
-    vOffset = other.vOffset;
-    vStep = other.vStep;
-    vSize = other.vSize;
-    anchors = other.anchors;
-    textureId = other.textureId;
-    other.textureId = 0;
-    imageData = std::move(other.imageData);
-}
-
-Texture::Texture(Texture&& other) noexcept { MoveFrom(other); }
-
-Texture& Texture::operator=(Texture&& other) noexcept {
-    if (this != &other) {
-        if (textureId != 0) glDeleteTextures(1, &textureId);
-        MoveFrom(other);
-    }
-    return *this;
-}
-
 void Texture::SetWholeImage() {
     uOffset = uStep = vOffset = vStep = 0.0f;
     uSize = vSize = 1.0f;
@@ -266,7 +225,7 @@ void Texture::Upload() {
         format = GL_RGBA;
         break;
     }
-    glGenTextures(1, &textureId);
+    textureId.Generate();
     glBindTexture(GL_TEXTURE_2D, textureId);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

@@ -12,6 +12,8 @@
 
 #include <json/json.h>
 
+#include "core/GlName.h"
+
 // A decoded image: rows from the top down, tightly packed, 8 bits per channel, `channels` 1 to 4
 // (grey, grey and alpha, RGB, RGBA). Owns the decoder's pixel buffer.
 struct ImageData {
@@ -87,15 +89,8 @@ public:
     float vStep = 0.0f;
     float vSize = 0.0f;
     AnchorTable anchors;
-    std::uint32_t textureId = 0;  // GL texture name; 0 until uploaded
+    GlTexture textureId;  // 0 until uploaded
     std::unique_ptr<ImageData> imageData;  // from decoding until upload
-
-    Texture() = default;
-    ~Texture();
-    Texture(Texture&& other) noexcept;
-    Texture& operator=(Texture&& other) noexcept;
-    Texture(const Texture&) = delete;
-    Texture& operator=(const Texture&) = delete;
 
     // Reads the sidecar's "data" object: the sheet flag, the sheet keys when it is a sheet, the
     // anchors, then derives the grid and texture coordinates. Null meta gives the whole image.
@@ -116,5 +111,4 @@ public:
 
 private:
     void SetWholeImage();
-    void MoveFrom(Texture& other) noexcept;
 };

@@ -58,6 +58,10 @@ inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
 inline constexpr int CollisionLayers = 8;
 inline constexpr std::size_t CollisionRuleBits = CollisionLayers * (CollisionLayers + 1) / 2;
 
+// Pathfinding: a grid graph of more cells than this is refused (its cell table, nodes and edges
+// take up to about 170 bytes per cell).
+inline constexpr std::size_t PathfindingMaxCells = std::size_t{1} << 20;
+
 // Audio
 inline constexpr int AudioMaxVoices = 256;               // sources mixed at once; more steal the least important
 inline constexpr int AudioSfxChannels = 64;              // the audio manager's pool of sound-effect channels

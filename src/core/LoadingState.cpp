@@ -64,8 +64,17 @@ public:
 // One untransformed screen quad without material: the whole texture of the kind, or the colour.
 void DrawScreenQuad(float x, float y, float depth, float offsetX, float width, float height, const Vector4& colour,
                     bool colourOnly, int textureKind) {
-    DrawUIQuad({}, nullptr, x, y, depth, offsetX, 0.0f, width, height, 0.0f, 0.0f, 1.0f, 1.0f, colour, colourOnly,
-               textureKind, 0.0f, 0.0f);
+    UIQuadDesc quad;
+    quad.anchorX = x;
+    quad.anchorY = y;
+    quad.z = depth;
+    quad.offsetX = offsetX;
+    quad.width = width;
+    quad.height = height;
+    quad.colour = colour;
+    quad.colourOnly = colourOnly;
+    quad.textureKind = textureKind;
+    DrawUIQuad(quad);
 }
 
 // Centred on the screen at brightness t and t times its full size.

@@ -8,31 +8,8 @@
 
 #include "core/Log.h"
 #include "core/Matrix4.h"
-#include "render/CurrentContext.h"
 #include "render/Shader.h"
 #include "render/UIQuad.h"
-
-Font::Font(Font&& other) noexcept
-    : pixelSize(other.pixelSize), path(std::move(other.path)), glyphs(std::exchange(other.glyphs, {})) {}
-
-Font& Font::operator=(Font&& other) noexcept {
-    if (this != &other) {
-        Release();
-        pixelSize = other.pixelSize;
-        path = std::move(other.path);
-        glyphs = std::exchange(other.glyphs, {});
-    }
-    return *this;
-}
-
-Font::~Font() { Release(); }
-
-void Font::Release() {
-    if (HasCurrentGlContext())
-        for (Character& g : glyphs)
-            if (g.texture != 0) glDeleteTextures(1, &g.texture);
-    glyphs.clear();
-}
 
 const Character* Font::Glyph(unsigned char code) const {
     if (code >= glyphs.size()) return nullptr;
@@ -44,7 +21,7 @@ Font Font::Load(const std::string& path, std::uint64_t pixelSize) {
     Font font;
     font.pixelSize = pixelSize;
     font.path = path;
-    font.glyphs.assign(FontGlyphCount, Character{});
+    font.glyphs.resize(FontGlyphCount);
 
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
@@ -64,7 +41,7 @@ Font Font::Load(const std::string& path, std::uint64_t pixelSize) {
         if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot slot = face->glyph;
         Character& g = font.glyphs[static_cast<std::size_t>(code)];
-        glGenTextures(1, &g.texture);
+        g.texture.Generate();
         glBindTexture(GL_TEXTURE_2D, g.texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(slot->bitmap.width),
                      static_cast<GLsizei>(slot->bitmap.rows), 0, GL_RED, GL_UNSIGNED_BYTE, slot->bitmap.buffer);

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/GlName.h"
 #include "core/Vector.h"
 
 class Shader;
 
 struct Character {
-    GLuint texture = 0;          // 0: the glyph did not load
+    GlTexture texture;           // 0: the glyph did not load
     std::int32_t width = 0;      // bitmap width in pixels
     std::int32_t rows = 0;       // bitmap height
     std::int32_t bearingX = 0;   // bitmap left offset
@@ -32,13 +33,8 @@ public:
     std::string path;
     std::vector<Character> glyphs;  // FontGlyphCount entries once loaded
 
-    Font() = default;
-    Font(Font&& other) noexcept;
-    Font& operator=(Font&& other) noexcept;
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
-    // Deletes the glyph textures (main thread, context current).
-    ~Font();
+    // Moved, never copied: a move takes the glyphs and their textures, which are deleted with the
+    // font (main thread, when a context is current).
 
     // Renders the glyphs of the font file at path (relative to the working directory) at the given
     // pixel height. Sets GL_UNPACK_ALIGNMENT to 1, which stays. A file FreeType cannot open gives a
@@ -54,7 +50,4 @@ public:
 
     // The glyph of a byte, or null for bytes outside 0..127 and glyphs that did not load.
     const Character* Glyph(unsigned char code) const;
-
-private:
-    void Release();
 };

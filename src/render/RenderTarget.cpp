@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "render/CurrentContext.h"
+#include "core/GlName.h"
 #include "render/Panels.h"
 #include "render/PostChain.h"
 
@@ -34,25 +34,16 @@ void SetDrawBuffers(int count) {
     glDrawBuffers(count, buffers);
 }
 
-RenderTarget::~RenderTarget() {
-    if (HasCurrentGlContext()) DeleteTextures();
-}
-
 void RenderTarget::DeleteTextures() {
-    if (colourTexture != 0) glDeleteTextures(1, &colourTexture);
-    for (GLuint& t : textures)
-        if (t != 0) glDeleteTextures(1, &t);
-    if (depthRenderbuffer != 0) glDeleteRenderbuffers(1, &depthRenderbuffer);
-    if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
-    colourTexture = 0;
-    for (GLuint& t : textures) t = 0;
-    depthRenderbuffer = 0;
-    framebuffer = 0;
+    colourTexture.Reset();
+    for (GlTexture& t : textures) t.Reset();
+    depthRenderbuffer.Reset();
+    framebuffer.Reset();
 }
 
 std::size_t RenderTarget::BytesPerPixel() const {
     std::size_t bytes = colourTexture != 0 ? ColourBytesPerPixel : 0;
-    for (GLuint t : textures)
+    for (const GlTexture& t : textures)
         if (t != 0) bytes += ColourBytesPerPixel;
     if (depthRenderbuffer != 0) bytes += DepthBytesPerPixel;
     return bytes;
@@ -60,13 +51,12 @@ std::size_t RenderTarget::BytesPerPixel() const {
 
 void RenderTarget::BeginFramebuffer() {
     DeleteTextures();
-    glGenFramebuffers(1, &framebuffer);
+    framebuffer.Generate();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
-GLuint RenderTarget::MakeColourTexture(bool clampToEdge) const {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+GlTexture RenderTarget::MakeColourTexture(bool clampToEdge) const {
+    GlTexture texture = GlTexture::Make();
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -88,7 +78,7 @@ void RenderTarget::AttachFourTextures(const int (&slots)[4], bool clampToEdge) {
 }
 
 void RenderTarget::AttachDepthBuffer() {
-    glGenRenderbuffers(1, &depthRenderbuffer);
+    depthRenderbuffer.Generate();
     glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
@@ -141,8 +131,8 @@ void ScreenQuad::Create() {
         -1.0f, 1.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f, 0.0f,
         -1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  -1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  1.0f, 1.0f,
     };
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(1, &vertexBuffer);
+    vertexArray.Generate();
+    vertexBuffer.Generate();
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
@@ -153,10 +143,8 @@ void ScreenQuad::Create() {
 }
 
 void ScreenQuad::Release() {
-    if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
-    if (vertexArray != 0) glDeleteVertexArrays(1, &vertexArray);
-    vertexBuffer = 0;
-    vertexArray = 0;
+    vertexBuffer.Reset();
+    vertexArray.Reset();
 }
 
 void ScreenQuad::Draw() const {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/GlName.h"
 #include "core/Vector.h"
 
 // Texture slot groups of the layouts, attached in this order to GL_COLOR_ATTACHMENT0..3.
@@ -28,17 +29,12 @@ inline constexpr std::size_t DepthBytesPerPixel = 4;
 void SetDrawBuffers(int count);
 
 struct RenderTarget {
-    GLuint textures[RenderTargetSlots] = {};
-    GLuint depthRenderbuffer = 0;
-    GLuint framebuffer = 0;
-    GLuint colourTexture = 0;
+    // Released on destruction when a GL context is current (teardown normally has already).
+    GlTexture textures[RenderTargetSlots];
+    GlRenderbuffer depthRenderbuffer;
+    GlFramebuffer framebuffer;
+    GlTexture colourTexture;
     std::int32_t width = 0, height = 0;
-
-    RenderTarget() = default;
-    RenderTarget(const RenderTarget&) = delete;
-    RenderTarget& operator=(const RenderTarget&) = delete;
-    // Releases what it still holds when a GL context is current (teardown normally has already).
-    ~RenderTarget();
 
     // One colour texture (clamp to edge) at the stored size; no depth buffer. The framebuffer and
     // the texture stay bound, so the caller may change the texture's parameters right after.
@@ -66,7 +62,7 @@ struct RenderTarget {
 
 private:
     void BeginFramebuffer();
-    GLuint MakeColourTexture(bool clampToEdge) const;
+    GlTexture MakeColourTexture(bool clampToEdge) const;
     void AttachFourTextures(const int (&slots)[4], bool clampToEdge);
     void AttachDepthBuffer();
     void CreateFourTextureLayout(const int (&slots)[4], std::int32_t w, std::int32_t h);
@@ -75,8 +71,8 @@ private:
 // The full-screen quad every full-screen pass draws: six vertices of (x, y, u, v), attribute 0 the
 // position and attribute 1 the texture coordinate.
 struct ScreenQuad {
-    GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;
+    GlVertexArray vertexArray;
+    GlBuffer vertexBuffer;
 
     void Create();   // leaves the vertex array bound
     void Release();

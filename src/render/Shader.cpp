@@ -25,53 +25,20 @@ std::string Label(const std::string& name) { return name.empty() ? std::string("
 
 Shader::Shader(std::optional<std::string> vertex, std::optional<std::string> fragment,
                std::optional<std::string> geometry)
-    : vertex_(std::move(vertex)), fragment_(std::move(fragment)), geometry_(std::move(geometry)) {}
-
-Shader::Shader(Shader&& other) noexcept
-    : uniforms_(other.uniforms_),
-      vertex_(std::move(other.vertex_)),
-      fragment_(std::move(other.fragment_)),
-      geometry_(std::move(other.geometry_)),
-      active_(std::move(other.active_)),
-      program_(std::exchange(other.program_, 0)) {
-    other.vertex_.reset();
-    other.fragment_.reset();
-    other.geometry_.reset();
-    other.active_.clear();
-}
-
-Shader& Shader::operator=(Shader&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        uniforms_ = other.uniforms_;
-        vertex_ = std::exchange(other.vertex_, std::nullopt);
-        fragment_ = std::exchange(other.fragment_, std::nullopt);
-        geometry_ = std::exchange(other.geometry_, std::nullopt);
-        active_ = std::exchange(other.active_, {});
-        program_ = std::exchange(other.program_, 0);
-    }
-    return *this;
-}
-
-Shader::~Shader() { Reset(); }
+    : sources_(new Sources{std::move(vertex), std::move(fragment), std::move(geometry)}) {}
 
 void Shader::DropProgram() {
-    if (program_ != 0) glDeleteProgram(program_);
-    program_ = 0;
+    program_.Reset();
     uniforms_.Clear();
     active_.clear();
 }
 
-void Shader::Reset() {
-    DropProgram();
-    vertex_.reset();
-    fragment_.reset();
-    geometry_.reset();
-}
 
 void Shader::Compile(const std::string& name) {
-    if (!vertex_ || !fragment_) return;
-    program_ = glCreateProgram();
+    if (!sources_ || !sources_->vertex || !sources_->fragment) return;
+    const Sources sources = std::move(*sources_);
+    sources_.reset();
+    program_ = GlProgram::Make();
     bool ok = program_ != 0;
     if (!ok) Debug::Warn(Label(name) + ": glCreateProgram gave no program");
     GLuint stages[3] = {};
@@ -80,9 +47,9 @@ void Shader::Compile(const std::string& name) {
         if (!ok) return;
         ok = AddStage(program_, source, kind, name);
     };
-    add(*vertex_, GL_VERTEX_SHADER);
-    if (geometry_) add(*geometry_, GL_GEOMETRY_SHADER);
-    add(*fragment_, GL_FRAGMENT_SHADER);
+    add(*sources.vertex, GL_VERTEX_SHADER);
+    if (sources.geometry) add(*sources.geometry, GL_GEOMETRY_SHADER);
+    add(*sources.fragment, GL_FRAGMENT_SHADER);
     if (ok) ok = Link(name);
     if (program_ != 0) {
         // The stage objects are no longer needed once the program is linked (or given up).
@@ -96,9 +63,6 @@ void Shader::Compile(const std::string& name) {
         }
     }
     if (!ok) DropProgram();
-    vertex_.reset();
-    fragment_.reset();
-    geometry_.reset();
 }
 
 bool Shader::AddStage(GLuint program, const std::string& source, GLenum kind, const std::string& name) {

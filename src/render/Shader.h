@@ -8,11 +8,15 @@
 // A shader whose stage fails to compile or whose program fails to link is absent: its program is 0,
 // every cached location is -1 and its active-uniform map is empty, so nothing draws with it. The GL
 // info log is printed as a warning on standard error (never to the log file).
+//
+// Moved, never copied: a move takes the program, the sources and the active uniforms.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "core/GlName.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "render/UniformLocations.h"
@@ -27,11 +31,6 @@ public:
     Shader() = default;
     Shader(std::optional<std::string> vertex, std::optional<std::string> fragment,
            std::optional<std::string> geometry = std::nullopt);
-    Shader(Shader&& other) noexcept;
-    Shader& operator=(Shader&& other) noexcept;
-    Shader(const Shader&) = delete;
-    Shader& operator=(const Shader&) = delete;
-    ~Shader();
 
     // Compiles and links from the stored sources, then releases them. Without a vertex or a fragment
     // source it does nothing (and keeps the sources); a second call finds no sources and does nothing.
@@ -50,19 +49,21 @@ public:
     const UniformLocations& Uniforms() const { return uniforms_; }
     const std::map<std::string, ActiveUniform>& ActiveUniforms() const { return active_; }
     const ActiveUniform* FindActive(const std::string& name) const;
-    bool HasSources() const { return vertex_ || fragment_ || geometry_; }
-    bool HasGeometrySource() const { return geometry_.has_value(); }
+    bool HasSources() const { return sources_ && (sources_->vertex || sources_->fragment || sources_->geometry); }
+    bool HasGeometrySource() const { return sources_ && sources_->geometry.has_value(); }
 
 private:
     // Deletes the program (if any) and forgets its locations and active uniforms.
     void DropProgram();
-    // DropProgram, and the sources released.
-    void Reset();
+
+    struct Sources {
+        std::optional<std::string> vertex, fragment, geometry;
+    };
 
     UniformLocations uniforms_;
-    std::optional<std::string> vertex_, fragment_, geometry_;
+    std::unique_ptr<Sources> sources_;  // null once compiled
     std::map<std::string, ActiveUniform> active_;
-    std::uint32_t program_ = 0;
+    GlProgram program_;
 };
 
 // Guarded uploads to the current program: nothing happens when any component is not uploadable

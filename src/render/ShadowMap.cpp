@@ -1,7 +1,6 @@
 #include "render/ShadowMap.h"
 
 #include "core/Limits.h"
-#include "render/CurrentContext.h"
 
 std::vector<std::unique_ptr<ShadowMap>> OmniShadowMapPool;
 
@@ -24,23 +23,17 @@ bool BoundFramebufferComplete() {
 
 } // namespace
 
-ShadowMap::~ShadowMap() {
-    if (HasCurrentGlContext()) Release();
-}
-
 void ShadowMap::Release() {
-    if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
-    if (texture != 0) glDeleteTextures(1, &texture);
-    framebuffer = 0;
-    texture = 0;
+    framebuffer.Reset();
+    texture.Reset();
 }
 
 void ShadowMap::Generate(int mapWidth, int mapHeight) {
     Release();
     width = mapWidth;
     height = mapHeight;
-    glGenFramebuffers(1, &framebuffer);
-    glGenTextures(1, &texture);
+    framebuffer.Generate();
+    texture.Generate();
 }
 
 bool ShadowMap::Init(int mapWidth, int mapHeight) {

@@ -14,13 +14,15 @@
 #include <memory>
 #include <vector>
 
+#include "core/GlName.h"
+
 class ShadowMap {
 public:
     ShadowMap() = default;
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
     // Deletes the framebuffer and the texture, each when it exists (and a GL context is current).
-    virtual ~ShadowMap();
+    virtual ~ShadowMap() = default;
 
     // Makes the framebuffer and a width x height 2D depth texture, clamped to a border of depth 1,
     // so lookups outside the map read the farthest depth (no shadow). Leaves the framebuffer bound
@@ -32,8 +34,8 @@ public:
     // Makes `textureUnit` (GL_TEXTURE0 + n) active and binds the depth texture there.
     virtual void Read(GLenum textureUnit) const;
 
-    GLuint texture = 0;
-    GLuint framebuffer = 0;
+    GlTexture texture;
+    GlFramebuffer framebuffer;
     std::int32_t width = 0, height = 0;
 
 protected:

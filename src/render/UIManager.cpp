@@ -34,9 +34,26 @@ UIPlacement PlacementOf(const Component_Transform& t) {
 // One widget as a UI quad of its size, texture rectangle and cutoff.
 void DrawWidgetQuad(const UIWidget& widget, Material* material, const UIPlacement& at, const Vector4& colour,
                     bool colourOnly) {
-    DrawUIQuad(widget.model, material, at.x, at.y, at.z, widget.pos.x, widget.pos.y, widget.scale.x * at.scaleX,
-               widget.scale.y * at.scaleY, widget.min.x, widget.min.y, widget.max.x, widget.max.y, colour, colourOnly,
-               UITextureHud, at.rotationZ, widget.cutoff);
+    UIQuadDesc quad;
+    quad.model = &widget.model;
+    quad.material = material;
+    quad.anchorX = at.x;
+    quad.anchorY = at.y;
+    quad.z = at.z;
+    quad.offsetX = widget.pos.x;
+    quad.offsetY = widget.pos.y;
+    quad.width = widget.scale.x * at.scaleX;
+    quad.height = widget.scale.y * at.scaleY;
+    quad.uMin = widget.min.x;
+    quad.vMin = widget.min.y;
+    quad.uMax = widget.max.x;
+    quad.vMax = widget.max.y;
+    quad.colour = colour;
+    quad.colourOnly = colourOnly;
+    quad.textureKind = UITextureHud;
+    quad.rotation = at.rotationZ;
+    quad.cutoff = widget.cutoff;
+    DrawUIQuad(quad);
 }
 
 Vector4 Scaled(const Vector4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
@@ -87,8 +104,13 @@ void UIManager::DrawLayer1() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     const Vector4 background{UILayer1Background[0], UILayer1Background[1], UILayer1Background[2], UILayer1Background[3]};
-    DrawUIQuad(ModelHandle(), nullptr, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 10000.0f, 10000.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-               background, true, UITextureHud, 0.0f, 0.0f);
+    UIQuadDesc backdrop;
+    backdrop.width = backdrop.height = 10000.0f;
+    backdrop.uMax = backdrop.vMax = 0.0f;
+    backdrop.colour = background;
+    backdrop.colourOnly = true;
+    backdrop.textureKind = UITextureHud;
+    DrawUIQuad(backdrop);
     DrawLayerWidgets(true, false);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

@@ -6,13 +6,13 @@
 #include "render/Material.h"
 #include "render/UIResources.h"
 
-GLuint UIQuadVAO = 0;
-GLuint UIQuadVBO = 0;
+GlVertexArray UIQuadVAO;
+GlBuffer UIQuadVBO;
 
 void CreateUIQuadBuffer() {
     ReleaseUIQuadBuffer();
-    glGenVertexArrays(1, &UIQuadVAO);
-    glGenBuffers(1, &UIQuadVBO);
+    UIQuadVAO.Generate();
+    UIQuadVBO.Generate();
     glBindVertexArray(UIQuadVAO);
     glBindBuffer(GL_ARRAY_BUFFER, UIQuadVBO);
     glBufferData(GL_ARRAY_BUFFER, sizeof(float) * 24, nullptr, GL_DYNAMIC_DRAW);
@@ -23,10 +23,8 @@ void CreateUIQuadBuffer() {
 }
 
 void ReleaseUIQuadBuffer() {
-    if (UIQuadVBO != 0) glDeleteBuffers(1, &UIQuadVBO);
-    if (UIQuadVAO != 0) glDeleteVertexArrays(1, &UIQuadVAO);
-    UIQuadVBO = 0;
-    UIQuadVAO = 0;
+    UIQuadVBO.Reset();
+    UIQuadVAO.Reset();
 }
 
 bool UIViewportSize(float& width, float& height) {
@@ -92,46 +90,49 @@ void DrawMeshes(const Model& model) {
 
 } // namespace
 
-void DrawUIQuad(const Corvath::AssetPointer<Model>& model, Material* material, float anchorX, float anchorY, float z,
-                float offsetX, float offsetY, float width, float height, float uMin, float vMin, float uMax,
-                float vMax, const Vector4& colour, bool colourOnly, int textureKind, float rotation, float cutoff) {
+void DrawUIQuad(const UIQuadDesc& quad) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     float W = 0.0f, H = 0.0f;
     if (!UIViewportSize(W, H)) return;
 
     Vector3 axis = AxisZ;
-    Matrix4 m = Matrix4::Translate(Matrix4::Identity(), Vector3{anchorX * W + offsetX, anchorY * H + offsetY, z});
-    m = Matrix4::Rotate(m, rotation * DegreesToRadians, axis);
+    Matrix4 m = Matrix4::Translate(Matrix4::Identity(),
+                                   Vector3{quad.anchorX * W + quad.offsetX, quad.anchorY * H + quad.offsetY, quad.z});
+    m = Matrix4::Rotate(m, quad.rotation * DegreesToRadians, axis);
     for (int row = 0; row < 4; ++row) {
-        m.m[row] *= width;
-        m.m[4 + row] *= height;
+        m.m[row] *= quad.width;
+        m.m[4 + row] *= quad.height;
     }
+    const float uMin = quad.uMin, vMin = quad.vMin, uMax = quad.uMax, vMax = quad.vMax;
+    const bool colourOnly = quad.colourOnly;
+    Material* material = quad.material;
     const Matrix4 projection = UIProjection(W, H);
 
     if (colourOnly || material == nullptr) {
         const Shader* shader = UsableShader(colourOnly ? shader_ui_color : shader_ui);
         if (shader == nullptr || !shader->Use()) return;
         const UniformLocations& u = shader->Uniforms();
-        SetUniformFloatChecked(u.effect_x, cutoff);
-        SetCommonUniforms(u, m, projection, colour);
+        SetUniformFloatChecked(u.effect_x, quad.cutoff);
+        SetCommonUniforms(u, m, projection, quad.colour);
         if (!colourOnly) glActiveTexture(GL_TEXTURE0);
         const float vertices[24] = {-0.5f, 0.5f,  uMin, vMin, -0.5f, -0.5f, uMin, vMax, 0.5f, -0.5f, uMax, vMax,
                                     -0.5f, 0.5f,  uMin, vMin, 0.5f,  -0.5f, uMax, vMax, 0.5f, 0.5f,   uMax, vMin};
-        DrawUIVertices(vertices, KindTexture(textureKind, colourOnly));
+        DrawUIVertices(vertices, KindTexture(quad.textureKind, colourOnly));
     } else {
         const Shader* shader = UsableShader(material->shader);
         if (shader == nullptr || !shader->Use()) return;
         material->Bind();
         material->ResetShaderDefaults();
         const UniformLocations& u = shader->Uniforms();
-        SetUniformFloatChecked(u.cutoff, cutoff);
-        SetCommonUniforms(u, m, projection, colour);
+        SetUniformFloatChecked(u.cutoff, quad.cutoff);
+        SetCommonUniforms(u, m, projection, quad.colour);
         SetUniformFloatChecked(u.tiling_x, uMax);
         SetUniformFloatChecked(u.tiling_y, vMax);
         SetUniformFloatChecked(u.effect_x, uMin);
         SetUniformFloatChecked(u.effect_y, vMin);
-        const Model* drawn = (model.GetUUID() != 0 ? model : UIPlaneModel).GetAsset();
+        const bool own = quad.model != nullptr && quad.model->GetUUID() != 0;
+        const Model* drawn = (own ? *quad.model : UIPlaneModel).GetAsset();
         if (drawn != nullptr) DrawMeshes(*drawn);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);

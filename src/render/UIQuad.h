@@ -6,13 +6,14 @@
 
 #include "assets/AssetPointer.h"
 #include "assets/Model.h"
+#include "core/GlName.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 
 class Material;
 
-extern GLuint UIQuadVAO;
-extern GLuint UIQuadVBO;
+extern GlVertexArray UIQuadVAO;
+extern GlBuffer UIQuadVBO;
 
 // Makes the vertex array and its 96-byte GL_DYNAMIC_DRAW buffer (attribute 0: four floats).
 void CreateUIQuadBuffer();
@@ -38,12 +39,26 @@ enum UITextureKind : int {
     UITextureFmod = 7,       // FmodLogoTexture
 };
 
-// Draws one rectangle of width x height pixels centred at the anchor (fractions of the game
-// camera's viewport) plus the offset, at depth z (clipped outside -1..1), turned by rotation
-// degrees: a plain colour (colourOnly, shader_ui_color), a texture of the kind tinted by the colour
-// (no material, shader_ui), or the model (UIPlaneModel when empty) drawn with the material's shader.
-// The texture rectangle (uMin, vMin)-(uMax, vMax) has v = vMin at the top edge. Leaves blending
-// enabled with (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
-void DrawUIQuad(const Corvath::AssetPointer<Model>& model, Material* material, float anchorX, float anchorY, float z,
-                float offsetX, float offsetY, float width, float height, float uMin, float vMin, float uMax,
-                float vMax, const Vector4& colour, bool colourOnly, int textureKind, float rotation, float cutoff);
+// One UI rectangle: width x height pixels centred at the anchor (fractions of the game camera's
+// viewport) plus the offset, at depth z (clipped outside -1..1), turned by rotation degrees. It is
+// a plain colour (colourOnly, shader_ui_color), a texture of the kind tinted by the colour (no
+// material, shader_ui), or the model (UIPlaneModel when null or empty) drawn with the material's
+// shader. The texture rectangle (uMin, vMin)-(uMax, vMax) has v = vMin at the top edge; `cutoff`
+// goes to the shader (effect_x without a material, cutoff with one).
+struct UIQuadDesc {
+    const Corvath::AssetPointer<Model>* model = nullptr;
+    Material* material = nullptr;
+    float anchorX = 0.5f, anchorY = 0.5f;
+    float z = 0.0f;
+    float offsetX = 0.0f, offsetY = 0.0f;
+    float width = 0.0f, height = 0.0f;
+    float uMin = 0.0f, vMin = 0.0f, uMax = 1.0f, vMax = 1.0f;
+    Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};
+    bool colourOnly = false;
+    int textureKind = UITextureGame;
+    float rotation = 0.0f;
+    float cutoff = 0.0f;
+};
+
+// Draws the rectangle. Leaves blending enabled with (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
+void DrawUIQuad(const UIQuadDesc& quad);

@@ -49,7 +49,7 @@ inline std::shared_ptr<TextureWrapper> MakeTexture(Corvath::AssetUUID id, const 
             p[2] = static_cast<unsigned char>(c >> 8);
             p[3] = static_cast<unsigned char>(c);
         }
-    glGenTextures(1, &t.textureId);
+    t.textureId.Generate();
     glBindTexture(GL_TEXTURE_2D, t.textureId);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

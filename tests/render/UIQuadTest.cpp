@@ -33,8 +33,19 @@ protected:
 
     void Quad(float width, float height, const Vector4& colour, bool colourOnly, int kind, float rotation = 0.0f,
               float z = 0.0f, Vector4 rect = {0, 0, 1, 1}) {
-        DrawUIQuad(ModelHandle(), nullptr, 0.5f, 0.5f, z, 0.0f, 0.0f, width, height, rect.x, rect.y, rect.z, rect.w,
-                   colour, colourOnly, kind, rotation, 0.0f);
+        UIQuadDesc quad;
+        quad.z = z;
+        quad.width = width;
+        quad.height = height;
+        quad.uMin = rect.x;
+        quad.vMin = rect.y;
+        quad.uMax = rect.z;
+        quad.vMax = rect.w;
+        quad.colour = colour;
+        quad.colourOnly = colourOnly;
+        quad.textureKind = kind;
+        quad.rotation = rotation;
+        DrawUIQuad(quad);
     }
 
     std::map<std::string, std::shared_ptr<ShaderWrapper>> shaders_;
@@ -42,8 +53,15 @@ protected:
 };
 
 TEST_F(UIQuadDraw, ColouredQuadCoversItsPixels) {
-    DrawUIQuad(ModelHandle(), nullptr, 0.25f, 0.5f, 0.0f, 10.0f, -20.0f, 100.0f, 50.0f, 0, 0, 1, 1,
-               Vector4{0.0f, 0.0f, 1.0f, 1.0f}, true, UITextureGame, 0.0f, 0.0f);
+    UIQuadDesc quad;
+    quad.anchorX = 0.25f;
+    quad.offsetX = 10.0f;
+    quad.offsetY = -20.0f;
+    quad.width = 100.0f;
+    quad.height = 50.0f;
+    quad.colour = Vector4{0.0f, 0.0f, 1.0f, 1.0f};
+    quad.colourOnly = true;
+    DrawUIQuad(quad);
     const auto pixels = Read();
     const Box box = Covered(pixels);
     EXPECT_EQ(box.Width(), 100);
@@ -129,8 +147,13 @@ TEST_F(UIQuadDraw, MaterialQuadDrawsThePlaneModel) {
     Material material;
     material.shader = uiShader->GetUUID();
     material.uniforms.emplace("theTexture", Uniform{GL_SAMPLER_2D, Uniform::Value{TextureHandle(hud_->GetUUID())}});
-    DrawUIQuad(ModelHandle(), &material, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 100.0f, 60.0f, 0.5f, 0.0f, 1.0f, 1.0f,
-               Vector4{1, 1, 1, 1}, false, UITextureHud, 0.0f, 0.0f);
+    UIQuadDesc quad;
+    quad.material = &material;
+    quad.width = 100.0f;
+    quad.height = 60.0f;
+    quad.uMin = 0.5f;
+    quad.textureKind = UITextureHud;
+    DrawUIQuad(quad);
     const auto pixels = Read();
     const Box box = Covered(pixels);
     EXPECT_EQ(box.Width(), 100);
@@ -143,8 +166,9 @@ TEST_F(UIQuadDraw, MaterialQuadDrawsThePlaneModel) {
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_BLEND);
     Material noShader;
-    DrawUIQuad(ModelHandle(), &noShader, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 100.0f, 60.0f, 0, 0, 1, 1, Vector4{1, 1, 1, 1},
-               false, UITextureHud, 0.0f, 0.0f);
+    quad.material = &noShader;
+    quad.uMin = 0.0f;
+    DrawUIQuad(quad);
     EXPECT_EQ(Covered(Read()).Width(), 0);
     GLboolean blend = GL_FALSE;
     glGetBooleanv(GL_BLEND, &blend);
