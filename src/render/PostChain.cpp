@@ -87,7 +87,7 @@ void LightBlurPass() {
     };
     const RenderTarget& a = LightBlurTargets[0];
     const RenderTarget& b = LightBlurTargets[1];
-    auto out = [](const RenderTarget& t, int n) { return t.textures[LightingSlots[n]]; };
+    auto out = [](const RenderTarget& t, int n) -> GLuint { return t.textures[LightingSlots[n]]; };
     const Step steps[3] = {
         {a, 2, {out(LightingTarget, 0), HighlightTarget.colourTexture, out(LightingTarget, 2), VolumetricTarget.colourTexture},
          VolumetricRegion},
