@@ -212,6 +212,7 @@ bool DestroyEntity(Entity entity) {
     if (!gEntityManager) return false;
     const Signature last = gEntityManager->GetSignature(entity);
     if (IsLivingEntity(entity) && SystemHandles.transformManager) SystemHandles.transformManager->OnDestroying(entity);
+    if (IsLivingEntity(entity)) gSystemManager->ForEachSystem([entity](System_Base& system) { system.OnEntityDestroying(entity); });
     if (!gEntityManager->Destroy(entity)) return false;
     gComponentManager->OnEntityDestroyed(entity, last);
     gSystemManager->OnEntityDestroyed(entity, last);

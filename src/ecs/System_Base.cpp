@@ -12,6 +12,8 @@ void System_Base::Init() {
 
 void System_Base::OnEntityAdded(Entity) {}
 
+void System_Base::OnEntityDestroying(Entity) {}
+
 void System_Base::Update() {}
 
 void System_Base::FixedUpdate() {}

@@ -20,6 +20,9 @@ public:
     virtual void Init();
     // Per-entity preparation (at play start, and when a component is copied onto an entity).
     virtual void OnEntityAdded(Entity entity);
+    // A living entity is about to be destroyed; its components still exist. Systems that name
+    // entities in lists of their own drop it here.
+    virtual void OnEntityDestroying(Entity entity);
     // Once per play frame.
     virtual void Update();
     // Once per fixed step.

@@ -30,7 +30,5 @@ void RegisterAllNativeCalls() {
 // The natives of these classes are registered by the systems they drive; until a system provides its
 // natives, its C# methods stay unbound (a call raises a managed MissingMethodException, reported like
 // any other managed exception).
-void RegisterPathfindingCalls() {}
-void RegisterPhysicsCalls() {}
 void RegisterQuorvelCalls() {}
 void RegisterParticleSystemCalls() {}
