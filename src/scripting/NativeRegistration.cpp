@@ -31,4 +31,3 @@ void RegisterAllNativeCalls() {
 // natives, its C# methods stay unbound (a call raises a managed MissingMethodException, reported like
 // any other managed exception).
 void RegisterQuorvelCalls() {}
-void RegisterParticleSystemCalls() {}
