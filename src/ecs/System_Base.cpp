@@ -14,6 +14,10 @@ void System_Base::OnEntityAdded(Entity) {}
 
 void System_Base::Update() {}
 
+void System_Base::OnEntityRemoving(Entity) {}
+
+void System_Base::OnEntityDestroyed(Entity) {}
+
 void System_Base::FixedUpdate() {}
 
 void System_Base::SetActive(Entity entity, bool value) {

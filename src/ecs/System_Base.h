@@ -28,6 +28,12 @@ public:
     virtual void SetActive(Entity entity, bool value);
     // The entity's bit here AND its active-in-hierarchy state; false for ids out of range.
     virtual bool IsActive(Entity entity) const;
+    // RemoveEntity is removing the entity (alone or in a subtree): called after the removal
+    // listener, before OnEntityDestroyed, while the entity lives with its components.
+    virtual void OnEntityRemoving(Entity entity);
+    // DestroyEntity is destroying the living entity, by whatever path: called before its
+    // components go.
+    virtual void OnEntityDestroyed(Entity entity);
 
 protected:
     std::bitset<Limits::MaxEntities> activeBits_;

@@ -59,7 +59,7 @@ std::bitset<Limits::CollisionRuleBits> ParseRuleBits(const std::string& text) {
 
 } // namespace
 
-PhysicsManager* FindPhysicsManager() { return SystemHandles.physicsManager.get(); }
+PhysicsManager* FindPhysicsManager() { return FindSystem<PhysicsManager>(); }
 
 void PhysicsManager::AddRigidbody(Component_Rigidbody* body) {
     bodies.push_back(body);

@@ -165,6 +165,11 @@ void RequestMap(const std::string& name) {
         ReloadFromScript();
 }
 
+void RequestMenuMap() {
+    LoadMapSettings();
+    RequestMap(MenuMap.Name());
+}
+
 void RunDeferredMapReload() {
     if (!ReloadDeferred || IsInstantiating()) return;
     ReloadDeferred = false;
