@@ -122,7 +122,7 @@ Entity CreateEntity() {
 bool DestroyEntity(Entity entity) {
     if (!gEntityManager) return false;
     if (!IsLivingEntity(entity)) return false;
-    gSystemManager->ForEachSystem([entity](System_Base& system) { system.OnEntityDestroyed(entity); });
+    gSystemManager->ForEachSystem([entity](System_Base& system) { system.OnEntityDestroying(entity); });
     const Signature last = gEntityManager->GetSignature(entity);
     if (!gEntityManager->Destroy(entity)) return false;
     gComponentManager->OnEntityDestroyed(entity, last);

@@ -43,7 +43,7 @@ extern std::function<std::vector<Entity>(Entity)> DescendantsOf;
 // The oldest free id, appended to LivingEntities. A creation beyond Limits::MaxEntities living
 // entities is a fatal error: callers that create several entities check FreeEntityCount() first.
 Entity CreateEntity();
-// Destroys one living entity: every system's OnEntityDestroyed, then signature cleared, id to the
+// Destroys one living entity: every system's OnEntityDestroying, then signature cleared, id to the
 // back of the free queue, components released, erased from every system and from LivingEntities,
 // and every request for it dropped from EntitiesToDestroy. Returns false, changing nothing, for an
 // id that is not living. It does not take the subtree: RemoveEntity does.

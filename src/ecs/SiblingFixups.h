@@ -7,22 +7,11 @@
 
 class Component;
 class Component_Transform;
-class Component_Rigidbody;
 class Component_Material;
-class Component_CircleCollider;
-class Component_AABBCollider;
 
-// Children's parent transform; the transform cached by the colliders, the rigid body, the model
-// renderer and the light.
+// Children's parent transform; the transform cached by the model renderer and the light.
 void FixSiblingReferences(Entity moved, Component_Transform& newSlot);
-// The rigid body cached by both colliders; PhysicsManager's body list (the body in the hole leaves
-// it, the moved body's entry follows it).
-void FixSiblingReferences(Entity moved, Component_Rigidbody& newSlot);
-// PhysicsManager's collider lists and the partner sets: the collider in the hole leaves them, the
-// moved collider's entries follow it.
-void FixSiblingReferences(Entity moved, Component_CircleCollider& newSlot);
-void FixSiblingReferences(Entity moved, Component_AABBCollider& newSlot);
 // The material list cached by the model renderer.
 void FixSiblingReferences(Entity moved, Component_Material& newSlot);
-// Every other type is referred to by no sibling.
+// Every other type is referred to by no sibling (physics names its bodies and colliders by entity).
 inline void FixSiblingReferences(Entity, Component&) {}

@@ -12,11 +12,11 @@ void System_Base::Init() {
 
 void System_Base::OnEntityAdded(Entity) {}
 
+void System_Base::OnEntityDestroying(Entity) {}
+
 void System_Base::Update() {}
 
 void System_Base::OnEntityRemoving(Entity) {}
-
-void System_Base::OnEntityDestroyed(Entity) {}
 
 void System_Base::FixedUpdate() {}
 

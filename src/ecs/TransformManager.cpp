@@ -331,7 +331,7 @@ void TransformManager::OnEntityRemoving(Entity entity) {
     SetDisagrees(entity, false);
 }
 
-void TransformManager::OnEntityDestroyed(Entity entity) {
+void TransformManager::OnEntityDestroying(Entity entity) {
     const Component_Transform* t = Find(entity);
     if (!t || t->parent == NoEntity || !IsLivingEntity(t->parent)) return;
     if (const Component_Transform* p = Find(t->parent))

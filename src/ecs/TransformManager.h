@@ -83,7 +83,7 @@ public:
     void OnEntityRemoving(Entity entity) override;
     // Notes a transform its living parent still lists (destroyed without RemoveEntity), since
     // that entry may later name a reused id.
-    void OnEntityDestroyed(Entity entity) override;
+    void OnEntityDestroying(Entity entity) override;
 
     // Euler degrees (X, Y, Z) of a rotation block A given by its entries A(row, column).
     static Vector3 MatrixToEulerDegrees(float a00, float a01, float a02, float a11, float a12, float a21, float a22);

@@ -13,6 +13,9 @@ PathfindingRandomSource PathfindingRandom;
 
 namespace {
 
+// Cells smaller than this are probed with boxes of this size.
+constexpr float MinProbeSize = 1.1f;
+
 // The cell index along one axis of a coordinate already measured in cells from the grid's low side:
 // truncated, then clamped to 0..count-1 (so the far border and anything past it fall in the last cell).
 std::size_t CellAlong(float cells, std::size_t count) {
@@ -28,6 +31,16 @@ std::string Text(float value) {
 }
 
 } // namespace
+
+void RebuildPathfindingGraph(Vector2 seed, Vector2 min, Vector2 max, float cellSize) {
+    std::unique_ptr<GridGraph> previous = std::make_unique<GridGraph>(seed, min, max, cellSize);
+    PathfindingGraph.swap(previous);
+}
+
+GridGraph::GridGraph(Vector2 seed, Vector2 min, Vector2 max, float size) {
+    if (!LayOut(seed, min, max, size)) return;
+    Build(seed, FindBlockedCells(cellSize > MinProbeSize ? cellSize : MinProbeSize));
+}
 
 GridGraph::GridGraph(Vector2 seed, Vector2 min, Vector2 max, float size, const CellTest& isBlocked) {
     if (!LayOut(seed, min, max, size)) return;
@@ -84,7 +97,11 @@ void GridGraph::Build(Vector2 seed, const CellFlags& blocked) {
     if (cellToNode.empty()) return;
     const CellFlags reached = FloodFillReachable(blocked, W, H, SeedCell(seed));
 
+    std::size_t reachedCount = 0;
+    for (const std::uint8_t cell : reached) reachedCount += cell;
+    nodes.reserve(reachedCount);
     std::vector<std::size_t> queue;
+    queue.reserve(reachedCount);
     const auto nodeAt = [&](std::size_t x, std::size_t y) { return cellToNode[x + W * y]; };
     for (std::size_t x = 0; x < W; ++x) {
         for (std::size_t y = 0; y < H; ++y) {
@@ -93,6 +110,9 @@ void GridGraph::Build(Vector2 seed, const CellFlags& blocked) {
             const std::size_t node = nodes.size();
             cellToNode[cell] = node;
             nodes.push_back({CellCentre(x, y), {}});
+            // A node has at most eight edges: one block each, allocated in node order, keeps the
+            // edge lists of neighbouring nodes close in memory for the search.
+            nodes.back().edges.reserve(8);
             queue.push_back(cell);
             const auto join = [&](std::size_t other, float cost) {
                 nodes[node].edges.push_back({other, cost});

@@ -48,8 +48,11 @@ public:
         std::uint32_t node = 0;
     };
 
-    // Lays the grid over the rectangle [min, max] with square cells of cellSize, blocks the cells
-    // `isBlocked` names (asked once per cell), and builds the graph from the seed's cell.
+    // Lays the grid over the rectangle [min, max] with square cells of cellSize, blocks the cells whose
+    // centre probe touches a collider of the physics world (FindBlockedCells with probes of the cell
+    // size, at least 1.1), and builds the graph from the seed's cell.
+    GridGraph(Vector2 seed, Vector2 min, Vector2 max, float cellSize);
+    // The same with the cells `isBlocked` names (asked once per cell) blocked instead.
     GridGraph(Vector2 seed, Vector2 min, Vector2 max, float cellSize, const CellTest& isBlocked);
 
     // The node of the cell holding the position (for a blocked or unreached cell, the node of a
@@ -65,6 +68,10 @@ public:
     // The open set's order: f ascending, then g descending (the deeper node first), then node index.
     static bool OpenSetLess(const OpenSetEntry& a, const OpenSetEntry& b);
 
+    // The cells blocked in the physics world: those where a probeSize x probeSize box around the
+    // centre overlaps a collider (PhysicsManager::BoxOverlapsAny, whose static shapes are placed
+    // first). No cell without a PhysicsManager.
+    CellFlags FindBlockedCells(float probeSize) const;
     // The cells a fill over side neighbours reaches from seedCell through unblocked cells; none
     // when the seed cell is blocked.
     static CellFlags FloodFillReachable(const CellFlags& blocked, std::size_t W, std::size_t H, std::size_t seedCell);
@@ -97,6 +104,9 @@ private:
 
 // The graph the C# calls build and query; null until the first build.
 extern std::unique_ptr<GridGraph> PathfindingGraph;
+// Builds GridGraph(seed, min, max, cellSize) from the physics world and makes it the current graph;
+// the previous one is deleted once the new one is in place.
+void RebuildPathfindingGraph(Vector2 seed, Vector2 min, Vector2 max, float cellSize);
 
 // The A* edge-offset source: a Mersenne Twister with its default seed, never reseeded, so a run's
 // searches are the same in every run while the draws continue across queries within it.

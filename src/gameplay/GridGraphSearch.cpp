@@ -20,7 +20,11 @@ struct NodeRecord {
 };
 
 // Heap order: the entry OpenSetLess puts first is on top.
-bool OpenSetAfter(const GridGraph::OpenSetEntry& a, const GridGraph::OpenSetEntry& b) { return GridGraph::OpenSetLess(b, a); }
+struct OpenSetAfter {
+    bool operator()(const GridGraph::OpenSetEntry& a, const GridGraph::OpenSetEntry& b) const {
+        return GridGraph::OpenSetLess(b, a);
+    }
+};
 
 } // namespace
 
@@ -48,7 +52,7 @@ bool GridGraph::AStar(std::vector<std::size_t>& path, std::size_t start, std::si
     records[start] = {0.0f, NoRecordNode};
     open.push_back({h(start), 0.0f, static_cast<std::uint32_t>(start)});
     while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), OpenSetAfter);
+        std::pop_heap(open.begin(), open.end(), OpenSetAfter{});
         const OpenSetEntry w = open.back();
         open.pop_back();
         if (w.g != records[w.node].g) continue;
@@ -57,17 +61,20 @@ bool GridGraph::AStar(std::vector<std::size_t>& path, std::size_t start, std::si
             return true;
         }
         const std::vector<GridGraphEdge>& edges = nodes[w.node].edges;
-        const std::size_t offset = static_cast<std::size_t>(PathfindingRandom.Draw());
+        const std::size_t draw = static_cast<std::size_t>(PathfindingRandom.Draw());
         const std::size_t degree = edges.size();
-        for (std::size_t i = 0; i < degree; ++i) {
-            const GridGraphEdge& edge = edges[(offset + i) % degree];
+        const auto relax = [&](const GridGraphEdge& edge) {
             const float g = w.g + edge.cost;
             NodeRecord& record = records[edge.neighbour];
-            if (!(g < record.g)) continue;
+            if (!(g < record.g)) return;
             record = {g, w.node};
             open.push_back({h(edge.neighbour) + g, g, static_cast<std::uint32_t>(edge.neighbour)});
-            std::push_heap(open.begin(), open.end(), OpenSetAfter);
-        }
+            std::push_heap(open.begin(), open.end(), OpenSetAfter{});
+        };
+        // The edges from position draw mod degree to the end, then from the start.
+        const std::size_t first = degree ? draw % degree : 0;
+        for (std::size_t i = first; i < degree; ++i) relax(edges[i]);
+        for (std::size_t i = 0; i < first; ++i) relax(edges[i]);
     }
     return false;
 }

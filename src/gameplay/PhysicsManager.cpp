@@ -9,32 +9,21 @@
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
+#include "scripting/MonoSystem.h"
 
 namespace {
 
 // Erases the first entry equal to value; false when there is none.
-template <class T>
-bool EraseFirst(std::vector<T*>& list, const T* value) {
+bool EraseFirst(std::vector<Entity>& list, Entity value) {
     const auto it = std::find(list.begin(), list.end(), value);
     if (it == list.end()) return false;
     list.erase(it);
     return true;
 }
 
-template <class T>
-void Replace(std::vector<T*>& list, const T* from, T* to) {
-    std::replace(list.begin(), list.end(), const_cast<T*>(from), to);
-}
-
-// Moves the collider from the static to the end of the dynamic list; nothing when it is not static.
-template <class T>
-void MakeDynamic(T* collider, std::vector<T*>& staticList, std::vector<T*>& dynamicList) {
-    if (EraseFirst(staticList, collider)) dynamicList.push_back(collider);
-}
-
-template <class T>
-void RemoveFromLists(T* collider, std::vector<T*>& staticList, std::vector<T*>& dynamicList) {
-    if (!EraseFirst(staticList, collider)) EraseFirst(dynamicList, collider);
+// Moves the entity from the static to the end of the dynamic list; nothing when it is not static.
+void MakeDynamic(Entity entity, std::vector<Entity>& staticList, std::vector<Entity>& dynamicList) {
+    if (EraseFirst(staticList, entity)) dynamicList.push_back(entity);
 }
 
 constexpr const char* CollisionRulesKey = "CollisionRules";
@@ -61,55 +50,38 @@ std::bitset<Limits::CollisionRuleBits> ParseRuleBits(const std::string& text) {
 
 PhysicsManager* FindPhysicsManager() { return FindSystem<PhysicsManager>(); }
 
-void PhysicsManager::AddRigidbody(Component_Rigidbody* body) {
-    bodies.push_back(body);
-    const Entity owner = body->owner;
-    if (Component_CircleCollider* circle = TryGetComponent<Component_CircleCollider>(owner))
-        MakeDynamic(circle, staticCircles, dynamicCircles);
-    else if (Component_AABBCollider* box = TryGetComponent<Component_AABBCollider>(owner))
-        MakeDynamic(box, staticBoxes, dynamicBoxes);
+void PhysicsManager::Init() {
+    System_Base::Init();
+    scripts_ = GetSystem<MonoSystem>();
 }
 
-void PhysicsManager::RemoveRigidbody(Component_Rigidbody* body) { EraseFirst(bodies, body); }
+void PhysicsManager::AddRigidbody(Component_Rigidbody* body) {
+    const Entity owner = body->owner;
+    bodies.push_back(owner);
+    if (HasComponent<Component_CircleCollider>(owner))
+        MakeDynamic(owner, staticCircles, dynamicCircles);
+    else if (HasComponent<Component_AABBCollider>(owner))
+        MakeDynamic(owner, staticBoxes, dynamicBoxes);
+}
 
 void PhysicsManager::AddCircleCollider(Component_CircleCollider* collider, bool dynamic) {
-    (dynamic ? dynamicCircles : staticCircles).push_back(collider);
+    (dynamic ? dynamicCircles : staticCircles).push_back(collider->owner);
 }
 
 void PhysicsManager::AddAABBCollider(Component_AABBCollider* collider, bool dynamic) {
-    (dynamic ? dynamicBoxes : staticBoxes).push_back(collider);
+    (dynamic ? dynamicBoxes : staticBoxes).push_back(collider->owner);
 }
 
-void PhysicsManager::RemoveCircleCollider(Component_CircleCollider* collider) {
-    RemoveFromLists(collider, staticCircles, dynamicCircles);
-}
-
-void PhysicsManager::RemoveAABBCollider(Component_AABBCollider* collider) {
-    RemoveFromLists(collider, staticBoxes, dynamicBoxes);
-}
-
-void PhysicsManager::MoveRigidbody(Component_Rigidbody* from, Component_Rigidbody* to) {
-    if (from == to) return;
-    EraseFirst(bodies, to);
-    Replace(bodies, from, to);
-}
-
-template <class C>
-void PhysicsManager::MoveCollider(C* from, C* to, std::vector<C*>& staticList, std::vector<C*>& dynamicList) {
-    if (from == to) return;
-    to->LeavePartners();
-    RemoveFromLists(to, staticList, dynamicList);
-    Replace(staticList, from, to);
-    Replace(dynamicList, from, to);
-    from->RepointPartners(to);
-}
-
-void PhysicsManager::MoveCircleCollider(Component_CircleCollider* from, Component_CircleCollider* to) {
-    MoveCollider(from, to, staticCircles, dynamicCircles);
-}
-
-void PhysicsManager::MoveAABBCollider(Component_AABBCollider* from, Component_AABBCollider* to) {
-    MoveCollider(from, to, staticBoxes, dynamicBoxes);
+void PhysicsManager::OnEntityDestroying(Entity entity) {
+    if (Component_CircleCollider* circle = TryGetComponent<Component_CircleCollider>(entity)) {
+        circle->LeavePartners();
+        if (!EraseFirst(staticCircles, entity)) EraseFirst(dynamicCircles, entity);
+    }
+    if (Component_AABBCollider* box = TryGetComponent<Component_AABBCollider>(entity)) {
+        box->LeavePartners();
+        if (!EraseFirst(staticBoxes, entity)) EraseFirst(dynamicBoxes, entity);
+    }
+    if (HasComponent<Component_Rigidbody>(entity)) EraseFirst(bodies, entity);
 }
 
 void PhysicsManager::LoadCollisionRules(const Json::Value& root) {

@@ -1,20 +1,23 @@
 #pragma once
 // 2D rigid-body physics of entities with a Component_Rigidbody and a collider.
 //
-// Registration bookkeeping: the rigid-body list and the four collider lists (static circles,
-// static boxes, dynamic circles, dynamic boxes; a collider is dynamic when its entity has a rigid
-// body), each in registration order, and the event sets of one step. The components file
-// themselves here when they are attached and leave when they are detached.
+// The rigid-body list and the four collider lists (static circles, static boxes, dynamic circles,
+// dynamic boxes; a collider is dynamic when its entity has a rigid body) name entities, each in
+// registration order: an entity has at most one body and one collider of each shape, so the list
+// and the id name the component, and component arrays may move components freely. The components
+// file themselves here when they are attached; a destroyed entity leaves every list and its
+// colliders leave their partners' contact sets (OnEntityDestroying).
 //
-// Lists and partner sets hold addresses of component-array slots. When an array moves a component
-// into the hole a removal left, the component that held the hole is unregistered and every entry
-// naming the moved component's old slot is re-pointed at its new one (MoveRigidbody,
-// MoveCollider), so no list or set ever names a slot that holds another entity's component.
+// Each fixed step integrates the bodies, runs eight passes of shape tests over the collider pairs
+// (resolving solid contacts after each pass, recording trigger and collision events), and then
+// delivers the events to the scripts of both entities. Casts and the box probe answer queries on
+// the shapes the step last placed. Main thread only.
 #include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -24,11 +27,21 @@
 #include "core/Vector.h"
 #include "ecs/Entity.h"
 #include "ecs/System_Base.h"
+#include "gameplay/CollisionManifold.h"
 
 class Component_AABBCollider;
 class Component_CircleCollider;
 class Component_Collider;
 class Component_Rigidbody;
+class MonoSystem;
+
+// The answer of a ray or sphere cast: the entity hit (NoEntity for none), the point (z 0) and the
+// distance along the cast.
+struct RayCastResult {
+    std::uint32_t entity = NoEntity;
+    Vector3 point;
+    float distance = 0.0f;
+};
 
 // An ordered pair of entities: first is the collider tested (or clearing its contacts), second
 // its partner. (a, b) and (b, a) are different pairs.
@@ -76,43 +89,87 @@ public:
     // How far each lower layer's row is shifted in the bit formula; refilled by LoadCollisionRules.
     std::array<std::int32_t, Limits::CollisionLayers> CollisionRuleRowOffsets = CollisionRuleRowOffsetTable;
 
-    // Appends the body to the body list; then moves the entity's circle collider, else its box
-    // collider, from the static list of its kind to the end of the dynamic one (only a collider
+    // Keeps the script system and publishes the transform manager for the contact response.
+    void Init() override;
+    // One fixed step of TimeScale / 60 seconds: Simulate, then DispatchEvents.
+    void FixedUpdate() override;
+    // The physics work of a step: integration, the static shapes placed, the eight passes. The
+    // step's events are gathered in the four sets.
+    void Simulate();
+    // Delivers the gathered events to the scripts (enter, stay, exit, collision; each pair to both
+    // entities) and empties the sets. A pair whose entities a script destroyed meanwhile is not
+    // delivered.
+    void DispatchEvents();
+    // Drops the entity from every list and takes its colliders out of their partners' sets.
+    void OnEntityDestroying(Entity entity) override;
+
+    // Appends the body's entity to the body list; then moves the entity's circle collider, else its
+    // box collider, from the static list of its kind to the end of the dynamic one (only a collider
     // that is on the static list moves).
     void AddRigidbody(Component_Rigidbody* body);
-    // Erases the first entry equal to the body; nothing when it is not listed.
-    void RemoveRigidbody(Component_Rigidbody* body);
-
-    // Appends the collider to the dynamic list of its kind when `dynamic`, else to the static one.
+    // Appends the collider's entity to the dynamic list of its kind when `dynamic`, else to the
+    // static one.
     void AddCircleCollider(Component_CircleCollider* collider, bool dynamic);
     void AddAABBCollider(Component_AABBCollider* collider, bool dynamic);
-    // Erases the first entry equal to the collider from the static list of its kind or, when it is
-    // not there, from the dynamic one; nothing when it is on neither.
-    void RemoveCircleCollider(Component_CircleCollider* collider);
-    void RemoveAABBCollider(Component_AABBCollider* collider);
 
-    // A component array is about to move `from` (the moved entity's component) into `to` (the
-    // hole): the component in `to` is unregistered (lists and partners' sets), then every entry
-    // naming `from` names `to`.
-    void MoveRigidbody(Component_Rigidbody* from, Component_Rigidbody* to);
-    void MoveCircleCollider(Component_CircleCollider* from, Component_CircleCollider* to);
-    void MoveAABBCollider(Component_AABBCollider* from, Component_AABBCollider* to);
+    // World centre := world position of the entity's transform (brought up to date) + offset;
+    // min and max := centre -/+ the half extents.
+    void UpdateAABBBounds(Component_AABBCollider& box);
+    // World centre of a circle, likewise.
+    void UpdateCircleCentre(Component_CircleCollider& circle);
+    // Places every static circle and box (UpdateCircleCentre, UpdateAABBBounds), as each step does
+    // before its passes.
+    void PlaceStaticShapes();
 
-    std::vector<Component_Rigidbody*> bodies;
-    std::vector<Component_CircleCollider*> staticCircles;
-    std::vector<Component_AABBCollider*> staticBoxes;
-    std::vector<Component_CircleCollider*> dynamicCircles;
-    std::vector<Component_AABBCollider*> dynamicBoxes;
+    // Queries on the shapes the step last placed. The filters: colliders whose entity is inactive
+    // here are never hit; triggers only with includeTriggers; a layer only when the mask's bit
+    // (layer & 31) is set. Colliders are visited as static circles, dynamic circles, static boxes,
+    // dynamic boxes; the nearest hit strictly closer than |to - from| wins, the earlier on ties.
+    // A miss answers NoEntity, the point `to` and the distance |to - from|; a zero-length or
+    // non-finite cast (or radius) always misses, a non-finite one with the point (0, 0, 0) and
+    // distance 0.
+    RayCastResult RayCast(Vector2 from, Vector2 to, bool includeTriggers, std::uint32_t mask) const;
+    // A circle of `radius` swept from `from` to `to`.
+    RayCastResult SphereCast(Vector2 from, Vector2 to, float radius, bool includeTriggers, std::uint32_t mask) const;
+    // Whether a box of this size centred there overlaps any collider whose entity is active here,
+    // whatever its layer or trigger flag. False for non-finite arguments.
+    bool BoxOverlapsAny(Vector2 centre, float width, float height) const;
 
-    // Events gathered during one step.
+    // Distances along the segment from `from` to `to` at which it first meets the shape: 0 when
+    // `from` lies inside, NoHitDistance for a miss.
+    static float RayVsCircle(Vector2 from, Vector2 to, const Component_CircleCollider& circle);
+    static float RayVsAABB(Vector2 from, Vector2 to, const Component_AABBCollider& box);
+    static float SphereCastVsCircle(Vector2 from, Vector2 to, float radius, const Component_CircleCollider& circle);
+    static float SphereCastVsAABB(Vector2 from, Vector2 to, float radius, const Component_AABBCollider& box);
+    static constexpr float NoHitDistance = 3.4028235e38f;
+
+    // Appends a contact between two bodies (null for a collider without one).
+    void AddContact(Component_Rigidbody* a, Component_Rigidbody* b, float penetration, Vector2 normal);
+
+    std::vector<Entity> bodies;
+    std::vector<Entity> staticCircles;
+    std::vector<Entity> staticBoxes;
+    std::vector<Entity> dynamicCircles;
+    std::vector<Entity> dynamicBoxes;
+
+    // Contacts found in the current pass; empty between passes.
+    std::vector<CollisionManifold> contacts;
+    // Events gathered during one step; empty between steps.
     EntityPairSet enterEvents, stayEvents, exitEvents, collisionEvents;
 
     // Acceleration of every body; (0, 0) until a map from the list sets it.
     Vector2 gravity;
 
 private:
-    template <class C>
-    void MoveCollider(C* from, C* to, std::vector<C*>& staticList, std::vector<C*>& dynamicList);
+    struct StepShapes;
+    // World position of the collider's entity (matrix brought up to date) + its offset.
+    Vector2 WorldCentre(const Component_Collider& collider) const;
+    void Integrate(float dt);
+    void RunPass(StepShapes& shapes);
+    template <class Test>
+    RayCastResult Cast(Vector2 from, Vector2 to, bool includeTriggers, std::uint32_t mask, Test test) const;
+
+    std::shared_ptr<MonoSystem> scripts_;
 };
 
 // The registered PhysicsManager, or null while no ECS runs.

@@ -1,5 +1,6 @@
 #include "scene/Component_AABBCollider.h"
 
+#include "ecs/Component_Transform.h"
 #include "gameplay/PhysicsManager.h"
 #include "scene/EntityTransform.h"
 
@@ -25,10 +26,11 @@ void Component_AABBCollider::FromJson(const Json::Value& object) {
 
 void Component_AABBCollider::SetEntity(Entity entity) {
     const bool dynamic = ColliderSetEntity(entity);
-    const Vector3 scale = WorldScale(*transform);
+    Component_Transform& transform = EntityTransform(entity);
+    const Vector3 scale = WorldScale(transform);
     halfWidth = 0.5f * scale.x;
     halfHeight = 0.5f * scale.y;
-    const Vector3 p = WorldPosition(transform);
+    const Vector3 p = WorldPosition(&transform);
     min = {p.x - halfWidth, p.y - halfHeight};
     max = {p.x + halfWidth, p.y + halfHeight};
     if (PhysicsManager* physics = FindPhysicsManager()) physics->AddAABBCollider(this, dynamic);
@@ -43,7 +45,4 @@ void Component_AABBCollider::CopyFrom(Component& source) {
     max = {centre.x + halfWidth, centre.y + halfHeight};
 }
 
-void Component_AABBCollider::Detach() {
-    ColliderDetach();
-    if (PhysicsManager* physics = FindPhysicsManager()) physics->RemoveAABBCollider(this);
-}
+void Component_AABBCollider::Detach() { ColliderDetach(); }

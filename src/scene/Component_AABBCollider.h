@@ -22,7 +22,8 @@ public:
     void SetEntity(Entity entity) override;
     // The collider part, then the half extents; corners around the new centre.
     void CopyFrom(Component& source) override;
-    // The collider part, then off PhysicsManager's box lists.
+    bool IsCircle() const override { return false; }
+    // The collider part; PhysicsManager drops a destroyed entity from its lists itself.
     void Detach() override;
 
     float halfWidth = 0.0f;

@@ -17,7 +17,7 @@ void Component_CircleCollider::FromJson(const Json::Value& object) {
 
 void Component_CircleCollider::SetEntity(Entity entity) {
     const bool dynamic = ColliderSetEntity(entity);
-    const Vector3 scale = WorldScale(*transform);
+    const Vector3 scale = WorldScale(EntityTransform(entity));
     radius = 0.5f * std::max({scale.x, scale.y, scale.z});
     if (PhysicsManager* physics = FindPhysicsManager()) physics->AddCircleCollider(this, dynamic);
 }
@@ -28,7 +28,4 @@ void Component_CircleCollider::CopyFrom(Component& source) {
     radius = from.radius;
 }
 
-void Component_CircleCollider::Detach() {
-    ColliderDetach();
-    if (PhysicsManager* physics = FindPhysicsManager()) physics->RemoveCircleCollider(this);
-}
+void Component_CircleCollider::Detach() { ColliderDetach(); }

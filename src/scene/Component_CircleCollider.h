@@ -17,7 +17,8 @@ public:
     void SetEntity(Entity entity) override;
     // The collider part, then the radius.
     void CopyFrom(Component& source) override;
-    // The collider part, then off PhysicsManager's circle lists.
+    bool IsCircle() const override { return true; }
+    // The collider part; PhysicsManager drops a destroyed entity from its lists itself.
     void Detach() override;
 
     float radius = 1.0f;

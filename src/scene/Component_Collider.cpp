@@ -6,17 +6,37 @@
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "gameplay/PhysicsManager.h"
+#include "scene/Component_AABBCollider.h"
+#include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
 #include "scene/EntityTransform.h"
+
+namespace {
+
+bool IsCircleKind(int kind) {
+    return kind == Component_Collider::StaticCircle || kind == Component_Collider::DynamicCircle;
+}
+
+Vector2 CentreOf(Entity entity, Vector2 offset) {
+    const Vector3 p = WorldPosition(gComponentManager ? TryGetComponent<Component_Transform>(entity) : nullptr);
+    return {p.x + offset.x, p.y + offset.y};
+}
+
+} // namespace
+
+Component_Collider* PartnerCollider(Entity entity, int kind) {
+    if (!gComponentManager) return nullptr;
+    if (IsCircleKind(kind)) return TryGetComponent<Component_CircleCollider>(entity);
+    return TryGetComponent<Component_AABBCollider>(entity);
+}
 
 Component_Collider::~Component_Collider() = default;
 
 Component_Collider& Component_Collider::operator=(Component_Collider&& other) noexcept {
     Component::operator=(other);
-    transform = other.transform;
     colliderOffset = other.colliderOffset;
     centre = other.centre;
-    rigidbody = other.rigidbody;
+    linkedToBody = other.linkedToBody;
     layer = other.layer;
     isTrigger = other.isTrigger;
     for (int kind = 0; kind < PartnerKinds; ++kind) {
@@ -26,27 +46,27 @@ Component_Collider& Component_Collider::operator=(Component_Collider&& other) no
     return *this;
 }
 
+Component_Rigidbody* Component_Collider::Body() const {
+    if (!linkedToBody || owner == NoEntity || !gComponentManager) return nullptr;
+    return TryGetComponent<Component_Rigidbody>(owner);
+}
+
 void Component_Collider::ClearContacts() {
     if (PhysicsManager* physics = FindPhysicsManager())
         for (const PartnerSet& set : partners)
-            for (const Component_Collider* partner : set) physics->exitEvents.Emplace(owner, partner->owner);
+            for (const Entity partner : set) physics->exitEvents.Emplace(owner, partner);
     LeavePartners();
 }
 
 void Component_Collider::LeavePartners() {
-    for (PartnerSet& set : partners)
-        for (Component_Collider* partner : set)
-            if (partner != this)
-                for (PartnerSet& theirs : partner->partners) theirs.erase(this);
+    // Both sets of this collider's shape: the partner may have filed it while it was on the other
+    // list.
+    const int ownKinds[2] = {IsCircle() ? StaticCircle : StaticBox, IsCircle() ? DynamicCircle : DynamicBox};
+    for (int kind = 0; kind < PartnerKinds; ++kind)
+        for (const Entity partner : partners[kind])
+            if (Component_Collider* other = PartnerCollider(partner, kind); other && other != this)
+                for (const int own : ownKinds) other->partners[own].erase(owner);
     for (PartnerSet& set : partners) set.clear();
-}
-
-void Component_Collider::RepointPartners(Component_Collider* to) {
-    for (PartnerSet& set : partners)
-        for (Component_Collider* partner : set)
-            if (partner != this)
-                for (PartnerSet& theirs : partner->partners)
-                    if (theirs.erase(this) != 0) theirs.insert(to);
 }
 
 void Component_Collider::ColliderToJson(Json::Value& object) const {
@@ -65,12 +85,11 @@ void Component_Collider::ColliderFromJson(const Json::Value& object) {
 
 bool Component_Collider::ColliderSetEntity(Entity entity) {
     owner = entity;
-    transform = &EntityTransform(entity);
-    const Vector3 p = WorldPosition(transform);
-    centre = {p.x + colliderOffset.x, p.y + colliderOffset.y};
-    Component_Rigidbody* body = TryGetComponent<Component_Rigidbody>(entity);
-    if (body) rigidbody = body;
-    return body != nullptr;
+    EntityTransform(entity);
+    centre = CentreOf(entity, colliderOffset);
+    const bool hasBody = TryGetComponent<Component_Rigidbody>(entity) != nullptr;
+    if (hasBody) linkedToBody = true;
+    return hasBody;
 }
 
 void Component_Collider::ColliderCopyFrom(Component& source, const Component_Collider& from) {
@@ -78,12 +97,11 @@ void Component_Collider::ColliderCopyFrom(Component& source, const Component_Col
     colliderOffset = from.colliderOffset;
     isTrigger = from.isTrigger;
     layer = from.layer;
-    const Vector3 p = WorldPosition(transform);
-    centre = {p.x + colliderOffset.x, p.y + colliderOffset.y};
+    centre = owner == NoEntity ? colliderOffset : CentreOf(owner, colliderOffset);
 }
 
 void Component_Collider::ColliderDetach() {
     owner = NoEntity;
-    LeavePartners();
-    rigidbody = nullptr;
+    for (PartnerSet& set : partners) set.clear();
+    linkedToBody = false;
 }

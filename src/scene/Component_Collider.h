@@ -1,11 +1,13 @@
 #pragma once
 // Base of the two collider types: the shape's offset and world centre, its layer and trigger flag,
-// the rigid body of its entity, and the partners of the trigger overlaps in progress.
+// whether it moves with its entity's rigid body, and the partners of the trigger overlaps in
+// progress.
 //
-// The four partner sets are chosen by the partner's kind (circle or box, static or dynamic list).
-// A contact that has begun and not ended is recorded on both sides. The sets hold addresses of
-// component-array slots and own nothing; PhysicsManager re-points them when an array moves a
-// collider. Moving a collider takes its partner sets and leaves the source's empty.
+// Partners are entity ids, one set per partner kind (circle or box, static or dynamic list): an
+// entity has at most one collider of each shape, so the kind and the id name the partner collider,
+// and no set has to follow a collider when its component array moves it. A contact that has begun
+// and not ended is recorded on both sides; PhysicsManager takes a destroyed entity's colliders out
+// of their partners' sets. Moving a collider takes its partner sets and leaves the source's empty.
 #include <array>
 #include <unordered_set>
 
@@ -13,12 +15,11 @@
 #include "scene/Component.h"
 
 class Component_Rigidbody;
-class Component_Transform;
 
 class Component_Collider : public Component {
 public:
     enum PartnerKind { StaticCircle = 0, StaticBox = 1, DynamicCircle = 2, DynamicBox = 3, PartnerKinds = 4 };
-    using PartnerSet = std::unordered_set<Component_Collider*>;
+    using PartnerSet = std::unordered_set<Entity>;
 
     explicit Component_Collider(InternedName typeName) : Component(typeName) {}
     // The probe form: never attached; a trigger at the given world centre.
@@ -32,19 +33,23 @@ public:
     void ToJson(Json::Value& object) const override = 0;
     void FromJson(const Json::Value& object) override = 0;
 
-    // Puts (owner, partner's owner) into PhysicsManager's exit set for every partner, removes this
-    // collider from each partner's sets, and empties its own four sets.
+    // Whether this is a circle (else a box): with the owner, it names this collider in partner sets.
+    virtual bool IsCircle() const = 0;
+
+    // Puts (owner, partner) into PhysicsManager's exit set for every partner, removes this collider
+    // from each partner's sets, and empties its own four sets.
     virtual void ClearContacts();
 
     // Removes this collider from each partner's sets (no events) and empties its own.
     void LeavePartners();
-    // Every partner's entry naming this collider names `to` instead.
-    void RepointPartners(Component_Collider* to);
 
-    Component_Transform* transform = nullptr;
+    // The entity's rigid body when this collider moves with it (it is on a dynamic list), else null.
+    Component_Rigidbody* Body() const;
+
     Vector2 colliderOffset;
     Vector2 centre;  // world centre: transform world position (x, y) + colliderOffset
-    Component_Rigidbody* rigidbody = nullptr;
+    // Set when the collider is linked to its entity's rigid body (a dynamic collider).
+    bool linkedToBody = false;
     int layer = 0;
     bool isTrigger = false;
     std::array<PartnerSet, PartnerKinds> partners;
@@ -53,11 +58,15 @@ protected:
     // Base keys, then "colliderOffset", "isTrigger" and "layer".
     void ColliderToJson(Json::Value& object) const;
     void ColliderFromJson(const Json::Value& object);
-    // Owner, transform (attached first when missing), centre from the world position, and the
-    // entity's rigid body when it has one. Returns whether it has one.
+    // Owner, transform (attached first when missing), centre from the world position, and the link
+    // to the entity's rigid body when it has one. Returns whether it has one.
     bool ColliderSetEntity(Entity entity);
     // Base part, then colliderOffset, isTrigger and layer; centre from this collider's transform.
     void ColliderCopyFrom(Component& source, const Component_Collider& from);
-    // Owner NoEntity, out of every partner's sets, no rigid-body link.
+    // Owner NoEntity, no partners (the slot's own sets only: it may hold a moved entity's
+    // leftovers), no rigid-body link.
     void ColliderDetach();
 };
+
+// The entity's collider that a partner set of the given kind names; null when it has none.
+Component_Collider* PartnerCollider(Entity entity, int kind);

@@ -1,6 +1,5 @@
 #include "scene/Component_Rigidbody.h"
 
-#include "ecs/Component_Transform.h"
 #include "gameplay/PhysicsManager.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
@@ -22,12 +21,12 @@ void Component_Rigidbody::FromJson(const Json::Value& object) {
 
 void Component_Rigidbody::SetEntity(Entity entity) {
     owner = entity;
+    EntityTransform(entity);
     if (PhysicsManager* physics = FindPhysicsManager()) physics->AddRigidbody(this);
-    transform = &EntityTransform(entity);
     if (Component_CircleCollider* circle = TryGetComponent<Component_CircleCollider>(entity))
-        circle->rigidbody = this;
+        circle->linkedToBody = true;
     else if (Component_AABBCollider* box = TryGetComponent<Component_AABBCollider>(entity))
-        box->rigidbody = this;
+        box->linkedToBody = true;
 }
 
 void Component_Rigidbody::CopyFrom(Component& source) {
@@ -46,18 +45,8 @@ std::unique_ptr<Component> Component_Rigidbody::Clone() {
     return clone;
 }
 
-void Component_Rigidbody::UnlinkColliders() {
-    if (owner == NoEntity || !gComponentManager) return;
-    if (Component_CircleCollider* circle = TryGetComponent<Component_CircleCollider>(owner))
-        if (circle->rigidbody == this) circle->rigidbody = nullptr;
-    if (Component_AABBCollider* box = TryGetComponent<Component_AABBCollider>(owner))
-        if (box->rigidbody == this) box->rigidbody = nullptr;
-}
-
 void Component_Rigidbody::Detach() {
-    UnlinkColliders();
     owner = NoEntity;
     velocity = Vector2Zero;
     force = Vector2Zero;
-    if (PhysicsManager* physics = FindPhysicsManager()) physics->RemoveRigidbody(this);
 }

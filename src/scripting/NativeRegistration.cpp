@@ -31,8 +31,6 @@ void RegisterAllNativeCalls() {
 // natives, its C# methods stay unbound (a call raises a managed MissingMethodException, reported like
 // any other managed exception).
 void RegisterMaterialCalls() {}
-void RegisterPathfindingCalls() {}
-void RegisterPhysicsCalls() {}
 void RegisterRenderCalls() {}
 void RegisterQuorvelCalls() {}
 void RegisterParticleSystemCalls() {}

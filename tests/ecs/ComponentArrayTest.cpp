@@ -53,13 +53,10 @@ void ExpectLinksValid(Entity e, const std::string& where) {
     EXPECT_EQ(GetComponent<Component_Light>(e).transform, t);
     EXPECT_EQ(GetComponent<Component_ModelRenderer>(e).transform, t);
     EXPECT_EQ(GetComponent<Component_ModelRenderer>(e).material, &GetComponent<Component_Material>(e));
-    EXPECT_EQ(GetComponent<Component_Rigidbody>(e).transform, t);
     for (Component_Collider* c : {static_cast<Component_Collider*>(&GetComponent<Component_AABBCollider>(e)),
-                                  static_cast<Component_Collider*>(&GetComponent<Component_CircleCollider>(e))}) {
-        EXPECT_EQ(c->transform, t);
+                                  static_cast<Component_Collider*>(&GetComponent<Component_CircleCollider>(e))})
         EXPECT_EQ(c->owner, e);
-    }
-    EXPECT_EQ(GetComponent<Component_CircleCollider>(e).rigidbody, &GetComponent<Component_Rigidbody>(e));
+    EXPECT_EQ(GetComponent<Component_CircleCollider>(e).Body(), &GetComponent<Component_Rigidbody>(e));
     for (const Entity child : t->children) EXPECT_EQ(GetComponent<Component_Transform>(child).parentTransform, t);
 }
 
@@ -130,11 +127,11 @@ TEST_F(ComponentArrayTest, SetEntitySeesSiblingsAddedBeforeIt) {
     AddComponent<Component_AABBCollider>(c);
     AddComponent<Component_CircleCollider>(c);
     Component_Rigidbody& body = AddComponent<Component_Rigidbody>(c);
-    EXPECT_EQ(GetComponent<Component_CircleCollider>(c).rigidbody, &body);
-    EXPECT_EQ(GetComponent<Component_AABBCollider>(c).rigidbody, nullptr);
+    EXPECT_EQ(GetComponent<Component_CircleCollider>(c).Body(), &body);
+    EXPECT_EQ(GetComponent<Component_AABBCollider>(c).Body(), nullptr);
     const Entity d = CreateEntity();
     Component_Rigidbody& body2 = AddComponent<Component_Rigidbody>(d);
-    EXPECT_EQ(AddComponent<Component_AABBCollider>(d).rigidbody, &body2);
+    EXPECT_EQ(AddComponent<Component_AABBCollider>(d).Body(), &body2);
 }
 
 TEST_F(ComponentArrayTest, RemovalMovesTheLastComponentAndKeepsEverySiblingReference) {
@@ -162,7 +159,7 @@ TEST_F(ComponentArrayTest, RemovalMovesTheLastComponentAndKeepsEverySiblingRefer
     EXPECT_TRUE(vacated.children.empty());
     EXPECT_EQ(vacated.TypeName(), " Component_Transform");
     EXPECT_EQ(ArrayOf<Component_ModelRenderer>().Slot(3).material, nullptr);
-    EXPECT_EQ(ArrayOf<Component_CircleCollider>().Slot(3).rigidbody, nullptr);
+    EXPECT_FALSE(ArrayOf<Component_CircleCollider>().Slot(3).linkedToBody);
 
     // Removing the component in the last live slot touches no other slot.
     ASSERT_TRUE(DestroyEntity(es[2]));

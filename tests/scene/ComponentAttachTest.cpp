@@ -22,9 +22,9 @@
 
 namespace {
 
-template <class T>
-bool Lists(const std::vector<T*>& list, const T* item) {
-    return std::count(list.begin(), list.end(), item) == 1;
+// The list names the component's entity exactly once.
+bool Lists(const std::vector<Entity>& list, const Component* item) {
+    return std::count(list.begin(), list.end(), item->owner) == 1;
 }
 
 class ComponentAttachTest : public EcsTest {
@@ -40,31 +40,22 @@ protected:
         return e;
     }
 
-    // Every listed collider is the component its entity holds, on the list its body decides.
+    // Every listed entity holds the listed kind of component, on the list its body link decides.
     void ExpectListsConsistent() {
-        for (Component_CircleCollider* c : physics().staticCircles) {
-            ASSERT_NE(c->owner, NoEntity);
-            EXPECT_EQ(TryGetComponent<Component_CircleCollider>(c->owner), c);
-            EXPECT_EQ(c->rigidbody, nullptr) << "entity " << c->owner;
+        for (const Entity e : physics().staticCircles) {
+            const auto* c = TryGetComponent<Component_CircleCollider>(e);
+            ASSERT_NE(c, nullptr) << "entity " << e;
+            EXPECT_EQ(c->Body(), nullptr) << "entity " << e;
         }
-        for (Component_CircleCollider* c : physics().dynamicCircles) {
-            ASSERT_NE(c->owner, NoEntity);
-            EXPECT_EQ(TryGetComponent<Component_CircleCollider>(c->owner), c);
-            EXPECT_EQ(c->rigidbody, TryGetComponent<Component_Rigidbody>(c->owner)) << "entity " << c->owner;
-            EXPECT_NE(c->rigidbody, nullptr);
+        for (const Entity e : physics().dynamicCircles) {
+            const auto* c = TryGetComponent<Component_CircleCollider>(e);
+            ASSERT_NE(c, nullptr) << "entity " << e;
+            EXPECT_EQ(c->Body(), TryGetComponent<Component_Rigidbody>(e)) << "entity " << e;
+            EXPECT_NE(c->Body(), nullptr);
         }
-        for (Component_AABBCollider* c : physics().staticBoxes) {
-            ASSERT_NE(c->owner, NoEntity);
-            EXPECT_EQ(TryGetComponent<Component_AABBCollider>(c->owner), c);
-        }
-        for (Component_AABBCollider* c : physics().dynamicBoxes) {
-            ASSERT_NE(c->owner, NoEntity);
-            EXPECT_EQ(TryGetComponent<Component_AABBCollider>(c->owner), c);
-        }
-        for (Component_Rigidbody* b : physics().bodies) {
-            ASSERT_NE(b->owner, NoEntity);
-            EXPECT_EQ(TryGetComponent<Component_Rigidbody>(b->owner), b);
-        }
+        for (const Entity e : physics().staticBoxes) EXPECT_NE(TryGetComponent<Component_AABBCollider>(e), nullptr);
+        for (const Entity e : physics().dynamicBoxes) EXPECT_NE(TryGetComponent<Component_AABBCollider>(e), nullptr);
+        for (const Entity e : physics().bodies) EXPECT_NE(TryGetComponent<Component_Rigidbody>(e), nullptr);
     }
 };
 
@@ -78,7 +69,7 @@ TEST_F(ComponentAttachTest, AColliderBeforeItsBodyMovesToTheDynamicList) {
     EXPECT_TRUE(physics().staticCircles.empty());
     EXPECT_TRUE(Lists(physics().dynamicCircles, &circle));
     EXPECT_TRUE(Lists(physics().bodies, &body));
-    EXPECT_EQ(circle.rigidbody, &body);
+    EXPECT_EQ(circle.Body(), &body);
 }
 
 TEST_F(ComponentAttachTest, AColliderAfterItsBodyGoesStraightToTheDynamicList) {
@@ -87,7 +78,7 @@ TEST_F(ComponentAttachTest, AColliderAfterItsBodyGoesStraightToTheDynamicList) {
     Component_AABBCollider& box = AddComponent<Component_AABBCollider>(e);
     EXPECT_TRUE(physics().staticBoxes.empty());
     EXPECT_TRUE(Lists(physics().dynamicBoxes, &box));
-    EXPECT_EQ(box.rigidbody, &body);
+    EXPECT_EQ(box.Body(), &body);
 }
 
 TEST_F(ComponentAttachTest, OfTwoCollidersOnlyTheCircleBecomesDynamic) {
@@ -97,8 +88,8 @@ TEST_F(ComponentAttachTest, OfTwoCollidersOnlyTheCircleBecomesDynamic) {
     Component_Rigidbody& body = AddComponent<Component_Rigidbody>(e);
     EXPECT_TRUE(Lists(physics().dynamicCircles, &circle));
     EXPECT_TRUE(Lists(physics().staticBoxes, &box));
-    EXPECT_EQ(circle.rigidbody, &body);
-    EXPECT_EQ(box.rigidbody, nullptr);
+    EXPECT_EQ(circle.Body(), &body);
+    EXPECT_EQ(box.Body(), nullptr);
 }
 
 TEST_F(ComponentAttachTest, AttachingDerivesShapesFromTheWorldTransformAndTheCopyReplacesThem) {
@@ -145,10 +136,9 @@ TEST_F(ComponentAttachTest, TheMaterialListAndTheRendererLinkInEitherOrder) {
 
 TEST_F(ComponentAttachTest, AComponentAttachedBeforeItsTransformGetsOneFirst) {
     const Entity e = CreateEntity();
-    Component_CircleCollider& circle = AddComponent<Component_CircleCollider>(e);
+    AddComponent<Component_CircleCollider>(e);
     Component_Transform* transform = TryGetComponent<Component_Transform>(e);
     ASSERT_NE(transform, nullptr);
-    EXPECT_EQ(circle.transform, transform);
     EXPECT_TRUE(HasComponent<Component_Transform>(e));
     EXPECT_TRUE(HasComponent<Component_CircleCollider>(e));
     // The transform record coming later is copied over the default one.
@@ -161,7 +151,8 @@ TEST_F(ComponentAttachTest, AComponentAttachedBeforeItsTransformGetsOneFirst) {
     const Entity drawn = CreateEntity();
     EXPECT_NE(AddComponent<Component_ModelRenderer>(drawn).transform, nullptr);
     const Entity moving = CreateEntity();
-    EXPECT_NE(AddComponent<Component_Rigidbody>(moving).transform, nullptr);
+    AddComponent<Component_Rigidbody>(moving);
+    EXPECT_TRUE(HasComponent<Component_Transform>(moving));
 }
 
 TEST_F(ComponentAttachTest, RemovingCollidersKeepsEveryListEntryOnItsOwnEntitysCollider) {
@@ -193,7 +184,7 @@ TEST_F(ComponentAttachTest, RemovingCollidersKeepsEveryListEntryOnItsOwnEntitysC
     EXPECT_TRUE(physics().bodies.empty());
 }
 
-TEST_F(ComponentAttachTest, AMovedColliderTakesItsContactsAlongAndARemovedOneLeavesItsPartners) {
+TEST_F(ComponentAttachTest, AMovedColliderKeepsItsContactsAndARemovedOneLeavesItsPartners) {
     const Entity a = MakeEntity();  // static trigger, removed
     const Entity b = MakeEntity();  // dynamic, partner of a and c
     const Entity c = MakeEntity();  // static, last in the array: moves into a's slot
@@ -202,10 +193,10 @@ TEST_F(ComponentAttachTest, AMovedColliderTakesItsContactsAlongAndARemovedOneLea
     Component_CircleCollider& cb = AddComponent<Component_CircleCollider>(b);
     Component_CircleCollider& cc = AddComponent<Component_CircleCollider>(c);
     ca.isTrigger = true;
-    ca.partners[Component_Collider::DynamicCircle].insert(&cb);
-    cb.partners[Component_Collider::StaticCircle].insert(&ca);
-    cb.partners[Component_Collider::StaticCircle].insert(&cc);
-    cc.partners[Component_Collider::DynamicCircle].insert(&cb);
+    ca.partners[Component_Collider::DynamicCircle].insert(b);
+    cb.partners[Component_Collider::StaticCircle].insert(a);
+    cb.partners[Component_Collider::StaticCircle].insert(c);
+    cc.partners[Component_Collider::DynamicCircle].insert(b);
     Component_CircleCollider* const slot0 = &ca;
     Component_CircleCollider* const slot2 = &cc;
 
@@ -216,12 +207,10 @@ TEST_F(ComponentAttachTest, AMovedColliderTakesItsContactsAlongAndARemovedOneLea
     EXPECT_EQ(slot2->owner, NoEntity);
     EXPECT_TRUE(slot2->partners[Component_Collider::DynamicCircle].empty()) << "the vacated slot keeps no contacts";
     const auto& bStatics = cb.partners[Component_Collider::StaticCircle];
-    EXPECT_EQ(bStatics.size(), 1u) << "a left its partner's set";
-    EXPECT_EQ(bStatics.count(slot0), 1u) << "c's entry follows it to its new slot";
-    EXPECT_EQ(bStatics.count(slot2), 0u);
-    EXPECT_EQ(movedC.partners[Component_Collider::DynamicCircle].count(&cb), 1u);
-    EXPECT_TRUE(physics().exitEvents.empty()) << "detaching reports no exit";
-    EXPECT_TRUE(Lists(physics().staticCircles, slot0));
+    EXPECT_EQ(bStatics, (Component_Collider::PartnerSet{c})) << "a left its partner's set, c stays";
+    EXPECT_EQ(movedC.partners[Component_Collider::DynamicCircle], (Component_Collider::PartnerSet{b}));
+    EXPECT_TRUE(physics().exitEvents.empty()) << "destroying reports no exit";
+    EXPECT_EQ(physics().staticCircles, std::vector<Entity>{c});
 }
 
 TEST_F(ComponentAttachTest, ClearContactsReportsEachPartnerOnceAndLeavesNoSideRecorded) {
@@ -231,10 +220,10 @@ TEST_F(ComponentAttachTest, ClearContactsReportsEachPartnerOnceAndLeavesNoSideRe
     Component_AABBCollider& trigger = AddComponent<Component_AABBCollider>(t);
     Component_CircleCollider& first = AddComponent<Component_CircleCollider>(p);
     Component_AABBCollider& second = AddComponent<Component_AABBCollider>(q);
-    trigger.partners[Component_Collider::StaticCircle].insert(&first);
-    trigger.partners[Component_Collider::StaticBox].insert(&second);
-    first.partners[Component_Collider::StaticBox].insert(&trigger);
-    second.partners[Component_Collider::StaticBox].insert(&trigger);
+    trigger.partners[Component_Collider::StaticCircle].insert(p);
+    trigger.partners[Component_Collider::StaticBox].insert(q);
+    first.partners[Component_Collider::StaticBox].insert(t);
+    second.partners[Component_Collider::StaticBox].insert(t);
     trigger.ClearContacts();
     EXPECT_EQ(physics().exitEvents.size(), 2u);
     EXPECT_EQ(physics().exitEvents.count({t, p}), 1u);
@@ -260,7 +249,7 @@ TEST_F(ComponentAttachTest, RemovingBodiesKeepsTheBodyListAndTheLinksRight) {
     Component_Rigidbody* vacated = &GetComponent<Component_Rigidbody>(entities[2]) + 1;
     EXPECT_EQ(vacated->velocity, Vector2Zero) << "a detached body has no velocity";
     EXPECT_EQ(vacated->force, Vector2Zero);
-    EXPECT_EQ(std::count(physics().bodies.begin(), physics().bodies.end(), vacated), 0);
+    EXPECT_EQ(physics().bodies, (std::vector<Entity>{entities[0], entities[2]}));
 }
 
 TEST_F(ComponentAttachTest, CopiesCarryValuesButNotRuntimeState) {

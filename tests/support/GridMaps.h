@@ -135,14 +135,20 @@ inline bool StepAllowed(const GridMap& map, long x0, long y0, long x1, long y1) 
     return dx == 0 || dy == 0 || (map.Free(x0 + dx, y0) && map.Free(x0, y0 + dy));
 }
 
-// The reference: A* on the raw grid with the octile distance as heuristic, a binary heap with
-// stale entries skipped, and a closed set. The length of a shortest path, or infinity.
-inline double ReferenceShortestPath(const GridMap& map, long sx, long sy, long gx, long gy) {
+// Heuristics of the reference search: the octile distance (exact on an open grid) or the
+// straight-line distance.
+enum class Heuristic { Octile, Euclidean };
+
+// The reference: A* on the raw grid, a binary heap with stale entries skipped, and a closed set.
+// The length of a shortest path, or infinity.
+inline double ReferenceShortestPath(const GridMap& map, long sx, long sy, long gx, long gy,
+                                    Heuristic heuristic = Heuristic::Octile) {
     const double infinity = std::numeric_limits<double>::infinity();
     if (!map.Free(sx, sy) || !map.Free(gx, gy)) return infinity;
     const double root2 = std::sqrt(2.0);
-    const auto octile = [&](long x, long y) {
+    const auto estimate = [&](long x, long y) {
         const double dx = std::abs(static_cast<double>(x - gx)), dy = std::abs(static_cast<double>(y - gy));
+        if (heuristic == Heuristic::Euclidean) return std::sqrt(dx * dx + dy * dy);
         return std::max(dx, dy) + (root2 - 1.0) * std::min(dx, dy);
     };
     const long width = static_cast<long>(map.width);
@@ -151,7 +157,7 @@ inline double ReferenceShortestPath(const GridMap& map, long sx, long sy, long g
     using Entry = std::pair<double, long>;  // f, cell
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     g[static_cast<std::size_t>(sx + width * sy)] = 0.0;
-    open.push({octile(sx, sy), sx + width * sy});
+    open.push({estimate(sx, sy), sx + width * sy});
     const long goal = gx + width * gy;
     while (!open.empty()) {
         const long cell = open.top().second;
@@ -167,7 +173,7 @@ inline double ReferenceShortestPath(const GridMap& map, long sx, long sy, long g
                 const double cost = g[static_cast<std::size_t>(cell)] + (dx != 0 && dy != 0 ? root2 : 1.0);
                 if (cost < g[static_cast<std::size_t>(next)]) {
                     g[static_cast<std::size_t>(next)] = cost;
-                    open.push({cost + octile(x + dx, y + dy), next});
+                    open.push({cost + estimate(x + dx, y + dy), next});
                 }
             }
         }

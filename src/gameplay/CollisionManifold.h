@@ -1,0 +1,26 @@
+#pragma once
+// One contact between two solid colliders, and its response.
+#include "core/Vector.h"
+
+class Component_Rigidbody;
+class TransformManager;
+
+struct CollisionManifold {
+    float penetration = 0.0f;
+    Vector2 normal;  // from body B towards body A; need not be unit length
+    Component_Rigidbody* a = nullptr;  // null for a collider without a body
+    Component_Rigidbody* b = nullptr;
+    // Filled by Resolve from the bodies (a missing body: velocity 0, masses 0, elasticity 1).
+    Vector2 velocityA, velocityB;
+    float massA = 0.0f, massB = 0.0f;
+    float invMassA = 0.0f, invMassB = 0.0f;
+    float elasticityA = 1.0f, elasticityB = 1.0f;
+
+    // Adds an impulse-derived amount (an eighth of the impulse: the step resolves a lasting
+    // contact once per pass, eight times) to each movable body's force, which the next step's
+    // integration turns into velocity, and pushes the bodies apart at once by 0.6 of the
+    // penetration beyond 0.03, split in inverse proportion to their masses. Velocities are not
+    // touched. A body whose inverse mass is not positive and finite is immovable, like a collider
+    // without a body: it gets neither force nor correction, and two immovable sides change nothing.
+    void Resolve(TransformManager& transforms);
+};
