@@ -74,4 +74,11 @@ inline constexpr int AudioMaxEventParameters = 64;       // parameters read per 
 inline constexpr int AudioBankDescriptionSlots = 50;     // event descriptions an AudioBank asset keeps
 inline constexpr double AudioMaxPumpSeconds = 1.0;       // audio time mixed per update without a device
 
+// Particles: hostile emitter data (huge counts, no store limit, a pre-warm that never ends) stays
+// bounded. Each limit that cuts an emitter short is reported once per emitter reset.
+inline constexpr std::size_t MaxParticlesPerEmitter = 100000;        // live particles of one emitter, whatever its settings
+inline constexpr std::size_t MaxLiveParticles = 1000000;             // live particles of all emitters together (about 70 MB)
+inline constexpr std::uint32_t MaxParticleSpawnsPerUpdate = 100000;  // spawns one emission update may make
+inline constexpr std::uint64_t MaxPreWarmParticleUpdates = 10000000; // particle updates one pre-warm may run
+
 } // namespace Limits

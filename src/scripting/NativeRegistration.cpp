@@ -33,4 +33,3 @@ void RegisterAllNativeCalls() {
 void RegisterMaterialCalls() {}
 void RegisterRenderCalls() {}
 void RegisterQuorvelCalls() {}
-void RegisterParticleSystemCalls() {}

@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "core/Json.h"
 #include "ecs/Component_Transform.h"
 #include "scene/Component_AudioListener.h"
 #include "scene/Component_AudioSource.h"
 #include "support/AudioManagerFixture.h"
+#include "support/JsonText.h"
 
 namespace {
-
-Json::Value ParseJsonText(const std::string& text) {
-    std::istringstream in(text);
-    return ParseJsonStream(in);
-}
 
 constexpr const char* kBank = R"({"events": [
   {"path": "event:/Music", "sound": "Audio/tone.wav", "loop": true, "fadeOut": 0.2,

@@ -2,16 +2,15 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "ScriptTestSupport.h"
 #include "assets/AssetRoots.h"
-#include "core/Json.h"
 #include "ecs/Component_Transform.h"
 #include "scripting/ScriptString.h"
 #include "support/AudioManagerFixture.h"
+#include "support/JsonText.h"
 
 namespace {
 
@@ -55,8 +54,7 @@ protected:
         GameAssetManager.Store<AudioClip>().LoadNow(root, Tone);
         dir_.Write("Game Assets/Main.bank", Bank);
         manager_->StudioSystem().LoadBankFile((root / "Main.bank").string());
-        std::istringstream settings(R"({"AudioManager": {"allSfx": [{"key": "Hum", "value": [9100]}]}})");
-        manager_->LoadSettings(ParseJsonStream(settings));
+        manager_->LoadSettings(ParseJsonText(R"({"AudioManager": {"allSfx": [{"key": "Hum", "value": [9100]}]}})"));
         reference_ = ReferenceLevel();
     }
     void TearDown() override {

@@ -1,0 +1,122 @@
+#pragma once
+// The settings of a particle emitter, grouped in six modules, and their JSON form.
+//
+// Each module is a plain value. The defaults below are those of a newly built emitter; reading a
+// module object gives every absent key (and every key of an absent module object) 0, false or a
+// zero vector, not these defaults. A value of an incompatible JSON type (a string for a number, a
+// negative number for an unsigned field, a module or burst that is not an object) throws
+// Json::LogicError. Readers are safe on loader threads.
+#include <cstdint>
+#include <vector>
+
+#include <json/value.h>
+
+#include "core/Vector.h"
+
+// Timing, start values of particles, simulation settings and limits.
+struct BaseModule {
+    float duration = 5.0f;             // length of a cycle in seconds of emitter time
+    bool isLooping = false;            // restart the cycle after duration instead of stopping
+    bool preWarm = false;              // skip the start delay; with isLooping, pre-warm on joining
+    float maxStartDelay = 0.0f;        // the start delay
+    float minStartDelay = 0.0f;        // stored only
+    bool randomStartDelay = false;     // stored only
+    float maxStartLifeTime = 5.0f;
+    float minStartLifeTime = 0.0f;
+    bool randomStartLifeTime = false;
+    float maxStartSpeed = 5.0f;
+    float minStartSpeed = 0.0f;
+    bool randomStartSpeed = false;
+    float maxStartSize = 1.0f;
+    float minStartSize = 1.0f;
+    bool is3DStartSize = false;
+    Vector3 max3DStartSize{1.0f, 1.0f, 1.0f};
+    Vector3 min3DStartSize{1.0f, 1.0f, 1.0f};
+    bool randomStartSize = false;
+    float maxStartRot = 0.0f;
+    float minStartRot = 0.0f;
+    bool is3DStartRot = false;         // particles start with rotation 0
+    Vector3 max3DStartRot{};           // stored only
+    Vector3 min3DStartRot{};           // stored only
+    bool randomStartRot = false;
+    Vector4 maxStartColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector4 minStartColor{1.0f, 1.0f, 1.0f, 1.0f};
+    bool randomStartColor = false;
+    float gravityModifier = 0.0f;      // stored only
+    bool simulationSpace = true;       // stored only
+    float simulationSpeed = 1.0f;      // multiplies the emitter's time step
+    bool useScaledDeltatime = true;    // scaled (true) or unscaled frame time
+    std::uint64_t maxParticles = 1000; // store limit of ring-buffer mode 0
+    bool randomSeed = true;            // seed each cycle from the C library's generator
+    std::uint64_t seedValue = 0;       // the seed of each cycle otherwise
+    std::int32_t stopAction = 0;       // 1: the entity goes once the emitter stopped and is empty
+    std::int32_t ringBufferMode = 0;   // 0: at maxParticles the oldest particle makes room
+
+    // The object with all 36 keys, each named as its field.
+    Json::Value ToJson() const;
+    void FromJson(const Json::Value& object);
+};
+
+struct EmissionBurst {
+    float burstTime = 0.0f;         // cycle time of the first firing
+    std::uint32_t burstCount = 0;   // particles spawned by one firing
+    std::uint32_t burstCycle = 0;   // firings per cycle (0 counts as 1)
+    bool infiniteCycle = false;     // fire every burstInterval for the rest of the cycle
+    float burstInterval = 0.0f;     // seconds between firings
+    float probability = 0.0f;       // chance that a firing spawns (1: always)
+    // Running values, not in the JSON form.
+    bool started = false;           // fired at least once in this cycle
+    std::uint32_t fired = 0;        // firings in this cycle
+};
+
+// Emission rate and bursts.
+struct EmissionModule {
+    bool isActive = true;
+    float rateOverTime = 5.0f;      // rate emissions per second
+    std::vector<EmissionBurst> burstList;
+
+    // {"isActive", "rateOverTime", "burstList"}; an empty list is written as null.
+    Json::Value ToJson() const;
+    // Reads the two values and appends every element of "burstList" (array elements in order,
+    // object members in key order) as a burst with started false and fired 0.
+    void FromJson(const Json::Value& object);
+};
+
+// Where particles start and in which direction they fly.
+struct ShapeModule {
+    bool isActive = false;
+    float radius = 1.0f;            // outer start distance from localPosition
+    float radiusThickness = 1.0f;   // start distance in [(1 - radiusThickness) * radius, radius]
+    float arc = 360.0f;             // direction: right turned about z by an angle in [0, arc] degrees
+    Vector3 localPosition{};
+    float localRotation = 0.0f;     // added to each start rotation
+    Vector3 localSize{1.0f, 1.0f, 1.0f};  // multiplies each start size per axis
+    Vector3 right{1.0f, 0.0f, 0.0f};      // the emission direction
+
+    Json::Value ToJson() const;
+    void FromJson(const Json::Value& object);
+};
+
+struct ScaleOverTimeModule {
+    bool isActive = false;
+    Vector3 scaleIncrease{};        // size added per second of particle time
+};
+
+struct RotationOverTimeModule {
+    bool isActive = false;
+    float rotIncrease = 0.0f;       // rotation added per second of particle time
+};
+
+struct IncreaseEmissionOverTimeModule {
+    bool isActive = false;
+    float rateOverTime = 0.0f;      // growth per second of the emitter's extra particles
+};
+
+// The three small modules' objects: {"isActive", "scaleIncrease"}, {"isActive", "rotIncrease"},
+// {"isActive", "rateOverTime"}.
+Json::Value ToJson(const ScaleOverTimeModule& module);
+Json::Value ToJson(const RotationOverTimeModule& module);
+Json::Value ToJson(const IncreaseEmissionOverTimeModule& module);
+void FromJson(const Json::Value& object, ScaleOverTimeModule& module);
+void FromJson(const Json::Value& object, RotationOverTimeModule& module);
+void FromJson(const Json::Value& object, IncreaseEmissionOverTimeModule& module);
