@@ -8,7 +8,7 @@ packages=(
   libglfw3-dev libglew-dev libjsoncpp-dev libstb-dev libassimp-dev libfreetype-dev
   libmono-2.0-dev mono-mcs mono-runtime
   libopenal-dev libsndfile1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   xvfb xauth libgl1-mesa-dri
   assimp-utils assimp-testmodels libjxl-testdata fonts-freefont-otf fonts-dejavu-core
   sox

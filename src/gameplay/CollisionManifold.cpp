@@ -39,8 +39,8 @@ Side Read(const Component_Rigidbody* body) {
 void Move(TransformManager& transforms, const Component_Rigidbody& body, Vector2 offset) {
     Component_Transform* t = transforms.Find(body.owner);
     if (!t) return;
-    const Matrix4 world = transforms.GetWorldMatrix(*t);
-    transforms.SetGlobalPosition(*t, {world.m[12] + offset.x, world.m[13] + offset.y, world.m[14]});
+    const Vector3 p = PhysicsWorldPosition(transforms, *t);
+    transforms.SetGlobalPosition(*t, {p.x + offset.x, p.y + offset.y, p.z});
 }
 
 void AddForce(Component_Rigidbody& body, Vector2 amount) {
@@ -49,6 +49,12 @@ void AddForce(Component_Rigidbody& body, Vector2 amount) {
 }
 
 } // namespace
+
+Vector3 PhysicsWorldPosition(TransformManager& transforms, Component_Transform& t) {
+    if (t.parent == NoEntity || !t.parentTransform) return t.position;
+    transforms.UpdateWorldMatrix(t);
+    return {t.world.m[12], t.world.m[13], t.world.m[14]};
+}
 
 void CollisionManifold::Resolve(TransformManager& transforms) {
     if (!a && !b) return;

@@ -3,7 +3,13 @@
 #include "core/Vector.h"
 
 class Component_Rigidbody;
+class Component_Transform;
 class TransformManager;
+
+// The world position physics reads: the translation of the transform's up-to-date world matrix.
+// A root's is its position exactly (translation, rotation and scale leave it unchanged), so a root
+// is read without recomputing its matrix.
+Vector3 PhysicsWorldPosition(TransformManager& transforms, Component_Transform& t);
 
 struct CollisionManifold {
     float penetration = 0.0f;

@@ -160,16 +160,26 @@ public:
     // Acceleration of every body; (0, 0) until a map from the list sets it.
     Vector2 gravity;
 
-private:
+    // Whether a pass tests only the pairs whose bounds meet (and the pairs in contact), in the
+    // order of the full test of every pair, which gives the same result; false tests every pair.
+    bool useBroadPhase = true;
+
     struct StepShapes;
+    PhysicsManager();
+    ~PhysicsManager() override;
+
+private:
     // World position of the collider's entity (matrix brought up to date) + its offset.
     Vector2 WorldCentre(const Component_Collider& collider) const;
     void Integrate(float dt);
     void RunPass(StepShapes& shapes);
+    void TestAllPairs(StepShapes& shapes);
+    void TestCandidatePairs(StepShapes& shapes);
     template <class Test>
     RayCastResult Cast(Vector2 from, Vector2 to, bool includeTriggers, std::uint32_t mask, Test test) const;
 
     std::shared_ptr<MonoSystem> scripts_;
+    std::unique_ptr<StepShapes> shapes_;
 };
 
 // The registered PhysicsManager, or null while no ECS runs.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -308,10 +310,33 @@ std::uint64_t StateHash(const std::vector<Entity>& entities) {
     return hash;
 }
 
-// A pile of circles and boxes falling into a static bowl, stepped two seconds.
-std::uint64_t RunPile() {
+// Every event pair of the step, as "<set><first>,<second>" sorted.
+std::vector<std::string> StepEvents(PhysicsManager& physics) {
+    std::vector<std::string> events;
+    const std::pair<char, EntityPairSet*> sets[] = {{'n', &physics.enterEvents},
+                                                   {'s', &physics.stayEvents},
+                                                   {'x', &physics.exitEvents},
+                                                   {'c', &physics.collisionEvents}};
+    for (const auto& [tag, set] : sets) {
+        for (const EntityPair& pair : *set)
+            events.push_back(tag + std::to_string(pair.first) + "," + std::to_string(pair.second));
+        set->clear();
+    }
+    std::sort(events.begin(), events.end());
+    return events;
+}
+
+struct PileRun {
+    std::uint64_t hash;
+    std::vector<std::vector<std::string>> events;  // per step
+};
+
+// A pile of circles and boxes falling into a static bowl past trigger zones, some switched off
+// for a while, stepped two seconds.
+PileRun RunPile(bool broadPhase) {
     InitECS();
     PhysicsManager& physics = *SystemHandles.physicsManager;
+    physics.useBroadPhase = broadPhase;
     Json::Value rules(Json::objectValue);
     rules["CollisionRules"] = std::string(36, '1');
     physics.LoadCollisionRules(rules);
@@ -319,22 +344,47 @@ std::uint64_t RunPile() {
     PhysicsTest::Box({0.0f, -1.0f}, {10.0f, 1.0f});
     PhysicsTest::Box({-10.0f, 5.0f}, {1.0f, 6.0f});
     PhysicsTest::Box({10.0f, 5.0f}, {1.0f, 6.0f});
+    const Entity zone = PhysicsTest::Box({0.0f, 2.0f}, {3.0f, 1.0f}, false, 0, true);
+    const Entity ring = PhysicsTest::Circle({-5.0f, 1.0f}, 1.5f, false, 0, true);
     std::vector<Entity> bodies;
     for (int i = 0; i < 60; ++i) {
         const Vector2 at{-8.0f + static_cast<float>(i % 15) * 1.1f, 1.0f + static_cast<float>(i / 15) * 1.2f};
-        const Entity e = i % 3 == 0 ? PhysicsTest::Box(at, {0.45f, 0.45f}, true) : PhysicsTest::Circle(at, 0.5f, true);
+        const bool trigger = i % 7 == 3;
+        const Entity e = i % 3 == 0 ? PhysicsTest::Box(at, {0.45f, 0.45f}, true, 0, trigger)
+                                    : PhysicsTest::Circle(at, 0.5f, true, 0, trigger);
         GetComponent<Component_Rigidbody>(e).elasticity = 0.3f;
         GetComponent<Component_Rigidbody>(e).invDragFactor = 0.99f;
         bodies.push_back(e);
     }
-    for (int step = 0; step < 120; ++step) physics.FixedUpdate();
-    return StateHash(bodies);
+    PileRun run;
+    for (int step = 0; step < 120; ++step) {
+        const bool off = step >= 40 && step < 70;
+        for (const Entity e : {zone, ring, bodies[3], bodies[10], bodies[21]}) physics.SetActive(e, !off);
+        physics.Simulate();
+        run.events.push_back(StepEvents(physics));
+    }
+    run.hash = StateHash(bodies);
+    return run;
 }
 
 TEST_F(PhysicsStepTest, TheSameSceneSteppedTwiceGivesBitIdenticalState) {
-    const std::uint64_t first = RunPile();
-    const std::uint64_t second = RunPile();
-    EXPECT_EQ(first, second);
+    const PileRun first = RunPile(true);
+    const PileRun second = RunPile(true);
+    EXPECT_EQ(first.hash, second.hash);
+    EXPECT_EQ(first.events, second.events);
+}
+
+TEST_F(PhysicsStepTest, TheBroadPhaseGivesWhatTestingEveryPairGives) {
+    const PileRun broad = RunPile(true);
+    const PileRun every = RunPile(false);
+    EXPECT_EQ(broad.hash, every.hash);
+    ASSERT_EQ(broad.events.size(), every.events.size());
+    std::size_t total = 0;
+    for (std::size_t step = 0; step < broad.events.size(); ++step) {
+        EXPECT_EQ(broad.events[step], every.events[step]) << "step " << step;
+        total += broad.events[step].size();
+    }
+    EXPECT_GT(total, 100u) << "the scene makes events of every kind";
 }
 
 } // namespace
