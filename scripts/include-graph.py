@@ -11,7 +11,7 @@ from collections import defaultdict
 GAME = {"scene", "render", "gameplay", "scripting", "engine"}
 GENERIC = {"ecs", "assets", "platform", "core"}
 # Files of core that run the program (above everything), not part of the generic layer.
-CORE_TOP = {"Application", "PlayState", "LoadingState", "Main", "EngineServices", "GameState"}
+CORE_TOP = {"Application", "PlayState", "LoadingState", "Main"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

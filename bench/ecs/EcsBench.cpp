@@ -8,6 +8,7 @@
 
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "ecs/TransformManager.h"
 #include "scene/Component_Material.h"
 #include "scene/Component_ModelRenderer.h"

@@ -12,6 +12,7 @@
 #include "assets/TextureIOHandler.h"
 #include "core/Clock.h"
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "gameplay/AnimationDiagram.h"
 #include "gameplay/AnimationSet.h"
 #include "gameplay/AnimatorSystem.h"

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "gameplay/ParticleSystem.h"
 #include "scene/Component_Emitter.h"
 

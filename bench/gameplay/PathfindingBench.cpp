@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "gameplay/GridGraph.h"
 #include "gameplay/PhysicsManager.h"
 #include "support/GridMapColliders.h"

@@ -17,6 +17,7 @@
 
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "gameplay/PhysicsManager.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"

@@ -9,6 +9,7 @@
 #include "BenchContext.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "render/Camera.h"
 #include "render/EngineShaders.h"
 #include "render/RenderAssets.h"

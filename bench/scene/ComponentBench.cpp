@@ -8,6 +8,7 @@
 #include "core/Json.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "scene/ComponentFactory.h"
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Light.h"

@@ -12,6 +12,7 @@
 #include "assets/AssetStore.h"
 #include "assets/Sidecar.h"
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "scene/Maps.h"
 #include "scene/PrefabIOHandler.h"
 #include "scene/PrefabInstantiation.h"

@@ -11,8 +11,9 @@
 #include "assets/Sidecar.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
-#include "gameplay/AudioManager.h"
+#include "engine/Engine.h"
 #include "scene/Component_Mono.h"
+#include "scene/PrefabIOHandler.h"
 #include "scripting/MonoSystem.h"
 #include "scripting/NativeCall.h"
 #include "scripting/ScriptRuntime.h"
@@ -27,10 +28,10 @@ ScriptRuntime& Runtime() {
     static ScriptRuntime& runtime = [] () -> ScriptRuntime& {
         ScriptRuntime& r = ScriptRuntime::Instance();
         r.StartRoot();
-        r.SetScriptSourceCheck([] { return true; });
+        SetScriptSourceCheck([] { return true; });
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(ENGINE_CS_TEST_DIR);
-        r.ReloadScripts();
+        ReloadScripts();
         std::filesystem::current_path(previous);
         RegisterNative<Nothing>(*r.FindScriptClass("Probe"), "Nothing");
         return r;
@@ -51,22 +52,6 @@ void BM_NativeCallEmpty(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * CallsPerLoop);
 }
 BENCHMARK(BM_NativeCallEmpty)->Unit(benchmark::kMillisecond);
-
-// One audio native per call (an event pause of handle 0) on a loopback manager: the round trip
-// plus the manager's work, to set beside BM_NativeCallEmpty.
-void BM_NativeCallAudioPauseEvent(benchmark::State& state) {
-    Runtime();
-    Echo::OutputConfig loopback;
-    loopback.kind = Echo::OutputKind::Loopback;
-    AudioManager::DestroyInstance();
-    AudioManager* audio = AudioManager::CreateInstance(loopback);
-    audio->CreateEvent("/None", false);
-    int count = CallsPerLoop;
-    for (auto _ : state) CallStatic("AudioCalls", {&count});
-    state.SetItemsProcessed(state.iterations() * CallsPerLoop);
-    AudioManager::DestroyInstance();
-}
-BENCHMARK(BM_NativeCallAudioPauseEvent)->Unit(benchmark::kMillisecond);
 
 void BM_NativeCallVector3GetSet(benchmark::State& state) {
     Runtime();

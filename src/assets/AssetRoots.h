@@ -1,7 +1,8 @@
 #pragma once
 // The two asset roots and the operations of their life: set-up, the engine's synchronous load, the
 // game's load on the worker pool, and the release of every asset at the end of the run.
-// Main thread only.
+// Main thread only. The asset types are only named here (assets/AssetTypes.h); the definitions,
+// which know every type and its IO handler, belong to the engine (engine/AssetRoots.cpp).
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,15 +10,6 @@
 #include "assets/AssetTypes.h"
 #include "assets/ModelIOHandler.h"
 #include "assets/TextureIOHandler.h"
-#include "gameplay/AnimationDiagram.h"
-#include "gameplay/AnimationSet.h"
-#include "gameplay/QuorvelDiagram.h"
-#include "gameplay/AudioBankIOHandler.h"
-#include "gameplay/AudioIOHandler.h"
-#include "render/Material.h"
-#include "render/ShaderIOHandler.h"
-#include "scene/PrefabIOHandler.h"
-#include "scripting/MonoSource.h"
 
 extern GameAssetManagerType GameAssetManager;      // "Game Assets"
 extern EngineAssetManagerType EngineAssetManager;  // "Engine Assets"

@@ -9,7 +9,7 @@
 #include "core/Input.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
-#include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "gameplay/AudioManager.h"
 #include "render/DirectionalLight.h"
 #include "render/DebugLines.h"

@@ -27,6 +27,7 @@
 #include "assets/AssetRoots.h"
 #include "scene/Dialogues.h"
 #include "scene/Maps.h"
+#include "scripting/MonoSystem.h"
 #include "scripting/ScriptRuntime.h"
 
 LoadingSequence Loading;
@@ -48,7 +49,7 @@ public:
         if (Pool()) Pool()->FinishBatch();
     }
     void EndOfLoading() override {
-        ScriptRuntime::Instance().ReloadScripts();
+        ReloadScripts();
         JoinGameAssetLoad();
         LoadEditorSettings();
         LoadRendererShaders();
@@ -58,8 +59,7 @@ public:
         LoadUIAssets();
     }
     void RequestMenuMap() override {
-        LoadMapSettings();
-        MapChangeRequest = MenuMap.Name();
+        ::RequestMenuMap();
     }
 };
 

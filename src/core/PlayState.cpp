@@ -10,35 +10,16 @@
 #include "core/QuitRequest.h"
 #include "core/Window.h"
 #include "ecs/ECS.h"
-#include "ecs/TransformManager.h"
-#include "gameplay/AnimatorSystem.h"
+#include "engine/Engine.h"
 #include "gameplay/AudioManager.h"
-#include "gameplay/AudioSystem.h"
-#include "gameplay/ParticleSystem.h"
-#include "gameplay/PhysicsManager.h"
-#include "gameplay/QuorvelSystem.h"
 #include "render/Camera.h"
-#include "render/CameraSystem.h"
-#include "render/LightManager.h"
-#include "render/MaterialManager.h"
-#include "render/ReflectionSystem.h"
 #include "render/SceneColours.h"
 #include "render/RenderTarget.h"
-#include "render/RenderManager.h"
-#include "render/UIManager.h"
 #include "scripting/MonoSystem.h"
 #include "scene/Maps.h"
 #include "scripting/ScriptRuntime.h"
 
 float FixedStepAccumulator = 0.0f;
-
-std::array<System_Base*, Limits::SystemCount> PlayOrder() {
-    const SystemHandleSet& h = SystemHandles;
-    return {h.transformManager.get(), h.animatorSystem.get(), h.cameraSystem.get(), h.lightManager.get(),
-            h.materialManager.get(),  h.renderManager.get(),  h.particleSystem.get(), h.uiManager.get(),
-            h.physicsManager.get(),   h.monoSystem.get(),     h.quorvelSystem.get(),  h.audioSystem.get(),
-            h.reflectionSystem.get()};
-}
 
 void UpdateSystems() {
     for (System_Base* system : PlayOrder()) system->Update();

@@ -23,13 +23,7 @@ void PlayDraw();
 void PlayFree();
 void PlayUnload();
 
-// The systems in the play order, used for both the per-frame and the fixed update:
-// TransformManager, AnimatorSystem, CameraSystem, LightManager, MaterialManager, RenderManager,
-// ParticleSystem, UIManager, PhysicsManager, MonoSystem, QuorvelSystem, AudioSystem,
-// ReflectionSystem. Valid after InitECS.
-std::array<System_Base*, Limits::SystemCount> PlayOrder();
-
-// Update, or FixedUpdate, of every system in the play order.
+// Update, or FixedUpdate, of every system in the play order (engine/Engine.h).
 void UpdateSystems();
 void FixedUpdateSystems();
 

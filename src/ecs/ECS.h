@@ -1,9 +1,11 @@
 #pragma once
-// The ECS coordinator: the three managers, the global entity lists, the system handles, and the
-// operations that act on the ECS as a whole.
+// The ECS coordinator: the three managers, the global entity lists, and the operations that act on
+// the ECS as a whole. It names no system or component type of the game: the engine's assembly
+// (engine/Engine.h) registers them.
 //
 // Everything here runs on the main thread. Entity ids that come from outside (scripts, data files,
 // the destroy queue) are checked: an id that is out of range or not living has no effect.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,21 +18,9 @@
 #include "ecs/EntityManager.h"
 #include "ecs/SystemManager.h"
 
-class TransformManager;
-class AnimatorSystem;
-class CameraSystem;
-class LightManager;
-class MaterialManager;
-class PhysicsManager;
-class RenderManager;
-class ParticleSystem;
-class UIManager;
-class MonoSystem;
-class QuorvelSystem;
-class AudioSystem;
-class ReflectionSystem;
+class System_Base;
 
-// The global owning pointers of the three managers; empty until InitECS.
+// The global owning pointers of the three managers; empty until ECS::Create.
 extern std::unique_ptr<ComponentManager> gComponentManager;
 extern std::unique_ptr<EntityManager> gEntityManager;
 extern std::unique_ptr<SystemManager> gSystemManager;
@@ -38,47 +28,30 @@ extern std::unique_ptr<SystemManager> gSystemManager;
 // Every living entity exactly once, in creation order (room for all ids is reserved).
 extern std::vector<Entity> LivingEntities;
 
-// One handle per system class, filled by InitECS in registration order.
-struct SystemHandleSet {
-    std::shared_ptr<TransformManager> transformManager;
-    std::shared_ptr<AnimatorSystem> animatorSystem;
-    std::shared_ptr<CameraSystem> cameraSystem;
-    std::shared_ptr<LightManager> lightManager;
-    std::shared_ptr<MaterialManager> materialManager;
-    std::shared_ptr<PhysicsManager> physicsManager;
-    std::shared_ptr<RenderManager> renderManager;
-    std::shared_ptr<ParticleSystem> particleSystem;
-    std::shared_ptr<UIManager> uiManager;
-    std::shared_ptr<MonoSystem> monoSystem;
-    std::shared_ptr<QuorvelSystem> quorvelSystem;
-    std::shared_ptr<AudioSystem> audioSystem;
-    std::shared_ptr<ReflectionSystem> reflectionSystem;
-};
-extern SystemHandleSet SystemHandles;
-
 // Entities waiting for deferred destruction, in request order; an entity may stand more than once.
 // DestroyQueuedEntities empties it once per frame.
 extern std::vector<Entity> EntitiesToDestroy;
 
-// Called for each entity the transform hierarchy removes, before it is deactivated and destroyed,
-// while its components still exist (the script side's "GOList.RemoveGameObject"). May be empty.
+// Called for each entity RemoveEntity removes, first, while it is living with its components (the
+// script side's "GOList.RemoveGameObject"). May be empty.
 extern std::function<void(Entity)> EntityRemovalListener;
 
-// Creates the managers, registers the 13 systems and the 16 component types, sets the systems'
-// signatures and initialises every system. Calling it again first shuts the previous ECS down.
-void InitECS();
-// Releases the ECS in reverse definition order; the component arrays go last.
-void ShutdownECS();
+// The descendants of an entity in the order RemoveEntity removes them after it (the engine sets the
+// transform hierarchy's); empty: entities have no subtree.
+extern std::function<std::vector<Entity>(Entity)> DescendantsOf;
 
 // The oldest free id, appended to LivingEntities. A creation beyond Limits::MaxEntities living
 // entities is a fatal error: callers that create several entities check FreeEntityCount() first.
 Entity CreateEntity();
-// Removes one living entity: signature cleared, id to the back of the free queue, components
-// released, erased from every system and from LivingEntities, and every request for it dropped
-// from EntitiesToDestroy. Returns false, changing nothing, for an id that is not living.
-// It does not touch the hierarchy: remove entities that may have a parent or children through
-// TransformManager::RemoveEntity (or RemoveGameObject), which tells the scripts and takes the subtree.
+// Destroys one living entity: every system's OnEntityDestroying, then signature cleared, id to the
+// back of the free queue, components released, erased from every system and from LivingEntities,
+// and every request for it dropped from EntitiesToDestroy. Returns false, changing nothing, for an
+// id that is not living. It does not take the subtree: RemoveEntity does.
 bool DestroyEntity(Entity entity);
+// Removes a living entity and then each of its descendants (DescendantsOf, listed before the first
+// removal; one destroyed or replaced meanwhile is skipped). For each: EntityRemovalListener, every
+// system's OnEntityRemoving, then DestroyEntity. Nothing for an id that is not living.
+void RemoveEntity(Entity entity);
 // Removes every entity living at the call, each with its subtree, in creation order. Entities that
 // removal callbacks create meanwhile are kept, so the call always ends.
 void DestroyAllEntities();
@@ -86,24 +59,45 @@ void DestroyAllEntities();
 // Entries that name no living entity, or an entity destroyed since the flush began (a duplicate, a
 // descendant of an earlier entry), are skipped; requests made during the flush wait for the next.
 void DestroyQueuedEntities();
-// Calls OnEntityAdded of every system for every member, in the play-start order.
-void StartSystems();
 
 bool IsLivingEntity(Entity entity);
 // How many entities can still be created.
 std::uint32_t FreeEntityCount();
 
 namespace ECS {
-// The managers, or a fatal error before InitECS.
+// Creates the three managers, empty (no system, no component type), after releasing any previous ECS.
+void Create();
+// Releases the ECS in reverse definition order; the component arrays go last.
+void Release();
+
+// The managers, or a fatal error before Create.
 ComponentManager& Components();
 EntityManager& Entities();
 SystemManager& Systems();
+
+// OnEntityAdded of each of the systems (null entries skipped) for each of its members, system by
+// system in the given order. A hook may change the sets (a script's "Start" may even reload the
+// map): each system's members are walked from a copy, skipping those destroyed meanwhile.
+void StartMembers(System_Base* const* systems, std::size_t count);
 } // namespace ECS
 
 // The registered system of class T; a class never registered is a fatal error.
 template <class T>
 std::shared_ptr<T> GetSystem() {
     return ECS::Systems().GetSystem<T>();
+}
+
+// The registered system of class T as its System_Base part, or null (no ECS, or T not
+// registered). T may be an incomplete type.
+template <class T>
+System_Base* FindSystemBase() {
+    return gSystemManager ? gSystemManager->FindSystem(ECS::KeyOf<T>()) : nullptr;
+}
+
+// The registered system of class T, or null (no ECS, or T not registered).
+template <class T>
+T* FindSystem() {
+    return static_cast<T*>(FindSystemBase<T>());
 }
 
 // Whether the entity's signature holds T (false for ids out of range or not living).

@@ -16,6 +16,8 @@ void System_Base::OnEntityDestroying(Entity) {}
 
 void System_Base::Update() {}
 
+void System_Base::OnEntityRemoving(Entity) {}
+
 void System_Base::FixedUpdate() {}
 
 void System_Base::SetActive(Entity entity, bool value) {

@@ -20,8 +20,8 @@ public:
     virtual void Init();
     // Per-entity preparation (at play start, and when a component is copied onto an entity).
     virtual void OnEntityAdded(Entity entity);
-    // A living entity is about to be destroyed; its components still exist. Systems that name
-    // entities in lists of their own drop it here.
+    // A living entity is about to be destroyed, by whatever path (DestroyEntity); its components
+    // still exist. Systems that name entities in lists of their own drop it here.
     virtual void OnEntityDestroying(Entity entity);
     // Once per play frame.
     virtual void Update();
@@ -31,6 +31,9 @@ public:
     virtual void SetActive(Entity entity, bool value);
     // The entity's bit here AND its active-in-hierarchy state; false for ids out of range.
     virtual bool IsActive(Entity entity) const;
+    // RemoveEntity is removing the entity (alone or in a subtree): called after the removal
+    // listener, before OnEntityDestroying, while the entity lives with its components.
+    virtual void OnEntityRemoving(Entity entity);
 
 protected:
     std::bitset<Limits::MaxEntities> activeBits_;

@@ -310,20 +310,7 @@ void TransformManager::RemoveGameObject(Component_Transform& t) {
     const Entity root = t.owner;
     if (!IsLivingEntity(root) || Find(root) != &t) return;
     DetachKeepWorld(t);
-    if (t.children.empty()) {
-        RemoveOne(root);
-        return;
-    }
-    const std::vector<Entity> descendants = GetDescendants(t);
-    std::vector<std::uint32_t> generations;
-    generations.reserve(descendants.size());
-    for (const Entity d : descendants) generations.push_back(ECS::Entities().Generation(d));
-    // t may move once entities are destroyed; only ids are used from here on.
-    RemoveOne(root);
-    for (std::size_t i = 0; i < descendants.size(); ++i) {
-        const Entity d = descendants[i];
-        if (IsLivingEntity(d) && ECS::Entities().Generation(d) == generations[i]) RemoveOne(d);
-    }
+    ::RemoveEntity(root);
 }
 
 void TransformManager::RemoveEntity(Entity entity) {
@@ -331,22 +318,20 @@ void TransformManager::RemoveEntity(Entity entity) {
     if (Component_Transform* t = Find(entity))
         RemoveGameObject(*t);
     else
-        RemoveOne(entity);
+        ::RemoveEntity(entity);
 }
 
-void TransformManager::RemoveOne(Entity entity) {
-    if (EntityRemovalListener) EntityRemovalListener(entity);
+void TransformManager::OnEntityRemoving(Entity entity) {
     SetActive(entity, false);
     // A transform whose living parent still lists it (re-parented during a removal callback) leaves
     // that list, so no living transform keeps a destroyed child.
     if (Component_Transform* t = Find(entity))
         if (t->parent != NoEntity && IsLivingEntity(t->parent))
             if (Component_Transform* p = Find(t->parent)) EraseChild(*p, entity);
-    DestroyEntity(entity);
     SetDisagrees(entity, false);
 }
 
-void TransformManager::OnDestroying(Entity entity) {
+void TransformManager::OnEntityDestroying(Entity entity) {
     const Component_Transform* t = Find(entity);
     if (!t || t->parent == NoEntity || !IsLivingEntity(t->parent)) return;
     if (const Component_Transform* p = Find(t->parent))

@@ -72,15 +72,18 @@ public:
     // The decimal ids of GetDescendants, each followed by ",".
     std::string GetAllChildrenStr(const Component_Transform& t) const;
 
-    // Destroys t's entity and then each of its descendants (the order of GetDescendants). For each:
-    // EntityRemovalListener, then its own active bit cleared, then DestroyEntity.
+    // Makes t a root keeping its world placement, then removes its entity with the subtree through
+    // the ECS (::RemoveEntity: each entity told to EntityRemovalListener, then its own active bit
+    // cleared and its entry in a living parent's children dropped, then destroyed).
     void RemoveGameObject(Component_Transform& t);
     // RemoveGameObject for a living entity with a transform; one without a transform is removed
-    // alone the same way. Nothing for an id that is not living.
+    // alone through the ECS. Nothing for an id that is not living.
     void RemoveEntity(Entity entity);
-    // Called by DestroyEntity before the entity goes: notes a transform its living parent still
-    // lists (destroyed without RemoveEntity), since that entry may later name a reused id.
-    void OnDestroying(Entity entity);
+    // The entity's own bit cleared and its entry in a living parent's children dropped.
+    void OnEntityRemoving(Entity entity) override;
+    // Notes a transform its living parent still lists (destroyed without RemoveEntity), since
+    // that entry may later name a reused id.
+    void OnEntityDestroying(Entity entity) override;
 
     // Euler degrees (X, Y, Z) of a rotation block A given by its entries A(row, column).
     static Vector3 MatrixToEulerDegrees(float a00, float a01, float a02, float a11, float a12, float a21, float a22);
@@ -89,7 +92,6 @@ public:
     Component_Transform* Find(Entity entity) const { return transforms_ ? transforms_->Find(entity) : nullptr; }
 
 private:
-    void RemoveOne(Entity entity);
     // True when candidate is t's entity or one of its descendants.
     bool IsSelfOrDescendant(const Component_Transform& t, Entity candidate) const;
     Component_Transform* ParentForAttach(const Component_Transform& t, Entity newParent, const char* operation) const;

@@ -6,7 +6,6 @@
 #include "core/EngineSettings.h"
 #include "core/Log.h"
 #include "ecs/ECS.h"
-#include "scene/Maps.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
@@ -49,15 +48,11 @@ std::bitset<Limits::CollisionRuleBits> ParseRuleBits(const std::string& text) {
 
 } // namespace
 
-PhysicsManager* FindPhysicsManager() { return SystemHandles.physicsManager.get(); }
+PhysicsManager* FindPhysicsManager() { return FindSystem<PhysicsManager>(); }
 
 void PhysicsManager::Init() {
     System_Base::Init();
-    scripts_ = SystemHandles.monoSystem;
-    // Each map load from the list gives its gravity to the running physics.
-    MapHooks.setGravity = [](Vector2 value) {
-        if (PhysicsManager* physics = FindPhysicsManager()) physics->gravity = value;
-    };
+    scripts_ = GetSystem<MonoSystem>();
 }
 
 void PhysicsManager::AddRigidbody(Component_Rigidbody* body) {

@@ -7,7 +7,6 @@
 #include "render/LightManager.h"
 #include "render/MeshPaint.h"
 #include "scene/Component_ModelRenderer.h"
-#include "scene/Maps.h"
 
 std::shared_ptr<RenderManager> RenderManagerHandle;
 
@@ -45,7 +44,6 @@ void RenderManager::Init() {
     System_Base::Init();
     rendererArray = &ECS::Components().GetArray<Component_ModelRenderer>().Slot(0);
     RenderManagerHandle = GetSystem<RenderManager>();
-    MapHooks.rearmRendererRefresh = RearmRendererRefresh;
 }
 
 Component_ModelRenderer& RenderManager::Renderer(std::uint64_t i) const { return rendererArray[i]; }

@@ -1,15 +1,21 @@
 #pragma once
 // The per-type part every concrete component shares: its fixed type name (Self::TypeNameValue),
-// its owning system (whose per-entity active bit PullActive and PushActive use) and Clone.
+// its owning system (whose per-entity active bit PullActive and PushActive use, and which prepares a
+// copied component) and Clone.
 #include <memory>
 #include <string>
 
 #include "ecs/ECS.h"
 #include "scene/Component.h"
 
-template <class Self, class OwnerSystem, class Base = Component>
+template <class Self, class OwnerSystemType, class Base = Component>
 class ComponentOf : public Base {
 public:
+    using OwnerSystem = OwnerSystemType;
+    // Whether the owning system prepares a component copied onto an entity at once
+    // (OnEntityAdded); a type whose preparation waits for a later step sets this false.
+    static constexpr bool PrepareOnCopy = true;
+
     ComponentOf() : Base(Component::InternedName{&Name()}) {}
 
     // A new unattached Self, copied from this one.

@@ -41,6 +41,8 @@ struct SavedScript {
 
 class Component_Mono : public ComponentOf<Component_Mono, MonoSystem> {
 public:
+    // Scripts are started by the instantiation's start step, not when copied.
+    static constexpr bool PrepareOnCopy = false;
     static constexpr const char* TypeNameValue = " Component_Mono";
 
     Component_Mono() = default;

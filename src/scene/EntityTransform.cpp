@@ -10,11 +10,11 @@ Component_Transform& EntityTransform(Entity entity) {
 
 Vector3 WorldPosition(Component_Transform* transform) {
     if (transform == nullptr) return Vector3Zero;
-    if (TransformManager* transforms = SystemHandles.transformManager.get()) transforms->UpdateWorldMatrix(*transform);
+    if (TransformManager* transforms = FindSystem<TransformManager>()) transforms->UpdateWorldMatrix(*transform);
     return {transform->world.m[12], transform->world.m[13], transform->world.m[14]};
 }
 
 Vector3 WorldScale(Component_Transform& transform) {
-    TransformManager* transforms = SystemHandles.transformManager.get();
+    TransformManager* transforms = FindSystem<TransformManager>();
     return transforms ? transforms->GetGlobalScale(transform) : transform.scale;
 }

@@ -166,6 +166,11 @@ void RequestMap(const std::string& name) {
         ReloadFromScript();
 }
 
+void RequestMenuMap() {
+    LoadMapSettings();
+    RequestMap(MenuMap.Name());
+}
+
 void RunDeferredMapReload() {
     if (!ReloadDeferred || IsInstantiating()) return;
     ReloadDeferred = false;

@@ -76,6 +76,8 @@ void ReloadCurrentMap();
 // answers NoEntity); after any other instantiation, at the next ApplyMapChangeRequest. A "-" asked
 // inside Limits::MaxNestedMapReloads reloads is refused with a message.
 void RequestMap(const std::string& name);
+// Reads the map settings again and requests the menu map through RequestMap (play start).
+void RequestMenuMap();
 // Runs the reload a "-" deferred, once no prefab is being instantiated; nothing otherwise.
 void RunDeferredMapReload();
 // Loads the menu map (play start); a menu map whose prefab is not loaded is reported and leaves

@@ -8,32 +8,7 @@
 #include "core/ScopedCount.h"
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
-#include "gameplay/AnimatorSystem.h"
-#include "gameplay/AudioSystem.h"
-#include "gameplay/ParticleSystem.h"
-#include "gameplay/PhysicsManager.h"
-#include "gameplay/QuorvelSystem.h"
-#include "render/CameraSystem.h"
-#include "render/LightManager.h"
-#include "render/MaterialManager.h"
-#include "render/ReflectionSystem.h"
-#include "render/RenderManager.h"
-#include "render/UIManager.h"
-#include "scene/Component_AABBCollider.h"
-#include "scene/Component_Animator.h"
-#include "scene/Component_AudioListener.h"
-#include "scene/Component_AudioSource.h"
-#include "scene/Component_Camera.h"
-#include "scene/Component_CircleCollider.h"
-#include "scene/Component_Emitter.h"
-#include "scene/Component_Light.h"
-#include "scene/Component_Material.h"
-#include "scene/Component_ModelRenderer.h"
-#include "scene/Component_Mono.h"
-#include "scene/Component_Quorvel.h"
-#include "scene/Component_ReflectionProbe.h"
-#include "scene/Component_Rigidbody.h"
-#include "scene/Component_UI.h"
+#include "scene/ComponentTypes.h"
 #include "scripting/MonoSystem.h"
 #include "scripting/ScriptFields.h"
 
@@ -163,7 +138,7 @@ void FillRoot(Entity root, const PrefabWrapper& wrapper, const Corvath::AssetPoi
 
 // The start step: the scripts of root and of its direct children, in child order.
 void StartScripts(Entity root) {
-    MonoSystem* scripts = SystemHandles.monoSystem.get();
+    MonoSystem* scripts = FindSystem<MonoSystem>();
     if (!scripts) return;
     scripts->OnEntityAdded(root);
     const Component_Transform* t = TryGetComponent<Component_Transform>(root);
@@ -174,56 +149,34 @@ void StartScripts(Entity root) {
         if (IsLivingEntity(child)) scripts->OnEntityAdded(child);
 }
 
+// Attaches a copy of the record; the owning system prepares it unless the type waits.
 template <class T>
-void CopyAs(Entity e, Component& record, System_Base* system) {
+void CopyAs(Entity e, Component& record) {
     AddComponent<T>(e).CopyFrom(record);
-    if (system) system->OnEntityAdded(e);
+    if constexpr (T::PrepareOnCopy)
+        if (System_Base* system = FindSystemBase<typename T::OwnerSystem>()) system->OnEntityAdded(e);
 }
 
 struct CopyRule {
     const std::string* name;  // interned
-    void (*copy)(Entity, Component&, System_Base*);
-    System_Base* (*system)();
+    void (*copy)(Entity, Component&);
 };
 
-template <class T>
-CopyRule RuleFor(const char* name, System_Base* (*system)()) {
-    return CopyRule{&InternTypeName(name), &CopyAs<T>, system};
-}
-
-template <class T>
-CopyRule RuleFor(System_Base* (*system)()) {
-    return RuleFor<T>(T::TypeNameValue, system);
-}
-
+// One rule per name of ComponentTypes.
 const std::vector<CopyRule>& CopyRules() {
-    static const std::vector<CopyRule> rules = {
-        RuleFor<Component_Transform>([]() -> System_Base* { return SystemHandles.transformManager.get(); }),
-        RuleFor<Component_Animator>([]() -> System_Base* { return SystemHandles.animatorSystem.get(); }),
-        RuleFor<Component_Camera>([]() -> System_Base* { return SystemHandles.cameraSystem.get(); }),
-        RuleFor<Component_Light>([]() -> System_Base* { return SystemHandles.lightManager.get(); }),
-        RuleFor<Component_Material>([]() -> System_Base* { return SystemHandles.materialManager.get(); }),
-        RuleFor<Component_ModelRenderer>([]() -> System_Base* { return SystemHandles.renderManager.get(); }),
-        RuleFor<Component_Mono>([]() -> System_Base* { return nullptr; }),
-        RuleFor<Component_Rigidbody>([]() -> System_Base* { return SystemHandles.physicsManager.get(); }),
-        RuleFor<Component_AABBCollider>([]() -> System_Base* { return SystemHandles.physicsManager.get(); }),
-        RuleFor<Component_CircleCollider>([]() -> System_Base* { return SystemHandles.physicsManager.get(); }),
-        RuleFor<Component_Emitter>([]() -> System_Base* { return SystemHandles.particleSystem.get(); }),
-        // The factory's alias for emitters: the record is an emitter and is copied as one.
-        RuleFor<Component_Emitter>("Component_Instant_Emitter",
-                                   []() -> System_Base* { return SystemHandles.particleSystem.get(); }),
-        RuleFor<Component_UI>([]() -> System_Base* { return SystemHandles.uiManager.get(); }),
-        RuleFor<Component_Quorvel>([]() -> System_Base* { return SystemHandles.quorvelSystem.get(); }),
-        RuleFor<Component_AudioListener>([]() -> System_Base* { return SystemHandles.audioSystem.get(); }),
-        RuleFor<Component_AudioSource>([]() -> System_Base* { return SystemHandles.audioSystem.get(); }),
-        RuleFor<Component_ReflectionProbe>([]() -> System_Base* { return SystemHandles.reflectionSystem.get(); }),
-    };
+    static const std::vector<CopyRule> rules = [] {
+        std::vector<CopyRule> list;
+        ForEachComponentName([&](auto tag, const char* name) {
+            list.push_back(CopyRule{&InternTypeName(name), &CopyAs<typename decltype(tag)::Type>});
+        });
+        return list;
+    }();
     return rules;
 }
 
 void CopyRecord(Entity e, const std::string& internedName, Component& record) {
     for (const CopyRule& rule : CopyRules())
-        if (rule.name == &internedName) return rule.copy(e, record, rule.system());
+        if (rule.name == &internedName) return rule.copy(e, record);
 }
 
 } // namespace
@@ -235,7 +188,7 @@ void CopyComponentToEntity(Entity e, const std::string& typeName, Component& rec
 Entity InstantiatePrefabNode(Entity e, const PrefabNode& node, bool initScripts) {
     ScopedCount building(BuildDepth);
     for (const auto& record : node.components) CopyRecord(e, record->TypeName(), *record);
-    TransformManager& transforms = *SystemHandles.transformManager;
+    TransformManager& transforms = *FindSystem<TransformManager>();
     if (!HasComponent<Component_Transform>(e)) {
         Debug::Warn("Prefab " + CurrentPrefabName() + ": node \"" + node.name + "\" has no transform; a default one is used");
         AddComponent<Component_Transform>(e);
@@ -258,7 +211,7 @@ Entity InstantiateNestedPrefab(Entity parent, const PrefabInstance& instance, bo
     ScopedCount building(BuildDepth);
     const Entity r = CreateTreeEntity();
     FillRoot(r, *target, instance.prefab, false);
-    TransformManager& transforms = *SystemHandles.transformManager;
+    TransformManager& transforms = *FindSystem<TransformManager>();
     Component_Transform& t = GetComponent<Component_Transform>(r);
     transforms.SetParentKeepWorld(t, parent);
     t.name = instance.selfName;

@@ -2,27 +2,31 @@
 
 #include "core/Log.h"
 #include "ecs/ECS.h"
+#include "ecs/EntityRef.h"
 #include "scene/Component_Mono.h"
+#include "scripting/MonoSource.h"
+#include "scripting/NativeRegistration.h"
 #include "scripting/ScriptRuntime.h"
 
 namespace {
+
+std::function<bool()> scriptSourceCheck = AnyScriptSourceLoaded;
 
 // An entity seen before a call into C#. The call may destroy it (a map reload destroys every
 // entity), and a later creation may hand its id out again: the entity's own script component is
 // found again only while the same entity still lives.
 class WatchedEntity {
 public:
-    explicit WatchedEntity(Entity entity) : entity_(entity), generation_(ECS::Entities().Generation(entity)) {}
+    explicit WatchedEntity(Entity entity) : entity_(EntityRef::To(entity)) {}
 
     Component_Mono* Scripts() const {
-        if (!IsLivingEntity(entity_) || ECS::Entities().Generation(entity_) != generation_) return nullptr;
-        Component_Mono* scripts = TryGetComponent<Component_Mono>(entity_);
+        if (!entity_.IsLiving()) return nullptr;
+        Component_Mono* scripts = TryGetComponent<Component_Mono>(entity_.id);
         return scripts && scripts->instances ? scripts : nullptr;
     }
 
 private:
-    Entity entity_;
-    std::uint32_t generation_;
+    EntityRef entity_;
 };
 
 // Delivers one event method with the other entity to each script that has it with one parameter.
@@ -47,6 +51,23 @@ void DispatchEvent(Entity entity, Entity other, const char* method) {
 }
 
 } // namespace
+
+void SetScriptSourceCheck(std::function<bool()> check) { scriptSourceCheck = std::move(check); }
+
+void ReloadScripts() {
+    if (!scriptSourceCheck || !scriptSourceCheck()) return;
+    MonoSystem* scripts = gSystemManager ? GetSystem<MonoSystem>().get() : nullptr;
+    if (scripts)
+        for (const Entity entity : scripts->entities)
+            if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->SaveScriptState();
+    ScriptRuntime& runtime = ScriptRuntime::Instance();
+    runtime.UnloadScriptDomain();
+    runtime.LoadScriptAssemblies();
+    RegisterAllNativeCalls();
+    if (scripts)
+        for (const Entity entity : scripts->entities)
+            if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->InstantiateScripts();
+}
 
 void InvokeObjectList(const char* method) {
     if (const auto list = ScriptRuntime::Instance().FindScriptClass("GOList")) list->InvokeStatic(method);

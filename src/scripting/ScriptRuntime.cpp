@@ -14,10 +14,6 @@
 
 #include "core/Limits.h"
 #include "core/Log.h"
-#include "ecs/ECS.h"
-#include "scene/Component_Mono.h"
-#include "scripting/MonoSystem.h"
-#include "scripting/NativeRegistration.h"
 
 namespace {
 
@@ -109,21 +105,6 @@ void ScriptRuntime::StartRoot() {
     mono_config_parse(nullptr);
     rootDomain_ = mono_jit_init_version("KestruneMono", "v4.0.30319");
     if (!rootDomain_) AssertFail("Something wrong happened");
-}
-
-void ScriptRuntime::ReloadScripts() {
-    if (!sourceCheck_ || !sourceCheck_()) return;
-    // Every script component keeps its field values (and its started flag) across the reload.
-    MonoSystem* scripts = gSystemManager ? GetSystem<MonoSystem>().get() : nullptr;
-    if (scripts)
-        for (const Entity entity : scripts->entities)
-            if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->SaveScriptState();
-    UnloadScriptDomain();
-    LoadScriptAssemblies();
-    RegisterAllNativeCalls();
-    if (scripts)
-        for (const Entity entity : scripts->entities)
-            if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->InstantiateScripts();
 }
 
 void ScriptRuntime::LoadScriptAssemblies() {

@@ -1,9 +1,9 @@
 #pragma once
 // The embedded Mono runtime: the root domain, the script domain that holds the game's two assemblies
 // ("MonoGame/MonoGame.dll" and "MonoGame/MonoEngine.dll" under the working directory), and the
-// tables of their classes by simple name. Main thread only.
+// tables of their classes by simple name. Main thread only. What a reload of the scripts does around
+// the assemblies (script state, native calls) belongs to MonoSystem.
 #include <array>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,7 +12,6 @@
 #include <mono/metadata/assembly.h>
 
 #include "scripting/MonoClass.h"
-#include "scripting/MonoSource.h"
 
 // One loaded assembly and its classes by simple name (the first type definition of a name wins).
 class AssemblyRecord {
@@ -50,10 +49,6 @@ public:
     // Starts Mono's root domain (once per process). Fatal "Something wrong happened" when it fails.
     void StartRoot();
 
-    // Loads the game's assemblies into a fresh script domain and registers the native calls, keeping
-    // every script component's field values across the reload. Does nothing unless a C# source asset
-    // was loaded.
-    void ReloadScripts();
     // Creates the script domain when there is none, loads both assemblies and scans their classes.
     // Fatal "Cannot create script app domain." / "failed to load <path>".
     void LoadScriptAssemblies();
@@ -73,10 +68,6 @@ public:
     // The record stored under an assembly's stem ("MonoEngine", "MonoGame"), or null.
     const AssemblyRecord* Assembly(const std::string& stem) const;
 
-    // Replaces the test ReloadScripts makes for loaded C# sources (by default: some ".cs" asset of
-    // the game root is loaded).
-    void SetScriptSourceCheck(std::function<bool()> check) { sourceCheck_ = std::move(check); }
-
 private:
     ScriptRuntime() = default;
 
@@ -89,5 +80,4 @@ private:
     MonoDomain* scriptDomain_ = nullptr;
     // Walked in this order everywhere: MonoEngine first, then MonoGame.
     std::array<AssemblySlot, 2> assemblies_{{{"MonoEngine", nullptr}, {"MonoGame", nullptr}}};
-    std::function<bool()> sourceCheck_ = AnyScriptSourceLoaded;
 };

@@ -18,6 +18,7 @@
 #include "render/UIManager.h"
 #include "scripting/MonoSystem.h"
 #include "support/EcsFixture.h"
+#include "engine/Engine.h"
 
 namespace {
 

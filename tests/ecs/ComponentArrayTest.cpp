@@ -21,6 +21,7 @@
 #include "scene/Component_Rigidbody.h"
 #include "scene/Component_UI.h"
 #include "support/EcsFixture.h"
+#include "engine/Engine.h"
 
 using ComponentArrayTest = EcsTest;
 

@@ -4,6 +4,7 @@
 #include "ecs/Component_Transform.h"
 #include "ecs/TransformManager.h"
 #include "support/EcsFixture.h"
+#include "engine/Engine.h"
 
 TEST(Component_Transform, ConstructorValues) {
     Component_Transform t;

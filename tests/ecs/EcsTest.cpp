@@ -8,6 +8,7 @@
 #include "render/LightManager.h"
 #include "scene/Component_Light.h"
 #include "support/EcsFixture.h"
+#include "engine/Engine.h"
 
 using CoordinatorTest = EcsTest;
 

@@ -34,6 +34,7 @@
 #include "scene/Component_UI.h"
 #include "scripting/MonoSystem.h"
 #include "support/EcsFixture.h"
+#include "engine/Engine.h"
 
 namespace {
 

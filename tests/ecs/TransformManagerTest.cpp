@@ -8,6 +8,7 @@
 #include "ecs/Component_Transform.h"
 #include "ecs/TransformManager.h"
 #include "support/EcsFixture.h"
+#include "engine/Engine.h"
 
 namespace {
 

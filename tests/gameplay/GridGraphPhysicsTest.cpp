@@ -9,6 +9,7 @@
 #include "gameplay/GridGraph.h"
 #include "support/GridMapColliders.h"
 #include "PhysicsFixture.h"
+#include "engine/Engine.h"
 
 namespace {
 

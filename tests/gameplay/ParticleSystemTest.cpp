@@ -13,6 +13,7 @@
 #include "support/EcsFixture.h"
 #include "support/JsonText.h"
 #include "support/LogCapture.h"
+#include "engine/Engine.h"
 
 namespace {
 

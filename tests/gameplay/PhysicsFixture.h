@@ -7,6 +7,7 @@
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
 #include "support/EcsFixture.h"
+#include "engine/Engine.h"
 
 class PhysicsTest : public EcsTest {
 public:

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "PhysicsFixture.h"
+#include "engine/Engine.h"
 
 namespace {
 

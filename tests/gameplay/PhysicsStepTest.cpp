@@ -12,6 +12,7 @@
 
 #include "PhysicsFixture.h"
 #include "core/Clock.h"
+#include "engine/Engine.h"
 
 namespace {
 

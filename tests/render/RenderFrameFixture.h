@@ -20,6 +20,7 @@
 #include "core/Window.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "ecs/TransformManager.h"
 #include "render/Camera.h"
 #include "render/DebugLines.h"

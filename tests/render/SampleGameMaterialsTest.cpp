@@ -9,6 +9,8 @@
 #include <string>
 
 #include "assets/AssetRoots.h"
+#include "render/Material.h"
+#include "render/ShaderIOHandler.h"
 #include "support/AssetRootsLoad.h"
 #include "support/GameFolder.h"
 #include "support/GlContext.h"

@@ -12,6 +12,7 @@
 #include "core/Input.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "ecs/TransformManager.h"
 #include "render/EngineShaders.h"
 #include "render/UIManager.h"

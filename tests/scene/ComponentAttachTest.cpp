@@ -18,6 +18,7 @@
 #include "scene/Component_ReflectionProbe.h"
 #include "scene/Component_Rigidbody.h"
 #include "support/EcsFixture.h"
+#include "engine/Engine.h"
 
 namespace {
 

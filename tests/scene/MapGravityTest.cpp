@@ -3,6 +3,7 @@
 
 #include "PrefabFixture.h"
 #include "gameplay/PhysicsManager.h"
+#include "engine/Engine.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "scene/Component.h"
 #include "scene/PrefabInstantiation.h"
 #include "PrefabFixture.h"
+#include "engine/Engine.h"
 
 namespace {
 

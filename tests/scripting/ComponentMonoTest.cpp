@@ -2,6 +2,7 @@
 
 #include "ScriptEcsFixture.h"
 #include "scripting/ScriptFields.h"
+#include "engine/Engine.h"
 
 namespace {
 

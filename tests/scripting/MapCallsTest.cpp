@@ -8,6 +8,7 @@
 #include "SceneCallsFixture.h"
 #include "core/Json.h"
 #include "core/Limits.h"
+#include "engine/Engine.h"
 
 namespace {
 

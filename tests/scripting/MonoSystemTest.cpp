@@ -2,6 +2,7 @@
 
 #include "ScriptEcsFixture.h"
 #include "core/Log.h"
+#include "engine/Engine.h"
 
 int StaticInt(const std::string& className, const char* field) {
     const auto scriptClass = RequireClass(className);

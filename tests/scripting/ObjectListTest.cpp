@@ -5,6 +5,7 @@
 #include "scripting/NativeCall.h"
 #include "scripting/ScriptFields.h"
 #include "scripting/ScriptString.h"
+#include "engine/Engine.h"
 
 namespace {
 

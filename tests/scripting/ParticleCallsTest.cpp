@@ -10,6 +10,7 @@
 #include "core/Json.h"
 #include "gameplay/ParticleSystem.h"
 #include "scene/Component_Emitter.h"
+#include "engine/Engine.h"
 
 namespace {
 

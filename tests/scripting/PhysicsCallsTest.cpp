@@ -11,6 +11,7 @@
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
+#include "engine/Engine.h"
 
 namespace {
 

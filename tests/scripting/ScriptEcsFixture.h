@@ -9,6 +9,7 @@
 #include "scene/Component_Mono.h"
 #include "scripting/MonoSystem.h"
 #include "support/EcsFixture.h"
+#include "engine/Engine.h"
 
 class ScriptEcsTest : public EcsTest {
 protected:

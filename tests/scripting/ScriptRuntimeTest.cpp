@@ -6,6 +6,8 @@
 #include "assets/AssetRoots.h"
 #include "assets/AssetWrapper.h"
 #include "core/Log.h"
+#include "scripting/MonoSource.h"
+#include "scripting/MonoSystem.h"
 #include "scripting/ScriptFields.h"
 #include "support/TempDir.h"
 
@@ -119,7 +121,7 @@ TEST_F(ScriptRuntimeTest, LoadsTheGamesOwnAssemblies) {
     ScriptRuntime& runtime = ScriptRuntime::Instance();
     const std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(ENGINE_GAME_DIR);
-    runtime.ReloadScripts();
+    ReloadScripts();
     std::filesystem::current_path(previous);
     EXPECT_TRUE(runtime.FindScriptClass("MapComponent"));
     EXPECT_TRUE(runtime.FindScriptClass("GOList"));
@@ -131,14 +133,14 @@ TEST_F(ScriptRuntimeTest, LoadsTheGamesOwnAssemblies) {
 TEST(ScriptRuntimeSources, OnlyALoadedCSharpSourceAssetLoadsTheAssemblies) {
     ScriptRuntime& runtime = ScriptRuntime::Instance();
     runtime.UnloadScriptDomain();
-    runtime.SetScriptSourceCheck(AnyScriptSourceLoaded);
+    SetScriptSourceCheck(AnyScriptSourceLoaded);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(TestAssemblyDir());
     auto& sources = GameAssetManager.Store<AssetTypes::MonoSource>().assets;
     ASSERT_TRUE(sources.empty());
 
     // No ".cs" asset: no script domain, no classes, nothing registered.
-    runtime.ReloadScripts();
+    ReloadScripts();
     EXPECT_EQ(runtime.ScriptDomain(), nullptr);
     EXPECT_FALSE(runtime.FindScriptClass("GOList"));
     EXPECT_FALSE(runtime.FindScriptClass("Transform"));
@@ -148,7 +150,7 @@ TEST(ScriptRuntimeSources, OnlyALoadedCSharpSourceAssetLoadsTheAssemblies) {
     const MonoSource source = MonoSourceIOHandler().Load("missing.cs", "missing.cs", Json::Value());
     EXPECT_TRUE(source.loaded);
     sources.push_back(std::make_shared<Wrapper>("Game Assets", "Scripts/Player.cs", source, 0));
-    runtime.ReloadScripts();
+    ReloadScripts();
     sources.clear();
     std::filesystem::current_path(previous);
     EXPECT_NE(runtime.ScriptDomain(), nullptr);

@@ -5,6 +5,7 @@
 
 #include "SceneCallsFixture.h"
 #include "core/Limits.h"
+#include "engine/Engine.h"
 
 namespace {
 

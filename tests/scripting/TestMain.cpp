@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestSupport.h"
+#include "scripting/MonoSystem.h"
 #include "scripting/ScriptString.h"
 
 void LoadTestScripts(const std::string& folder) {
-    ScriptRuntime& runtime = ScriptRuntime::Instance();
-    runtime.SetScriptSourceCheck([] { return true; });
+    SetScriptSourceCheck([] { return true; });
     const std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(folder);
-    runtime.ReloadScripts();
+    ReloadScripts();
     std::filesystem::current_path(previous);
 }
 

@@ -6,6 +6,7 @@
 
 #include "ScriptEcsFixture.h"
 #include "scripting/ScriptString.h"
+#include "engine/Engine.h"
 
 namespace {
 

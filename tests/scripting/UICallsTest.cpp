@@ -15,6 +15,7 @@
 #include "render/RenderAssets.h"
 #include "scene/Component_UI.h"
 #include "scripting/ScriptString.h"
+#include "engine/Engine.h"
 
 namespace {
 

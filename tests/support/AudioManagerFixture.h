@@ -9,6 +9,7 @@
 
 #include "assets/AssetWrapper.h"
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "gameplay/AudioIOHandler.h"
 #include "gameplay/AudioManager.h"
 #include "support/AudioMeter.h"

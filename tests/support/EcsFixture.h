@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "support/TempDir.h"
 
 class EcsTest : public ::testing::Test {

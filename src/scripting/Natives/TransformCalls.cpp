@@ -5,6 +5,7 @@
 #include <mono/metadata/object.h>
 
 #include "ecs/Component_Transform.h"
+#include "ecs/EntityRef.h"
 #include "ecs/TransformManager.h"
 #include "scene/EntityTransform.h"
 #include "scene/Maps.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-TransformManager& Transforms() { return *SystemHandles.transformManager; }
+TransformManager& Transforms() { return *FindSystem<TransformManager>(); }
 
 Component_Transform* FindTransform(Entity entity) { return FindForScript<Component_Transform>(entity); }
 
@@ -125,9 +126,9 @@ void Internal_Destroy(Entity entity) {
 Entity SpawnPrefab(const Corvath::AssetPointer<AssetTypes::Prefab>& prefab) {
     const Entity root = Instantiate(prefab, true);
     if (root == NoEntity) return NoEntity;
-    const std::uint32_t generation = ECS::Entities().Generation(root);
+    const EntityRef spawned = EntityRef::To(root);
     RunDeferredMapReload();
-    return IsLivingEntity(root) && ECS::Entities().Generation(root) == generation ? root : NoEntity;
+    return spawned.IsLiving() ? root : NoEntity;
 }
 
 // With a parent: the parent must be NoEntity (the root stays unparented) or a living entity with a

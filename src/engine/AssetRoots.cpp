@@ -1,5 +1,15 @@
 #include "assets/AssetRoots.h"
 
+#include "gameplay/AnimationDiagram.h"
+#include "gameplay/AnimationSet.h"
+#include "gameplay/AudioBankIOHandler.h"
+#include "gameplay/AudioIOHandler.h"
+#include "gameplay/QuorvelDiagram.h"
+#include "render/Material.h"
+#include "render/ShaderIOHandler.h"
+#include "scene/PrefabIOHandler.h"
+#include "scripting/MonoSource.h"
+
 // Defined together so that the engine root is destroyed before the game root.
 GameAssetManagerType GameAssetManager;
 EngineAssetManagerType EngineAssetManager;
