@@ -28,6 +28,8 @@ void LoadRendererShaders() { BindEngineShaders(RendererShaderTable, RendererShad
 
 void InitUIResources() { InitUIResources(RootLookups()); }
 
+void LoadPostEffectTextures() { LoadPostEffectTextures(RootLookups().engineTexture); }
+
 void LoadUIAssets() { LoadUIAssets(RootLookups()); }
 
 void InitRenderer(int framebufferWidth, int framebufferHeight) {
