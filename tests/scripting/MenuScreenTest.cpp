@@ -67,6 +67,11 @@ protected:
         SceneViewCamera.reset();
         ReleaseAssetStores();
         Dialogues.clear();
+        MapSettingsFromJson(Json::Value());
+        CurrentMap = Corvath::AssetUUID{0};
+        CurrentMapName.clear();
+        CurrentMapIndex = -1;
+        MapChangeRequest.clear();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         std::filesystem::current_path(previous_);
     }
