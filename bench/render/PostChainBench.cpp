@@ -9,6 +9,7 @@
 #include "assets/AssetRoots.h"
 #include "core/Window.h"
 #include "ecs/ECS.h"
+#include "engine/Engine.h"
 #include "render/Camera.h"
 #include "render/EngineShaders.h"
 #include "render/PassBinding.h"

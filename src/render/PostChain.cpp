@@ -32,17 +32,6 @@ GLuint TextureName(const Corvath::AssetPointer<Texture>& handle) {
     return texture != nullptr ? texture->textureId : 0;
 }
 
-void LoadPostEffectTextures(const std::function<Corvath::AssetUUID(const std::string&)>& findEngineTexture) {
-    const std::pair<Corvath::AssetPointer<Texture>*, const char*> slots[] = {
-        {&PostEffectTextures.vignette, "Textures/vignette.png"},
-        {&PostEffectTextures.rampTextureFaded, "Textures/ramp_texture_faded.png"},
-        {&PostEffectTextures.lensDirt, "Textures/LensDirt.png"},
-        {&PostEffectTextures.droplet, "Textures/droplet.png"},
-    };
-    for (const auto& [slot, path] : slots)
-        if (!slot->IsBound()) RebindByName(*slot, findEngineTexture, path);
-}
-
 namespace {
 
 int Width() { return FramebufferSize.width; }

@@ -36,4 +36,3 @@ void InitRenderer(int framebufferWidth, int framebufferHeight) {
     InitRenderer(framebufferWidth, framebufferHeight, RootLookups().engineTexture);
 }
 
-void LoadPostEffectTextures() { LoadPostEffectTextures(RootLookups().engineTexture); }
