@@ -9,13 +9,13 @@
 #include "core/Clock.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "ecs/EntityRef.h"
 #include "ecs/TransformManager.h"
 #include "gameplay/PhysicsManager.h"
 #include "gameplay/PhysicsShapes.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
-#include "scripting/MonoSystem.h"
 
 namespace {
 
@@ -741,33 +741,27 @@ void PhysicsManager::DispatchEvents() {
     // A script may destroy entities (a map reload destroys them all) or create new ones that take
     // freed ids: a pair is delivered only while both of its entities are the ones the step saw.
     struct Pending {
-        EntityPair pair;
-        std::uint32_t firstGeneration, secondGeneration;
+        EntityRef first, second;
     };
-    using Deliver = void (MonoSystem::*)(Entity, Entity);
-    const std::pair<EntityPairSet*, Deliver> batches[] = {{&enterEvents, &MonoSystem::OnTriggerEnter},
-                                                          {&stayEvents, &MonoSystem::OnTriggerUpdate},
-                                                          {&exitEvents, &MonoSystem::OnTriggerExit},
-                                                          {&collisionEvents, &MonoSystem::OnCollision}};
+    const std::pair<EntityPairSet*, PhysicsEvent> batches[] = {{&enterEvents, PhysicsEvent::TriggerEnter},
+                                                               {&stayEvents, PhysicsEvent::TriggerStay},
+                                                               {&exitEvents, PhysicsEvent::TriggerExit},
+                                                               {&collisionEvents, PhysicsEvent::Collision}};
     if (!gEntityManager) return;
-    const EntityManager& entities = *gEntityManager;
     std::vector<Pending> pending[4];
     for (int k = 0; k < 4; ++k) {
         for (const EntityPair& pair : *batches[k].first)
-            pending[k].push_back({pair, entities.Generation(pair.first), entities.Generation(pair.second)});
+            pending[k].push_back({EntityRef::To(pair.first), EntityRef::To(pair.second)});
         batches[k].first->clear();
     }
-    if (!scripts_) return;
-    const auto same = [](Entity e, std::uint32_t generation) {
-        return IsLivingEntity(e) && ECS::Entities().Generation(e) == generation;
-    };
+    if (!deliverEvent) return;
     for (int k = 0; k < 4; ++k) {
-        const Deliver deliver = batches[k].second;
+        const PhysicsEvent event = batches[k].second;
         for (const Pending& p : pending[k]) {
-            if (!same(p.pair.first, p.firstGeneration) || !same(p.pair.second, p.secondGeneration)) continue;
-            ((*scripts_).*deliver)(p.pair.first, p.pair.second);
-            if (!same(p.pair.first, p.firstGeneration) || !same(p.pair.second, p.secondGeneration)) continue;
-            ((*scripts_).*deliver)(p.pair.second, p.pair.first);
+            if (!p.first.IsLiving() || !p.second.IsLiving()) continue;
+            deliverEvent(event, p.first.id, p.second.id);
+            if (!p.first.IsLiving() || !p.second.IsLiving()) continue;
+            deliverEvent(event, p.second.id, p.first.id);
         }
     }
 }
