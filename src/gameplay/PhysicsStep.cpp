@@ -124,6 +124,8 @@ struct PhysicsManager::StepShapes {
     // collider that drifts further or changes size has its pairs found again. They last from step
     // to step while the lists hold the same colliders with the same activity.
     std::vector<PassKey> keys, fresh, merged;
+    // The places in `reach` of each candidate pair's colliders, outer first.
+    std::vector<std::array<std::uint32_t, 2>> slots;
     bool candidatesFound = false;
     // Where each listed collider stood when its bounds were swept, its extents then and how far
     // it may drift; `included` when it has bounds. Indexed by kind.
@@ -429,6 +431,31 @@ void SortUnique(std::vector<PassKey>& keys, std::vector<PassKey>& scratch) {
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
+// The collider of the list that a key names, outer (first) or inner.
+struct KeySides {
+    std::uint32_t outerKind, i, innerKind, j;
+};
+// The outer list of each section, and the inner list of each section and inner list
+// (section * 2 + inner).
+constexpr std::uint8_t OuterKinds[] = {Kind::DynamicCircle, Kind::DynamicCircle, Kind::DynamicBox, Kind::DynamicCircle,
+                                       Kind::DynamicBox};
+constexpr std::uint8_t InnerKinds[] = {Kind::StaticCircle,  Kind::StaticCircle, Kind::StaticBox,  Kind::StaticBox,
+                                       Kind::StaticCircle,  Kind::StaticBox,    Kind::DynamicCircle, Kind::DynamicBox,
+                                       Kind::DynamicBox,    Kind::DynamicBox};
+
+KeySides Sides(PassKey key) {
+    return {OuterKinds[key >> 27], (key >> 14) & IndexMask, InnerKinds[(key >> 27) * 2 + ((key >> 13) & 1u)],
+            key & IndexMask};
+}
+
+void PlaceSlots(StepShapes& s) {
+    s.slots.resize(s.keys.size());
+    for (std::size_t k = 0; k < s.keys.size(); ++k) {
+        const KeySides sides = Sides(s.keys[k]);
+        s.slots[k] = {s.reachStart[sides.outerKind] + sides.i, s.reachStart[sides.innerKind] + sides.j};
+    }
+}
+
 // Finds the candidate pairs: the pairs whose widened bounds meet (a sweep along x) and the pairs
 // in contact, as keys in the order of the full test of every pair.
 void FindCandidates(StepShapes& s) {
@@ -458,24 +485,8 @@ void FindCandidates(StepShapes& s) {
     AddPartnerKeys(s.dynamicCircles, Kind::DynamicCircle, s);
     AddPartnerKeys(s.dynamicBoxes, Kind::DynamicBox, s);
     SortUnique(keys, s.merged);
+    PlaceSlots(s);
     s.candidatesFound = true;
-}
-
-// The collider of the list that a key names, outer (first) or inner.
-struct KeySides {
-    std::uint32_t outerKind, i, innerKind, j;
-};
-// The outer list of each section, and the inner list of each section and inner list
-// (section * 2 + inner).
-constexpr std::uint8_t OuterKinds[] = {Kind::DynamicCircle, Kind::DynamicCircle, Kind::DynamicBox, Kind::DynamicCircle,
-                                       Kind::DynamicBox};
-constexpr std::uint8_t InnerKinds[] = {Kind::StaticCircle,  Kind::StaticCircle, Kind::StaticBox,  Kind::StaticBox,
-                                       Kind::StaticCircle,  Kind::StaticBox,    Kind::DynamicCircle, Kind::DynamicBox,
-                                       Kind::DynamicBox,    Kind::DynamicBox};
-
-KeySides Sides(PassKey key) {
-    return {OuterKinds[key >> 27], (key >> 14) & IndexMask, InnerKinds[(key >> 27) * 2 + ((key >> 13) & 1u)],
-            key & IndexMask};
 }
 
 const Component_Collider& ColliderAt(const StepShapes& s, std::uint32_t kind, std::size_t i) {
@@ -525,6 +536,7 @@ void RefindDrifters(StepShapes& s) {
     s.merged.clear();
     std::merge(s.keys.begin(), s.keys.end(), s.fresh.begin(), s.fresh.end(), std::back_inserter(s.merged));
     s.keys.swap(s.merged);
+    PlaceSlots(s);
     for (const auto& [kind, i] : s.drifters) s.drifted[kind][i] = 0;
 }
 
@@ -670,11 +682,11 @@ void PhysicsManager::TestCandidatePairs(StepShapes& shapes) {
 
     RefreshCandidates(shapes);
 
-    for (const PassKey key : shapes.keys) {
-        const KeySides sides = Sides(key);
-        const StepShapes::Reach& a = shapes.reach[shapes.reachStart[sides.outerKind] + sides.i];
-        const StepShapes::Reach& b = shapes.reach[shapes.reachStart[sides.innerKind] + sides.j];
+    for (std::size_t k = 0; k < shapes.keys.size(); ++k) {
+        const StepShapes::Reach& a = shapes.reach[shapes.slots[k][0]];
+        const StepShapes::Reach& b = shapes.reach[shapes.slots[k][1]];
         if (!a.trigger && !b.trigger && !Meet(a, b)) continue;
+        const PassKey key = shapes.keys[k];
         const std::uint32_t section = key >> 27;
         const std::size_t i = (key >> 14) & IndexMask, j = key & IndexMask;
         const bool second = ((key >> 13) & 1u) != 0;
