@@ -385,6 +385,8 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     EXPECT_EQ(Starting(lines, "start "), starts) << game.OutputText();
     EXPECT_EQ(Starting(lines, "press "), (std::vector<std::string>{"press Play", "press Back", "press Quit"}));
     EXPECT_EQ(Starting(lines, "player moved").size(), 2u);
+    EXPECT_EQ(Starting(lines, "crystal woken").size(), 1u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "entity Emblem spinner 25 turned"), lines.end());
     const std::vector<std::string> walker = Starting(lines, "walker arrived after a path of ");
     ASSERT_EQ(walker.size(), 1u);
     EXPECT_GT(std::stoi(walker[0].substr(std::string("walker arrived after a path of ").size())), 5);

@@ -111,8 +111,6 @@ public class Autopilot : Template
                 Say("crystal woken");
             }
         }
-        if (player != GameObject.None && seen % 30 == 0)
-            Say("debug player " + new Transform(player).position.x + " " + new Transform(player).position.y);
         if (gems != GemCounter.collected)
         {
             gems = GemCounter.collected;
