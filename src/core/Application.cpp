@@ -13,12 +13,21 @@
 #include "gameplay/AudioManager.h"
 #include "render/DirectionalLight.h"
 #include "render/DebugLines.h"
+#include "render/LightManager.h"
 #include "render/RenderTarget.h"
 #include "render/ShadowMap.h"
 #include "render/UIResources.h"
+#include "scene/Maps.h"
 #include "scripting/ScriptRuntime.h"
 
 namespace {
+
+// A map load ends by rebuilding the light lists for the map's lights.
+void ConnectLightsToMapLoads() {
+    MapHooks.rebuildLights = [] {
+        if (SystemHandles.lightManager) SystemHandles.lightManager->RebuildLights();
+    };
+}
 
 // Runs one shutdown step; a step that fails does not stop the ones after it.
 template <class Fn>
@@ -76,6 +85,7 @@ int RunGame(const GameStateTable& table) {
     ResetInput();
     SelectStateCallbacks(table);
     InitECS();
+    ConnectLightsToMapLoads();
     RunGameStateLoop(table);
     Teardown();
     return 0;

@@ -68,6 +68,9 @@ inline constexpr int ShaderInfoLogBytes = 1024;     // compile and link logs are
 // Shadow maps: side lengths in texels.
 inline constexpr int DirectionalShadowMapSize = 1024;  // the main directional light's 2D depth map
 inline constexpr int OmniShadowMapSize = 128;          // each face of a point or spot light's depth cube map
+// The cube shadow map of shadow slot s is bound on texture unit OmniShadowFirstUnit + s, for the
+// slots below ShaderShadowTextures: units 14..29 of the 32 a fragment shader has.
+inline constexpr int OmniShadowFirstUnit = 14;
 
 // Textures: images wider or taller than this are refused before decoding (bounds decoder memory).
 inline constexpr int MaxTextureSize = 16384;

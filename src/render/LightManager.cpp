@@ -1,19 +1,163 @@
 #include "render/LightManager.h"
 
+#include <limits>
+
+#include "core/Json.h"
+#include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "ecs/TransformManager.h"
+#include "render/Camera.h"
+#include "render/LightLists.h"
+#include "render/ShadowMap.h"
 #include "scene/Component_Light.h"
+
+namespace {
+
+// The placeholder values lights are built with; UpdateLights overwrites all but the shadow
+// projection and the far plane.
+constexpr PointLightDef kSpotPlaceholder{128, 128, 0.01f, 100.0f, {1.0f, 1.0f, 1.0f}, 0.0f, 2.0f,
+                                         {0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 0.0f, 6.0f};
+constexpr PointLightDef kPointPlaceholder{256, 256, 0.01f, 100.0f, {0.0f, 0.0f, 1.0f}, 0.0f, 1.0f,
+                                          {1.0f, 2.0f, 0.0f}, 0.3f, 0.2f, 0.1f, 6.0f};
+
+struct VolumetricField {
+    float Component_Light::*component;
+    float PointLight::*light;
+};
+constexpr VolumetricField kVolumetricFields[] = {
+    {&Component_Light::VolumetricIntensity, &PointLight::volumetricIntensity},
+    {&Component_Light::VolumetricShadowIntensity, &PointLight::volumetricShadowIntensity},
+    {&Component_Light::VolumetricConeAngle, &PointLight::volumetricConeAngle},
+    {&Component_Light::VolumetricPhi, &PointLight::volumetricPhi},
+    {&Component_Light::VolumetricTau, &PointLight::volumetricTau},
+    {&Component_Light::VolumetricNoiseIntensity, &PointLight::volumetricNoiseIntensity},
+    {&Component_Light::VolumetricSample, &PointLight::volumetricSample},
+    {&Component_Light::VolumetricCutOff, &PointLight::volumetricCutOff},
+    {&Component_Light::VolumetricOuterCutOff, &PointLight::volumetricOuterCutOff},
+};
+
+// The light built for `entity` at list position `index`, or null when the index names no such
+// light (out of range, or built for another entity).
+template <class LightList>
+typename LightList::value_type::element_type* LightBuiltFor(const LightList& list, const std::vector<Entity>& owners,
+                                                             int index, Entity entity) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size() || owners.size() != list.size()) return nullptr;
+    const auto i = static_cast<std::size_t>(index);
+    return owners[i] == entity ? list[i].get() : nullptr;
+}
+
+void CopyValues(const Component_Light& component, PointLight& light) {
+    light.colour = component.Colour;
+    light.constant = component.Constant;
+    light.linear = component.Linear;
+    light.exponent = component.Exponent;
+    light.diffuseIntensity = component.Intensity;
+    light.distance = component.distance;
+    for (const VolumetricField& f : kVolumetricFields) light.*f.light = component.*f.component;
+}
+
+// The signed distance of view-space point p beyond the plane, measured along the plane's
+// normalised normal through its axis intercept; a plane that does not cross the axis is never
+// beyond.
+float DistanceBeyond(const Vector4& plane, const Vector3& normal, const Vector3& p, bool horizontal) {
+    const float along = horizontal ? plane.x : plane.y;
+    if (along == 0.0f) return -std::numeric_limits<float>::infinity();
+    return Dot(normal, p) + (plane.w / along) * (horizontal ? normal.x : normal.y);
+}
+
+} // namespace
 
 void LightManager::Init() {
     System_Base::Init();
-    lightArray = &ECS::Components().GetArray<Component_Light>().Slot(0);
+    lightComponents = &ECS::Components().GetArray<Component_Light>();
 }
 
-void LightManager::CountLights() { lightCount = ECS::Components().GetArray<Component_Light>().Size(); }
+void LightManager::RebuildLights() {
+    SpotLightList.clear();
+    PointLightList.clear();
+    spotOwners_.clear();
+    pointOwners_.clear();
+    unsigned shadowMaps = 0;
+    for (const Entity entity : entities) {
+        Component_Light& component = GetComponent<Component_Light>(entity);
+        if (component.lightType == LightTypeSpot) {
+            SpotLightList.push_back(std::make_shared<SpotLight>(kSpotPlaceholder));
+            spotOwners_.push_back(entity);
+            component.lightIndex = static_cast<int>(SpotLightList.size()) - 1;
+        } else if (component.lightType == LightTypePoint) {
+            PointLightList.push_back(std::make_shared<PointLight>(kPointPlaceholder));
+            pointOwners_.push_back(entity);
+            component.lightIndex = static_cast<int>(PointLightList.size()) - 1;
+        }
+        if (component.dynamic) shadowMaps += component.lightType == LightTypePoint ? 2 : 1;
+    }
+    DestroyOmniShadowMaps();
+    if (shadowMaps >= 1) CreateOmniShadowMaps(shadowMaps);
+}
 
-void LightManager::TestVisibility(Component_Light&, const Camera&) {}
+void LightManager::UpdateLights() {
+    std::int32_t nextSlot = 0;
+    for (const Entity entity : entities) {
+        Component_Light& component = GetComponent<Component_Light>(entity);
+        PointLight* light = nullptr;
+        SpotLight* spot = nullptr;
+        if (component.lightType == LightTypePoint) {
+            light = LightBuiltFor(PointLightList, pointOwners_, component.lightIndex, entity);
+        } else if (component.lightType == LightTypeSpot) {
+            spot = LightBuiltFor(SpotLightList, spotOwners_, component.lightIndex, entity);
+            light = spot;
+        }
+        if (light == nullptr) continue;
 
-void LightManager::RebuildLights() {}
+        light->culled = component.culled;
+        light->castsShadow = component.dynamic;
+        const std::int32_t slot = component.dynamic ? nextSlot : -1;
+        light->shadowSlot = slot;
+        component.shadowSlot = slot;
+        CopyValues(component, *light);
+        Component_Transform& transform = *component.transform;
+        const Matrix4 world = transformManager_->GetWorldMatrix(transform);
+        light->position = {world[12], world[13], world[14]};
+        if (spot != nullptr) {
+            spot->edge = component.Edge;
+            spot->procEdge = component.ProcEdge;
+            spot->rotation = transform.rotation;
+        }
+        if (component.dynamic) ++nextSlot;
+    }
+}
 
-void LightManager::UpdateLights() {}
+void LightManager::TestVisibility(Component_Light& light, const Camera& camera) {
+    const Entity entity = light.owner;
+    if (!IsActive(entity) || light.transform == nullptr) return;
+    const Matrix4 world = transformManager_->GetWorldMatrix(*light.transform);
+    const Matrix4 toView = Matrix4::Multiply(camera.view, world);
+    const Vector3 p{toView[12], toView[13], toView[14]};
+    const float radius = light.distance;
+    bool culled = false;
+    for (const int plane : {PlaneLeft, PlaneRight, PlaneBottom, PlaneTop}) {
+        const bool horizontal = plane == PlaneLeft || plane == PlaneRight;
+        if (radius <= DistanceBeyond(camera.frustumPlanes[plane], camera.planeNormals[plane], p, horizontal))
+            culled = true;
+    }
+    light.culled = culled;
+}
 
-void LightManager::RequestShadowRefresh() {}
+void LightManager::CountLights() { lightCount = lightComponents != nullptr ? lightComponents->Size() : 0; }
+
+Component_Light& LightManager::Light(std::uint32_t i) const { return lightComponents->Slot(i); }
+
+void LightManager::RequestShadowRefresh() {
+    for (const std::shared_ptr<PointLight>& light : PointLightList) light->shadowPending = true;
+    for (const std::shared_ptr<SpotLight>& light : SpotLightList) light->shadowPending = true;
+}
+
+std::vector<Entity> LightManager::GetLightEntities() const { return {entities.begin(), entities.end()}; }
+
+void LightManager::Serialize(Entity entity, Json::Value& object) const {
+    const Component_Light* light = TryGetComponent<Component_Light>(entity);
+    if (light == nullptr) return;
+    object["Colour"] = WriteVector3(light->Colour);
+    object["lightType"] = light->lightType;
+    for (const Component_Light::FloatKey& f : Component_Light::FloatKeys) object[f.key] = light->*f.member;
+}

@@ -30,7 +30,7 @@ void SetSceneLighting(const Shader& shader) {
     UploadDirectionalLight(shader);
     UploadPointLights(shader);
     UploadSpotLights(shader);
-    SetShadowTextureUnits(shader, OmniShadowFirstUnit);
+    SetShadowTextureUnits(shader);
 }
 
 void BindDirectionalShadow(const Shader& shader) {
@@ -71,7 +71,7 @@ void VolumetricPass() {
     if (ActiveCamera) SetUniformVec3Checked(u.eyePosition, ActiveCamera->position);
     UploadPointLights(*shader);
     UploadSpotLights(*shader);
-    SetShadowTextureUnits(*shader, OmniShadowFirstUnit);
+    SetShadowTextureUnits(*shader);
     if (MainDirectionalLight) {
         SetUniformMat4(u.directionalLightProjMatrice, MainDirectionalLight->projection);
         SetUniformMat4(u.directionalLightViewMatrice,

@@ -24,9 +24,10 @@ inline void BindSampler(std::int32_t location, int unit, GLuint texture) {
     glUniform1i(location, unit);
 }
 
-// "shadowTexture[i]" = first + i for every i: the omni shadow maps' units.
-inline void SetShadowTextureUnits(const Shader& shader, int first) {
-    for (int i = 0; i < Limits::ShaderShadowTextures; ++i) glUniform1i(shader.Uniforms().shadowTexture[i], first + i);
+// "shadowTexture[i]" = Limits::OmniShadowFirstUnit + i for every i: the omni shadow maps' units.
+inline void SetShadowTextureUnits(const Shader& shader) {
+    for (int i = 0; i < Limits::ShaderShadowTextures; ++i)
+        glUniform1i(shader.Uniforms().shadowTexture[i], Limits::OmniShadowFirstUnit + i);
 }
 
 // A uniform outside the vocabulary, looked up by name in the current program; -1 when absent.
@@ -36,9 +37,6 @@ inline std::int32_t FindUniform(const Shader& shader, const char* name) {
 
 // Plain 4x4 upload (no finiteness test).
 inline void SetUniformMat4(std::int32_t location, const Matrix4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
-
-// Where the omni shadow maps are read: unit OmniShadowFirstUnit + shadow slot.
-inline constexpr int OmniShadowFirstUnit = 14;
 
 // Makes the engine shader's program current; null (and nothing changed) when it is not compiled.
 inline const Shader* UseEngineShader(const ShaderHandle& handle) {

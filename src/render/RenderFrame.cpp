@@ -11,6 +11,7 @@
 #include "render/ReflectionSystem.h"
 #include "render/RenderManager.h"
 #include "render/RenderTarget.h"
+#include "render/ShadowPass.h"
 #include "render/UIManager.h"
 #include "scene/Component_Light.h"
 
@@ -25,19 +26,19 @@ constexpr float RecountSeconds = 0.5f;
 // Steps 2 to 4: lights of inactive entities culled; every 0.5 s the lights are tested against the
 // view and counted by kind, and the lists rebuilt when a count changed; then the lights updated.
 void UpkeepLights(LightManager& lights) {
-    for (std::uint64_t i = 0; i < lights.lightCount; ++i) {
-        Component_Light& light = lights.lightArray[i];
+    for (std::uint32_t i = 0; i < lights.lightCount; ++i) {
+        Component_Light& light = lights.Light(i);
         if (!lights.IsActive(light.owner)) light.culled = true;
     }
     LightRecountTimer += DeltaTime;
     if (LightRecountTimer > RecountSeconds) {
         PointLightCount = 0;
         SpotLightCount = 0;
-        for (std::uint64_t i = 0; i < lights.lightCount; ++i) {
-            Component_Light& light = lights.lightArray[i];
+        for (std::uint32_t i = 0; i < lights.lightCount; ++i) {
+            Component_Light& light = lights.Light(i);
             if (ActiveCamera) lights.TestVisibility(light, *ActiveCamera);
-            if (light.lightType == 1) ++PointLightCount;
-            if (light.lightType == 2) ++SpotLightCount;
+            if (light.lightType == LightTypePoint) ++PointLightCount;
+            if (light.lightType == LightTypeSpot) ++SpotLightCount;
         }
         if (PointLightCount != LastPointLightCount || SpotLightCount != LastSpotLightCount) {
             LastPointLightCount = PointLightCount;
@@ -169,7 +170,7 @@ void RenderFrame() {
     probes.CountProbes();
     UpkeepLights(lights);
     UpkeepProbes(probes);
-    renderer.ShadowPass();
+    ShadowPass();
     RenderHighlightStep();
     RenderPlanarReflectionStep();
     RenderGeometryStep();

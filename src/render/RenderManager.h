@@ -49,7 +49,6 @@ public:
     void DrawRendererForward(Component_ModelRenderer& renderer, bool planarOnly, const Shader& shader);
 
     // The passes over the renderers (the frame driver binds their targets first).
-    void ShadowPass();
     void HighlightPass();
     void PlanarReflectionPass();
     void GeometryPass();

@@ -10,16 +10,22 @@
 // info log is printed as a warning on standard error (never to the log file).
 //
 // Moved, never copied: a move takes the program, the sources and the active uniforms.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/GlName.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "render/UniformLocations.h"
+
+class DirectionalLight;
+class PointLight;
+class SpotLight;
 
 struct ActiveUniform {
     std::uint32_t type = 0;    // as glGetActiveUniform reports it (GL_FLOAT, GL_SAMPLER_2D, ...)
@@ -44,6 +50,18 @@ public:
 
     // Makes the program current; false (and nothing changed) for an absent shader.
     bool Use() const;
+
+    // Light uploads to this shader's light uniforms; the program must be current.
+    // The four "directionalLight." uniforms from `light`, whose direction (and lastAngles) are
+    // brought up to date from its angles first.
+    void SetDirectionalLight(DirectionalLight& light) const;
+    // "pointLightCount" := min(count, list size, Limits::ShaderPointLights), then each of those
+    // lights. A light's shadow map is bound on unit Limits::OmniShadowFirstUnit + slot and its
+    // "shadowID" is its slot only when that slot has a map in OmniShadowMapPool and a sampler in
+    // "shadowTexture[]"; otherwise "shadowID" is -1 and nothing is bound.
+    void SetPointLights(std::vector<std::shared_ptr<PointLight>> lights, std::size_t count) const;
+    // The same for "spotLightCount" (at most Limits::ShaderSpotLights) and the spot lights.
+    void SetSpotLights(std::vector<std::shared_ptr<SpotLight>> lights, std::size_t count) const;
 
     std::uint32_t Program() const { return program_; }
     const UniformLocations& Uniforms() const { return uniforms_; }

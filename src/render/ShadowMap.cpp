@@ -17,6 +17,23 @@ void AllocateDepthImage(GLenum target, int width, int height) {
     glTexImage2D(target, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
 }
 
+// Fills the bound framebuffer's depth with 1 (the farthest depth), whatever the depth mask,
+// scissor test and clear depth were; they are restored afterwards.
+void ClearBoundDepthToFarthest() {
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    GLfloat clearDepth = 1.0f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(clearDepth);
+    glDepthMask(depthMask);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
 bool BoundFramebufferComplete() {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
@@ -75,7 +92,10 @@ bool OmniShadowMap::Init(int mapWidth, int mapHeight) {
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, texture, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    return BoundFramebufferComplete();
+    const bool complete = BoundFramebufferComplete();
+    // Until the shadow pass draws into it, the map hides nothing.
+    if (complete) ClearBoundDepthToFarthest();
+    return complete;
 }
 
 void OmniShadowMap::Read(GLenum textureUnit) const {

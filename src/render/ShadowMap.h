@@ -47,8 +47,8 @@ protected:
 class OmniShadowMap : public ShadowMap {
 public:
     // Makes the framebuffer and a depth cube map of width x height faces, clamped to the edge, with
-    // the whole cube attached as a layered depth image. Leaves the framebuffer bound (draw and read).
-    // True when it is complete.
+    // the whole cube attached as a layered depth image, every face cleared to depth 1 (no shadow).
+    // Leaves the framebuffer bound (draw and read). True when it is complete.
     bool Init(int width, int height) override;
     // As ShadowMap::Read, binding the cube map.
     void Read(GLenum textureUnit) const override;

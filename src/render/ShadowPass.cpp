@@ -1,15 +1,192 @@
-// The shadow pass: the depth of the shadow-casting renderers into the main directional light's
-// shadow map and into the cube maps of the point and spot lights.
+#include "render/ShadowPass.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include "core/Clock.h"
+#include "core/Limits.h"
+#include "ecs/Component_Transform.h"
+#include "ecs/ECS.h"
+#include "ecs/TransformManager.h"
 #include "render/DirectionalLight.h"
+#include "render/EngineShaders.h"
+#include "render/LightLists.h"
+#include "render/Material.h"
 #include "render/PassRecord.h"
 #include "render/RenderManager.h"
+#include "render/ShadowMap.h"
+#include "render/SpriteFrame.h"
+#include "render/Uploadable.h"
+#include "scene/Component_Material.h"
+#include "scene/Component_ModelRenderer.h"
+#include "scene/EntityTransform.h"
 
-void RenderManager::ShadowPass() {
-    glDisable(GL_CULL_FACE);
-    if (!MainDirectionalLight || !MainDirectionalLight->GetShadowMap()) return;
-    const ShadowMap& map = *MainDirectionalLight->GetShadowMap();
+std::int32_t OmniShadowCursor = 0;
+float SpotShadowTimer = 0.0f;
+
+namespace {
+
+ECS::ComponentArray<Component_ModelRenderer>& Renderers() {
+    return ECS::Components().GetArray<Component_ModelRenderer>();
+}
+
+bool DrawnByRenderManager(Entity entity) {
+    const RenderManager* renderManager = FindSystem<RenderManager>();
+    return renderManager != nullptr && renderManager->IsActive(entity);
+}
+
+Matrix4 WorldMatrix(Component_Transform* transform) {
+    return transform != nullptr ? FindSystem<TransformManager>()->GetWorldMatrix(*transform) : Matrix4::Identity();
+}
+
+// The renderer's model when it can cast a shadow: its entity is drawn, it has a material list and
+// a model.
+Model* CasterModel(Component_ModelRenderer& renderer, bool casts) {
+    if (!casts || renderer.material == nullptr || !DrawnByRenderManager(renderer.owner)) return nullptr;
+    return renderer.model.GetAsset();
+}
+
+void DrawMesh(const Mesh& mesh) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void BindOnUnitOne(const Texture& texture) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture.textureId);
+}
+
+// Clears the map's depth and makes it the target of depth-only draws.
+void BeginDepthTarget(const ShadowMap& map) {
     map.Write();
     glViewport(0, 0, map.width, map.height);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    NotePass("ShadowPass");
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+// The next eligible point light from OmniShadowCursor, if any; the cursor moves past it (and
+// past every light it skipped), wrapping to 0 at the end of the list.
+PointLight* NextOmniShadowLight() {
+    PointLight* found = nullptr;
+    const auto size = static_cast<std::int32_t>(PointLightList.size());
+    const auto poolSize = static_cast<std::int32_t>(OmniShadowMapPool.size());
+    while (size > 0 && OmniShadowCursor >= 0 && OmniShadowCursor < size) {
+        PointLight& light = *PointLightList[static_cast<std::size_t>(OmniShadowCursor)];
+        const bool eligible = !light.culled && light.castsShadow && light.diffuseIntensity > 0.0f &&
+                              OmniShadowCursor < poolSize && OmniShadowCursor < Limits::ShaderShadowTextures;
+        ++OmniShadowCursor;
+        if (eligible) {
+            found = &light;
+            break;
+        }
+    }
+    if (OmniShadowCursor < 0 || OmniShadowCursor >= size) OmniShadowCursor = 0;
+    return found;
+}
+
+} // namespace
+
+void ShadowPass() {
+    glDisable(GL_CULL_FACE);
+    ECS::ComponentArray<Component_ModelRenderer>& renderers = Renderers();
+    if (MainDirectionalLight != nullptr && MainDirectionalLight->GetShadowMap() != nullptr) {
+        BeginDepthTarget(*MainDirectionalLight->GetShadowMap());
+        NotePass("ShadowPass");
+        for (std::uint32_t i = 0; i < renderers.Size(); ++i) DrawShadowCaster(renderers.Slot(i), *MainDirectionalLight);
+    }
+
+    if (PointLight* light = NextOmniShadowLight()) RenderOmniShadow(*light);
+
+    SpotShadowTimer += DeltaTime;
+    if (SpotShadowTimer > SpotShadowInterval) {
+        for (const std::shared_ptr<SpotLight>& spot : CopySpotLights())
+            if (!spot->culled && spot->castsShadow) RenderOmniShadow(*spot);
+        SpotShadowTimer = 0.0f;
+    }
+}
+
+void DrawShadowCaster(Component_ModelRenderer& renderer, const DirectionalLight& light) {
+    Model* model = CasterModel(renderer, renderer.directionalShadowCaster);
+    if (model == nullptr) return;
+    const std::size_t n = std::min(renderer.material->materials.size(), model->meshes.size());
+    const Shader* shader = UsableShader(renderer.spriteAnimation ? directional_shadow_map_sprite : directional_shadow_map);
+    if (shader == nullptr) return;
+    shader->Use();
+    const UniformLocations& u = shader->Uniforms();
+    glUniformMatrix4fv(u.directionalLightTransform, 1, GL_FALSE, light.GetLightSpaceMatrix().m);
+    SetUniformFloatChecked(u.effectDeltaTime, TotalTime);
+    glUniform1i(u.theTexture, 1);
+    glUniform1i(u.theTextureNoise, 2);
+    SetUniformVec3Checked(u.modelPosition, WorldPosition(renderer.transform));
+    SetUniformMat4Checked(u.model, WorldMatrix(renderer.transform));
+    for (std::size_t j = 0; j < n; ++j) {
+        Material* material = renderer.material->materials[j].GetAsset();
+        if (material == nullptr || !material->loaded || material->shader.GetAsset() == nullptr) continue;
+        BindShadowCasterUniforms(renderer, *shader, *material);
+        DrawMesh(model->meshes[j]);
+    }
+}
+
+void RenderOmniShadow(PointLight& light) {
+    const std::int32_t slot = light.shadowSlot;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= OmniShadowMapPool.size()) return;
+    const ShadowMap* map = OmniShadowMapPool[static_cast<std::size_t>(slot)].get();
+    if (map == nullptr) return;
+    BeginDepthTarget(*map);
+    if (const Shader* shader = UsableShader(shader_cubemap_directional_shadow_map)) {
+        shader->Use();
+        const UniformLocations& u = shader->Uniforms();
+        SetUniformVec3Checked(u.lightPos, light.position);
+        SetUniformFloatChecked(u.farPlane, light.farPlane);
+        const std::vector<Matrix4> faces = light.GetCubeFaceMatrices();
+        for (int i = 0; i < Limits::ShaderLightMatrices; ++i)
+            glUniformMatrix4fv(u.lightMatrices[i], 1, GL_FALSE, faces[static_cast<std::size_t>(i)].m);
+        ECS::ComponentArray<Component_ModelRenderer>& renderers = Renderers();
+        for (std::uint32_t i = 0; i < renderers.Size(); ++i)
+            if (!renderers.Slot(i).culled) DrawOmniShadowCaster(renderers.Slot(i), *shader);
+    }
+    light.shadowPending = false;
+}
+
+void DrawOmniShadowCaster(Component_ModelRenderer& renderer, const Shader& shader) {
+    Model* model = CasterModel(renderer, renderer.shadowCaster);
+    if (model == nullptr) return;
+    const std::size_t n = std::min(renderer.material->materials.size(), model->meshes.size());
+    shader.Use();
+    glUniform1i(shader.Uniforms().theTexture, 1);
+    SetUniformMat4Checked(shader.Uniforms().model, WorldMatrix(renderer.transform));
+    for (std::size_t j = 0; j < n; ++j) {
+        Material* material = renderer.material->materials[j].GetAsset();
+        if (material == nullptr || !material->loaded || material->doublesided) continue;
+        BindShadowCasterUniforms(renderer, shader, *material);
+        DrawMesh(model->meshes[j]);
+    }
+}
+
+void BindShadowCasterUniforms(Component_ModelRenderer& renderer, const Shader& shader, Material& material) {
+    const UniformLocations& u = shader.Uniforms();
+    if (renderer.spriteAnimation) {
+        const Texture* sheet = renderer.texture.GetAsset();
+        if (sheet == nullptr) return;
+        BindOnUnitOne(*sheet);
+        const SpriteFrame frame = SpriteFrameOf(*sheet, renderer.spriteIndex);
+        SetUniformFloatChecked(u.tiling_x, frame.tiling.x);
+        SetUniformFloatChecked(u.tiling_y, frame.tiling.y);
+        SetUniformFloatChecked(u.effect_x, frame.effect.x);
+        SetUniformFloatChecked(u.effect_y, frame.effect.y);
+        glUniform1i(u.flipHorizontal, renderer.flipHorizontal ? 1 : 0);
+        return;
+    }
+    if (const Texture* diffuse = material.Diffuse().GetAsset()) BindOnUnitOne(*diffuse);
+    glUniform1f(u.tiling_x, 0.0f);
+    glUniform1f(u.tiling_y, 0.0f);
+    glUniform1f(u.effect_x, 1.0f);
+    glUniform1f(u.effect_y, 1.0f);
+    SetUniformFloatChecked(u.animation, renderer.animation);
 }

@@ -142,3 +142,9 @@ MonoArray* ToMonoStringArray(const std::vector<std::string>& texts) {
     }
     return array;
 }
+
+MonoArray* ToMonoUIntArray(const std::vector<std::uint32_t>& values) {
+    MonoArray* array = mono_array_new(TargetDomain(), mono_get_uint32_class(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) mono_array_set(array, std::uint32_t, i, values[i]);
+    return array;
+}

@@ -6,12 +6,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/AssetWrapper.h"
 #include "assets/Model.h"
 #include "assets/Texture.h"
 #include "render/EngineShaders.h"
 #include "render/Material.h"
+#include "render/RenderTarget.h"
 #include "render/ShaderIOHandler.h"
 
 // Texture and model handlers of their own (loading is not what these tests are about).
@@ -105,4 +107,27 @@ inline Model MakeSquareModel(float half) {
     model.meshes.push_back(std::move(mesh));
     model.loaded = true;
     return model;
+}
+
+// Writes a ground plane into the textures of `gbuffer` (G-buffer layout, w x h): world
+// position z = 0 spanning x left..left+width and y bottom..bottom+height at the texel centres,
+// normal +z, albedo 0.5 with specular 0.5, no emission.
+inline void WriteGroundGBuffer(const RenderTarget& gbuffer, int w, int h, float left, float bottom, float width,
+                               float height) {
+    std::vector<float> position, normal, albedo, material;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            position.insert(position.end(), {left + width * (static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+                                             bottom + height * (static_cast<float>(y) + 0.5f) / static_cast<float>(h),
+                                             0.0f, 1.0f});
+            normal.insert(normal.end(), {0.0f, 0.0f, 1.0f, 1.0f});
+            albedo.insert(albedo.end(), {0.5f, 0.5f, 0.5f, 0.5f});
+            material.insert(material.end(), {0.0f, 0.0f, 0.0f, 0.0f});
+        }
+    const std::vector<float>* images[4] = {&position, &normal, &albedo, &material};
+    for (int i = 0; i < 4; ++i) {
+        glBindTexture(GL_TEXTURE_2D, gbuffer.textures[GBufferSlots[i]]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_FLOAT, images[i]->data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
 }

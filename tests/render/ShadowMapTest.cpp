@@ -280,6 +280,29 @@ TEST_F(ShadowMaps, OneClearThroughTheLayeredAttachmentFillsAllSixFaces) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }
 
+TEST_F(ShadowMaps, NewCubeMapsStartAtTheFarthestDepthWhateverTheDepthMask) {
+    glDepthMask(GL_FALSE);
+    glClearDepth(0.25);
+    CreateOmniShadowMaps(1);
+    GLboolean mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(mask, GL_FALSE);  // restored
+    GLfloat clearDepth = 0.0f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    EXPECT_FLOAT_EQ(clearDepth, 0.25f);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+
+    std::vector<float> texels(128 * 128, -1.0f);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, OmniShadowMapPool[0]->texture);
+    for (GLenum face = 0; face < 6; ++face) {
+        glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT, GL_FLOAT, texels.data());
+        EXPECT_FLOAT_EQ(texels.front(), 1.0f) << "face " << face;
+        EXPECT_FLOAT_EQ(texels[64 * 128 + 64], 1.0f) << "face " << face;
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+}
+
 TEST_F(ShadowMaps, DestroyingThePoolReleasesEveryMap) {
     CreateOmniShadowMaps(3);
     std::vector<GLuint> framebuffers, textures;

@@ -140,12 +140,11 @@ TEST_F(NativeCallTest, StringArrayElementsGoThroughTheWriteBarrier) {
 }
 
 TEST_F(NativeCallTest, UnboundNativeRaisesAManagedExceptionOnly) {
-    // The engine API's natives of systems not linked here are unbound: calling one is a reported
-    // managed exception, not a crash.
+    // Calling a native nobody registered is a reported managed exception, not a crash.
     testing::internal::CaptureStderr();
-    const auto light = RequireClass("Light");
-    ASSERT_TRUE(light);
-    EXPECT_EQ(light->InvokeStatic("GetAllLights"), nullptr);
+    const auto conventions = RequireClass("Conventions");
+    ASSERT_TRUE(conventions);
+    EXPECT_EQ(conventions->InvokeStatic("CallUnbound"), nullptr);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Managed exception"), std::string::npos) << err;
 }

@@ -21,11 +21,14 @@ public static class Probe
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern uint Spawn(string scriptClass);
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveNow(uint entity);
     [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ReloadWorld();
+    // Never registered by anyone.
+    [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Unbound();
 }
 
 // The C# half of the convention round trips; the engine calls these with no arguments.
 public static class Conventions
 {
+    public static void CallUnbound() { Probe.Unbound(); }
     public static void PassVector2() { Probe.TakeVector2(new Vector2(1.5f, -2.25f)); }
     public static void PassVector2Ref() { Vector2 v = new Vector2(3.0f, 4.5f); Probe.TakeVector2Ref(ref v); }
     public static void PassMixed() { Probe.TakeMixed(7u, -3, new Vector2(0.25f, 8.0f), 6.5f); }
