@@ -110,9 +110,11 @@ def instance(target, name, translate=(0, 0, 0), rotation=(0, 0, 0), scale=(1, 1,
             "monoIndependence": [dict(fields, className=cls) for cls, fields in overrides] or None}
 
 
-def map_root(name, is_menu, music, children, instances=(), scripts_extra=()):
-    """music: the clip the map plays as background music ("" keeps what plays)."""
-    return node(name, [transform(), scripts(("MapComponent", {"isMenu": is_menu, "music": music}),
+def map_root(name, is_menu, music, light, children, instances=(), scripts_extra=()):
+    """music: the clip the map plays as background music ("" keeps what plays); light: the grey
+    levels of the ambient light and of the main light's colour."""
+    return node(name, [transform(), scripts(("MapComponent", {"isMenu": is_menu, "music": music,
+                                                              "ambient": float(light[0]), "sunlight": float(light[1])}),
                                             *scripts_extra)],
                 children, instances)
 
@@ -169,6 +171,19 @@ def sprite(material_id):
              "spriteAnimation": True, "textureName": 0, "spriteIndex": 0, "flipHorizontal": False,
              "planar": False, "animation": 0.0, "shadowCaster": True, "directionalShadowCaster": True},
             {"type-name": "Component_Material", "isActive": True, "size": 1, "names": [material_id]}]
+
+
+def light(kind, colour, intensity, distance, dynamic=True, cone=0.0):
+    """A point (kind 1) or spot (kind 2) light; a dynamic light casts shadows. A spot light shines
+    along its entity's rotation (x turns it about y from +x towards -z, y lifts it towards +y)
+    within the cone whose cosine is `cone`."""
+    volumetric = {k: 0.0 for k in ("VolumetricIntensity", "VolumetricShadowIntensity", "VolumetricConeAngle",
+                                   "VolumetricPhi", "VolumetricTau", "VolumetricNoiseIntensity", "VolumetricSample",
+                                   "VolumetricCutOff", "VolumetricOuterCutOff")}
+    return dict(volumetric, **{"type-name": "Component_Light", "isActive": True, "lightType": kind, "dynamic": dynamic,
+                               "Colour": vec(*colour), "Intensity": float(intensity), "Constant": 1.0, "Linear": 0.1,
+                               "Exponent": 0.02, "distance": float(distance), "Edge": float(cone),
+                               "ProcEdge": float(cone), "GIIntensity": 0.0})
 
 
 def animator(diagram_id, set_id):
@@ -229,7 +244,7 @@ def label(name, text, position, scale, scripts_=(), collision=(0.0, 0.0)):
     return node(name, components)
 
 
-MAIN_MENU = map_root("Main Menu", True, "Audio/theme.wav", [
+MAIN_MENU = map_root("Main Menu", True, "Audio/theme.wav", (0.8, 1.0), [
     node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
     node("Title", [transform((0.5, 0.74, 0)), text_ui("Velmoor", (0, 0), (1.0, 1.0)),
 ]),
@@ -250,7 +265,7 @@ SPARKS = node("Sparks", [transform(scale=(1.6, 1.6, 1)), model(PLANE_ID, asset_i
 
 # The intro: the camera glides down from the night sky onto the meadow while a line of dialogue
 # shows; then the sequence opens Meadow.
-INTRO = map_root("Intro", False, "", [
+INTRO = map_root("Intro", False, "", (0.8, 1.0), [
     quad("Sky", BACKDROP_MATERIAL_ID, (0, 4, -5), (48, 30)),
     quad("Hills", GROUND_MATERIAL_ID, (0, -4.5, -2), (48, 3)),
     quad("Moon", asset_id("Materials/Crystal.matj"), (-5, 7, -3), (2, 2)),
@@ -259,7 +274,7 @@ INTRO = map_root("Intro", False, "", [
 ])
 
 # Meadow: walk right past the gems (the counter counts them) to the flag.
-MEADOW = map_root("Meadow", False, "", [
+MEADOW = map_root("Meadow", False, "", (0.75, 1.0), [
     node("Camera", [transform((0, 0, 0))] + camera_rig(4.5, "Player", 0.0, 5.0) + [audio_listener()], [
         quad("Sky", asset_id("Materials/Sky.matj"), (0, 0, -6), (24, 12)),
     ]),
@@ -271,6 +286,7 @@ MEADOW = map_root("Meadow", False, "", [
     node("Player", [transform((-6, -2.5, 0.5))] + sprite(MATERIAL["Sprite"]) +
          [animator(HERO_DIAGRAM_ID, HERO_SET_ID), box_collider(0.3, 0.45), rigidbody(),
           scripts(("PlayerController", {"speed": 5.0, "jumpSpeed": 6.5}))]),
+    node("Lantern", [transform((-4, 0.5, 2.0)), light(1, (1.0, 0.8, 0.5), 2.0, 8.0)]),
     quad("Gem", MATERIAL["Gem"], (-3.0, -2.5, 0.2), (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)]),
     quad("Gem", MATERIAL["Gem"], (1.0, -2.5, 0.2), (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)]),
     quad("Gem", MATERIAL["Gem"], (4.0, 0.1, 0.2), (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)]),
@@ -286,7 +302,7 @@ MEADOW = map_root("Meadow", False, "", [
 
 # Caverns: a wisp finds its way through the rocks to the crystal; once it is there, touching the
 # crystal sets off its sparks, and when they die out the journey ends.
-CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", [
+CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.45, 0.5), [
     node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
     quad("Cave", asset_id("Materials/Cave.matj"), (0, 0, -6), (24, 12)),
     solid_block("Floor", asset_id("Materials/Moss.matj"), (0, -4.0, 0), (18, 1)),
@@ -299,7 +315,10 @@ CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", [
          [animator(HERO_DIAGRAM_ID, HERO_SET_ID), box_collider(0.3, 0.45), rigidbody(),
           scripts(("PlayerController", {"speed": 5.0, "jumpSpeed": 5.0}))]),
     node("Wisp", [transform((-6.5, 2.5, 0.6), scale=(0.8, 0.8, 1))] + sprite(MATERIAL["Sprite"]) +
-         [animator(WISP_DIAGRAM_ID, WISP_SET_ID), scripts(("PathWalker", {"target": "Perch", "speed": 4.0}))]),
+         [animator(WISP_DIAGRAM_ID, WISP_SET_ID), scripts(("PathWalker", {"target": "Perch", "speed": 4.0}))], [
+        node("Glow", [transform((0, 0, 1.5)), light(1, (0.55, 1.0, 0.8), 3.0, 9.0)]),
+    ]),
+    node("Lamp", [transform((6.0, 3.5, 3.0), rotation=(90, -60, 0)), light(2, (1.0, 0.85, 0.6), 4.0, 12.0, cone=0.85)]),
     node("Perch", [transform((6.0, 0.5, 0))]),
     quad("Crystal", MATERIAL["Crystal"], (6.0, -2.8, 0.2), (1.2, 1.6),
          [box_collider(0.5, 0.8, is_trigger=True), scripts(("Crystal", {"wisp": "Wisp", "sparks": "Prefabs/Sparks"}))]),
@@ -310,7 +329,7 @@ CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", [
              overrides=[("Spinner", {"degreesPerSecond": -30.0})]),
 ])
 
-END = map_root("End", False, "Audio/theme.wav", [
+END = map_root("End", False, "Audio/theme.wav", (0.8, 1.0), [
     node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
     quad("Backdrop", BACKDROP_MATERIAL_ID, (0, 0, -5), (40, 24)),
     quad("Crystal", MATERIAL["Crystal"], (0, 0.6, -1), (1.4, 1.8), [scripts(("Spinner", {"degreesPerSecond": 40.0}))]),

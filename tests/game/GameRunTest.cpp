@@ -312,24 +312,12 @@ bool WaitForLine(const GameCopy& game, const std::string& line, std::chrono::sec
     return false;
 }
 
-// The screen once most of it shows something, at most the bound (the last grab otherwise).
-Screenshot GrabLitScreen(std::chrono::seconds bound) {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    Screenshot shot = GrabScreen();
-    while (shot.LitShare() < 0.5 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shot = GrabScreen();
-    }
-    return shot;
-}
-
-// One stage of the journey: the map whose start it waits for, the time it then waits before the
-// screenshot, and a box (centre and size, fractions of the screen, y up) where text must show.
+// One stage of the journey: the map that must be on screen (the autopilot says so a few frames
+// after the map started), and a box (centre and size, fractions of the screen, y up) where text must
+// show.
 struct Stage {
     const char* name;
     const char* map;
-    std::size_t visit;
-    int delayMs;
     double cx, cy, w, h;
 };
 
@@ -344,26 +332,25 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
     GameCopy game;
     const fs::path maps = UseTestScripts(game);
-    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", Presses("Play,Quit", 15)));
+    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", Presses("Play,Quit", 25)));
     ASSERT_TRUE(AddAutopilot(maps / "Intro.pfb", Requests("~", 1)));
     ASSERT_TRUE(AddAutopilot(maps / "Meadow.pfb", SteersRight()));
     ASSERT_TRUE(AddAutopilot(maps / "Caverns.pfb", SteersRight()));
-    ASSERT_TRUE(AddAutopilot(maps / "End.pfb", Presses("Back", 15)));
+    ASSERT_TRUE(AddAutopilot(maps / "End.pfb", Presses("Back", 25)));
     GameProcess run(game.Folder(), {}, game.Output());
     ASSERT_TRUE(run.Started());
     const std::vector<Stage> stages{
-        {"menu", "Maps/MainMenu.pfb", 1, 300, 0.5, 0.58, 0.6, 0.08},
-        {"intro", "Maps/Intro.pfb", 1, 2500, 0.5, 0.14, 0.8, 0.08},
-        {"meadow", "Maps/Meadow.pfb", 1, 600, 0.14, 0.9, 0.2, 0.1},
-        {"caverns", "Maps/Caverns.pfb", 1, 600, 0.14, 0.9, 0.2, 0.1},
-        {"end", "Maps/End.pfb", 1, 300, 0.5, 0.78, 0.5, 0.12},
+        {"menu", "Maps/MainMenu.pfb", 0.5, 0.58, 0.6, 0.08},
+        {"intro", "Maps/Intro.pfb", 0.5, 0.14, 0.8, 0.08},
+        {"meadow", "Maps/Meadow.pfb", 0.14, 0.9, 0.2, 0.1},
+        {"caverns", "Maps/Caverns.pfb", 0.14, 0.9, 0.2, 0.1},
+        {"end", "Maps/End.pfb", 0.5, 0.78, 0.5, 0.12},
     };
     std::vector<Screenshot> shots;
     for (const Stage& stage : stages) {
-        ASSERT_TRUE(WaitForLine(game, std::string("start ") + stage.map, std::chrono::seconds(30), stage.visit))
+        ASSERT_TRUE(WaitForLine(game, std::string("shown ") + stage.map, std::chrono::seconds(30)))
             << stage.name << "\n" << game.OutputText();
-        std::this_thread::sleep_for(std::chrono::milliseconds(stage.delayMs));
-        shots.push_back(GrabLitScreen(std::chrono::seconds(5)));
+        shots.push_back(GrabScreen());
         shots.back().Save(fs::path(ENGINE_BINARY_DIR) / (std::string("screenshot-") + stage.name + ".ppm"));
     }
     const RunResult result = run.Wait();
@@ -373,7 +360,7 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
 
     for (std::size_t i = 0; i < stages.size(); ++i) {
         const Stage& s = stages[i];
-        EXPECT_GT(shots[i].LitShare(), 0.2) << s.name;
+        EXPECT_GT(shots[i].LitShare(), 0.05) << s.name;
         EXPECT_GT(shots[i].WhiteIn(s.cx, s.cy, s.w, s.h), 20) << s.name << ": no text in its box";
         for (std::size_t j = 0; j < i; ++j)
             EXPECT_GT(shots[i].DifferenceFrom(shots[j]), 8.0) << s.name << " looks like " << stages[j].name;

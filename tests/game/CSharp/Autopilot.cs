@@ -8,7 +8,8 @@ using System.Globalization;
 // - `press` (names separated by commas, one per visit of this map): presses the menu button of
 //   that name, as a click or Enter would;
 // - otherwise `nextMap`: requests that map; "" quits the game; "~" leaves it to the game.
-// From the start it steers the map's "Player" by `steer` (its PlayerController's autoSteer) and
+// After a second and at least 5 frames it reports "shown <map>" (the map is on screen, its lights
+// counted). From the start it steers the map's "Player" by `steer` (its PlayerController's autoSteer) and
 // reports once "player moved" when the player has gone one unit right, "walker arrived" when the
 // map's PathWalker has reached its goal, "crystal woken" when the map's Crystal has been woken, and "gems N" whenever the journey's gem count changes.
 public class Autopilot : Template
@@ -18,9 +19,12 @@ public class Autopilot : Template
     public int frames = 3;
     public float steer;
 
+    const float ShownAfter = 1.0f;
     static readonly Dictionary<string, int> visits = new Dictionary<string, int>();
     int seen;
     int visit;
+    float played;
+    bool shown;
     readonly Dictionary<uint, float> startAngles = new Dictionary<uint, float>();
     uint player = GameObject.None;
     float playerStartX;
@@ -54,7 +58,14 @@ public class Autopilot : Template
     public override void Update()
     {
         Watch();
-        if (++seen != frames)
+        ++seen;
+        played += Time.deltaTime;
+        if (!shown && seen >= 5 && played >= ShownAfter)
+        {
+            shown = true;
+            Say("shown " + Map.current);
+        }
+        if (seen != frames)
             return;
         foreach (uint child in transform.GetAllChildren())
         {
