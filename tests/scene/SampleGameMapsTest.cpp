@@ -36,6 +36,8 @@ protected:
             if (entry.path().extension() == ".matj") materials_.insert(Corvath::ReadSidecar(entry.path(), relative).id);
         }
         MapSettingsFromJson(ParseJsonFile(std::string(ENGINE_GAME_DIR) + "/Settings/mapSettings.json"));
+        // No renderer here: the maps' lights get no light objects or shadow maps.
+        MapHooks.rebuildLights = nullptr;
     }
     void TearDown() override {
         ResetMaps();
@@ -149,10 +151,10 @@ TEST_F(SampleGameMapsTest, MapsInstantiate) {
     const std::vector<std::vector<std::string>> names{
         {"Main Menu", "Camera", "Title", "Greeting", "Play", "Quit", "Backdrop", "Emblem"},
         {"Intro", "Sky", "Hills", "Moon", "Director", "Narration"},
-        {"Meadow", "Camera", "Sky", "Ground", "Wall West", "Ledge", "Windmill", "Player", "Gem", "Gem", "Gem", "Gem", "Goal",
+        {"Meadow", "Camera", "Sky", "Ground", "Wall West", "Ledge", "Windmill", "Player", "Lantern", "Gem", "Gem", "Gem", "Gem", "Goal",
          "Counter", "Hint", "Pinwheel Slow", "Hub", "Pinwheel Fast", "Hub"},
         {"Caverns", "Camera", "Cave", "Floor", "Ceiling", "Wall West", "Wall East", "Stalactite", "Rock", "Player", "Wisp",
-         "Perch", "Crystal", "Counter", "Hint", "Pinwheel Backwards", "Hub"},
+         "Glow", "Lamp", "Perch", "Crystal", "Counter", "Hint", "Pinwheel Backwards", "Hub"},
         {"End", "Camera", "Backdrop", "Crystal", "Title", "Score", "Back"},
     };
     const std::vector<const MapEntry*> maps = Maps();
