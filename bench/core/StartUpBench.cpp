@@ -1,15 +1,14 @@
 // Start-up and loading of the real game on a copy of the sample game folder with N extra game
-// assets (small PNG textures). Each measurement runs the game in a child process of its own (the
-// window library, the script runtime and the log are process-wide), through the engine's own state
-// callbacks wrapped to take the time; the splash logos' fixed show times are skipped, the work is
-// not. Needs a display (run under Xvfb).
+// assets (small PNG textures). Each measurement runs the game in a freshly started program of its
+// own (engine_startup_child, next to this one), so no window, script runtime or log state of the
+// benchmarks that ran before reaches it. Needs a display (run under Xvfb).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,76 +17,14 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include "core/Application.h"
-#include "core/GameState.h"
-#include "core/LoadingState.h"
-#include "core/Log.h"
-#include "core/PlayState.h"
+#include "startup/StartUpRecord.h"
 #include "support/GameFolder.h"
 
+extern char** environ;
+
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-struct Timings {
-    double toFirstSplashFrame = 0;  // seconds from start to the first loading frame drawn
-    double splashEndToFirstPlay = 0;  // from the hand-over to play to the first play frame drawn
-    double loadingSeconds = 0;        // frames while the assets load (step 9)
-    int loadingFrames = 0;
-    double longestLoadingFrame = 0;
-    bool ok = false;
-};
-
-// The child's record, written into the pipe when the run ends.
-Timings Record;
-Clock::time_point Started, LastDraw, SplashEnd;
-bool SplashDrawn = false, PlayDrawn = false;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void TimedLoad() { LoadingLoad(); }
-
-void TimedUpdate() {
-    LoadingUpdate();
-    if (SplashDrawn && Loading.step < 8) Loading.step = 8;  // skip the logos' show times
-    if (Loading.step == 11) Loading.step = 12;              // and the title card's fade-out
-    if (NextGameState == GameStates::Play) SplashEnd = Clock::now();
-}
-
-void TimedDraw() {
-    const bool loadingFrame = Loading.step == 9;
-    LoadingDraw();
-    const Clock::time_point now = Clock::now();
-    if (!SplashDrawn) {
-        SplashDrawn = true;
-        Record.toFirstSplashFrame = Seconds(now - Started);
-    } else if (loadingFrame) {
-        const double frame = Seconds(now - LastDraw);
-        Record.loadingSeconds += frame;
-        ++Record.loadingFrames;
-        Record.longestLoadingFrame = std::max(Record.longestLoadingFrame, frame);
-    }
-    LastDraw = now;
-}
-
-void TimedPlayDraw() {
-    PlayDraw();
-    if (!PlayDrawn) {
-        PlayDrawn = true;
-        Record.splashEndToFirstPlay = Seconds(Clock::now() - SplashEnd);
-    }
-    RequestQuit();
-}
-
-GameStateTable TimedTable() {
-    GameStateTable table = EngineStateTable();
-    table.startUp.Load = TimedLoad;
-    table.startUp.Update = TimedUpdate;
-    table.startUp.Draw = TimedDraw;
-    table.play.Draw = TimedPlayDraw;
-    return table;
-}
 
 // A copy of the sample game with `count` extra 16 x 16 textures under "Game Assets/Bench".
 fs::path MakeGameCopy(int count) {
@@ -105,25 +42,34 @@ fs::path MakeGameCopy(int count) {
     return root;
 }
 
-// Runs the game once in a child process in the given folder; returns its timings.
-Timings RunOnce(const fs::path& folder) {
+// The child program, next to this benchmark program.
+fs::path ChildProgram() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : self.parent_path() / "engine_startup_child";
+}
+
+// Runs the game once in a new process in the given folder; returns its record (ok false when the
+// child could not be started or reported nothing).
+StartUpRecord RunOnce(const fs::path& folder) {
+    StartUpRecord result;
     int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        fs::current_path(folder);
-        Started = Clock::now();
-        const int code = RunGuarded([] { return RunGame(TimedTable()); });
-        Record.ok = code == 0 && PlayDrawn;
-        const ssize_t written = write(fds[1], &Record, sizeof Record);
-        _exit(written == static_cast<ssize_t>(sizeof Record) ? 0 : 1);
-    }
+    if (pipe2(fds, O_CLOEXEC) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The write end, without close-on-exec, at a fixed descriptor in the child.
+    constexpr int ChildOut = 100;
+    posix_spawn_file_actions_adddup2(&actions, fds[1], ChildOut);
+    const std::string program = ChildProgram().string(), folderText = folder.string(), out = std::to_string(ChildOut);
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(folderText.c_str()),
+                            const_cast<char*>(out.c_str()), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    Timings result;
-    if (pid < 0 || read(fds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) result.ok = false;
+    if (spawned == 0 && read(fds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) result.ok = false;
     close(fds[0]);
-    if (pid > 0) waitpid(pid, nullptr, 0);
+    if (spawned == 0) waitpid(pid, nullptr, 0);
     return result;
 }
 
@@ -133,7 +79,7 @@ void BM_StartUpAndLoading(benchmark::State& state) {
         return;
     }
     const fs::path folder = MakeGameCopy(static_cast<int>(state.range(0)));
-    Timings t;
+    StartUpRecord t;
     for (auto _ : state) {
         t = RunOnce(folder);
         state.SetIterationTime(t.toFirstSplashFrame + t.splashEndToFirstPlay + t.loadingSeconds);

@@ -5,7 +5,8 @@
 // gravity (0, -10) at 1/60 s per step, with restitution 0.2 (the elasticity) and a velocity factor
 // of 0.99 per step. Box2D gets fixed rotation, no friction, the matching density, restitution and
 // linear damping, no sleeping, and its default iteration counts (8 velocity, 3 position). Each benchmark first
-// runs 60 steps so the pile is in contact, then times one step per iteration.
+// runs 60 steps so the pile is in contact, then times the next TimedSteps steps, one per iteration:
+// both engines are timed over the same stretch of the pile's life.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -33,6 +34,7 @@ constexpr float Elasticity = 0.2f;
 constexpr float VelocityFactor = 0.99f;
 constexpr float Step = 1.0f / 60.0f;
 constexpr int WarmUpSteps = 60;
+constexpr int TimedSteps = 300;
 
 struct Layout {
     int columns;
@@ -101,7 +103,7 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
     state.counters["colliders"] = count;
     ShutdownECS();
 }
-BENCHMARK(BM_PhysicsStepEngine)->Arg(10)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepEngine)->Arg(10)->Arg(100)->Arg(500)->Arg(2000)->Iterations(TimedSteps)->Unit(benchmark::kMicrosecond);
 
 std::unique_ptr<b2World> BuildBox2DScene(int count) {
     auto world = std::make_unique<b2World>(b2Vec2(0.0f, Gravity));
@@ -152,7 +154,7 @@ void BM_PhysicsStepBox2D(benchmark::State& state) {
     for (auto _ : state) world->Step(Step, 8, 3);
     state.counters["colliders"] = count;
 }
-BENCHMARK(BM_PhysicsStepBox2D)->Arg(10)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepBox2D)->Arg(10)->Arg(100)->Arg(500)->Arg(2000)->Iterations(TimedSteps)->Unit(benchmark::kMicrosecond);
 
 // Rays of random direction and length up to 20 through 1,000 static circles and boxes scattered
 // over a 100 x 100 square.

@@ -12,6 +12,7 @@
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
+#include "gameplay/AudioManager.h"
 #include "scene/Component_Mono.h"
 #include "scene/PrefabIOHandler.h"
 #include "scripting/MonoSystem.h"
@@ -52,6 +53,22 @@ void BM_NativeCallEmpty(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * CallsPerLoop);
 }
 BENCHMARK(BM_NativeCallEmpty)->Unit(benchmark::kMillisecond);
+
+// One audio native per call (an event pause of handle 0) on a loopback manager: the round trip
+// plus the manager's work, to set beside BM_NativeCallEmpty.
+void BM_NativeCallAudioPauseEvent(benchmark::State& state) {
+    Runtime();
+    Echo::OutputConfig loopback;
+    loopback.kind = Echo::OutputKind::Loopback;
+    AudioManager::DestroyInstance();
+    AudioManager* audio = AudioManager::CreateInstance(loopback);
+    audio->CreateEvent("/None", false);
+    int count = CallsPerLoop;
+    for (auto _ : state) CallStatic("AudioCalls", {&count});
+    state.SetItemsProcessed(state.iterations() * CallsPerLoop);
+    AudioManager::DestroyInstance();
+}
+BENCHMARK(BM_NativeCallAudioPauseEvent)->Unit(benchmark::kMillisecond);
 
 void BM_NativeCallVector3GetSet(benchmark::State& state) {
     Runtime();

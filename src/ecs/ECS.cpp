@@ -1,7 +1,6 @@
 #include "ecs/ECS.h"
 
 #include <algorithm>
-#include <bitset>
 #include <utility>
 
 #include "ecs/EntityRef.h"
@@ -11,38 +10,12 @@
 std::unique_ptr<ComponentManager> gComponentManager;
 std::unique_ptr<EntityManager> gEntityManager;
 std::unique_ptr<SystemManager> gSystemManager;
-std::vector<Entity> LivingEntities;
+ECS::LivingList LivingEntities;
 std::vector<Entity> EntitiesToDestroy;
 std::function<void(Entity)> EntityRemovalListener;
 std::function<std::vector<Entity>(Entity)> DescendantsOf;
 
 namespace {
-
-// While above zero, DestroyEntity leaves LivingEntities to the bulk removal that compacts it.
-int bulkRemovalDepth = 0;
-
-// Drops the entries of LivingEntities that are not living, and the earlier of two entries of one
-// id (an id freed and handed out again meanwhile stands at its new place).
-void CompactLivingEntities() {
-    std::bitset<Limits::MaxEntities> seen;
-    auto keep = LivingEntities.end();
-    for (auto it = LivingEntities.end(); it != LivingEntities.begin();) {
-        const Entity e = *--it;
-        if (!IsLivingEntity(e) || seen[e]) continue;
-        seen[e] = true;
-        *--keep = e;
-    }
-    LivingEntities.erase(LivingEntities.begin(), keep);
-}
-
-struct BulkRemoval {
-    BulkRemoval() { ++bulkRemovalDepth; }
-    ~BulkRemoval() {
-        if (--bulkRemovalDepth == 0) CompactLivingEntities();
-    }
-    BulkRemoval(const BulkRemoval&) = delete;
-    BulkRemoval& operator=(const BulkRemoval&) = delete;
-};
 
 // Removes each entity of the list that still lives, with its subtree.
 void RemoveListed(const std::vector<EntityRef>& list) {
@@ -50,7 +23,8 @@ void RemoveListed(const std::vector<EntityRef>& list) {
         if (ref.IsLiving()) RemoveEntity(ref.id);
 }
 
-std::vector<EntityRef> RefsTo(const std::vector<Entity>& entities) {
+template <class Entities>
+std::vector<EntityRef> RefsTo(const Entities& entities) {
     std::vector<EntityRef> list;
     list.reserve(entities.size());
     for (const Entity e : entities) list.push_back(EntityRef::To(e));
@@ -88,7 +62,6 @@ void Create() {
     gComponentManager = std::make_unique<ComponentManager>();
     gEntityManager = std::make_unique<EntityManager>();
     gSystemManager = std::make_unique<SystemManager>();
-    LivingEntities.reserve(Limits::MaxEntities);
 }
 
 void Release() {
@@ -98,7 +71,6 @@ void Release() {
     gSystemManager.reset();
     gEntityManager.reset();
     gComponentManager.reset();
-    bulkRemovalDepth = 0;
 }
 
 void StartMembers(System_Base* const* systems, std::size_t count) {
@@ -127,30 +99,26 @@ bool DestroyEntity(Entity entity) {
     if (!gEntityManager->Destroy(entity)) return false;
     gComponentManager->OnEntityDestroyed(entity, last);
     gSystemManager->OnEntityDestroyed(entity, last);
-    if (bulkRemovalDepth == 0) {
-        const auto it = std::find(LivingEntities.begin(), LivingEntities.end(), entity);
-        if (it != LivingEntities.end()) LivingEntities.erase(it);
-    }
-    EntitiesToDestroy.erase(std::remove(EntitiesToDestroy.begin(), EntitiesToDestroy.end(), entity),
-                            EntitiesToDestroy.end());
+    LivingEntities.erase(entity);
+    if (!EntitiesToDestroy.empty())
+        EntitiesToDestroy.erase(std::remove(EntitiesToDestroy.begin(), EntitiesToDestroy.end(), entity),
+                                EntitiesToDestroy.end());
     return true;
 }
 
 void RemoveEntity(Entity entity) {
     if (!IsLivingEntity(entity)) return;
-    std::vector<EntityRef> tree{EntityRef::To(entity)};
-    if (DescendantsOf)
-        for (const Entity descendant : DescendantsOf(entity)) tree.push_back(EntityRef::To(descendant));
-    // The root lives; a descendant may be gone or replaced by the time its turn comes.
-    for (const EntityRef& ref : tree)
+    const std::vector<Entity> descendants = DescendantsOf ? DescendantsOf(entity) : std::vector<Entity>();
+    // Each descendant may be gone or replaced by the time its turn comes.
+    const std::vector<EntityRef> refs = RefsTo(descendants);
+    RemoveOne(entity);
+    for (const EntityRef& ref : refs)
         if (ref.IsLiving()) RemoveOne(ref.id);
 }
 
 void DestroyAllEntities() {
     if (!gEntityManager || LivingEntities.empty()) return;
-    const auto list = RefsTo(LivingEntities);
-    BulkRemoval bulk;
-    RemoveListed(list);
+    RemoveListed(RefsTo(LivingEntities));
 }
 
 void DestroyQueuedEntities() {

@@ -16,6 +16,7 @@
 #include "ecs/ComponentManager.h"
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
+#include "ecs/LivingList.h"
 #include "ecs/SystemManager.h"
 
 class System_Base;
@@ -25,8 +26,9 @@ extern std::unique_ptr<ComponentManager> gComponentManager;
 extern std::unique_ptr<EntityManager> gEntityManager;
 extern std::unique_ptr<SystemManager> gSystemManager;
 
-// Every living entity exactly once, in creation order (room for all ids is reserved).
-extern std::vector<Entity> LivingEntities;
+// Every living entity exactly once, in creation order; creating and destroying an entity append it
+// and unlink it in constant time.
+extern ECS::LivingList LivingEntities;
 
 // Entities waiting for deferred destruction, in request order; an entity may stand more than once.
 // DestroyQueuedEntities empties it once per frame.
@@ -44,8 +46,8 @@ extern std::function<std::vector<Entity>(Entity)> DescendantsOf;
 // entities is a fatal error: callers that create several entities check FreeEntityCount() first.
 Entity CreateEntity();
 // Destroys one living entity: every system's OnEntityDestroying, then signature cleared, id to the
-// back of the free queue, components released, erased from every system and from LivingEntities,
-// and every request for it dropped from EntitiesToDestroy. Returns false, changing nothing, for an
+// back of the free queue, components released, erased from every system and from LivingEntities
+// (the others keep their order), and every request for it dropped from EntitiesToDestroy. Returns false, changing nothing, for an
 // id that is not living. It does not take the subtree: RemoveEntity does.
 bool DestroyEntity(Entity entity);
 // Removes a living entity and then each of its descendants (DescendantsOf, listed before the first

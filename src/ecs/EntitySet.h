@@ -4,9 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 
 #include "ecs/Entity.h"
+#include "ecs/IdIterator.h"
 
 namespace ECS {
 
@@ -14,34 +14,7 @@ class EntitySet {
     static constexpr std::size_t WordCount = (Limits::MaxEntities + 63) / 64;
 
 public:
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = Entity;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const Entity*;
-        using reference = Entity;
-
-        iterator() = default;
-        Entity operator*() const { return entity_; }
-        iterator& operator++() {
-            entity_ = set_->NextFrom(entity_ + 1);
-            return *this;
-        }
-        iterator operator++(int) {
-            iterator old = *this;
-            ++*this;
-            return old;
-        }
-        bool operator==(const iterator& o) const { return entity_ == o.entity_; }
-        bool operator!=(const iterator& o) const { return entity_ != o.entity_; }
-
-    private:
-        friend class EntitySet;
-        iterator(const EntitySet* set, Entity e) : set_(set), entity_(e) {}
-        const EntitySet* set_ = nullptr;
-        Entity entity_ = NoEntity;
-    };
+    using iterator = IdIterator<EntitySet>;
     using const_iterator = iterator;
 
     // Returns true when the entity was not in the set before. Ids out of range are ignored.
@@ -69,6 +42,9 @@ public:
 
     iterator begin() const { return iterator(this, NextFrom(0)); }
     iterator end() const { return iterator(this, NoEntity); }
+
+    // The member after e in the walk, or NoEntity.
+    Entity NextAfter(Entity e) const { return NextFrom(e + 1); }
 
 private:
     static std::uint64_t Bit(Entity e) { return std::uint64_t{1} << (e & 63); }

@@ -1,6 +1,8 @@
 #pragma once
 // Keeps the systems, one per class, with the signatures each accepts, and files entities into
 // exactly the systems whose signatures they match.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -31,6 +33,7 @@ public:
         entry.signatures.push_back(signature);
         // An empty alternative matches every signature, so every bit concerns it.
         entry.relevantBits |= signature.any() ? signature : Signature().set();
+        IndexConcernedSystems();
     }
 
     // The registered T. Asking for a class that was never registered is a fatal error.
@@ -77,6 +80,8 @@ private:
     };
 
     static void Refile(Entry& entry, Entity entity, Signature signature);
+    // Rebuilds concerned_ from the entries' relevant bits.
+    void IndexConcernedSystems();
 
     const Entry* Find(ECS::TypeKey key) const {
         for (const Entry& entry : entries_)
@@ -96,4 +101,7 @@ private:
     }
 
     std::vector<Entry> entries_;
+    // Per signature bit, the indices (into entries_, in registration order) of the systems whose
+    // accepted signatures name it: the only ones a change of that bit alone can concern.
+    std::array<std::vector<std::uint8_t>, Limits::SignatureBits> concerned_;
 };

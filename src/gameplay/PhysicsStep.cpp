@@ -34,21 +34,103 @@ struct Listed {
     bool active;
 };
 
+// The event pairs recorded in one step, tagged by set: an open-addressing set of keys, so that a
+// pair found again in a later pass skips the event set (which holds it already) at the cost of
+// one probe.
+class RecordedPairs {
+public:
+    // Forgets every key.
+    void Clear() {
+        if (used_ != 0) std::fill(slots_.begin(), slots_.end(), Empty);
+        used_ = 0;
+    }
+    // Adds the key; true when it was not there.
+    bool Insert(std::uint64_t key) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Home(key); ; i = (i + 1) & mask) {
+            if (slots_[i] == key) return false;
+            if (slots_[i] == Empty) {
+                slots_[i] = key;
+                ++used_;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint64_t Empty = ~std::uint64_t{0};
+    std::size_t Home(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+    }
+    void Grow() {
+        std::vector<std::uint64_t> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(1024, 2 * old.size()), Empty);
+        used_ = 0;
+        for (const std::uint64_t key : old)
+            if (key != Empty) Insert(key);
+    }
+    std::vector<std::uint64_t> slots_;
+    std::size_t used_ = 0;
+};
+
+enum EventSet : std::uint64_t { EnterSet, StaySet, ExitSet, CollisionSet };
+
+// A pair of the pass, packed so that keys order as the pass tests the pairs: section (3 bits),
+// outer collider (13), inner list (1), inner collider (13).
+using PassKey = std::uint32_t;
+constexpr std::uint32_t IndexMask = 0x1FFFu;
+static_assert(Limits::MaxEntities <= IndexMask + 1, "list indices fit a pass key");
+
 } // namespace
 
 // The listed colliders of one step, and the broad phase's working data (kept between steps so
 // its buffers are reused).
 struct PhysicsManager::StepShapes {
+    PhysicsManager* physics = nullptr;
     std::vector<Listed<Component_CircleCollider>> staticCircles, dynamicCircles;
     std::vector<Listed<Component_AABBCollider>> staticBoxes, dynamicBoxes;
+    RecordedPairs recorded;
+
+    // Puts (a, b) into the event set unless this step has put it there already.
+    void Record(EntityPairSet& set, EventSet tag, Entity a, Entity b) {
+        if (recorded.Insert(tag << 48 | std::uint64_t{a} << 24 | b)) set.Emplace(a, b);
+    }
 
     // A collider's bounds for the sweep: group is its partner kind, index its place in that list.
     struct Bounds {
         float minX, maxX, minY, maxY;
         std::uint32_t group, index;
     };
+    // The swept bounds, and the place of each listed collider's bounds there, per kind (-1 when
+    // it has none: inactive or not finite).
     std::vector<Bounds> bounds;
-    std::vector<std::uint64_t> keys;
+    std::array<std::vector<std::int32_t>, Component_Collider::PartnerKinds> boundsAt;
+    // The unwidened bounds of each listed collider where it stands in this pass (not a number
+    // when it is not finite), per kind, and whether it is a trigger: a candidate pair of two
+    // solid colliders whose bounds are apart has no effect and is passed over.
+    struct Reach {
+        float minX, maxX, minY, maxY;
+        bool trigger;
+    };
+    std::array<std::vector<Reach>, Component_Collider::PartnerKinds> reach;
+    // The candidate pairs of the pass, as keys in the order of the full test of every pair. They
+    // were found on bounds widened by each dynamic collider's leeway and hold while it stays
+    // within its leeway of its anchor (static shapes stay put during the passes); a collider that
+    // drifts further has its pairs found again.
+    std::vector<PassKey> keys, fresh, merged;
+    bool candidatesFound = false;
+    // Where each listed dynamic collider stood when its bounds were swept, and how far it may
+    // drift; `included` when it has bounds. Indexed by kind (the static kinds stay empty).
+    struct Anchor {
+        float x, y, leeway;
+        bool included;
+    };
+    std::array<std::vector<Anchor>, Component_Collider::PartnerKinds> anchors;
+    // The dynamic colliders that drifted beyond their leeway in this pass (kind, index), and a
+    // mark per listed collider of the dynamic kinds.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> drifters;
+    std::array<std::vector<char>, Component_Collider::PartnerKinds> drifted;
     // Index of each entity in the list of each kind (-1 when not listed there).
     std::array<std::vector<std::int32_t>, Component_Collider::PartnerKinds> indexOf;
 };
@@ -63,46 +145,33 @@ void Gather(const PhysicsManager& physics, const std::vector<Entity>& list, std:
         if (C* collider = TryGetComponent<C>(e)) out.push_back({collider, physics.IsActive(e)});
 }
 
-// The outcome of one candidate pair: the shape test with the contact bodies.
-struct PairTest {
-    bool overlap;
-    ShapeContact contact;
-    Component_Rigidbody* a;
-    Component_Rigidbody* b;
-};
-
-// The contact bodies of a pair (first towards which the normal points), not yet tested.
-PairTest Between(const Component_Collider& first, const Component_Collider& second) {
-    return PairTest{false, ShapeContact{}, first.Body(), second.Body()};
+// The shape tests, outer collider first: the contact's normal points towards the outer
+// collider's body for two circles or two boxes, towards the circle's body for circle and box.
+bool Test(Component_CircleCollider& a, Component_CircleCollider& b, ShapeContact* contact) {
+    return CircleVsCircle(a, b, contact);
+}
+bool Test(Component_AABBCollider& a, Component_AABBCollider& b, ShapeContact* contact) { return BoxVsBox(a, b, contact); }
+bool Test(Component_CircleCollider& circle, Component_AABBCollider& box, ShapeContact* contact) {
+    return CircleVsBox(box, circle, contact);
+}
+bool Test(Component_AABBCollider& box, Component_CircleCollider& circle, ShapeContact* contact) {
+    return CircleVsBox(box, circle, contact);
 }
 
-PairTest Test(Component_CircleCollider& a, Component_CircleCollider& b, bool wantContact) {
-    PairTest t = Between(a, b);
-    t.overlap = CircleVsCircle(a, b, wantContact ? &t.contact : nullptr);
-    return t;
-}
-
-PairTest Test(Component_AABBCollider& a, Component_AABBCollider& b, bool wantContact) {
-    PairTest t = Between(a, b);
-    t.overlap = BoxVsBox(a, b, wantContact ? &t.contact : nullptr);
-    return t;
-}
-
-// Circle against box, whichever is the outer collider: the contact runs from the box's body to
-// the circle's.
-PairTest Test(Component_CircleCollider& circle, Component_AABBCollider& box, bool wantContact) {
-    PairTest t = Between(circle, box);
-    t.overlap = CircleVsBox(box, circle, wantContact ? &t.contact : nullptr);
-    return t;
-}
-
-PairTest Test(Component_AABBCollider& box, Component_CircleCollider& circle, bool wantContact) {
-    return Test(circle, box, wantContact);
+// The contact bodies of a pair: (first, second) for two shapes of one kind, (circle, box)
+// otherwise.
+template <class CA, class CB>
+std::pair<Component_Rigidbody*, Component_Rigidbody*> ContactBodies(const CA& a, const CB& b) {
+    if constexpr (std::is_same_v<CA, Component_AABBCollider> && std::is_same_v<CB, Component_CircleCollider>)
+        return {b.Body(), a.Body()};
+    else
+        return {a.Body(), b.Body()};
 }
 
 // One candidate pair, A the collider of the outer loop (always dynamic), B the inner one.
 template <class CA, class CB>
-void HandlePair(PhysicsManager& physics, Listed<CA>& outer, Kind kindA, Listed<CB>& inner, Kind kindB) {
+void HandlePair(PhysicsManager::StepShapes& s, Listed<CA>& outer, Kind kindA, Listed<CB>& inner, Kind kindB) {
+    PhysicsManager& physics = *s.physics;
     CA& a = *outer.collider;
     CB& b = *inner.collider;
     if (!outer.active) {
@@ -116,42 +185,47 @@ void HandlePair(PhysicsManager& physics, Listed<CA>& outer, Kind kindA, Listed<C
     if (a.isTrigger && b.isTrigger) return;
     if (!physics.LayersInteract(a.layer, b.layer)) return;
     const bool solid = !a.isTrigger && !b.isTrigger;
-    const PairTest t = Test(a, b, solid);
+    ShapeContact contact;
+    const bool overlap = Test(a, b, solid ? &contact : nullptr);
+    if (overlap && solid) {
+        const auto [bodyA, bodyB] = ContactBodies(a, b);
+        physics.AddContact(bodyA, bodyB, contact.penetration, contact.normal);
+        s.Record(physics.collisionEvents, CollisionSet, a.owner, b.owner);
+        return;
+    }
+    if (solid) return;
     Component_Collider::PartnerSet& aPartners = a.partners[kindB];
-    if (t.overlap) {
-        if (solid) {
-            physics.AddContact(t.a, t.b, t.contact.penetration, t.contact.normal);
-            physics.collisionEvents.Emplace(a.owner, b.owner);
-        } else if (aPartners.count(b.owner) != 0) {
-            physics.stayEvents.Emplace(a.owner, b.owner);
+    if (overlap) {
+        if (aPartners.count(b.owner) != 0) {
+            s.Record(physics.stayEvents, StaySet, a.owner, b.owner);
         } else {
             aPartners.insert(b.owner);
             b.partners[kindA].insert(a.owner);
-            physics.enterEvents.Emplace(a.owner, b.owner);
+            s.Record(physics.enterEvents, EnterSet, a.owner, b.owner);
         }
-    } else if (!solid && aPartners.erase(b.owner) != 0) {
+    } else if (aPartners.erase(b.owner) != 0) {
         b.partners[kindA].erase(a.owner);
-        physics.exitEvents.Emplace(a.owner, b.owner);
+        s.Record(physics.exitEvents, ExitSet, a.owner, b.owner);
     }
 }
 
 // Each collider of `outer` against each of `inner`; with `later`, only against those after it
 // (both lists are then the same).
 template <class CA, class CB>
-void Section(PhysicsManager& physics, std::vector<Listed<CA>>& outer, Kind kindA, std::vector<Listed<CB>>& inner,
+void Section(PhysicsManager::StepShapes& s, std::vector<Listed<CA>>& outer, Kind kindA, std::vector<Listed<CB>>& inner,
              Kind kindB, std::size_t i) {
-    for (std::size_t j = 0; j < inner.size(); ++j) HandlePair(physics, outer[i], kindA, inner[j], kindB);
+    for (std::size_t j = 0; j < inner.size(); ++j) HandlePair(s, outer[i], kindA, inner[j], kindB);
 }
 
 template <class C>
-void LaterSection(PhysicsManager& physics, std::vector<Listed<C>>& list, Kind kind, std::size_t i) {
-    for (std::size_t j = i + 1; j < list.size(); ++j) HandlePair(physics, list[i], kind, list[j], kind);
+void LaterSection(PhysicsManager::StepShapes& s, std::vector<Listed<C>>& list, Kind kind, std::size_t i) {
+    for (std::size_t j = i + 1; j < list.size(); ++j) HandlePair(s, list[i], kind, list[j], kind);
 }
 
 // Pairs of a pass are ordered as the pass tests them: by section, then by the outer collider's
 // index, then by the inner list (sections that test an outer collider against two lists), then by
 // the inner collider's index.
-enum PassSection : std::uint64_t {
+enum PassSection : std::uint32_t {
     CirclesOnStaticCircles,  // dynamic circle i, static circle j
     CirclesOnStaticBoxes,    // dynamic circle i, static box j
     BoxesOnStatics,          // dynamic box i; inner 0: static circle j, inner 1: static box j
@@ -159,13 +233,13 @@ enum PassSection : std::uint64_t {
     BoxesOnLaterBoxes,       // dynamic box i, later dynamic box j
 };
 
-std::uint64_t PairKey(std::uint64_t section, std::uint32_t i, std::uint32_t inner, std::uint32_t j) {
-    return section << 40 | std::uint64_t{i} << 27 | std::uint64_t{inner} << 26 | j;
+PassKey PairKey(std::uint32_t section, std::uint32_t i, std::uint32_t inner, std::uint32_t j) {
+    return section << 27 | i << 14 | inner << 13 | j;
 }
 
 // The key of the pass's pair between collider a of kind ga and collider b of kind gb; false for
 // two static colliders, which the pass never pairs.
-bool KeyFor(std::uint32_t ga, std::uint32_t a, std::uint32_t gb, std::uint32_t b, std::uint64_t& key) {
+bool KeyFor(std::uint32_t ga, std::uint32_t a, std::uint32_t gb, std::uint32_t b, PassKey& key) {
     if (ga < gb) {
         std::swap(ga, gb);
         std::swap(a, b);
@@ -187,30 +261,86 @@ bool KeyFor(std::uint32_t ga, std::uint32_t a, std::uint32_t gb, std::uint32_t b
 }
 
 using Bounds = PhysicsManager::StepShapes::Bounds;
+using Anchor = PhysicsManager::StepShapes::Anchor;
+using StepShapes = PhysicsManager::StepShapes;
+
+// How far a dynamic collider may drift from its anchor before its pairs are found again, as a
+// share of its larger half extent; its swept bounds are widened by twice as much.
+constexpr float LeewayShare = 0.25f;
 
 // Bounds that contain every point the shape tests can find overlapping (whatever the signs of the
-// extents), widened against rounding; false for a shape that is not finite (its tests never
-// overlap).
-bool MakeBounds(Vector2 centre, float halfX, float halfY, std::uint32_t group, std::uint32_t index, Bounds& out) {
-    const float ex = std::fabs(halfX), ey = std::fabs(halfY);
-    const float margin = 1e-5f * (1.0f + std::fabs(centre.x) + std::fabs(centre.y) + ex + ey);
+// extents), widened against rounding and by `widen`; false for a shape that is not finite (its
+// tests never overlap).
+bool MakeBounds(Vector2 centre, Vector2 extents, float widen, std::uint32_t group, std::uint32_t index, Bounds& out) {
+    const float ex = extents.x, ey = extents.y;
+    const float margin = 1e-5f * (1.0f + std::fabs(centre.x) + std::fabs(centre.y) + ex + ey) + widen;
     out = {centre.x - ex - margin, centre.x + ex + margin, centre.y - ey - margin, centre.y + ey + margin, group, index};
     return std::isfinite(out.minX) && std::isfinite(out.maxX) && std::isfinite(out.minY) && std::isfinite(out.maxY);
 }
 
+template <class A, class B>
+bool Meet(const A& a, const B& b) {
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+// The absolute half extents of a shape.
+Vector2 Extents(const Component_CircleCollider& c) { return {std::fabs(c.radius), std::fabs(c.radius)}; }
+Vector2 Extents(const Component_AABBCollider& c) { return {std::fabs(c.halfWidth), std::fabs(c.halfHeight)}; }
+
+// Places the list's colliders as they stand now (see StepShapes::reach).
 template <class C>
-void AddBounds(const std::vector<Listed<C>>& list, Kind kind, std::vector<Bounds>& out) {
+void PlaceReach(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
+    std::vector<StepShapes::Reach>& out = s.reach[kind];
+    out.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const C& c = *list[i].collider;
+        Bounds b;
+        if (!MakeBounds(c.centre, Extents(c), 0.0f, 0, 0, b)) b.minX = b.maxX = b.minY = b.maxY = std::nanf("");
+        out[i] = {b.minX, b.maxX, b.minY, b.maxY, c.isTrigger};
+    }
+}
+
+bool IsDynamic(std::uint32_t kind) { return kind == Kind::DynamicCircle || kind == Kind::DynamicBox; }
+
+// The collider's swept bounds, widened by twice its leeway when it is dynamic (its anchor then
+// records where it stands); false, with the anchor cleared, when it is not finite.
+template <class C>
+bool Sweepable(const C& c, Kind kind, std::uint32_t index, StepShapes& s, Bounds& out) {
+    const Vector2 e = Extents(c);
+    if (!IsDynamic(kind)) return MakeBounds(c.centre, e, 0.0f, kind, index, out);
+    const float leeway = LeewayShare * std::max(e.x, e.y);
+    const bool finite = MakeBounds(c.centre, e, 2.0f * leeway, kind, index, out);
+    s.anchors[kind][index] = finite ? Anchor{c.centre.x, c.centre.y, leeway, true} : Anchor{0.0f, 0.0f, 0.0f, false};
+    return finite;
+}
+
+// Adds the bounds of the list's active, finite shapes.
+template <class C>
+void AddBounds(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
+    s.anchors[kind].assign(IsDynamic(kind) ? list.size() : 0, Anchor{0.0f, 0.0f, 0.0f, false});
     Bounds b;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].active && Sweepable(*list[i].collider, kind, static_cast<std::uint32_t>(i), s, b)) s.bounds.push_back(b);
+}
+
+// Notes the active colliders of the dynamic list that have left their leeway; false when a shape
+// without bounds (not finite) has become finite, which asks for a new sweep.
+template <class C>
+bool CollectDrifters(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
+    const std::vector<Anchor>& anchors = s.anchors[kind];
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].active) continue;
         const C& c = *list[i].collider;
-        bool finite;
-        if constexpr (std::is_same_v<C, Component_CircleCollider>)
-            finite = MakeBounds(c.centre, c.radius, c.radius, kind, static_cast<std::uint32_t>(i), b);
-        else
-            finite = MakeBounds(c.centre, c.halfWidth, c.halfHeight, kind, static_cast<std::uint32_t>(i), b);
-        if (finite) out.push_back(b);
+        const Anchor& a = anchors[i];
+        if (a.included) {
+            if (!(std::fabs(c.centre.x - a.x) <= a.leeway && std::fabs(c.centre.y - a.y) <= a.leeway))
+                s.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
+        } else {
+            Bounds b;
+            if (MakeBounds(c.centre, Extents(c), 0.0f, 0, 0, b)) return false;
+        }
     }
+    return true;
 }
 
 bool ActiveAt(const PhysicsManager::StepShapes& s, std::uint32_t kind, std::size_t j) {
@@ -248,22 +378,155 @@ void ClearInactiveTriggers(std::vector<Listed<C>>& list, Met met) {
         if (!list[i].active && list[i].collider->isTrigger && met(i)) list[i].collider->ClearContacts();
 }
 
-// The pairs of colliders in contact that were recorded before (a trigger overlap in progress):
-// tested whatever their bounds, since their parting is an exit.
+// The keys of the pairs between the collider (kind, i) and the partners of its trigger overlaps
+// in progress, which are tested whatever their bounds since their parting is an exit.
+void AddPartnerKeys(const Component_Collider& collider, Kind kind, std::uint32_t i, StepShapes& s,
+                    std::vector<PassKey>& out) {
+    for (std::uint32_t k = 0; k < Component_Collider::PartnerKinds; ++k)
+        for (const Entity p : collider.partners[k]) {
+            const std::int32_t j = s.indexOf[k][p];
+            PassKey key;
+            if (j >= 0 && ActiveAt(s, k, static_cast<std::size_t>(j)) &&
+                KeyFor(kind, i, k, static_cast<std::uint32_t>(j), key))
+                out.push_back(key);
+        }
+}
+
 template <class C>
-void AddPartnerKeys(const std::vector<Listed<C>>& list, Kind kind, PhysicsManager::StepShapes& shapes) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].active) continue;
-        const auto& partners = list[i].collider->partners;
-        for (std::uint32_t k = 0; k < Component_Collider::PartnerKinds; ++k)
-            for (const Entity p : partners[k]) {
-                const std::int32_t j = shapes.indexOf[k][p];
-                std::uint64_t key;
-                if (j >= 0 && ActiveAt(shapes, k, static_cast<std::size_t>(j)) &&
-                    KeyFor(kind, static_cast<std::uint32_t>(i), k, static_cast<std::uint32_t>(j), key))
-                    shapes.keys.push_back(key);
-            }
+void AddPartnerKeys(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].active) AddPartnerKeys(*list[i].collider, kind, static_cast<std::uint32_t>(i), s, s.keys);
+}
+
+// Sorts the keys and drops repeats: three rounds of a stable counting sort on ten bits each.
+void SortUnique(std::vector<PassKey>& keys, std::vector<PassKey>& scratch) {
+    constexpr int Digit = 10;
+    constexpr std::uint32_t Buckets = 1u << Digit;
+    static_assert(3 * Digit >= 30, "three rounds cover a key");
+    std::array<std::uint32_t, Buckets> count;
+    scratch.resize(keys.size());
+    for (int shift = 0; shift < 3 * Digit; shift += Digit) {
+        count.fill(0);
+        for (const PassKey key : keys) ++count[(key >> shift) & (Buckets - 1)];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t n = c;
+            c = sum;
+            sum += n;
+        }
+        for (const PassKey key : keys) scratch[count[(key >> shift) & (Buckets - 1)]++] = key;
+        keys.swap(scratch);
     }
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
+
+// Finds the candidate pairs: the pairs whose widened bounds meet (a sweep along x) and the pairs
+// in contact, as keys in the order of the full test of every pair.
+void FindCandidates(StepShapes& s) {
+    std::vector<Bounds>& bounds = s.bounds;
+    bounds.clear();
+    AddBounds(s.staticCircles, Kind::StaticCircle, s);
+    AddBounds(s.staticBoxes, Kind::StaticBox, s);
+    AddBounds(s.dynamicCircles, Kind::DynamicCircle, s);
+    AddBounds(s.dynamicBoxes, Kind::DynamicBox, s);
+    std::sort(bounds.begin(), bounds.end(), [](const Bounds& a, const Bounds& b) { return a.minX < b.minX; });
+    s.boundsAt[Kind::StaticCircle].assign(s.staticCircles.size(), -1);
+    s.boundsAt[Kind::StaticBox].assign(s.staticBoxes.size(), -1);
+    s.boundsAt[Kind::DynamicCircle].assign(s.dynamicCircles.size(), -1);
+    s.boundsAt[Kind::DynamicBox].assign(s.dynamicBoxes.size(), -1);
+    for (std::size_t k = 0; k < bounds.size(); ++k) s.boundsAt[bounds[k].group][bounds[k].index] = static_cast<std::int32_t>(k);
+    std::vector<PassKey>& keys = s.keys;
+    keys.clear();
+    for (std::size_t k = 0; k < bounds.size(); ++k) {
+        const Bounds& a = bounds[k];
+        for (std::size_t m = k + 1; m < bounds.size() && bounds[m].minX <= a.maxX; ++m) {
+            const Bounds& b = bounds[m];
+            PassKey key;
+            if (b.minY <= a.maxY && a.minY <= b.maxY && KeyFor(a.group, a.index, b.group, b.index, key))
+                keys.push_back(key);
+        }
+    }
+    AddPartnerKeys(s.dynamicCircles, Kind::DynamicCircle, s);
+    AddPartnerKeys(s.dynamicBoxes, Kind::DynamicBox, s);
+    SortUnique(keys, s.merged);
+    s.candidatesFound = true;
+}
+
+// The collider of the list that a key names, outer (first) or inner.
+struct KeySides {
+    std::uint32_t outerKind, i, innerKind, j;
+};
+KeySides Sides(PassKey key) {
+    const std::uint32_t section = key >> 27;
+    const std::uint32_t i = (key >> 14) & IndexMask, j = key & IndexMask;
+    const bool second = ((key >> 13) & 1u) != 0;
+    switch (section) {
+    case CirclesOnStaticCircles: return {Kind::DynamicCircle, i, Kind::StaticCircle, j};
+    case CirclesOnStaticBoxes: return {Kind::DynamicCircle, i, Kind::StaticBox, j};
+    case BoxesOnStatics: return {Kind::DynamicBox, i, second ? Kind::StaticBox : Kind::StaticCircle, j};
+    case CirclesOnDynamics: return {Kind::DynamicCircle, i, second ? Kind::DynamicBox : Kind::DynamicCircle, j};
+    default: return {Kind::DynamicBox, i, Kind::DynamicBox, j};
+    }
+}
+
+const Component_Collider& ColliderAt(const StepShapes& s, std::uint32_t kind, std::size_t i) {
+    switch (kind) {
+    case Kind::StaticCircle: return *s.staticCircles[i].collider;
+    case Kind::StaticBox: return *s.staticBoxes[i].collider;
+    case Kind::DynamicCircle: return *s.dynamicCircles[i].collider;
+    default: return *s.dynamicBoxes[i].collider;
+    }
+}
+
+// Finds the pairs of the drifted colliders again: their old keys go, their bounds are swept
+// anew from where they stand now against every other collider's, and their contact partners
+// are added again.
+void RefindDrifters(StepShapes& s) {
+    for (const auto& [kind, i] : s.drifters) s.drifted[kind][i] = 1;
+    const auto involvesDrifter = [&s](PassKey key) {
+        const KeySides k = Sides(key);
+        return s.drifted[k.outerKind][k.i] != 0 || (IsDynamic(k.innerKind) && s.drifted[k.innerKind][k.j] != 0);
+    };
+    s.keys.erase(std::remove_if(s.keys.begin(), s.keys.end(), involvesDrifter), s.keys.end());
+    for (const auto& [kind, i] : s.drifters) {
+        Bounds& own = s.bounds[static_cast<std::size_t>(s.boundsAt[kind][i])];
+        const bool finite = kind == Kind::DynamicCircle ? Sweepable(*s.dynamicCircles[i].collider, Kind::DynamicCircle, i, s, own)
+                                                        : Sweepable(*s.dynamicBoxes[i].collider, Kind::DynamicBox, i, s, own);
+        // Bounds that are not finite meet nothing.
+        if (!finite) own.minX = own.maxX = own.minY = own.maxY = std::nanf("");
+    }
+    s.fresh.clear();
+    for (const auto& [kind, i] : s.drifters) {
+        const Bounds& own = s.bounds[static_cast<std::size_t>(s.boundsAt[kind][i])];
+        for (const Bounds& other : s.bounds) {
+            PassKey key;
+            if (Meet(own, other) && (other.group != kind || other.index != i) &&
+                KeyFor(kind, i, other.group, other.index, key))
+                s.fresh.push_back(key);
+        }
+        AddPartnerKeys(ColliderAt(s, kind, i), static_cast<Kind>(kind), i, s, s.fresh);
+    }
+    SortUnique(s.fresh, s.merged);
+    s.merged.clear();
+    std::merge(s.keys.begin(), s.keys.end(), s.fresh.begin(), s.fresh.end(), std::back_inserter(s.merged));
+    s.keys.swap(s.merged);
+    for (const auto& [kind, i] : s.drifters) s.drifted[kind][i] = 0;
+}
+
+// Brings the candidates up to date with the pass: found anew at the first pass of a step, when
+// a shape has become finite, or when many colliders drifted; else the drifted colliders' pairs
+// are found again.
+void RefreshCandidates(StepShapes& s) {
+    s.drifters.clear();
+    if (!s.candidatesFound || !CollectDrifters(s.dynamicCircles, Kind::DynamicCircle, s) ||
+        !CollectDrifters(s.dynamicBoxes, Kind::DynamicBox, s) || s.drifters.size() > 16 + s.bounds.size() / 16) {
+        FindCandidates(s);
+        return;
+    }
+    if (s.drifters.empty()) return;
+    s.drifted[Kind::DynamicCircle].resize(s.dynamicCircles.size(), 0);
+    s.drifted[Kind::DynamicBox].resize(s.dynamicBoxes.size(), 0);
+    RefindDrifters(s);
 }
 
 } // namespace
@@ -324,35 +587,39 @@ void PhysicsManager::Integrate(float dt) {
 void PhysicsManager::RunPass(StepShapes& shapes) {
     for (auto& circle : shapes.dynamicCircles) UpdateCircleCentre(*circle.collider);
     for (auto& box : shapes.dynamicBoxes) UpdateAABBBounds(*box.collider);
-    if (useBroadPhase)
+    if (useBroadPhase) {
+        PlaceReach(shapes.dynamicCircles, Kind::DynamicCircle, shapes);
+        PlaceReach(shapes.dynamicBoxes, Kind::DynamicBox, shapes);
         TestCandidatePairs(shapes);
-    else
+    } else {
         TestAllPairs(shapes);
+    }
     for (CollisionManifold& contact : contacts) contact.Resolve(*transformManager_);
     contacts.clear();
 }
 
 void PhysicsManager::TestAllPairs(StepShapes& shapes) {
-    PhysicsManager& self = *this;
     for (std::size_t i = 0; i < shapes.dynamicCircles.size(); ++i)
-        Section(self, shapes.dynamicCircles, Kind::DynamicCircle, shapes.staticCircles, Kind::StaticCircle, i);
+        Section(shapes, shapes.dynamicCircles, Kind::DynamicCircle, shapes.staticCircles, Kind::StaticCircle, i);
     for (std::size_t i = 0; i < shapes.dynamicCircles.size(); ++i)
-        Section(self, shapes.dynamicCircles, Kind::DynamicCircle, shapes.staticBoxes, Kind::StaticBox, i);
+        Section(shapes, shapes.dynamicCircles, Kind::DynamicCircle, shapes.staticBoxes, Kind::StaticBox, i);
     for (std::size_t i = 0; i < shapes.dynamicBoxes.size(); ++i) {
-        Section(self, shapes.dynamicBoxes, Kind::DynamicBox, shapes.staticCircles, Kind::StaticCircle, i);
-        Section(self, shapes.dynamicBoxes, Kind::DynamicBox, shapes.staticBoxes, Kind::StaticBox, i);
+        Section(shapes, shapes.dynamicBoxes, Kind::DynamicBox, shapes.staticCircles, Kind::StaticCircle, i);
+        Section(shapes, shapes.dynamicBoxes, Kind::DynamicBox, shapes.staticBoxes, Kind::StaticBox, i);
     }
     for (std::size_t i = 0; i < shapes.dynamicCircles.size(); ++i) {
-        LaterSection(self, shapes.dynamicCircles, Kind::DynamicCircle, i);
-        Section(self, shapes.dynamicCircles, Kind::DynamicCircle, shapes.dynamicBoxes, Kind::DynamicBox, i);
+        LaterSection(shapes, shapes.dynamicCircles, Kind::DynamicCircle, i);
+        Section(shapes, shapes.dynamicCircles, Kind::DynamicCircle, shapes.dynamicBoxes, Kind::DynamicBox, i);
     }
-    for (std::size_t i = 0; i < shapes.dynamicBoxes.size(); ++i) LaterSection(self, shapes.dynamicBoxes, Kind::DynamicBox, i);
+    for (std::size_t i = 0; i < shapes.dynamicBoxes.size(); ++i) LaterSection(shapes, shapes.dynamicBoxes, Kind::DynamicBox, i);
 }
 
 void PhysicsManager::TestCandidatePairs(StepShapes& shapes) {
-    // A pair the candidates leave out has no effect in the pass: its colliders' bounds are apart,
-    // so they do not overlap; they were not partners, so nothing exits; and neither is inactive,
-    // since inactive colliders take part in no pair and their clearing is done here first.
+    // A pair the candidates leave out has no effect in the pass: its colliders' bounds are apart
+    // (the widened bounds held them when the candidates were found, and nothing has drifted out
+    // since), so they do not overlap; they were not partners then, and only candidate pairs have
+    // become partners since, so nothing exits; and neither is inactive, since inactive colliders
+    // take part in no pair and their clearing is done here first.
     const std::size_t nSC = shapes.staticCircles.size(), nSB = shapes.staticBoxes.size();
     const std::size_t nDC = shapes.dynamicCircles.size(), nDB = shapes.dynamicBoxes.size();
     const std::size_t firstDC = FirstActive(shapes.dynamicCircles), firstDB = FirstActive(shapes.dynamicBoxes);
@@ -365,56 +632,38 @@ void PhysicsManager::TestCandidatePairs(StepShapes& shapes) {
     ClearInactiveTriggers(shapes.dynamicBoxes,
                           [&](std::size_t i) { return nSC + nSB + (nDB - i - 1) > 0 || firstDC < nDC || firstDB < i; });
 
-    std::vector<Bounds>& bounds = shapes.bounds;
-    bounds.clear();
-    AddBounds(shapes.staticCircles, Kind::StaticCircle, bounds);
-    AddBounds(shapes.staticBoxes, Kind::StaticBox, bounds);
-    AddBounds(shapes.dynamicCircles, Kind::DynamicCircle, bounds);
-    AddBounds(shapes.dynamicBoxes, Kind::DynamicBox, bounds);
-    std::sort(bounds.begin(), bounds.end(), [](const Bounds& a, const Bounds& b) { return a.minX < b.minX; });
-    std::vector<std::uint64_t>& keys = shapes.keys;
-    keys.clear();
-    for (std::size_t k = 0; k < bounds.size(); ++k) {
-        const Bounds& a = bounds[k];
-        for (std::size_t m = k + 1; m < bounds.size() && bounds[m].minX <= a.maxX; ++m) {
-            const Bounds& b = bounds[m];
-            std::uint64_t key;
-            if (b.minY <= a.maxY && a.minY <= b.maxY && KeyFor(a.group, a.index, b.group, b.index, key))
-                keys.push_back(key);
-        }
-    }
-    AddPartnerKeys(shapes.dynamicCircles, Kind::DynamicCircle, shapes);
-    AddPartnerKeys(shapes.dynamicBoxes, Kind::DynamicBox, shapes);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    RefreshCandidates(shapes);
 
-    PhysicsManager& self = *this;
-    for (const std::uint64_t key : keys) {
-        const std::uint64_t section = key >> 40;
-        const std::size_t i = (key >> 27) & 0x1FFFu, j = key & 0x3FFFFFFu;
-        const bool second = ((key >> 26) & 1u) != 0;
+    for (const PassKey key : shapes.keys) {
+        const KeySides sides = Sides(key);
+        const StepShapes::Reach& a = shapes.reach[sides.outerKind][sides.i];
+        const StepShapes::Reach& b = shapes.reach[sides.innerKind][sides.j];
+        if (!a.trigger && !b.trigger && !Meet(a, b)) continue;
+        const std::uint32_t section = key >> 27;
+        const std::size_t i = (key >> 14) & IndexMask, j = key & IndexMask;
+        const bool second = ((key >> 13) & 1u) != 0;
         switch (section) {
         case CirclesOnStaticCircles:
-            HandlePair(self, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.staticCircles[j], Kind::StaticCircle);
+            HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.staticCircles[j], Kind::StaticCircle);
             break;
         case CirclesOnStaticBoxes:
-            HandlePair(self, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.staticBoxes[j], Kind::StaticBox);
+            HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.staticBoxes[j], Kind::StaticBox);
             break;
         case BoxesOnStatics:
             if (second)
-                HandlePair(self, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.staticBoxes[j], Kind::StaticBox);
+                HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.staticBoxes[j], Kind::StaticBox);
             else
-                HandlePair(self, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.staticCircles[j], Kind::StaticCircle);
+                HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.staticCircles[j], Kind::StaticCircle);
             break;
         case CirclesOnDynamics:
             if (second)
-                HandlePair(self, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.dynamicBoxes[j], Kind::DynamicBox);
+                HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.dynamicBoxes[j], Kind::DynamicBox);
             else
-                HandlePair(self, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.dynamicCircles[j],
+                HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.dynamicCircles[j],
                            Kind::DynamicCircle);
             break;
         default:
-            HandlePair(self, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.dynamicBoxes[j], Kind::DynamicBox);
+            HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.dynamicBoxes[j], Kind::DynamicBox);
             break;
         }
     }
@@ -431,6 +680,9 @@ void PhysicsManager::Simulate() {
     Integrate(dt);
     if (!shapes_) shapes_ = std::make_unique<StepShapes>();
     StepShapes& shapes = *shapes_;
+    shapes.physics = this;
+    shapes.recorded.Clear();
+    shapes.candidatesFound = false;
     Gather(*this, staticCircles, shapes.staticCircles);
     Gather(*this, staticBoxes, shapes.staticBoxes);
     Gather(*this, dynamicCircles, shapes.dynamicCircles);
@@ -440,6 +692,8 @@ void PhysicsManager::Simulate() {
     IndexList(shapes.dynamicCircles, shapes.indexOf[Kind::DynamicCircle]);
     IndexList(shapes.dynamicBoxes, shapes.indexOf[Kind::DynamicBox]);
     PlaceStaticShapes();
+    PlaceReach(shapes.staticCircles, Kind::StaticCircle, shapes);
+    PlaceReach(shapes.staticBoxes, Kind::StaticBox, shapes);
     for (int pass = 0; pass < PassCount; ++pass) RunPass(shapes);
     UnindexList(shapes.staticCircles, shapes.indexOf[Kind::StaticCircle]);
     UnindexList(shapes.staticBoxes, shapes.indexOf[Kind::StaticBox]);

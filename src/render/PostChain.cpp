@@ -1,5 +1,7 @@
 #include "render/PostChain.h"
 
+#include <utility>
+
 #include "core/Clock.h"
 #include "core/GameState.h"
 #include "core/Window.h"
@@ -14,11 +16,6 @@
 
 PostEffectTextureSet PostEffectTextures;
 
-GLuint TextureName(const Corvath::AssetPointer<Texture>& handle) {
-    const Texture* texture = handle.GetAsset();
-    return texture != nullptr ? texture->textureId : 0;
-}
-
 void LoadPostEffectTextures(const std::function<Corvath::AssetUUID(const std::string&)>& findEngineTexture) {
     const std::pair<Corvath::AssetPointer<Texture>*, const char*> slots[] = {
         {&PostEffectTextures.vignette, "Textures/vignette.png"},
@@ -26,8 +23,13 @@ void LoadPostEffectTextures(const std::function<Corvath::AssetUUID(const std::st
         {&PostEffectTextures.lensDirt, "Textures/LensDirt.png"},
         {&PostEffectTextures.droplet, "Textures/droplet.png"},
     };
-    for (const auto& [slot, path] : slots)
-        if (!slot->IsBound()) RebindByName(*slot, findEngineTexture, path);
+    for (const auto& [handle, path] : slots)
+        if (!handle->IsBound()) RebindByName(*handle, findEngineTexture, path);
+}
+
+GLuint TextureName(const Corvath::AssetPointer<Texture>& handle) {
+    const Texture* texture = handle.GetAsset();
+    return texture != nullptr ? texture->textureId : 0;
 }
 
 namespace {
@@ -55,19 +57,21 @@ void HeavyBlurPass() {
         const RenderTarget& target;
         int horizontal;
         GLuint unit0, unit1;
+        float sourceRegion;  // the bloom images fill a quarter of their textures
     };
     const RenderTarget& a = HeavyBlurTargets[0];
     const RenderTarget& b = HeavyBlurTargets[1];
     const Step steps[3] = {
-        {a, 2, BloomTargets[0].textures[BloomSlot], BloomTargets[1].textures[BloomSlot]},
-        {b, 2, a.textures[ColourArraySlots[0]], a.textures[ColourArraySlots[1]]},
-        {a, 5, b.textures[ColourArraySlots[0]], b.textures[ColourArraySlots[1]]},
+        {a, 2, BloomTargets[0].textures[BloomSlot], BloomTargets[1].textures[BloomSlot], BloomRegion},
+        {b, 2, a.textures[ColourArraySlots[0]], a.textures[ColourArraySlots[1]], 1.0f},
+        {a, 5, b.textures[ColourArraySlots[0]], b.textures[ColourArraySlots[1]], 1.0f},
     };
     for (const Step& step : steps) {
         const Shader* shader = OpenPass(step.target, framebuffers_blur_heavy);
         if (!shader) continue;
         const UniformLocations& u = shader->Uniforms();
         glUniform1i(u.horizontal, step.horizontal);
+        glUniform1f(FindUniform(*shader, "sourceRegion"), step.sourceRegion);
         BindSampler(u.downsampleThrehold[0], 0, step.unit0);
         BindSampler(u.downsampleThrehold[1], 1, step.unit1);
         DrawScreenQuadPass("HeavyBlurPass");
@@ -79,20 +83,23 @@ void LightBlurPass() {
         const RenderTarget& target;
         int horizontal;
         GLuint units[4];
+        float volumetricRegion;  // the volumetric image fills a quarter of its texture
     };
     const RenderTarget& a = LightBlurTargets[0];
     const RenderTarget& b = LightBlurTargets[1];
     auto out = [](const RenderTarget& t, int n) -> GLuint { return t.textures[LightingSlots[n]]; };
     const Step steps[3] = {
-        {a, 2, {out(LightingTarget, 0), HighlightTarget.colourTexture, out(LightingTarget, 2), VolumetricTarget.colourTexture}},
-        {b, 2, {out(a, 0), out(a, 1), out(a, 2), out(a, 3)}},
-        {a, 5, {out(b, 0), out(b, 1), out(b, 2), out(b, 3)}},
+        {a, 2, {out(LightingTarget, 0), HighlightTarget.colourTexture, out(LightingTarget, 2), VolumetricTarget.colourTexture},
+         VolumetricRegion},
+        {b, 2, {out(a, 0), out(a, 1), out(a, 2), out(a, 3)}, 1.0f},
+        {a, 5, {out(b, 0), out(b, 1), out(b, 2), out(b, 3)}, 1.0f},
     };
     for (const Step& step : steps) {
         const Shader* shader = OpenPass(step.target, framebuffers_blur_light);
         if (!shader) continue;
         const UniformLocations& u = shader->Uniforms();
         glUniform1i(u.horizontal, step.horizontal);
+        glUniform1f(FindUniform(*shader, "volumetricRegion"), step.volumetricRegion);
         const std::int32_t samplers[4] = {u.lAlbedoBlur, u.lHighlightColourBlur, u.lBlurThresholdBlur, u.volumetricBlur};
         for (int i = 0; i < 4; ++i) BindSampler(samplers[i], 1 + i, step.units[i]);
         DrawScreenQuadPass("LightBlurPass");

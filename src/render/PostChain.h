@@ -20,8 +20,14 @@ struct PostEffectTextureSet {
 };
 extern PostEffectTextureSet PostEffectTextures;
 
-// Binds each empty slot to its engine texture (vignette, ramp_texture_faded, LensDirt, droplet, in
-// that order) when the lookup finds it; a slot that holds an asset is left alone.
+// The part of their textures that the quarter-size bloom images and the half-size volumetric image
+// fill (their lower-left corner); the blurs sample only that part.
+inline constexpr float BloomRegion = 0.25f;
+inline constexpr float VolumetricRegion = 0.5f;
+
+// Binds every post-effect texture that holds no asset through the engine texture lookup (re-pointed
+// only when the id found differs); a texture that already holds its asset is left alone. A texture
+// the lookup does not find stays empty, and the post effects leave its effect out.
 void LoadPostEffectTextures(const std::function<Corvath::AssetUUID(const std::string&)>& findEngineTexture);
 // The same, looking the textures up in "Engine Assets".
 void LoadPostEffectTextures();

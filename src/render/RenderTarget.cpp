@@ -1,6 +1,5 @@
 #include "render/RenderTarget.h"
 
-
 #include <iostream>
 
 #include "core/GlName.h"
@@ -232,6 +231,7 @@ void CreateRenderTargets(int width, int height) {
     BloomTargets[0].CreateBloom(w, h);
     BloomTargets[1].CreateBloom(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
     LoadPostEffectTextures();
 }
 

@@ -108,7 +108,8 @@ void CreateSceneTargets(int width, int height);
 
 // Creates every target but GBuffer, LightingTarget and VolumetricTarget, the full-screen quad, and
 // resets the panel rectangles to the full screen. SecondGBuffer, which nothing draws, and the
-// three panels, which only the current panel's frames write, start cleared to (0, 0, 0, 0). Then the post-effect textures are bound (LoadPostEffectTextures).
+// three panels, which only the current panel's frames write, start cleared to (0, 0, 0, 0). Then
+// the post-effect textures are bound (LoadPostEffectTextures).
 // A framebuffer with no area (a minimised window)
 // keeps the targets as they are.
 void CreateRenderTargets(int width, int height);

@@ -31,10 +31,11 @@ void LoadRendererShaders() { BindEngineShaders(RendererShaderTable, RendererShad
 
 void InitUIResources() { InitUIResources(RootLookups()); }
 
+void LoadPostEffectTextures() { LoadPostEffectTextures(RootLookups().engineTexture); }
+
 void LoadUIAssets() { LoadUIAssets(RootLookups()); }
 
 void InitRenderer(int framebufferWidth, int framebufferHeight) {
     InitRenderer(framebufferWidth, framebufferHeight, RootLookups().engineTexture);
 }
 
-void LoadPostEffectTextures() { LoadPostEffectTextures(RootLookups().engineTexture); }

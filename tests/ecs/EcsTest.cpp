@@ -122,7 +122,7 @@ TEST_F(CoordinatorTest, DestroyAllWithFullCapacityAndIdReuseInCallbacks) {
         if (++calls % 1000 == 0) Spawn();
     };
     DestroyAllEntities();
-    std::vector<Entity> sorted = LivingEntities;
+    std::vector<Entity> sorted = LivingEntities.ToVector();
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
     EXPECT_EQ(LivingEntities.size(), Limits::MaxEntities - gEntityManager->FreeCount());

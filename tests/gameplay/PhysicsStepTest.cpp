@@ -332,8 +332,9 @@ struct PileRun {
 };
 
 // A pile of circles and boxes falling into a static bowl past trigger zones, some switched off
-// for a while, stepped two seconds.
-PileRun RunPile(bool broadPhase) {
+// for a while, stepped two seconds. The bodies start `pitch` apart: below 1 they start deep in
+// each other and burst apart.
+PileRun RunPile(bool broadPhase, float pitch = 1.1f) {
     InitECS();
     PhysicsManager& physics = *SystemHandles.physicsManager;
     physics.useBroadPhase = broadPhase;
@@ -348,7 +349,7 @@ PileRun RunPile(bool broadPhase) {
     const Entity ring = PhysicsTest::Circle({-5.0f, 1.0f}, 1.5f, false, 0, true);
     std::vector<Entity> bodies;
     for (int i = 0; i < 60; ++i) {
-        const Vector2 at{-8.0f + static_cast<float>(i % 15) * 1.1f, 1.0f + static_cast<float>(i / 15) * 1.2f};
+        const Vector2 at{-8.0f + static_cast<float>(i % 15) * pitch, 1.0f + static_cast<float>(i / 15) * pitch * 1.1f};
         const bool trigger = i % 7 == 3;
         const Entity e = i % 3 == 0 ? PhysicsTest::Box(at, {0.45f, 0.45f}, true, 0, trigger)
                                     : PhysicsTest::Circle(at, 0.5f, true, 0, trigger);
@@ -375,16 +376,19 @@ TEST_F(PhysicsStepTest, TheSameSceneSteppedTwiceGivesBitIdenticalState) {
 }
 
 TEST_F(PhysicsStepTest, TheBroadPhaseGivesWhatTestingEveryPairGives) {
-    const PileRun broad = RunPile(true);
-    const PileRun every = RunPile(false);
-    EXPECT_EQ(broad.hash, every.hash);
-    ASSERT_EQ(broad.events.size(), every.events.size());
-    std::size_t total = 0;
-    for (std::size_t step = 0; step < broad.events.size(); ++step) {
-        EXPECT_EQ(broad.events[step], every.events[step]) << "step " << step;
-        total += broad.events[step].size();
+    for (const float pitch : {1.1f, 0.6f}) {
+        SCOPED_TRACE("pitch " + std::to_string(pitch));
+        const PileRun broad = RunPile(true, pitch);
+        const PileRun every = RunPile(false, pitch);
+        EXPECT_EQ(broad.hash, every.hash);
+        ASSERT_EQ(broad.events.size(), every.events.size());
+        std::size_t total = 0;
+        for (std::size_t step = 0; step < broad.events.size(); ++step) {
+            EXPECT_EQ(broad.events[step], every.events[step]) << "step " << step;
+            total += broad.events[step].size();
+        }
+        EXPECT_GT(total, 100u) << "the scene makes events of every kind";
     }
-    EXPECT_GT(total, 100u) << "the scene makes events of every kind";
 }
 
 } // namespace

@@ -296,7 +296,7 @@ TEST_F(AnimatorCallsTest, AnInvokeThatReloadsTheMapEndsTheWalkOfTheOldWorld) {
     MapSettingsFromJson(ParseJsonStream(settings));
     LoadMenuMap();
     ASSERT_EQ(Names(), "reloader,later");
-    const Entity oldRoot = LivingEntities[0];
+    const Entity oldRoot = LivingEntities.front();
     Animators().Update();
     EXPECT_EQ(Calls(), "Reload " + std::to_string(oldRoot));
     ASSERT_EQ(Names(), "reloader,later");
@@ -306,7 +306,7 @@ TEST_F(AnimatorCallsTest, AnInvokeThatReloadsTheMapEndsTheWalkOfTheOldWorld) {
         EXPECT_EQ(runtime.frameIndex, 0u) << T(e).name;
         EXPECT_EQ(runtime.currentClipName, "") << T(e).name;
     }
-    const Entity newRoot = LivingEntities[0];
+    const Entity newRoot = LivingEntities.front();
     CallStatic("InvokeLog", "Reset");
     Animators().Update();
     EXPECT_EQ(Calls(), "Reload " + std::to_string(newRoot));
