@@ -33,6 +33,14 @@ void SystemManager::OnSignatureChanged(Entity entity, Signature previous, Signat
 }
 
 void SystemManager::OnEntityDestroyed(Entity entity, Signature lastSignature) {
-    for (Entry& entry : entries_)
-        if ((entry.relevantBits & lastSignature).any()) entry.base->entities.erase(entity);
+    if (lastSignature.count() > 2) {
+        for (Entry& entry : entries_)
+            if ((entry.relevantBits & lastSignature).any()) entry.base->entities.erase(entity);
+        return;
+    }
+    // Few components: erasing from the systems that name them is quicker (a second erase does
+    // nothing).
+    for (unsigned long bits = lastSignature.to_ulong(); bits != 0; bits &= bits - 1)
+        for (const std::uint8_t i : concerned_[static_cast<std::size_t>(__builtin_ctzl(bits))])
+            entries_[i].base->entities.erase(entity);
 }
