@@ -84,6 +84,20 @@ void WireMapHooks() {
     };
 }
 
+// The physics step's events, delivered to the scripts.
+void WirePhysicsEvents() {
+    SystemHandles.physicsManager->deliverEvent = [](PhysicsEvent event, Entity entity, Entity other) {
+        MonoSystem* scripts = SystemHandles.monoSystem.get();
+        if (!scripts) return;
+        switch (event) {
+        case PhysicsEvent::TriggerEnter: scripts->OnTriggerEnter(entity, other); break;
+        case PhysicsEvent::TriggerStay: scripts->OnTriggerUpdate(entity, other); break;
+        case PhysicsEvent::TriggerExit: scripts->OnTriggerExit(entity, other); break;
+        case PhysicsEvent::Collision: scripts->OnCollision(entity, other); break;
+        }
+    };
+}
+
 } // namespace
 
 void InitECS() {
@@ -98,6 +112,7 @@ void InitECS() {
         return t && !t->children.empty() ? transforms->GetDescendants(*t) : std::vector<Entity>();
     };
     WireMapHooks();
+    WirePhysicsEvents();
     const SystemOrder order = InitOrder();
     for (System_Base* system : order) system->System_Base::Init();
     for (System_Base* system : order) system->Init();

@@ -9,7 +9,6 @@
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
-#include "scripting/MonoSystem.h"
 
 namespace {
 
@@ -49,11 +48,6 @@ std::bitset<Limits::CollisionRuleBits> ParseRuleBits(const std::string& text) {
 } // namespace
 
 PhysicsManager* FindPhysicsManager() { return FindSystem<PhysicsManager>(); }
-
-void PhysicsManager::Init() {
-    System_Base::Init();
-    scripts_ = GetSystem<MonoSystem>();
-}
 
 void PhysicsManager::AddRigidbody(Component_Rigidbody* body) {
     const Entity owner = body->owner;

@@ -12,6 +12,8 @@
 // (resolving solid contacts after each pass, recording trigger and collision events), and then
 // delivers the events to the scripts of both entities. Casts and the box probe answer queries on
 // the shapes the step last placed. Main thread only.
+//
+// The events reach the scripts through `deliverEvent`, which the engine assembly sets.
 #include <array>
 #include <bitset>
 #include <cstddef>
@@ -33,7 +35,6 @@ class Component_AABBCollider;
 class Component_CircleCollider;
 class Component_Collider;
 class Component_Rigidbody;
-class MonoSystem;
 
 // The answer of a ray or sphere cast: the entity hit (NoEntity for none), the point (z 0) and the
 // distance along the cast.
@@ -63,6 +64,9 @@ public:
     void Emplace(Entity first, Entity second) { insert(EntityPair{first, second}); }
 };
 
+// The four events of a step, in the order they are delivered.
+enum class PhysicsEvent { TriggerEnter, TriggerStay, TriggerExit, Collision };
+
 class PhysicsManager : public System_Base {
 public:
     // Reads the "CollisionRules" member of the parsed "Settings/EditorSettings.json" document (a
@@ -89,17 +93,18 @@ public:
     // How far each lower layer's row is shifted in the bit formula; refilled by LoadCollisionRules.
     std::array<std::int32_t, Limits::CollisionLayers> CollisionRuleRowOffsets = CollisionRuleRowOffsetTable;
 
-    // Keeps the script system and publishes the transform manager for the contact response.
-    void Init() override;
     // One fixed step of TimeScale / 60 seconds: Simulate, then DispatchEvents.
     void FixedUpdate() override;
     // The physics work of a step: integration, the static shapes placed, the eight passes. The
     // step's events are gathered in the four sets.
     void Simulate();
-    // Delivers the gathered events to the scripts (enter, stay, exit, collision; each pair to both
-    // entities) and empties the sets. A pair whose entities a script destroyed meanwhile is not
-    // delivered.
+    // Delivers the gathered events through deliverEvent (enter, stay, exit, collision; each pair
+    // to both entities) and empties the sets. A pair whose entities a script destroyed meanwhile
+    // is not delivered.
     void DispatchEvents();
+    // Called with the event, the entity whose scripts receive it and the other entity; unset, the
+    // events are dropped.
+    std::function<void(PhysicsEvent, Entity, Entity)> deliverEvent;
     // Drops the entity from every list and takes its colliders out of their partners' sets.
     void OnEntityDestroying(Entity entity) override;
 
@@ -178,7 +183,6 @@ private:
     template <class Test>
     RayCastResult Cast(Vector2 from, Vector2 to, bool includeTriggers, std::uint32_t mask, Test test) const;
 
-    std::shared_ptr<MonoSystem> scripts_;
     std::unique_ptr<StepShapes> shapes_;
 };
 

@@ -9,13 +9,13 @@
 #include "core/Clock.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "ecs/EntityRef.h"
 #include "ecs/TransformManager.h"
 #include "gameplay/PhysicsManager.h"
 #include "gameplay/PhysicsShapes.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
-#include "scripting/MonoSystem.h"
 
 namespace {
 
@@ -116,21 +116,25 @@ struct PhysicsManager::StepShapes {
     std::array<std::vector<Reach>, Component_Collider::PartnerKinds> reach;
     // The candidate pairs of the pass, as keys in the order of the full test of every pair. They
     // were found on bounds widened by each dynamic collider's leeway and hold while it stays
-    // within its leeway of its anchor (static shapes stay put during the passes); a collider that
-    // drifts further has its pairs found again.
+    // within its leeway of its anchor with the same extents (a static collider has no leeway); a
+    // collider that drifts further or changes size has its pairs found again. They last from step
+    // to step while the lists hold the same colliders with the same activity.
     std::vector<PassKey> keys, fresh, merged;
     bool candidatesFound = false;
-    // Where each listed dynamic collider stood when its bounds were swept, and how far it may
-    // drift; `included` when it has bounds. Indexed by kind (the static kinds stay empty).
+    // Where each listed collider stood when its bounds were swept, its extents then and how far
+    // it may drift; `included` when it has bounds. Indexed by kind.
     struct Anchor {
-        float x, y, leeway;
+        float x, y, ex, ey, leeway;
         bool included;
     };
     std::array<std::vector<Anchor>, Component_Collider::PartnerKinds> anchors;
-    // The dynamic colliders that drifted beyond their leeway in this pass (kind, index), and a
-    // mark per listed collider of the dynamic kinds.
+    // The colliders that drifted beyond their leeway in this pass (kind, index), and a mark per
+    // listed collider.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> drifters;
     std::array<std::vector<char>, Component_Collider::PartnerKinds> drifted;
+    // The lists of the step the candidates were found for.
+    std::vector<Listed<Component_CircleCollider>> sweptStaticCircles, sweptDynamicCircles;
+    std::vector<Listed<Component_AABBCollider>> sweptStaticBoxes, sweptDynamicBoxes;
     // Index of each entity in the list of each kind (-1 when not listed there).
     std::array<std::vector<std::int32_t>, Component_Collider::PartnerKinds> indexOf;
 };
@@ -302,29 +306,29 @@ void PlaceReach(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
 
 bool IsDynamic(std::uint32_t kind) { return kind == Kind::DynamicCircle || kind == Kind::DynamicBox; }
 
-// The collider's swept bounds, widened by twice its leeway when it is dynamic (its anchor then
-// records where it stands); false, with the anchor cleared, when it is not finite.
+// The collider's swept bounds, widened by twice its leeway (none for a static collider); its
+// anchor records where it stands. False, with the anchor cleared, when it is not finite.
 template <class C>
 bool Sweepable(const C& c, Kind kind, std::uint32_t index, StepShapes& s, Bounds& out) {
     const Vector2 e = Extents(c);
-    if (!IsDynamic(kind)) return MakeBounds(c.centre, e, 0.0f, kind, index, out);
-    const float leeway = LeewayShare * std::max(e.x, e.y);
+    const float leeway = IsDynamic(kind) ? LeewayShare * std::max(e.x, e.y) : 0.0f;
     const bool finite = MakeBounds(c.centre, e, 2.0f * leeway, kind, index, out);
-    s.anchors[kind][index] = finite ? Anchor{c.centre.x, c.centre.y, leeway, true} : Anchor{0.0f, 0.0f, 0.0f, false};
+    s.anchors[kind][index] =
+        finite ? Anchor{c.centre.x, c.centre.y, e.x, e.y, leeway, true} : Anchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false};
     return finite;
 }
 
 // Adds the bounds of the list's active, finite shapes.
 template <class C>
 void AddBounds(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
-    s.anchors[kind].assign(IsDynamic(kind) ? list.size() : 0, Anchor{0.0f, 0.0f, 0.0f, false});
+    s.anchors[kind].assign(list.size(), Anchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false});
     Bounds b;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].active && Sweepable(*list[i].collider, kind, static_cast<std::uint32_t>(i), s, b)) s.bounds.push_back(b);
 }
 
-// Notes the active colliders of the dynamic list that have left their leeway; false when a shape
-// without bounds (not finite) has become finite, which asks for a new sweep.
+// Notes the list's active colliders that have left their leeway or changed their extents; false
+// when a shape without bounds (not finite) has become finite, which asks for a new sweep.
 template <class C>
 bool CollectDrifters(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
     const std::vector<Anchor>& anchors = s.anchors[kind];
@@ -333,7 +337,9 @@ bool CollectDrifters(const std::vector<Listed<C>>& list, Kind kind, StepShapes& 
         const C& c = *list[i].collider;
         const Anchor& a = anchors[i];
         if (a.included) {
-            if (!(std::fabs(c.centre.x - a.x) <= a.leeway && std::fabs(c.centre.y - a.y) <= a.leeway))
+            const Vector2 e = Extents(c);
+            if (!(std::fabs(c.centre.x - a.x) <= a.leeway && std::fabs(c.centre.y - a.y) <= a.leeway) ||
+                e.x != a.ex || e.y != a.ey)
                 s.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
         } else {
             Bounds b;
@@ -485,13 +491,18 @@ void RefindDrifters(StepShapes& s) {
     for (const auto& [kind, i] : s.drifters) s.drifted[kind][i] = 1;
     const auto involvesDrifter = [&s](PassKey key) {
         const KeySides k = Sides(key);
-        return s.drifted[k.outerKind][k.i] != 0 || (IsDynamic(k.innerKind) && s.drifted[k.innerKind][k.j] != 0);
+        return s.drifted[k.outerKind][k.i] != 0 || s.drifted[k.innerKind][k.j] != 0;
     };
     s.keys.erase(std::remove_if(s.keys.begin(), s.keys.end(), involvesDrifter), s.keys.end());
     for (const auto& [kind, i] : s.drifters) {
         Bounds& own = s.bounds[static_cast<std::size_t>(s.boundsAt[kind][i])];
-        const bool finite = kind == Kind::DynamicCircle ? Sweepable(*s.dynamicCircles[i].collider, Kind::DynamicCircle, i, s, own)
-                                                        : Sweepable(*s.dynamicBoxes[i].collider, Kind::DynamicBox, i, s, own);
+        bool finite;
+        switch (kind) {
+        case Kind::StaticCircle: finite = Sweepable(*s.staticCircles[i].collider, Kind::StaticCircle, i, s, own); break;
+        case Kind::StaticBox: finite = Sweepable(*s.staticBoxes[i].collider, Kind::StaticBox, i, s, own); break;
+        case Kind::DynamicCircle: finite = Sweepable(*s.dynamicCircles[i].collider, Kind::DynamicCircle, i, s, own); break;
+        default: finite = Sweepable(*s.dynamicBoxes[i].collider, Kind::DynamicBox, i, s, own); break;
+        }
         // Bounds that are not finite meet nothing.
         if (!finite) own.minX = own.maxX = own.minY = own.maxY = std::nanf("");
     }
@@ -504,6 +515,7 @@ void RefindDrifters(StepShapes& s) {
                 KeyFor(kind, i, other.group, other.index, key))
                 s.fresh.push_back(key);
         }
+        // A static collider's partners are dynamic colliders, whose keys name them as outer.
         AddPartnerKeys(ColliderAt(s, kind, i), static_cast<Kind>(kind), i, s, s.fresh);
     }
     SortUnique(s.fresh, s.merged);
@@ -513,20 +525,41 @@ void RefindDrifters(StepShapes& s) {
     for (const auto& [kind, i] : s.drifters) s.drifted[kind][i] = 0;
 }
 
-// Brings the candidates up to date with the pass: found anew at the first pass of a step, when
-// a shape has become finite, or when many colliders drifted; else the drifted colliders' pairs
-// are found again.
+// Brings the candidates up to date with the pass: found anew when there are none for these
+// lists, when a shape has become finite, or when many colliders drifted; else the drifted
+// colliders' pairs are found again.
 void RefreshCandidates(StepShapes& s) {
     s.drifters.clear();
-    if (!s.candidatesFound || !CollectDrifters(s.dynamicCircles, Kind::DynamicCircle, s) ||
+    if (!s.candidatesFound || !CollectDrifters(s.staticCircles, Kind::StaticCircle, s) ||
+        !CollectDrifters(s.staticBoxes, Kind::StaticBox, s) || !CollectDrifters(s.dynamicCircles, Kind::DynamicCircle, s) ||
         !CollectDrifters(s.dynamicBoxes, Kind::DynamicBox, s) || s.drifters.size() > 16 + s.bounds.size() / 16) {
         FindCandidates(s);
         return;
     }
     if (s.drifters.empty()) return;
+    s.drifted[Kind::StaticCircle].resize(s.staticCircles.size(), 0);
+    s.drifted[Kind::StaticBox].resize(s.staticBoxes.size(), 0);
     s.drifted[Kind::DynamicCircle].resize(s.dynamicCircles.size(), 0);
     s.drifted[Kind::DynamicBox].resize(s.dynamicBoxes.size(), 0);
     RefindDrifters(s);
+}
+
+template <class C>
+bool SameListed(const std::vector<Listed<C>>& a, const std::vector<Listed<C>>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Listed<C>& x, const Listed<C>& y) { return x.collider == y.collider && x.active == y.active; });
+}
+
+// Keeps the candidates of the last step when the lists hold the same colliders with the same
+// activity (the drift check then catches every move and resize since); else they are found anew.
+void KeepOrDropCandidates(StepShapes& s) {
+    if (!SameListed(s.staticCircles, s.sweptStaticCircles) || !SameListed(s.staticBoxes, s.sweptStaticBoxes) ||
+        !SameListed(s.dynamicCircles, s.sweptDynamicCircles) || !SameListed(s.dynamicBoxes, s.sweptDynamicBoxes))
+        s.candidatesFound = false;
+    s.sweptStaticCircles = s.staticCircles;
+    s.sweptStaticBoxes = s.staticBoxes;
+    s.sweptDynamicCircles = s.dynamicCircles;
+    s.sweptDynamicBoxes = s.dynamicBoxes;
 }
 
 } // namespace
@@ -682,7 +715,6 @@ void PhysicsManager::Simulate() {
     StepShapes& shapes = *shapes_;
     shapes.physics = this;
     shapes.recorded.Clear();
-    shapes.candidatesFound = false;
     Gather(*this, staticCircles, shapes.staticCircles);
     Gather(*this, staticBoxes, shapes.staticBoxes);
     Gather(*this, dynamicCircles, shapes.dynamicCircles);
@@ -691,6 +723,10 @@ void PhysicsManager::Simulate() {
     IndexList(shapes.staticBoxes, shapes.indexOf[Kind::StaticBox]);
     IndexList(shapes.dynamicCircles, shapes.indexOf[Kind::DynamicCircle]);
     IndexList(shapes.dynamicBoxes, shapes.indexOf[Kind::DynamicBox]);
+    if (useBroadPhase)
+        KeepOrDropCandidates(shapes);
+    else
+        shapes.candidatesFound = false;
     PlaceStaticShapes();
     PlaceReach(shapes.staticCircles, Kind::StaticCircle, shapes);
     PlaceReach(shapes.staticBoxes, Kind::StaticBox, shapes);
@@ -705,33 +741,27 @@ void PhysicsManager::DispatchEvents() {
     // A script may destroy entities (a map reload destroys them all) or create new ones that take
     // freed ids: a pair is delivered only while both of its entities are the ones the step saw.
     struct Pending {
-        EntityPair pair;
-        std::uint32_t firstGeneration, secondGeneration;
+        EntityRef first, second;
     };
-    using Deliver = void (MonoSystem::*)(Entity, Entity);
-    const std::pair<EntityPairSet*, Deliver> batches[] = {{&enterEvents, &MonoSystem::OnTriggerEnter},
-                                                          {&stayEvents, &MonoSystem::OnTriggerUpdate},
-                                                          {&exitEvents, &MonoSystem::OnTriggerExit},
-                                                          {&collisionEvents, &MonoSystem::OnCollision}};
+    const std::pair<EntityPairSet*, PhysicsEvent> batches[] = {{&enterEvents, PhysicsEvent::TriggerEnter},
+                                                               {&stayEvents, PhysicsEvent::TriggerStay},
+                                                               {&exitEvents, PhysicsEvent::TriggerExit},
+                                                               {&collisionEvents, PhysicsEvent::Collision}};
     if (!gEntityManager) return;
-    const EntityManager& entities = *gEntityManager;
     std::vector<Pending> pending[4];
     for (int k = 0; k < 4; ++k) {
         for (const EntityPair& pair : *batches[k].first)
-            pending[k].push_back({pair, entities.Generation(pair.first), entities.Generation(pair.second)});
+            pending[k].push_back({EntityRef::To(pair.first), EntityRef::To(pair.second)});
         batches[k].first->clear();
     }
-    if (!scripts_) return;
-    const auto same = [](Entity e, std::uint32_t generation) {
-        return IsLivingEntity(e) && ECS::Entities().Generation(e) == generation;
-    };
+    if (!deliverEvent) return;
     for (int k = 0; k < 4; ++k) {
-        const Deliver deliver = batches[k].second;
+        const PhysicsEvent event = batches[k].second;
         for (const Pending& p : pending[k]) {
-            if (!same(p.pair.first, p.firstGeneration) || !same(p.pair.second, p.secondGeneration)) continue;
-            ((*scripts_).*deliver)(p.pair.first, p.pair.second);
-            if (!same(p.pair.first, p.firstGeneration) || !same(p.pair.second, p.secondGeneration)) continue;
-            ((*scripts_).*deliver)(p.pair.second, p.pair.first);
+            if (!p.first.IsLiving() || !p.second.IsLiving()) continue;
+            deliverEvent(event, p.first.id, p.second.id);
+            if (!p.first.IsLiving() || !p.second.IsLiving()) continue;
+            deliverEvent(event, p.second.id, p.first.id);
         }
     }
 }

@@ -332,7 +332,8 @@ struct PileRun {
 };
 
 // A pile of circles and boxes falling into a static bowl past trigger zones, some switched off
-// for a while, stepped two seconds. The bodies start `pitch` apart: below 1 they start deep in
+// for a while, stepped two seconds; between steps the ring zone drifts sideways and one circle
+// grows. The bodies start `pitch` apart: below 1 they start deep in
 // each other and burst apart.
 PileRun RunPile(bool broadPhase, float pitch = 1.1f) {
     InitECS();
@@ -361,6 +362,9 @@ PileRun RunPile(bool broadPhase, float pitch = 1.1f) {
     for (int step = 0; step < 120; ++step) {
         const bool off = step >= 40 && step < 70;
         for (const Entity e : {zone, ring, bodies[3], bodies[10], bodies[21]}) physics.SetActive(e, !off);
+        Component_Transform& ringPlace = GetComponent<Component_Transform>(ring);
+        SystemHandles.transformManager->SetGlobalPosition(ringPlace, {-5.0f + 0.04f * static_cast<float>(step), 1.0f, 0.0f});
+        if (step == 80) GetComponent<Component_CircleCollider>(bodies[1]).radius = 1.5f;
         physics.Simulate();
         run.events.push_back(StepEvents(physics));
     }
