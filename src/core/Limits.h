@@ -72,6 +72,21 @@ inline constexpr int OmniShadowMapSize = 128;          // each face of a point o
 // slots below ShaderShadowTextures: units 14..29 of the 32 a fragment shader has.
 inline constexpr int OmniShadowFirstUnit = 14;
 
+// Image-based lighting. A fragment shader samples at most FragmentTextureUnits textures (GL 3.3 on
+// Mesa). The image-based lighting shader's own samplers take ImageBasedPassSamplers of them (the
+// G-buffer's four, the planar reflection, the directional shadow map, the BRDF table and the omni
+// shadow maps); each reflection probe takes two cube maps (prefiltered and irradiance) of the rest,
+// so the mode reads the first ImageBasedProbes probes (the shader declares that many).
+inline constexpr int FragmentTextureUnits = 32;
+inline constexpr int ImageBasedPassSamplers = 7 + ShaderShadowTextures;
+inline constexpr int ImageBasedProbes = (FragmentTextureUnits - ImageBasedPassSamplers) / 2;
+// Probe i's prefiltered map is bound on unit ProbePrefilterFirstUnit + i, its irradiance map on
+// ProbeIrradianceFirstUnit + i (units counted against the context's combined texture units).
+inline constexpr int ProbePrefilterFirstUnit = 50;
+inline constexpr int ProbeIrradianceFirstUnit = 60;
+static_assert(ImageBasedProbes <= ShaderReflectionProbes, "the uniform table names every probe read");
+static_assert(ProbePrefilterFirstUnit + ImageBasedProbes <= ProbeIrradianceFirstUnit, "probe units overlap");
+
 // Textures: images wider or taller than this are refused before decoding (bounds decoder memory).
 inline constexpr int MaxTextureSize = 16384;
 // ... and images of more pixels than this (64 MiB of RGBA), files larger than MaxImageFileBytes, and
