@@ -287,6 +287,18 @@ TEST_F(ReflectionProbeTest, ProbesAreRebakedWhenTheirNumberChangesAfterHalfASeco
     EXPECT_EQ(Probes().Probes()[2]->position.y, 1.0f);
 }
 
+TEST_F(ReflectionProbeTest, AProbeReplacedByAnotherIsRebakedThoughTheirNumberStays) {
+    DeltaTime = 0.6f;
+    const Entity old = AddProbe({-1.0f, 0.0f, 0.0f});
+    Frame();
+    ASSERT_EQ(Probes().ProbeCount(), 1u);
+    DestroyEntity(old);
+    AddProbe({2.0f, 0.0f, 0.0f});
+    Frame();
+    ASSERT_EQ(Probes().ProbeCount(), 1u);
+    EXPECT_EQ(Probes().Probes()[0]->position.x, 2.0f);
+}
+
 TEST_F(ReflectionProbeTest, TheBakesClearColourDoesNotReachTheFramesTargets) {
     AddProbe({0.0f, 0.0f, 0.0f});
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
