@@ -28,6 +28,7 @@
 #include "render/LightManager.h"
 #include "render/Material.h"
 #include "render/RenderFrame.h"
+#include "render/ReflectionSystem.h"
 #include "render/RenderManager.h"
 #include "render/RenderTarget.h"
 #include "scene/PrefabIOHandler.h"
@@ -35,6 +36,7 @@
 #include "render/SceneColours.h"
 #include "scene/Component_Material.h"
 #include "scene/Component_ModelRenderer.h"
+#include "scene/Component_ReflectionProbe.h"
 #include "scene/EntityTransform.h"
 #include "scene/PrefabInstantiation.h"
 #include "support/AssetRootsLoad.h"
@@ -116,10 +118,14 @@ void TimeFrames(benchmark::State& state, bool wholeFrame, BeforeFrame&& beforeFr
     state.counters["longest_ms"] = longest;
 }
 
-// RenderFrame with N square renderers spread over the view, at 320 x 180.
-void BM_RenderFrame(benchmark::State& state) {
-    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
-    StartRenderer(ENGINE_GAME_DIR, false, 320, 180);
+// Square renderers of side 0.4 spread over the game camera's view (which looks down -z from
+// (0, 0, 10) with zoom 30), with their model and material, registered while this lives.
+struct SquareScene {
+    std::shared_ptr<Corvath::AssetWrapper<Model, ModelIOHandler>> model;
+    std::shared_ptr<Corvath::AssetWrapper<Material, MaterialIOHandler>> material;
+};
+
+SquareScene MakeSquareScene(int count) {
     GameCamera->position = {0.0f, 0.0f, 10.0f};
     GameCamera->pitch = 0.0f;
     GameCamera->zoom = 30.0f;
@@ -137,16 +143,16 @@ void BM_RenderFrame(benchmark::State& state) {
         square.meshes.push_back(std::move(mesh));
         square.loaded = true;
     }
-    const auto model = std::make_shared<Corvath::AssetWrapper<Model, ModelIOHandler>>("/bench", "Models/square.fbx",
-                                                                                       std::move(square), 0xBE01);
+    SquareScene scene;
+    scene.model = std::make_shared<Corvath::AssetWrapper<Model, ModelIOHandler>>("/bench", "Models/square.fbx",
+                                                                                  std::move(square), 0xBE01);
     Material material;
     material.shader = framebuffers_gbuffer.GetUUID();
     material.SyncUniformsWithShader();
     material.diffuseColour = {0.5f, 0.2f, 0.1f};
     material.loaded = true;
-    const auto shared = std::make_shared<Corvath::AssetWrapper<Material, MaterialIOHandler>>(
+    scene.material = std::make_shared<Corvath::AssetWrapper<Material, MaterialIOHandler>>(
         "/bench", "Materials/bench.matj", std::move(material), 0xBE02);
-    const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) {
         const Entity e = CreateEntity();
         EntityTransform(e).position = {-4.5f + 9.0f * static_cast<float>(i % 64) / 64.0f,
@@ -156,6 +162,15 @@ void BM_RenderFrame(benchmark::State& state) {
         AddComponent<Component_Material>(e).materials.emplace_back(0xBE02);
         RenderManagerHandle->OnEntityAdded(e);
     }
+    return scene;
+}
+
+// RenderFrame with N square renderers spread over the view, at 320 x 180.
+void BM_RenderFrame(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    StartRenderer(ENGINE_GAME_DIR, false, 320, 180);
+    const int count = static_cast<int>(state.range(0));
+    const SquareScene scene = MakeSquareScene(count);
     DeltaTime = 1.0f / 60.0f;
     TimeFrames(state, false, [] {});
     state.counters["renderers"] = count;
@@ -203,5 +218,56 @@ ENGINE_MAP_FRAME(Intro, "Maps/Intro.pfb");
 ENGINE_MAP_FRAME(Meadow, "Maps/Meadow.pfb");
 ENGINE_MAP_FRAME(Caverns, "Maps/Caverns.pfb");
 ENGINE_MAP_FRAME(End, "Maps/End.pfb");
+
+// Reflection probes at 640 x 360 over 100 squares, with the game's assets (its convolution cube).
+// A probe entity at (x, 0, 2) of extent 3.
+void AddProbeEntity(float x) {
+    const Entity e = CreateEntity();
+    Component_Transform& t = EntityTransform(e);
+    t.position = {x, 0.0f, 2.0f};
+    t.scale = {3.0f, 3.0f, 3.0f};
+    GetSystem<TransformManager>()->MarkDirty(t);
+    AddComponent<Component_ReflectionProbe>(e);
+}
+
+// The bake of one probe: RebuildProbes with one probe entity, the GPU's work included (glFinish).
+void BM_ProbeBake(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    StartRenderer(ENGINE_GAME_DIR, true, 640, 360);
+    const SquareScene scene = MakeSquareScene(100);
+    AddProbeEntity(0.0f);
+    ReflectionSystem& probes = *GetSystem<ReflectionSystem>();
+    glFinish();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        probes.RebuildProbes();
+        glFinish();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    StopRenderer();
+}
+BENCHMARK(BM_ProbeBake)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Whole frames in the image-based lighting mode with N probes baked beforehand.
+void BM_ProbeFrame(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    StartRenderer(ENGINE_GAME_DIR, true, 640, 360);
+    const SquareScene scene = MakeSquareScene(100);
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) AddProbeEntity(-4.0f + 8.0f * static_cast<float>(i) / std::max(1, count - 1));
+    if (count > 0) GetSystem<ReflectionSystem>()->RebuildProbes();
+    SceneViewCamera->projectionMode = ProjectionPerspective;
+    DeltaTime = 1.0f / 60.0f;
+    TimeFrames(state, true, [] {});
+    state.counters["probes"] = count;
+    StopRenderer();
+}
+BENCHMARK(BM_ProbeFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(Limits::ImageBasedProbes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace
