@@ -56,11 +56,11 @@ def camera(ortho_size):
     return {"type-name": "Component_Camera", "isActive": True, "orthoSize": float(ortho_size)}
 
 
-def model(model_id, material_id):
-    """A model renderer and the material of its one mesh."""
+def model(model_id, material_id, shadows=True):
+    """A model renderer and the material of its one mesh; with shadows it casts them."""
     return [{"type-name": "Component_ModelRenderer", "isActive": True, "modelName": model_id,
              "spriteAnimation": False, "planar": False, "animation": 0.0,
-             "shadowCaster": True, "directionalShadowCaster": True},
+             "shadowCaster": shadows, "directionalShadowCaster": shadows},
             {"type-name": "Component_Material", "isActive": True, "size": 1, "names": [material_id]}]
 
 
@@ -157,6 +157,8 @@ MATERIALS = [
          ("Sprite", "hero_idle", (0.0, 0.0, 0.0)),  # sprites: the animator's sheet replaces the texture
      ]]
 MATERIAL = {rel.split("/")[1][:-5]: mid for rel, mid, _t, _c in MATERIALS}
+# Materials whose textures are mostly transparent: their planes cast no shadows.
+CUT_OUT_MATERIALS = {MATERIAL[name] for name in ("Pinwheel", "Gem", "Crystal", "Flag")}
 
 
 def camera_rig(half_height, follow="", min_x=0.0, max_x=0.0):
@@ -166,10 +168,11 @@ def camera_rig(half_height, follow="", min_x=0.0, max_x=0.0):
 
 
 def sprite(material_id):
-    """A plane drawn as a sprite; an animator gives it its sheet and frame."""
+    """A plane drawn as a sprite; an animator gives it its sheet and frame. Shadow maps take whole
+    faces, so sprites (mostly transparent) cast none."""
     return [{"type-name": "Component_ModelRenderer", "isActive": True, "modelName": PLANE_ID,
              "spriteAnimation": True, "textureName": 0, "spriteIndex": 0, "flipHorizontal": False,
-             "planar": False, "animation": 0.0, "shadowCaster": True, "directionalShadowCaster": True},
+             "planar": False, "animation": 0.0, "shadowCaster": False, "directionalShadowCaster": False},
             {"type-name": "Component_Material", "isActive": True, "size": 1, "names": [material_id]}]
 
 
@@ -226,7 +229,8 @@ def emitter(duration, rate, lifetime, speed):
 
 def quad(name, material_id, position, size, components=()):
     """A textured plane facing the camera, centred at position, size (width, height)."""
-    return node(name, [transform(position, scale=(size[0], size[1], 1)), model(PLANE_ID, material_id)] + list(components))
+    return node(name, [transform(position, scale=(size[0], size[1], 1)),
+                       model(PLANE_ID, material_id, material_id not in CUT_OUT_MATERIALS)] + list(components))
 
 
 def solid_block(name, material_id, centre, size, components=()):
@@ -244,7 +248,7 @@ def label(name, text, position, scale, scripts_=(), collision=(0.0, 0.0)):
     return node(name, components)
 
 
-MAIN_MENU = map_root("Main Menu", True, "Audio/theme.wav", (0.8, 1.0), [
+MAIN_MENU = map_root("Main Menu", True, "Audio/theme.wav", (0.55, 1.0), [
     node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
     node("Title", [transform((0.5, 0.74, 0)), text_ui("Velmoor", (0, 0), (1.0, 1.0)),
 ]),
@@ -256,16 +260,16 @@ MAIN_MENU = map_root("Main Menu", True, "Audio/theme.wav", (0.8, 1.0), [
          [scripts(("Spinner", {"degreesPerSecond": 25.0}))]),
 ], scripts_extra=[("MainMenu", {})])
 
-PINWHEEL = node("Pinwheel", [transform(), model(PLANE_ID, PINWHEEL_MATERIAL_ID), scripts(("Spinner", {"degreesPerSecond": 45.0}))], [
+PINWHEEL = node("Pinwheel", [transform(), model(PLANE_ID, PINWHEEL_MATERIAL_ID, False), scripts(("Spinner", {"degreesPerSecond": 45.0}))], [
     node("Hub", [transform((0, 0, 0.1), scale=(0.2, 0.2, 0.2)), model(CUBE_ID, STONE_MATERIAL_ID)]),
 ])
 
-SPARKS = node("Sparks", [transform(scale=(1.6, 1.6, 1)), model(PLANE_ID, asset_id("Materials/Crystal.matj")),
+SPARKS = node("Sparks", [transform(scale=(1.6, 1.6, 1)), model(PLANE_ID, asset_id("Materials/Crystal.matj"), False),
                          emitter(1.0, 60.0, 0.5, 3.0), scripts(("Spinner", {"degreesPerSecond": 360.0}))])
 
 # The intro: the camera glides down from the night sky onto the meadow while a line of dialogue
 # shows; then the sequence opens Meadow.
-INTRO = map_root("Intro", False, "", (0.8, 1.0), [
+INTRO = map_root("Intro", False, "", (0.55, 1.0), [
     quad("Sky", BACKDROP_MATERIAL_ID, (0, 4, -5), (48, 30)),
     quad("Hills", GROUND_MATERIAL_ID, (0, -4.5, -2), (48, 3)),
     quad("Moon", asset_id("Materials/Crystal.matj"), (-5, 7, -3), (2, 2)),
@@ -274,14 +278,14 @@ INTRO = map_root("Intro", False, "", (0.8, 1.0), [
 ])
 
 # Meadow: walk right past the gems (the counter counts them) to the flag.
-MEADOW = map_root("Meadow", False, "", (0.75, 1.0), [
+MEADOW = map_root("Meadow", False, "", (0.8, 0.35), [
     node("Camera", [transform((0, 0, 0))] + camera_rig(4.5, "Player", 0.0, 5.0) + [audio_listener()], [
         quad("Sky", asset_id("Materials/Sky.matj"), (0, 0, -6), (24, 12)),
     ]),
     solid_block("Ground", GROUND_MATERIAL_ID, (2.5, -3.5, 0), (26, 1)),
     solid_block("Wall West", STONE_MATERIAL_ID, (-9.0, 0, 0), (1, 8)),
     solid_block("Ledge", asset_id("Materials/Wood.matj"), (4.0, -0.8, 0), (2.5, 0.5)),
-    node("Windmill", [transform((-4, -1.5, -1), scale=(1.2, 1.2, 1)), model(PLANE_ID, PINWHEEL_MATERIAL_ID),
+    node("Windmill", [transform((-4, -1.5, -1), scale=(1.2, 1.2, 1)), model(PLANE_ID, PINWHEEL_MATERIAL_ID, False),
                       scripts(("Spinner", {"degreesPerSecond": 20.0}))]),
     node("Player", [transform((-6, -2.5, 0.5))] + sprite(MATERIAL["Sprite"]) +
          [animator(HERO_DIAGRAM_ID, HERO_SET_ID), box_collider(0.3, 0.45), rigidbody(),
@@ -302,9 +306,9 @@ MEADOW = map_root("Meadow", False, "", (0.75, 1.0), [
 
 # Caverns: a wisp finds its way through the rocks to the crystal; once it is there, touching the
 # crystal sets off its sparks, and when they die out the journey ends.
-CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.45, 0.5), [
+CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.2, 0.3), [
     node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
-    quad("Cave", asset_id("Materials/Cave.matj"), (0, 0, -6), (24, 12)),
+    quad("Cave", asset_id("Materials/Cave.matj"), (0, 0, -2), (24, 12)),
     solid_block("Floor", asset_id("Materials/Moss.matj"), (0, -4.0, 0), (18, 1)),
     solid_block("Ceiling", STONE_MATERIAL_ID, (0, 4.5, 0), (18, 1)),
     solid_block("Wall West", STONE_MATERIAL_ID, (-8.5, 0, 0), (1, 8)),
@@ -316,9 +320,9 @@ CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.45, 0.5), [
           scripts(("PlayerController", {"speed": 5.0, "jumpSpeed": 5.0}))]),
     node("Wisp", [transform((-6.5, 2.5, 0.6), scale=(0.8, 0.8, 1))] + sprite(MATERIAL["Sprite"]) +
          [animator(WISP_DIAGRAM_ID, WISP_SET_ID), scripts(("PathWalker", {"target": "Perch", "speed": 4.0}))], [
-        node("Glow", [transform((0, 0, 1.5)), light(1, (0.55, 1.0, 0.8), 3.0, 9.0)]),
+        node("Glow", [transform((0, 0, 1.5)), light(1, (0.55, 1.0, 0.8), 4.0, 10.0)]),
     ]),
-    node("Lamp", [transform((6.0, 3.5, 3.0), rotation=(90, -60, 0)), light(2, (1.0, 0.85, 0.6), 4.0, 12.0, cone=0.85)]),
+    node("Lamp", [transform((6.0, 3.5, 3.0), rotation=(90, -60, 0)), light(2, (1.0, 0.85, 0.6), 10.0, 14.0, cone=0.8)]),
     node("Perch", [transform((6.0, 0.5, 0))]),
     quad("Crystal", MATERIAL["Crystal"], (6.0, -2.8, 0.2), (1.2, 1.6),
          [box_collider(0.5, 0.8, is_trigger=True), scripts(("Crystal", {"wisp": "Wisp", "sparks": "Prefabs/Sparks"}))]),
@@ -329,7 +333,7 @@ CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.45, 0.5), [
              overrides=[("Spinner", {"degreesPerSecond": -30.0})]),
 ])
 
-END = map_root("End", False, "Audio/theme.wav", (0.8, 1.0), [
+END = map_root("End", False, "Audio/theme.wav", (0.55, 1.0), [
     node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
     quad("Backdrop", BACKDROP_MATERIAL_ID, (0, 0, -5), (40, 24)),
     quad("Crystal", MATERIAL["Crystal"], (0, 0.6, -1), (1.4, 1.8), [scripts(("Spinner", {"degreesPerSecond": 40.0}))]),

@@ -52,7 +52,11 @@ void BindReflectionProbes(const Shader& shader) {
 
 } // namespace
 
-bool ImageBasedLighting() { return SceneViewCamera && SceneViewCamera->projectionMode == ProjectionPerspective; }
+bool ImageBasedLighting() {
+    if (SceneViewCamera && SceneViewCamera->projectionMode == ProjectionPerspective) return true;
+    const ReflectionSystem* probes = FindSystem<ReflectionSystem>();
+    return probes != nullptr && probes->ProbeCount() > 0;
+}
 
 void SetSceneLighting(const Shader& shader) {
     const UniformLocations& u = shader.Uniforms();

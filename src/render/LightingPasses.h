@@ -10,7 +10,8 @@ inline constexpr int DirectionalShadowUnit = 8;
 // Where the image-based mode reads the BRDF table.
 inline constexpr int BrdfUnit = 5;
 
-// The image-based mode is on while SceneViewCamera is in perspective projection (mode 3).
+// The image-based mode is on while SceneViewCamera is in perspective projection (mode 3), and
+// while the scene has a baked reflection probe (so a map shows its probes' light by having them).
 bool ImageBasedLighting();
 
 // The scene's lighting into the current program: "eyePosition", the ambient and fog colours, the fog

@@ -80,9 +80,14 @@ const Mesh& ReflectionSystem::ConvolutionCube() {
     return fallbackCube_;
 }
 
+void ReflectionSystem::OnEntityDestroying(Entity entity) {
+    if (HasComponent<Component_ReflectionProbe>(entity)) probeDestroyed_ = true;
+}
+
 void ReflectionSystem::RebuildProbes() {
     probes_.clear();
     rebuiltCount_ = 0;
+    probeDestroyed_ = false;
     RenderManager* renderer = FindSystem<RenderManager>();
     TransformManager* transforms = FindSystem<TransformManager>();
     const Mesh* cube = nullptr;

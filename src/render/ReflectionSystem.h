@@ -30,9 +30,12 @@ public:
     void CountActiveProbes();
     // The number of probes in the probe list.
     std::size_t ProbeCount() const { return probes_.size(); }
-    // The number of probe entities the last rebuild went through (baked or skipped): the count the
-    // frame driver compares activeProbeCount with.
+    // The number of probe entities the last rebuild went through (baked or skipped).
     std::size_t RebuiltCount() const { return rebuiltCount_; }
+    // What the frame driver asks before a rebuild: whether activeProbeCount differs from
+    // RebuiltCount, or a probe entity was destroyed since the last rebuild (a map change may bring
+    // as many probes as it takes, elsewhere).
+    bool ProbesChanged() const { return probeDestroyed_ || activeProbeCount != rebuiltCount_; }
     // The probes, in the entity set's order.
     const std::vector<std::shared_ptr<ReflectionProbe>>& Probes() const { return probes_; }
 
@@ -41,6 +44,9 @@ public:
     // Limits::ProbeIrradianceFirstUnit. When probes are left out a warning says so, once per probe
     // count.
     std::size_t ImageBasedProbeCount();
+
+    // Notes that a probe entity is going (see ProbesChanged).
+    void OnEntityDestroying(Entity entity) override;
 
     // Drops every probe, then makes and bakes one per probe entity of the set, in set order, active
     // or not. An entity without a transform, or whose global scale or world position is degenerate
@@ -54,6 +60,7 @@ private:
 
     std::vector<std::shared_ptr<ReflectionProbe>> probes_;
     std::size_t rebuiltCount_ = 0;
+    bool probeDestroyed_ = false;
     std::size_t warnedProbeCount_ = 0;  // the probe count last warned about, 0 when none is
     Mesh fallbackCube_;
 };

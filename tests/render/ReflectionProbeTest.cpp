@@ -287,6 +287,18 @@ TEST_F(ReflectionProbeTest, ProbesAreRebakedWhenTheirNumberChangesAfterHalfASeco
     EXPECT_EQ(Probes().Probes()[2]->position.y, 1.0f);
 }
 
+TEST_F(ReflectionProbeTest, AProbeReplacedByAnotherIsRebakedThoughTheirNumberStays) {
+    DeltaTime = 0.6f;
+    const Entity old = AddProbe({-1.0f, 0.0f, 0.0f});
+    Frame();
+    ASSERT_EQ(Probes().ProbeCount(), 1u);
+    DestroyEntity(old);
+    AddProbe({2.0f, 0.0f, 0.0f});
+    Frame();
+    ASSERT_EQ(Probes().ProbeCount(), 1u);
+    EXPECT_EQ(Probes().Probes()[0]->position.x, 2.0f);
+}
+
 TEST_F(ReflectionProbeTest, TheBakesClearColourDoesNotReachTheFramesTargets) {
     AddProbe({0.0f, 0.0f, 0.0f});
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -322,22 +334,33 @@ float GroundRed(const std::vector<float>& image, float x) {
     return image[(static_cast<std::size_t>(45) * 160 + static_cast<std::size_t>(px)) * 4];
 }
 
-TEST_F(ReflectionProbeTest, TheImageBasedModeLightsWhatIsInsideAProbe) {
-    AddProbe({0.0f, 0.0f, 1.0f}, {3.0f, 3.0f, 3.0f});
-    Probes().RebuildProbes();
-    std::vector<PassRecordEntry> lighting;
-    PassObserver = [&](const PassRecordEntry& entry) {
-        if (entry.pass == "LightingPass") lighting.push_back(entry);
+TEST_F(ReflectionProbeTest, TheImageBasedModeIsOnWithProbesOrAPerspectiveSceneViewAndLightsInsideEachProbe) {
+    struct Row {
+        bool probe, perspective, imageBased;
     };
-    const std::vector<float> plain = LightGround();
-    SceneViewCamera->projectionMode = ProjectionPerspective;
-    const std::vector<float> imageBased = LightGround();
-    PassObserver = nullptr;
-    ASSERT_EQ(lighting.size(), 2u);
-    EXPECT_EQ(lighting[0].program, UsableShader(framebuffers_gbuffer_lighting)->Program());
-    EXPECT_EQ(lighting[1].program, UsableShader(ferrow_lighting)->Program());
-    EXPECT_NEAR(GroundRed(imageBased, 6.0f), GroundRed(plain, 6.0f), 0.01f);  // outside the probe
-    EXPECT_GT(GroundRed(imageBased, 0.0f), GroundRed(plain, 0.0f) + 0.5f);    // the probe's background lights it
+    for (const Row& row : {Row{false, false, false}, Row{false, true, true}, Row{true, false, true}}) {
+        SCOPED_TRACE(std::to_string(row.probe) + std::to_string(row.perspective));
+        if (row.probe) {
+            AddProbe({0.0f, 0.0f, 1.0f}, {3.0f, 3.0f, 3.0f});
+            Probes().RebuildProbes();
+        }
+        SceneViewCamera->projectionMode = row.perspective ? ProjectionPerspective : ProjectionOrthographic;
+        std::vector<PassRecordEntry> lighting;
+        PassObserver = [&](const PassRecordEntry& entry) {
+            if (entry.pass == "LightingPass") lighting.push_back(entry);
+        };
+        const std::vector<float> image = LightGround();
+        PassObserver = nullptr;
+        ASSERT_EQ(lighting.size(), 1u);
+        EXPECT_EQ(lighting[0].program,
+                  UsableShader(row.imageBased ? ferrow_lighting : framebuffers_gbuffer_lighting)->Program());
+        // Inside the probe its background lights the ground; outside it nothing changes.
+        const float inside = GroundRed(image, 0.0f), outside = GroundRed(image, 6.0f);
+        if (row.probe)
+            EXPECT_GT(inside, outside + 0.5f);
+        else
+            EXPECT_NEAR(inside, outside, 0.01f);
+    }
 }
 
 TEST_F(ReflectionProbeTest, TheImageBasedModeReadsAtMostTheProbesItHasTextureUnitsFor) {
