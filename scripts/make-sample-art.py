@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Makes the images and models of the sample game that the engine looks up by name.
+"""Makes the images, sounds and models of the sample game.
 
 "game/Engine Assets/Textures": the three splash images (school logo, sound logo, title card), the
 split-sum BRDF lookup table and the four post-effect textures. "game/Game Assets": the default
-texture, the three UI atlases, the title card again, and the unit plane and inward-facing cube
-models (written as OBJ, converted to FBX with the assimp tool). Everything is drawn here from
-code and comes out the same on every run. Usage: make-sample-art.py [game folder]
+texture, the three UI atlases, the title card again, the world textures and sprite sheets of the
+maps, the sound effects and music ("Audio", 16-bit mono WAV), and the unit plane and
+inward-facing cube models (written as OBJ, converted to FBX with the assimp tool). Everything is
+drawn or synthesised here from code and comes out the same on every run.
+Usage: make-sample-art.py [game folder]
 """
 import math
 import os
@@ -19,7 +21,7 @@ import zlib
 
 
 def write_png(path, width, height, pixels):
-    """pixels: function (x, y) -> (r, g, b, a) floats in 0..1."""
+    """pixels: function (x, y) -> (r, g, b, a) floats in 0..1, y counted from the top row."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)
@@ -249,9 +251,11 @@ def write_obj(path, positions, uvs, normals, faces):
 
 
 def plane_obj(path):
-    """The unit quad: -0.5..0.5 in x and y, facing +z."""
+    """The unit quad: -0.5..0.5 in x and y, facing +z. The engine negates the normals it reads from
+    a model file, so the file carries (0, 0, -1) for the face to be lit from +z, where the game's
+    camera and lights are."""
     write_obj(path, [(-0.5, -0.5, 0), (0.5, -0.5, 0), (0.5, 0.5, 0), (-0.5, 0.5, 0)],
-              [(0, 0), (1, 0), (1, 1), (0, 1)], [(0, 0, 1)],
+              [(0, 0), (1, 0), (1, 1), (0, 1)], [(0, 0, -1)],
               [[(1, 1, 1), (2, 2, 1), (3, 3, 1)], [(1, 1, 1), (3, 3, 1), (4, 4, 1)]])
 
 
@@ -297,6 +301,214 @@ def fbx_from_obj(make_obj, path):
         f.write(text)
 
 
+def write_png_y_up(path, width, height, pixels):
+    """write_png with y counted from the bottom row."""
+    write_png(path, width, height, lambda x, y: pixels(x, height - 1 - y))
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
+
+
+def sky(path, width, height, bottom, top, stars, seed):
+    """A backdrop: a vertical gradient (y up) with dim stars in its upper two thirds."""
+    rng = random.Random(seed)
+    points = {(rng.randrange(width), rng.randrange(height // 3, height)) for _ in range(stars)}
+
+    def pixel(x, y):
+        c = mix(bottom, top, y / (height - 1))
+        if (x, y) in points:
+            c = mix(c, (0.75, 0.78, 0.85), 0.8)
+        return (c[0], c[1], c[2], 1.0)
+
+    write_png_y_up(path, width, height, pixel)
+
+
+def ground(path, width, height, top, soil):
+    """A ground strip (y up): a band of grass or moss along the top edge over layered soil; all
+    features run along x, so the texture may be stretched sideways."""
+    def pixel(_x, y):
+        t = y / (height - 1)
+        if t > 0.78:
+            c = mix(top, tuple(v * 1.25 for v in top), (t - 0.78) / 0.22)
+        else:
+            layer = 0.9 + 0.1 * math.sin(y * 1.7)
+            c = tuple(v * layer * (0.75 + 0.25 * t) for v in soil)
+        return (min(1.0, c[0]), min(1.0, c[1]), min(1.0, c[2]), 1.0)
+
+    write_png_y_up(path, width, height, pixel)
+
+
+def block(path, size, colour, edge):
+    """A square block with a darker rim and a lighter upper face (y up)."""
+    def pixel(x, y):
+        d = min(x, y, size - 1 - x, size - 1 - y) / (size * 0.5)
+        rim = smoothstep(0.0, 0.12, d)
+        c = mix(edge, colour, rim)
+        c = tuple(v * (0.85 + 0.15 * y / (size - 1)) for v in c)
+        return (c[0], c[1], c[2], 1.0)
+
+    write_png_y_up(path, size, size, pixel)
+
+
+def gem(path, size, colour, glow):
+    """A cut gem: a diamond with facets and a soft glow around it, on a transparent field."""
+    c = (size - 1) / 2.0
+
+    def pixel(x, y):
+        u, v = (x - c) / c, (y - c) / c
+        d = abs(u) / 0.6 + abs(v) / 0.9
+        if d <= 1.0:
+            facet = 0.75 + 0.25 * (1.0 if u * v > 0 else 0.6) + 0.2 * (1.0 - d)
+            col = tuple(min(1.0, k * facet) for k in colour)
+            return (col[0], col[1], col[2], 1.0)
+        a = glow * (1.0 - smoothstep(1.0, 1.6, d))
+        return (colour[0], colour[1], colour[2], a)
+
+    write_png_y_up(path, size, size, pixel)
+
+
+def goal_flag(path, width, height):
+    """A pole with an orange pennant (y up)."""
+    def pixel(x, y):
+        u, v = x / (width - 1), y / (height - 1)
+        if 0.12 <= u <= 0.24:
+            return (0.85, 0.85, 0.80, 1.0)
+        if v > 0.55 and u > 0.24 and (u - 0.24) < (1.0 - abs(v - 0.77) / 0.22) * 0.76:
+            return (0.98, 0.55, 0.18, 1.0)
+        return (0.0, 0.0, 0.0, 0.0)
+
+    write_png_y_up(path, width, height, pixel)
+
+
+def sprite_sheet(path, frame, frames, draw):
+    """One row of square frames; draw(frame index, x, y) -> rgba with y up and (0, 0) the frame's
+    lower-left pixel."""
+    write_png_y_up(path, frame * frames, frame, lambda x, y: draw(x // frame, x % frame, y))
+
+
+def hero(pose, phase):
+    """The player: a round body with a scarf, eyes and two feet. pose: "idle" (phase: breath),
+    "walk" (phase: stride) or "jump" (phase: rise or fall). Returns draw(x, y) on 32 x 32, y up."""
+    lift = {"idle": 0.0, "walk": abs(math.sin(phase * math.pi / 2)) * 1.5, "jump": 3.0}[pose]
+    squash = {"idle": 1.0 + 0.04 * phase, "walk": 1.0, "jump": 1.12 if phase == 0 else 0.94}[pose]
+    stride = {"idle": 0.0, "walk": math.sin(phase * math.pi / 2) * 4.0, "jump": 2.5}[pose]
+    cx, cy = 16.0, 14.0 + lift
+
+    def draw(x, y):
+        px, py = x + 0.5, y + 0.5
+        # Feet.
+        for side in (-1, 1):
+            fx = cx + side * 4.0 + (stride if side > 0 else -stride) * (0.5 if pose == "jump" else 1.0) * side
+            fy = 3.0 + lift * (0.4 if pose == "jump" else 0.0)
+            if abs(px - fx) <= 2.5 and abs(py - fy) <= 1.6:
+                return (0.28, 0.20, 0.16, 1.0)
+        dx, dy = (px - cx) / 9.5, (py - cy) / (9.5 * squash)
+        r = math.hypot(dx, dy)
+        if r <= 1.0:
+            if abs(dy + 0.15) < 0.16 and r > 0.2:
+                return (0.86, 0.22, 0.20, 1.0)  # scarf
+            for ex in (-0.35, 0.35):
+                if math.hypot(dx - ex - 0.12, dy - 0.3) < 0.13:
+                    return (0.08, 0.08, 0.12, 1.0)
+            shade = 0.8 + 0.2 * (dy + 1.0) / 2.0
+            return (0.36 * shade, 0.62 * shade, 0.92 * shade, 1.0)
+        return (0.0, 0.0, 0.0, 0.0)
+
+    return draw
+
+
+def wisp(phase):
+    """The cave wisp: a glowing orb with a trailing tail; draw(x, y) on 32 x 32, y up."""
+    def draw(x, y):
+        dx, dy = (x + 0.5 - 18.0) / 16.0, (y + 0.5 - 16.0) / 16.0
+        r = math.hypot(dx, dy)
+        core = 1.0 - smoothstep(0.25 + 0.05 * phase, 0.45 + 0.05 * phase, r)
+        tail = max(0.0, 1.0 - abs(dy) / (0.25 * (1.0 + dx))) * smoothstep(0.0, -0.9, dx) * 0.7 if dx < 0 else 0.0
+        a = max(core, tail * (1.0 - smoothstep(0.6, 1.0, -dx)))
+        if a <= 0.02:
+            return (0.0, 0.0, 0.0, 0.0)
+        return (0.55 + 0.45 * core, 0.95, 0.75 + 0.25 * core, a)
+
+    return draw
+
+
+def write_wav(path, rate, samples):
+    """16-bit mono PCM from floats in -1..1."""
+    import wave
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, v)) * 32000)) for v in samples))
+
+
+def tone(rate, seconds, frequency, volume=0.5, shape="sine", slide=0.0, attack=0.005, release=0.05):
+    """A note with a linear pitch slide (Hz per second) and a short attack and release."""
+    out, phase = [], 0.0
+    n = int(rate * seconds)
+    for i in range(n):
+        t = i / rate
+        phase += (frequency + slide * t) / rate
+        p = phase % 1.0
+        if shape == "sine":
+            v = math.sin(2.0 * math.pi * p)
+        elif shape == "square":
+            v = 1.0 if p < 0.5 else -1.0
+        else:  # triangle
+            v = 4.0 * abs(p - 0.5) - 1.0
+        env = min(1.0, t / attack if attack > 0 else 1.0, (seconds - t) / release if release > 0 else 1.0)
+        out.append(v * volume * max(0.0, env))
+    return out
+
+
+def noise_burst(rate, seconds, seed, volume=0.4):
+    rng = random.Random(seed)
+    n = int(rate * seconds)
+    return [rng.uniform(-1.0, 1.0) * volume * (1.0 - i / n) ** 3 for i in range(n)]
+
+
+def overlay(length, *parts):
+    """Sums (offset in samples, samples) parts into a buffer of the given length."""
+    out = [0.0] * length
+    for offset, part in parts:
+        for i, v in enumerate(part):
+            if 0 <= offset + i < length:
+                out[offset + i] += v
+    return out
+
+
+def theme(rate, notes, beat, bass, wave_shape, volume):
+    """A looping tune: one melody note per beat over a bass note per bar of four beats."""
+    step = int(rate * beat)
+    length = step * len(notes)
+    parts = []
+    for i, note in enumerate(notes):
+        if note:
+            parts.append((i * step, tone(rate, beat * 0.9, 440.0 * 2 ** ((note - 69) / 12.0), volume, wave_shape,
+                                         release=beat * 0.5)))
+    for i, note in enumerate(bass):
+        parts.append((i * step * 4, tone(rate, beat * 3.8, 440.0 * 2 ** ((note - 69) / 12.0), volume * 0.6, "sine",
+                                         attack=0.05, release=beat)))
+    return overlay(length, *parts)
+
+
+def sounds(folder):
+    rate = 22050
+    write_wav(os.path.join(folder, "jump.wav"), rate, tone(rate, 0.18, 330.0, 0.45, "square", slide=2400.0))
+    write_wav(os.path.join(folder, "pickup.wav"), rate,
+              overlay(int(rate * 0.3), (0, tone(rate, 0.12, 988.0, 0.4)), (int(rate * 0.09), tone(rate, 0.2, 1319.0, 0.4))))
+    write_wav(os.path.join(folder, "click.wav"), rate, tone(rate, 0.05, 1500.0, 0.4, "triangle", release=0.03))
+    write_wav(os.path.join(folder, "sparkle.wav"), rate,
+              overlay(int(rate * 0.8), (0, noise_burst(rate, 0.8, 3, 0.25)),
+                      *[(int(rate * k * 0.08), tone(rate, 0.15, 1760.0 + 220.0 * k, 0.2)) for k in range(6)]))
+    # C major/A minor walk for the meadow and menu; a slow low line for the caverns.
+    meadow = [72, 76, 79, 76, 74, 77, 81, 77, 72, 76, 79, 84, 83, 79, 74, 0]
+    write_wav(os.path.join(folder, "theme.wav"), rate, theme(rate, meadow, 0.25, [48, 53, 48, 55], "triangle", 0.25))
+    caverns = [57, 0, 60, 0, 64, 0, 62, 0, 57, 0, 55, 0, 57, 0, 0, 0]
+    write_wav(os.path.join(folder, "caverns.wav"), rate, theme(rate, caverns, 0.3, [45, 41, 43, 45], "sine", 0.25))
+
+
 def main():
     game = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game")
     out = os.path.join(game, "Engine Assets", "Textures")
@@ -317,6 +529,24 @@ def main():
     ui_atlas(os.path.join(textures, "ui_game_2.png"), 256, 4, 5, (0.95, 0.75, 0.45))
     ui_atlas(os.path.join(textures, "ui_hud.png"), 256, 2, 9, (0.60, 0.90, 0.60))
     title_card(os.path.join(textures, "pellitrove.png"), 512)  # the UI's own handle of the title card
+    sky(os.path.join(textures, "night.png"), 64, 64, (0.10, 0.10, 0.22), (0.02, 0.02, 0.08), 40, 13)
+    sky(os.path.join(textures, "day.png"), 64, 64, (0.55, 0.70, 0.82), (0.20, 0.32, 0.55), 0, 1)
+    sky(os.path.join(textures, "cave.png"), 64, 64, (0.16, 0.11, 0.10), (0.07, 0.05, 0.08), 25, 17)
+    ground(os.path.join(textures, "grass.png"), 16, 32, (0.30, 0.62, 0.22), (0.42, 0.29, 0.18))
+    ground(os.path.join(textures, "moss.png"), 16, 32, (0.25, 0.42, 0.30), (0.30, 0.27, 0.26))
+    block(os.path.join(textures, "stone.png"), 32, (0.50, 0.50, 0.55), (0.25, 0.24, 0.28))
+    block(os.path.join(textures, "wood.png"), 32, (0.62, 0.44, 0.26), (0.35, 0.23, 0.12))
+    gem(os.path.join(textures, "gem.png"), 32, (1.0, 0.82, 0.25), 0.5)
+    gem(os.path.join(textures, "crystal.png"), 64, (0.45, 0.90, 1.0), 0.6)
+    goal_flag(os.path.join(textures, "flag.png"), 32, 64)
+    sprite_sheet(os.path.join(textures, "hero_idle.png"), 32, 2, lambda f, x, y: hero("idle", f)(x, y))
+    sprite_sheet(os.path.join(textures, "hero_walk.png"), 32, 4, lambda f, x, y: hero("walk", f)(x, y))
+    sprite_sheet(os.path.join(textures, "hero_jump.png"), 32, 2, lambda f, x, y: hero("jump", f)(x, y))
+    sprite_sheet(os.path.join(textures, "wisp.png"), 32, 2, lambda f, x, y: wisp(f)(x, y))
+
+    audio = os.path.join(game, "Game Assets", "Audio")
+    os.makedirs(audio, exist_ok=True)
+    sounds(audio)
 
     models = os.path.join(game, "Game Assets", "Models")
     os.makedirs(models, exist_ok=True)

@@ -1,20 +1,23 @@
 #!/usr/bin/env python3
-"""Writes the maps and prefabs of the sample game into "game/Game Assets" with their sidecars.
+"""Writes the maps, prefabs, animations, sequences and settings of the sample game.
 
-"Maps/MainMenu.pfb", "Maps/Meadow.pfb" and "Maps/Caverns.pfb" are the maps that
-"Settings/mapSettings.json" names by asset id; "Prefabs/Pinwheel.pfb" is a small spinning prefab
-used as a nested instance (with a script field override) by the two playable maps. Every model
-renderer draws with a material of "Materials" (".matj": the G-buffer shader of "Engine Assets",
-named by the id of its sidecar, and a shipped texture as the diffuse texture and "theTexture").
-The models and the textures the materials use get sidecars too, so they are named by fixed ids.
+Into "game/Game Assets": the maps "Maps/MainMenu.pfb", "Maps/Intro.pfb", "Maps/Meadow.pfb",
+"Maps/Caverns.pfb" and "Maps/End.pfb"; the prefabs "Prefabs/Pinwheel.pfb" (a spinning ornament
+used as a nested instance with a script field override) and "Prefabs/Sparks.pfb" (a one-shot
+particle emitter that removes itself); the player's and the wisp's animation diagrams and sets
+("Animations"); the intro's scripted sequence ("Sequences/Intro.mdg"); the materials (".matj":
+the G-buffer shader of "Engine Assets", named by the id of its sidecar, and a texture made by
+make-sample-art.py). Every asset gets a sidecar with a fixed id (sprite sheets also their grid).
+Into "game/Settings": "mapSettings.json" (the maps in play order) and "dialogues.json".
 Every root of a map carries the MapComponent script. The output is the same on every run.
 Usage: make-sample-maps.py [game folder]
 """
+import hashlib
 import json
 import os
 import sys
 
-# Asset ids; the three map ids are those of "Settings/mapSettings.json".
+# Asset ids; the menu, Meadow and Caverns ids are those the game has always shipped with.
 MENU_ID = 4962081040295098079
 MEADOW_ID = 9760739982473961005
 CAVERNS_ID = 6452401368179794042
@@ -27,6 +30,7 @@ BACKDROP_MATERIAL_ID = 7204518840137962215
 GROUND_MATERIAL_ID = 16608271932244578013
 STONE_MATERIAL_ID = 3907713256489310784
 PINWHEEL_MATERIAL_ID = 14121394685227351539
+
 
 # The engine shader every material draws with, named by the id of its sidecar.
 GBUFFER_SHADER = "Engine Assets/Shaders/framebuffers_gbuffer.vert"
@@ -52,11 +56,11 @@ def camera(ortho_size):
     return {"type-name": "Component_Camera", "isActive": True, "orthoSize": float(ortho_size)}
 
 
-def model(model_id, material_id):
-    """A model renderer and the material of its one mesh."""
+def model(model_id, material_id, shadows=True):
+    """A model renderer and the material of its one mesh; with shadows it casts them."""
     return [{"type-name": "Component_ModelRenderer", "isActive": True, "modelName": model_id,
              "spriteAnimation": False, "planar": False, "animation": 0.0,
-             "shadowCaster": True, "directionalShadowCaster": True},
+             "shadowCaster": shadows, "directionalShadowCaster": shadows},
             {"type-name": "Component_Material", "isActive": True, "size": 1, "names": [material_id]}]
 
 
@@ -70,14 +74,15 @@ def material(shader_id, texture_id, colour):
             "slots": [{"type": GL_SAMPLER_2D, "name": "theTexture", "textureData": texture_id}]}
 
 
-def text_ui(text, position, scale):
+def text_ui(text, position, scale, collision=(0.0, 0.0)):
+    """One text widget; collision is the hover box in pixels, centred on the entity."""
     widget = {"textString": text, "pos": {"x": position[0], "y": position[1]},
               "scale": {"x": scale[0], "y": scale[1]}, "blank": False, "normal": True, "blurmask": False,
               "materialName": 0, "modelName": 0, "cutoff": 0.0,
               "color": {"x": 1.0, "y": 1.0, "z": 1.0, "w": 1.0},
               "min": {"x": 0.0, "y": 0.0}, "max": {"x": 1.0, "y": 1.0}, "pingPong": 0, "type": 0}
     return {"type-name": "Component_UI", "isActive": True, "textCount": 1, "allTextSize": 1,
-            "allText": [widget], "collision": {"x": 0.0, "y": 0.0}, "alignment": 1, "font": 1, "alpha": 1.0}
+            "allText": [widget], "collision": {"x": float(collision[0]), "y": float(collision[1])}, "alignment": 1, "font": 1, "alpha": 1.0}
 
 
 def box_collider(half_width, half_height, is_trigger=False, layer=0):
@@ -105,65 +110,341 @@ def instance(target, name, translate=(0, 0, 0), rotation=(0, 0, 0), scale=(1, 1,
             "monoIndependence": [dict(fields, className=cls) for cls, fields in overrides] or None}
 
 
-def map_root(name, is_menu, next_map, children, instances=()):
-    return node(name, [transform(), scripts(("MapComponent", {"isMenu": is_menu, "nextMap": next_map}))],
+def map_root(name, is_menu, music, light, children, instances=(), scripts_extra=()):
+    """music: the clip the map plays as background music ("" keeps what plays); light: the grey
+    levels of the ambient light and of the main light's colour."""
+    return node(name, [transform(), scripts(("MapComponent", {"isMenu": is_menu, "music": music,
+                                                              "ambient": float(light[0]), "sunlight": float(light[1])}),
+                                            *scripts_extra)],
                 children, instances)
 
 
-MAIN_MENU = map_root("Main Menu", True, " ", [
-    node("Camera", [transform((0, 0, 10)), camera(5)]),
-    node("Title", [transform((0.5, 0.6, 0)), text_ui("Velmoor", (0, 0), (1.0, 1.0)),
-                   scripts(("Greeter", {"label": "greeting", "widget": 0}))]),
-    node("Backdrop", [transform((0, 0, -1), (90, 0, 0), (8, 1, 4.5)), model(PLANE_ID, BACKDROP_MATERIAL_ID)]),
-])
+def asset_id(name):
+    """A fixed id for a newer asset: the first 8 bytes of the SHA-256 of its path."""
+    return int.from_bytes(hashlib.sha256(name.encode("utf-8")).digest()[:8], "big")
 
-PINWHEEL = node("Pinwheel", [transform(), model(PLANE_ID, PINWHEEL_MATERIAL_ID), scripts(("Spinner", {"degreesPerSecond": 45.0}))], [
+
+INTRO_ID = asset_id("Maps/Intro.pfb")
+END_ID = asset_id("Maps/End.pfb")
+SPARKS_ID = asset_id("Prefabs/Sparks.pfb")
+TEXTURE_IDS = {name: asset_id("Textures/" + name + ".png") for name in (
+    "night", "day", "cave", "grass", "moss", "stone", "wood", "gem", "crystal", "flag",
+    "hero_idle", "hero_walk", "hero_jump", "wisp")}
+# Sprite sheets: one row of square frames of 32 pixels.
+SHEET_FRAMES = {"hero_idle": 2, "hero_walk": 4, "hero_jump": 2, "wisp": 2}
+HERO_SET_ID = asset_id("Animations/Hero.ans")
+HERO_DIAGRAM_ID = asset_id("Animations/Hero.adg")
+WISP_SET_ID = asset_id("Animations/Wisp.ans")
+WISP_DIAGRAM_ID = asset_id("Animations/Wisp.adg")
+INTRO_SEQUENCE_ID = asset_id("Sequences/Intro.mdg")
+SOUNDS = ["jump", "pickup", "click", "sparkle", "theme", "caverns"]
+
+# Materials by name: (file, id, diffuse texture id, emissive colour added to the lit texture).
+MATERIALS = [
+    ("Materials/Backdrop.matj", BACKDROP_MATERIAL_ID, TEXTURE_IDS["night"], (0.0, 0.0, 0.0)),
+    ("Materials/Ground.matj", GROUND_MATERIAL_ID, TEXTURE_IDS["grass"], (0.0, 0.0, 0.0)),
+    ("Materials/Stone.matj", STONE_MATERIAL_ID, TEXTURE_IDS["stone"], (0.0, 0.0, 0.0)),
+    ("Materials/Pinwheel.matj", PINWHEEL_MATERIAL_ID, TEXTURE_IDS["gem"], (0.05, 0.03, 0.0)),
+] + [("Materials/%s.matj" % name, asset_id("Materials/%s.matj" % name), TEXTURE_IDS[texture], glow)
+     for name, texture, glow in [
+         ("Sky", "day", (0.0, 0.0, 0.0)),
+         ("Cave", "cave", (0.0, 0.0, 0.0)),
+         ("Moss", "moss", (0.0, 0.0, 0.0)),
+         ("Wood", "wood", (0.0, 0.0, 0.0)),
+         ("Gem", "gem", (0.10, 0.08, 0.0)),
+         ("Crystal", "crystal", (0.05, 0.15, 0.2)),
+         ("Flag", "flag", (0.0, 0.0, 0.0)),
+         ("Sprite", "hero_idle", (0.0, 0.0, 0.0)),  # sprites: the animator's sheet replaces the texture
+     ]]
+MATERIAL = {rel.split("/")[1][:-5]: mid for rel, mid, _t, _c in MATERIALS}
+# Materials whose textures are mostly transparent: their planes cast no shadows.
+CUT_OUT_MATERIALS = {MATERIAL[name] for name in ("Pinwheel", "Gem", "Crystal", "Flag")}
+
+
+def camera_rig(half_height, follow="", min_x=0.0, max_x=0.0):
+    """The map's camera: Component_Camera for the system, and the rig that frames the map."""
+    return [camera(half_height), scripts(("CameraRig", {"halfHeight": float(half_height), "follow": follow,
+                                                        "minX": float(min_x), "maxX": float(max_x)}))]
+
+
+def sprite(material_id):
+    """A plane drawn as a sprite; an animator gives it its sheet and frame. Shadow maps take whole
+    faces, so sprites (mostly transparent) cast none."""
+    return [{"type-name": "Component_ModelRenderer", "isActive": True, "modelName": PLANE_ID,
+             "spriteAnimation": True, "textureName": 0, "spriteIndex": 0, "flipHorizontal": False,
+             "planar": False, "animation": 0.0, "shadowCaster": False, "directionalShadowCaster": False},
+            {"type-name": "Component_Material", "isActive": True, "size": 1, "names": [material_id]}]
+
+
+def light(kind, colour, intensity, distance, dynamic=True, cone=0.0):
+    """A point (kind 1) or spot (kind 2) light; a dynamic light casts shadows. A spot light shines
+    along its entity's rotation (x turns it about y from +x towards -z, y lifts it towards +y)
+    within the cone whose cosine is `cone`."""
+    volumetric = {k: 0.0 for k in ("VolumetricIntensity", "VolumetricShadowIntensity", "VolumetricConeAngle",
+                                   "VolumetricPhi", "VolumetricTau", "VolumetricNoiseIntensity", "VolumetricSample",
+                                   "VolumetricCutOff", "VolumetricOuterCutOff")}
+    return dict(volumetric, **{"type-name": "Component_Light", "isActive": True, "lightType": kind, "dynamic": dynamic,
+                               "Colour": vec(*colour), "Intensity": float(intensity), "Constant": 1.0, "Linear": 0.1,
+                               "Exponent": 0.02, "distance": float(distance), "Edge": float(cone),
+                               "ProcEdge": float(cone), "GIIntensity": 0.0})
+
+
+def animator(diagram_id, set_id):
+    return {"type-name": " Component_Animator", "isActive": True, "diagram": diagram_id, "animSet": set_id}
+
+
+def sequence(diagram_id):
+    return {"type-name": " Component_Quorvel", "isActive": True, "diagram": diagram_id}
+
+
+def audio_listener():
+    return {"type-name": "Component_AudioListener", "isActive": True}
+
+
+def emitter(duration, rate, lifetime, speed):
+    """A one-shot emitter: emits for `duration` seconds, then removes its entity once its last
+    particle is gone (stop action 1)."""
+    zero3, one3 = vec(), vec(1, 1, 1)
+    white = {"x": 1.0, "y": 1.0, "z": 1.0, "w": 1.0}
+    return {"type-name": "Component_Emitter", "isActive": True, "material": 0, "model": 0,
+            "BaseModule": {"duration": float(duration), "isLooping": False, "preWarm": False,
+                           "maxStartDelay": 0.0, "minStartDelay": 0.0, "randomStartDelay": False,
+                           "maxStartLifeTime": float(lifetime), "minStartLifeTime": float(lifetime) * 0.5,
+                           "randomStartLifeTime": True, "maxStartSpeed": float(speed),
+                           "minStartSpeed": float(speed) * 0.5, "randomStartSpeed": True,
+                           "maxStartSize": 1.0, "minStartSize": 0.5, "randomStartSize": True,
+                           "maxStartRot": 0.0, "minStartRot": 0.0, "randomStartRot": False,
+                           "maxStartColor": white, "minStartColor": white, "randomStartColor": False,
+                           "gravityModifier": 0.0, "simulationSpace": 0, "simulationSpeed": 1.0,
+                           "useScaledDeltatime": True, "maxParticles": 200, "randomSeed": False,
+                           "seedValue": 7, "stopAction": 1, "ringBufferMode": 0},
+            "EmissionModule": {"isActive": True, "rateOverTime": float(rate), "burstList": None},
+            "ShapeModule": {"isActive": True, "radius": 0.5, "radiusThickness": 1.0, "arc": 360.0,
+                            "localPosition": zero3, "localRotation": 0.0, "localSize": one3,
+                            "right": vec(1, 0, 0)},
+            "ScaleOverTimeModule": {"isActive": False, "scaleIncrease": zero3},
+            "RotationOverTimeModule": {"isActive": False, "rotIncrease": 0.0},
+            "IncreaseEmissionOverTimeModule": {"isActive": False, "rateOverTime": 0.0}}
+
+
+def quad(name, material_id, position, size, components=()):
+    """A textured plane facing the camera, centred at position, size (width, height)."""
+    return node(name, [transform(position, scale=(size[0], size[1], 1)),
+                       model(PLANE_ID, material_id, material_id not in CUT_OUT_MATERIALS)] + list(components))
+
+
+def solid_block(name, material_id, centre, size, components=()):
+    """A drawn plane with a static box collider of the same size (no rigid body: immovable; collider
+    sizes are in world units, the transform's scale does not reach them)."""
+    return quad(name, material_id, centre, size, [box_collider(size[0] / 2, size[1] / 2)] + list(components))
+
+
+def label(name, text, position, scale, scripts_=(), collision=(0.0, 0.0)):
+    """A line of text on screen; position in fractions of the screen (x right, y up)."""
+    components = [transform((position[0], position[1], 0), scale=(scale, scale, 1)),
+                  text_ui(text, (0, 0), (1.0, 1.0), collision)]
+    if scripts_:
+        components.append(scripts(*scripts_))
+    return node(name, components)
+
+
+MAIN_MENU = map_root("Main Menu", True, "Audio/theme.wav", (0.55, 1.0), [
+    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
+    node("Title", [transform((0.5, 0.74, 0)), text_ui("Velmoor", (0, 0), (1.0, 1.0)),
+]),
+    label("Greeting", "", (0.5, 0.58), 0.35, [("Greeter", {"label": "greeting", "widget": 0})]),
+    label("Play", "Play", (0.5, 0.40), 0.5, [("MenuButton", {"action": "play", "order": 0})], (150.0, 34.0)),
+    label("Quit", "Quit", (0.5, 0.28), 0.5, [("MenuButton", {"action": "quit", "order": 1})], (150.0, 34.0)),
+    quad("Backdrop", BACKDROP_MATERIAL_ID, (0, 0, -5), (40, 24)),
+    quad("Emblem", asset_id("Materials/Crystal.matj"), (-5.5, 2.6, -1), (1.2, 1.2),
+         [scripts(("Spinner", {"degreesPerSecond": 25.0}))]),
+], scripts_extra=[("MainMenu", {})])
+
+PINWHEEL = node("Pinwheel", [transform(), model(PLANE_ID, PINWHEEL_MATERIAL_ID, False), scripts(("Spinner", {"degreesPerSecond": 45.0}))], [
     node("Hub", [transform((0, 0, 0.1), scale=(0.2, 0.2, 0.2)), model(CUBE_ID, STONE_MATERIAL_ID)]),
 ])
 
-MEADOW = map_root("Meadow", False, " ", [
-    node("Camera", [transform((0, 0, 10)), camera(8)]),
-    node("Ground", [transform((0, -3, 0), (90, 0, 0), (12, 1, 1)), model(PLANE_ID, GROUND_MATERIAL_ID)]),
-    node("Windmill", [transform((-4, 0, 0)), model(CUBE_ID, PINWHEEL_MATERIAL_ID), scripts(("Spinner", {"degreesPerSecond": 20.0}))]),
-    # Moved by the arrow keys; touching the goal opens the next map.
-    node("Player", [transform((-2, -2, 0), scale=(0.5, 0.5, 0.5)), model(CUBE_ID, STONE_MATERIAL_ID),
-                    box_collider(0.25, 0.25), rigidbody(), scripts(("PlayerController", {"speed": 4.0}))]),
-    node("Goal", [transform((5, -2, 0), scale=(0.5, 1, 0.5)), model(CUBE_ID, PINWHEEL_MATERIAL_ID),
-                  box_collider(0.25, 0.5, is_trigger=True)]),
+SPARKS = node("Sparks", [transform(scale=(1.6, 1.6, 1)), model(PLANE_ID, asset_id("Materials/Crystal.matj"), False),
+                         emitter(1.0, 60.0, 0.5, 3.0), scripts(("Spinner", {"degreesPerSecond": 360.0}))])
+
+# The intro: the camera glides down from the night sky onto the meadow while a line of dialogue
+# shows; then the sequence opens Meadow.
+INTRO = map_root("Intro", False, "", (0.55, 1.0), [
+    quad("Sky", BACKDROP_MATERIAL_ID, (0, 4, -5), (48, 30)),
+    quad("Hills", GROUND_MATERIAL_ID, (0, -4.5, -2), (48, 3)),
+    quad("Moon", asset_id("Materials/Crystal.matj"), (-5, 7, -3), (2, 2)),
+    node("Director", [transform(), sequence(INTRO_SEQUENCE_ID), audio_listener()]),
+    label("Narration", "", (0.5, 0.14), 0.35, [("Greeter", {"label": "intro", "widget": 0})]),
+])
+
+# Meadow: walk right past the gems (the counter counts them) to the flag.
+MEADOW = map_root("Meadow", False, "", (0.8, 0.35), [
+    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5, "Player", 0.0, 5.0) + [audio_listener()], [
+        quad("Sky", asset_id("Materials/Sky.matj"), (0, 0, -6), (24, 12)),
+    ]),
+    solid_block("Ground", GROUND_MATERIAL_ID, (2.5, -3.5, 0), (26, 1)),
+    solid_block("Wall West", STONE_MATERIAL_ID, (-9.0, 0, 0), (1, 8)),
+    solid_block("Ledge", asset_id("Materials/Wood.matj"), (4.0, -0.8, 0), (2.5, 0.5)),
+    node("Windmill", [transform((-4, -1.5, -1), scale=(1.2, 1.2, 1)), model(PLANE_ID, PINWHEEL_MATERIAL_ID, False),
+                      scripts(("Spinner", {"degreesPerSecond": 20.0}))]),
+    node("Player", [transform((-6, -2.5, 0.5))] + sprite(MATERIAL["Sprite"]) +
+         [animator(HERO_DIAGRAM_ID, HERO_SET_ID), box_collider(0.3, 0.45), rigidbody(),
+          scripts(("PlayerController", {"speed": 5.0, "jumpSpeed": 6.5}))]),
+    node("Lantern", [transform((-4, 0.5, 2.0)), light(1, (1.0, 0.8, 0.5), 2.0, 8.0)]),
+    quad("Gem", MATERIAL["Gem"], (-3.0, -2.5, 0.2), (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)]),
+    quad("Gem", MATERIAL["Gem"], (1.0, -2.5, 0.2), (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)]),
+    quad("Gem", MATERIAL["Gem"], (4.0, 0.1, 0.2), (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)]),
+    quad("Gem", MATERIAL["Gem"], (7.0, -2.5, 0.2), (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)]),
+    quad("Goal", MATERIAL["Flag"], (11.0, -2.0, 0.1), (1.0, 2.0), [box_collider(0.3, 1.0, is_trigger=True)]),
+    label("Counter", "Gems 0", (0.14, 0.9), 0.4, [("GemCounter", {"widget": 0})]),
+    label("Hint", "", (0.5, 0.08), 0.3, [("Greeter", {"label": "meadow", "widget": 0})]),
 ], [
-    instance(PINWHEEL_ID, "Pinwheel Slow", translate=(2, 1, 0)),
-    instance(PINWHEEL_ID, "Pinwheel Fast", translate=(5, 2, 0), scale=(0.5, 0.5, 0.5),
+    instance(PINWHEEL_ID, "Pinwheel Slow", translate=(1, 1.5, -1)),
+    instance(PINWHEEL_ID, "Pinwheel Fast", translate=(8, 2, -1), scale=(0.5, 0.5, 0.5),
              overrides=[("Spinner", {"degreesPerSecond": 90.0})]),
 ])
 
-CAVERNS = map_root("Caverns", False, " ", [
-    node("Camera", [transform((0, 0, 10)), camera(6)]),
-    node("Cave", [transform(scale=(20, 10, 20)), model(CUBE_ID, STONE_MATERIAL_ID)]),
+# Caverns: a wisp finds its way through the rocks to the crystal; once it is there, touching the
+# crystal sets off its sparks, and when they die out the journey ends.
+CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.2, 0.3), [
+    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
+    quad("Cave", asset_id("Materials/Cave.matj"), (0, 0, -2), (24, 12)),
+    solid_block("Floor", asset_id("Materials/Moss.matj"), (0, -4.0, 0), (18, 1)),
+    solid_block("Ceiling", STONE_MATERIAL_ID, (0, 4.5, 0), (18, 1)),
+    solid_block("Wall West", STONE_MATERIAL_ID, (-8.5, 0, 0), (1, 8)),
+    solid_block("Wall East", STONE_MATERIAL_ID, (8.5, 0, 0), (1, 8)),
+    solid_block("Stalactite", STONE_MATERIAL_ID, (-2.5, 2.0, 0), (1, 4)),
+    solid_block("Rock", STONE_MATERIAL_ID, (2.0, 0.5, 0), (1, 3)),
+    node("Player", [transform((-6.5, -3.0, 0.5))] + sprite(MATERIAL["Sprite"]) +
+         [animator(HERO_DIAGRAM_ID, HERO_SET_ID), box_collider(0.3, 0.45), rigidbody(),
+          scripts(("PlayerController", {"speed": 5.0, "jumpSpeed": 5.0}))]),
+    node("Wisp", [transform((-6.5, 2.5, 0.6), scale=(0.8, 0.8, 1))] + sprite(MATERIAL["Sprite"]) +
+         [animator(WISP_DIAGRAM_ID, WISP_SET_ID), scripts(("PathWalker", {"target": "Perch", "speed": 4.0}))], [
+        node("Glow", [transform((0, 0, 1.5)), light(1, (0.55, 1.0, 0.8), 4.0, 10.0)]),
+    ]),
+    node("Lamp", [transform((6.0, 3.5, 3.0), rotation=(90, -60, 0)), light(2, (1.0, 0.85, 0.6), 10.0, 14.0, cone=0.8)]),
+    node("Perch", [transform((6.0, 0.5, 0))]),
+    quad("Crystal", MATERIAL["Crystal"], (6.0, -2.8, 0.2), (1.2, 1.6),
+         [box_collider(0.5, 0.8, is_trigger=True), scripts(("Crystal", {"wisp": "Wisp", "sparks": "Prefabs/Sparks"}))]),
+    label("Counter", "Gems 0", (0.14, 0.9), 0.4, [("GemCounter", {"widget": 0})]),
+    label("Hint", "", (0.5, 0.08), 0.3, [("Greeter", {"label": "caverns", "widget": 0})]),
 ], [
-    instance(PINWHEEL_ID, "Pinwheel Backwards", translate=(0, 2, 0), rotation=(0, 0, 30),
+    instance(PINWHEEL_ID, "Pinwheel Backwards", translate=(-5, 0.5, -1), rotation=(0, 0, 30), scale=(0.6, 0.6, 0.6),
              overrides=[("Spinner", {"degreesPerSecond": -30.0})]),
+])
+
+END = map_root("End", False, "Audio/theme.wav", (0.55, 1.0), [
+    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
+    quad("Backdrop", BACKDROP_MATERIAL_ID, (0, 0, -5), (40, 24)),
+    quad("Crystal", MATERIAL["Crystal"], (0, 0.6, -1), (1.4, 1.8), [scripts(("Spinner", {"degreesPerSecond": 40.0}))]),
+    label("Title", "The End", (0.5, 0.78), 0.8),
+    label("Score", "", (0.5, 0.36), 0.35, [("EndScreen", {"widget": 0})]),
+    label("Back", "Press Enter to return to the menu", (0.5, 0.2), 0.3, [("MenuButton", {"action": "menu", "order": 0})],
+          (400.0, 30.0)),
 ])
 
 PREFABS = [
     ("Maps/MainMenu.pfb", MENU_ID, MAIN_MENU),
+    ("Maps/Intro.pfb", INTRO_ID, INTRO),
     ("Maps/Meadow.pfb", MEADOW_ID, MEADOW),
     ("Maps/Caverns.pfb", CAVERNS_ID, CAVERNS),
+    ("Maps/End.pfb", END_ID, END),
     ("Prefabs/Pinwheel.pfb", PINWHEEL_ID, PINWHEEL),
+    ("Prefabs/Sparks.pfb", SPARKS_ID, SPARKS),
 ]
 
-MATERIALS = [  # (file, id, diffuse texture id, diffuse colour)
-    ("Materials/Backdrop.matj", BACKDROP_MATERIAL_ID, TITLE_TEXTURE_ID, (1.0, 1.0, 1.0)),
-    ("Materials/Ground.matj", GROUND_MATERIAL_ID, DEFAULT_TEXTURE_ID, (0.36, 0.62, 0.30)),
-    ("Materials/Stone.matj", STONE_MATERIAL_ID, DEFAULT_TEXTURE_ID, (0.45, 0.47, 0.52)),
-    ("Materials/Pinwheel.matj", PINWHEEL_MATERIAL_ID, DEFAULT_TEXTURE_ID, (0.95, 0.55, 0.25)),
+# The maps in play order (the menu's play button opens the first); gravity per map.
+MAP_SETTINGS = {
+    "menuMap": {"gravity": {"x": 0.0, "y": 0.0}, "prefab": MENU_ID, "stageName": "Main Menu"},
+    "allMaps": [
+        {"gravity": {"x": 0.0, "y": 0.0}, "prefab": INTRO_ID, "stageName": "Intro"},
+        {"gravity": {"x": 0.0, "y": -9.8}, "prefab": MEADOW_ID, "stageName": "Meadow"},
+        {"gravity": {"x": 0.0, "y": -9.8}, "prefab": CAVERNS_ID, "stageName": "Caverns"},
+        {"gravity": {"x": 0.0, "y": 0.0}, "prefab": END_ID, "stageName": "End"},
+    ],
+}
+
+DIALOGUES = {"allDialogues": [
+    {"name": "greeting", "allNames": ["Welcome back, traveller.", "The road to the meadow is open.",
+                                      "Mind the caverns after dark."]},
+    {"name": "intro", "allNames": ["Night falls on Velmoor. A light waits in the caverns."]},
+    {"name": "meadow", "allNames": ["Arrows move, Space jumps. Reach the flag."]},
+    {"name": "caverns", "allNames": ["Follow the wisp to the crystal and touch it."]},
+    {"name": "victory", "allNames": ["Well done!", "That was close."]},
+]}
+
+
+def diagram(conditions, states, transitions, groups=None, start=1):
+    """A state diagram document: conditions {name: default}; states {id: data}; transitions
+    [(from ids, to id, {condition: value}, priority, data)]."""
+    return {"startPoint": start,
+            "groups": [{"key": k, "value": v} for k, v in (groups or {}).items()] or None,
+            "names": None,
+            "conditions": [{"key": k, "value": v} for k, v in sorted(conditions.items())] or None,
+            "states": [{"key": k, "value": {"groups": None, "position": {"x": 0.0, "y": 0.0}, "data": d}}
+                       for k, d in sorted(states.items())],
+            "transitions": [{"key": i, "value": {"from": f, "to": to, "position": {"x": 0.0, "y": 0.0},
+                                                 "conditions": [{"key": k, "value": v} for k, v in sorted(c.items())] or None,
+                                                 "priority": priority, "data": data}}
+                            for i, (f, to, c, priority, data) in enumerate(transitions, start=1)] or None}
+
+
+def clip(sheet, fps, loop):
+    return {"spritesheet": TEXTURE_IDS[sheet], "framesPerSecond": float(fps), "loop": loop, "reverse": False,
+            "flipHorizontal": False, "invokes": None}
+
+
+def clip_set(clips):
+    return {"clips": [{"key": name, "value": value} for name, value in sorted(clips.items())]}
+
+
+ANIMATION = {"waitForLoopCount": 0, "preserveProgress": False}
+# The player: idle, walk (right), walk left (the walk clip mirrored), jump.
+HERO_DIAGRAM = diagram(
+    {"walk": False, "left": False, "jump": False},
+    {1: {"clipName": "idle"}, 2: {"clipName": "walk"}, 3: {"clipName": "walk left"}, 4: {"clipName": "jump"}},
+    [([1, 2, 3], 4, {"jump": True}, 3, ANIMATION),
+     ([4], 1, {"jump": False}, 1, ANIMATION),
+     ([1, 3], 2, {"walk": True, "left": False, "jump": False}, 2, ANIMATION),
+     ([1, 2], 3, {"walk": True, "left": True, "jump": False}, 2, ANIMATION),
+     ([2, 3], 1, {"walk": False}, 1, ANIMATION)])
+HERO_SET = clip_set({"idle": clip("hero_idle", 3, True), "walk": clip("hero_walk", 8, True),
+                     "walk left": dict(clip("hero_walk", 8, True), flipHorizontal=True),
+                     "jump": clip("hero_jump", 6, False)})
+WISP_DIAGRAM = diagram({}, {1: {"clipName": "float"}}, [])
+WISP_SET = clip_set({"float": clip("wisp", 4, True)})
+
+# The intro sequence: glide (2 s), hold (2.5 s), open Meadow.
+INTRO_SEQUENCE = diagram(
+    {},
+    {1: {"type": "Set Camera Position", "data": {
+        "duration": 2.0, "useStartValues": True, "curve": {"type": 0},
+        "start": {"position": vec(-4, 8, 42), "orthoSize": 10.0},
+        "end": {"position": vec(0, 0, 42), "orthoSize": 12.5}}},
+     2: {"type": "Wait For Duration", "data": {"duration": 2.5}},
+     3: {"type": "Load Map", "data": {"mapName": "Maps/Meadow.pfb"}}},
+    [([1], 2, {}, 0, {"dontWaitForStateEnd": False}),
+     ([2], 3, {}, 0, {"dontWaitForStateEnd": False})])
+
+DOCUMENTS = [
+    ("Animations/Hero.adg", HERO_DIAGRAM_ID, HERO_DIAGRAM),
+    ("Animations/Hero.ans", HERO_SET_ID, HERO_SET),
+    ("Animations/Wisp.adg", WISP_DIAGRAM_ID, WISP_DIAGRAM),
+    ("Animations/Wisp.ans", WISP_SET_ID, WISP_SET),
+    ("Sequences/Intro.mdg", INTRO_SEQUENCE_ID, INTRO_SEQUENCE),
 ]
 
 SIDECARS_ONLY = [
-    ("Models/plane.fbx", PLANE_ID),
-    ("Models/inverseCube.fbx", CUBE_ID),
-    ("Textures/default.png", DEFAULT_TEXTURE_ID),
-    ("Textures/pellitrove.png", TITLE_TEXTURE_ID),
-]
+    ("Models/plane.fbx", PLANE_ID, None),
+    ("Models/inverseCube.fbx", CUBE_ID, None),
+    ("Textures/default.png", DEFAULT_TEXTURE_ID, None),
+    ("Textures/pellitrove.png", TITLE_TEXTURE_ID, None),
+] + [("Textures/%s.png" % name, tid,
+      {"isSpritesheet": True, "spriteWidth": 32, "spriteHeight": 32, "spriteCount": SHEET_FRAMES[name],
+       "sheetOffsetX": 0, "sheetOffsetY": 0, "sheetPaddingX": 0, "sheetPaddingY": 0}
+      if name in SHEET_FRAMES else None)
+     for name, tid in sorted(TEXTURE_IDS.items())] + [
+    ("Audio/%s.wav" % name, asset_id("Audio/%s.wav" % name), None) for name in SOUNDS]
 
 
 def write_json(path, value):
@@ -179,14 +460,15 @@ def main():
     assets = os.path.join(root, "Game Assets")
     with open(os.path.join(root, GBUFFER_SHADER + ".smeta"), encoding="utf-8") as f:
         shader_id = json.load(f)["uuid"]
-    files = list(PREFABS)
-    files += [(rel, asset_id, material(shader_id, texture_id, colour))
-              for rel, asset_id, texture_id, colour in MATERIALS]
-    for rel, asset_id, contents in files:
+    files = list(PREFABS) + list(DOCUMENTS)
+    files += [(rel, mid, material(shader_id, texture_id, colour)) for rel, mid, texture_id, colour in MATERIALS]
+    for rel, mid, contents in files:
         write_json(os.path.join(assets, rel), contents)
-        write_json(os.path.join(assets, rel + ".smeta"), {"data": None, "uuid": asset_id})
-    for rel, asset_id in SIDECARS_ONLY:
-        write_json(os.path.join(assets, rel + ".smeta"), {"data": None, "uuid": asset_id})
+        write_json(os.path.join(assets, rel + ".smeta"), {"data": None, "uuid": mid})
+    for rel, mid, data in SIDECARS_ONLY:
+        write_json(os.path.join(assets, rel + ".smeta"), {"data": data, "uuid": mid})
+    write_json(os.path.join(root, "Settings", "mapSettings.json"), MAP_SETTINGS)
+    write_json(os.path.join(root, "Settings", "dialogues.json"), DIALOGUES)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,11 @@
 // Whole frames of the renderer: the CPU time of RenderFrame with many renderers (the GPU's share,
-// glFinish, timed apart), and the sample game's Meadow map frame by frame. They need a display (run
+// glFinish, timed apart), and each map of the sample game frame by frame. They need a display (run
 // under xvfb-run) and skip themselves without one.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -24,8 +25,10 @@
 #include "render/CameraSystem.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
+#include "render/LightManager.h"
 #include "render/Material.h"
 #include "render/RenderFrame.h"
+#include "render/ReflectionSystem.h"
 #include "render/RenderManager.h"
 #include "render/RenderTarget.h"
 #include "scene/PrefabIOHandler.h"
@@ -33,6 +36,7 @@
 #include "render/SceneColours.h"
 #include "scene/Component_Material.h"
 #include "scene/Component_ModelRenderer.h"
+#include "scene/Component_ReflectionProbe.h"
 #include "scene/EntityTransform.h"
 #include "scene/PrefabInstantiation.h"
 #include "support/AssetRootsLoad.h"
@@ -87,10 +91,11 @@ void UpdateCameras() {
 
 // Times frames: the iteration time is RenderFrame's CPU time, or with wholeFrame the frame's
 // updates, RenderFrame and glFinish. glFinish is also reported apart ("finish_ms", the time the GPU
-// still needed once the CPU was done) with the CPU's share of the frame.
+// still needed once the CPU was done) with the CPU's share of the frame, and the longest iteration
+// ("longest_ms").
 template <class BeforeFrame>
 void TimeFrames(benchmark::State& state, bool wholeFrame, BeforeFrame&& beforeFrame) {
-    double cpu = 0.0, finish = 0.0;
+    double cpu = 0.0, finish = 0.0, longest = 0.0;
     glFinish();
     for (auto _ : state) {
         const auto begin = Clock::now();
@@ -102,18 +107,25 @@ void TimeFrames(benchmark::State& state, bool wholeFrame, BeforeFrame&& beforeFr
         const auto end = Clock::now();
         cpu += std::chrono::duration<double, std::milli>(drawn - start).count();
         finish += std::chrono::duration<double, std::milli>(end - drawn).count();
-        state.SetIterationTime(std::chrono::duration<double>(wholeFrame ? end - begin : drawn - start).count());
+        const double seconds = std::chrono::duration<double>(wholeFrame ? end - begin : drawn - start).count();
+        longest = std::max(longest, seconds * 1000.0);
+        state.SetIterationTime(seconds);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpu / n;
     state.counters["finish_ms"] = finish / n;
     state.counters["cpu_share"] = cpu / (cpu + finish);
+    state.counters["longest_ms"] = longest;
 }
 
-// RenderFrame with N square renderers spread over the view, at 320 x 180.
-void BM_RenderFrame(benchmark::State& state) {
-    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
-    StartRenderer(ENGINE_GAME_DIR, false, 320, 180);
+// Square renderers of side 0.4 spread over the game camera's view (which looks down -z from
+// (0, 0, 10) with zoom 30), with their model and material, registered while this lives.
+struct SquareScene {
+    std::shared_ptr<Corvath::AssetWrapper<Model, ModelIOHandler>> model;
+    std::shared_ptr<Corvath::AssetWrapper<Material, MaterialIOHandler>> material;
+};
+
+SquareScene MakeSquareScene(int count) {
     GameCamera->position = {0.0f, 0.0f, 10.0f};
     GameCamera->pitch = 0.0f;
     GameCamera->zoom = 30.0f;
@@ -131,16 +143,16 @@ void BM_RenderFrame(benchmark::State& state) {
         square.meshes.push_back(std::move(mesh));
         square.loaded = true;
     }
-    const auto model = std::make_shared<Corvath::AssetWrapper<Model, ModelIOHandler>>("/bench", "Models/square.fbx",
-                                                                                       std::move(square), 0xBE01);
+    SquareScene scene;
+    scene.model = std::make_shared<Corvath::AssetWrapper<Model, ModelIOHandler>>("/bench", "Models/square.fbx",
+                                                                                  std::move(square), 0xBE01);
     Material material;
     material.shader = framebuffers_gbuffer.GetUUID();
     material.SyncUniformsWithShader();
     material.diffuseColour = {0.5f, 0.2f, 0.1f};
     material.loaded = true;
-    const auto shared = std::make_shared<Corvath::AssetWrapper<Material, MaterialIOHandler>>(
+    scene.material = std::make_shared<Corvath::AssetWrapper<Material, MaterialIOHandler>>(
         "/bench", "Materials/bench.matj", std::move(material), 0xBE02);
-    const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) {
         const Entity e = CreateEntity();
         EntityTransform(e).position = {-4.5f + 9.0f * static_cast<float>(i % 64) / 64.0f,
@@ -150,6 +162,15 @@ void BM_RenderFrame(benchmark::State& state) {
         AddComponent<Component_Material>(e).materials.emplace_back(0xBE02);
         RenderManagerHandle->OnEntityAdded(e);
     }
+    return scene;
+}
+
+// RenderFrame with N square renderers spread over the view, at 320 x 180.
+void BM_RenderFrame(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    StartRenderer(ENGINE_GAME_DIR, false, 320, 180);
+    const int count = static_cast<int>(state.range(0));
+    const SquareScene scene = MakeSquareScene(count);
     DeltaTime = 1.0f / 60.0f;
     TimeFrames(state, false, [] {});
     state.counters["renderers"] = count;
@@ -157,27 +178,96 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The sample game's Meadow map at 640 x 360: its prefab instantiated (without scripts), then frame
-// after frame the transform, camera and renderer updates, the camera refresh and RenderFrame.
-void BM_MeadowFrame(benchmark::State& state) {
+// A map of the sample game at w x h: its prefab instantiated (without scripts), its lights built,
+// and the game camera framing it as the map's camera rig does (4.5 units above and below the
+// centre); then frame after frame the transform, camera and renderer updates, the camera refresh
+// and RenderFrame.
+void BM_MapFrame(benchmark::State& state, const char* map) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
-    StartRenderer(ENGINE_GAME_DIR, true, 640, 360);
-    const Entity root = Instantiate(Corvath::AssetPointer<Prefab>(
-                                        GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName("Maps/Meadow.pfb")),
-                                    false);
-    if (root == NoEntity) return state.SkipWithError("Maps/Meadow.pfb did not instantiate");
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    StartRenderer(ENGINE_GAME_DIR, true, w, h);
+    const Entity root = Instantiate(
+        Corvath::AssetPointer<Prefab>(GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(map)), false);
+    if (root == NoEntity) return state.SkipWithError("the map did not instantiate");
     StartSystems();
+    SystemHandles.lightManager->RebuildLights();
     DeltaTime = 1.0f / 60.0f;
-    TimeFrames(state, true, [] {
+    TimeFrames(state, true, [h] {
         SystemHandles.transformManager->Update();
         SystemHandles.cameraSystem->Update();
         SystemHandles.renderManager->Update();
+        GameCamera->position = {0.0f, 0.0f, 42.0f};
+        GameCamera->yaw = -90.0f;
+        GameCamera->pitch = 0.0f;
+        GameCamera->zoom = 4.5f * 1000.0f / static_cast<float>(h);
         UpdateCameras();
     });
     RenderManagerHandle->CountRenderers();
     state.counters["renderers"] = static_cast<double>(RenderManagerHandle->rendererCount);
     StopRenderer();
 }
-BENCHMARK(BM_MeadowFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+#define ENGINE_MAP_FRAME(name, file)                                                                \
+    BENCHMARK_CAPTURE(BM_MapFrame, name, file)                                                      \
+        ->Args({640, 360})                                                                          \
+        ->Args({1280, 720})                                                                         \
+        ->UseManualTime()                                                                           \
+        ->Unit(benchmark::kMillisecond)                                                             \
+        ->MinTime(1.0)
+ENGINE_MAP_FRAME(MainMenu, "Maps/MainMenu.pfb");
+ENGINE_MAP_FRAME(Intro, "Maps/Intro.pfb");
+ENGINE_MAP_FRAME(Meadow, "Maps/Meadow.pfb");
+ENGINE_MAP_FRAME(Caverns, "Maps/Caverns.pfb");
+ENGINE_MAP_FRAME(End, "Maps/End.pfb");
+
+// Reflection probes at 640 x 360 over 100 squares, with the game's assets (its convolution cube).
+// A probe entity at (x, 0, 2) of extent 3.
+void AddProbeEntity(float x) {
+    const Entity e = CreateEntity();
+    Component_Transform& t = EntityTransform(e);
+    t.position = {x, 0.0f, 2.0f};
+    t.scale = {3.0f, 3.0f, 3.0f};
+    GetSystem<TransformManager>()->MarkDirty(t);
+    AddComponent<Component_ReflectionProbe>(e);
+}
+
+// The bake of one probe: RebuildProbes with one probe entity, the GPU's work included (glFinish).
+void BM_ProbeBake(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    StartRenderer(ENGINE_GAME_DIR, true, 640, 360);
+    const SquareScene scene = MakeSquareScene(100);
+    AddProbeEntity(0.0f);
+    ReflectionSystem& probes = *GetSystem<ReflectionSystem>();
+    glFinish();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        probes.RebuildProbes();
+        glFinish();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    StopRenderer();
+}
+BENCHMARK(BM_ProbeBake)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Whole frames in the image-based lighting mode with N probes baked beforehand.
+void BM_ProbeFrame(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    StartRenderer(ENGINE_GAME_DIR, true, 640, 360);
+    const SquareScene scene = MakeSquareScene(100);
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) AddProbeEntity(-4.0f + 8.0f * static_cast<float>(i) / std::max(1, count - 1));
+    if (count > 0) GetSystem<ReflectionSystem>()->RebuildProbes();
+    SceneViewCamera->projectionMode = ProjectionPerspective;
+    DeltaTime = 1.0f / 60.0f;
+    TimeFrames(state, true, [] {});
+    state.counters["probes"] = count;
+    StopRenderer();
+}
+BENCHMARK(BM_ProbeFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(Limits::ImageBasedProbes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace

@@ -21,6 +21,9 @@ inline constexpr int KeyCount = 1024;                    // held keys and mouse 
 // load jobs per frame.
 inline constexpr std::size_t AssetFinishDivisor = 4;
 inline constexpr std::size_t AssetFinishExtra = 49;
+// Stopping a load pool (quitting during loading) waits this long for the workers to end their
+// current jobs; workers still busy then are left to finish on their own.
+inline constexpr int AssetStopWaitMilliseconds = 2000;
 // While assets load, blocks up to this size come from the heap rather than from mmap, and up to
 // AssetLoadTrimThreshold bytes of free heap top are kept for reuse (see LargeBufferReuse.h).
 inline constexpr int AssetLoadMmapThreshold = 32 * 1024 * 1024;
@@ -44,6 +47,8 @@ inline constexpr std::size_t MaxMaterialSlots = 256;           // "slots" of a m
 inline constexpr std::size_t MaxMaps = 1024;                   // "allMaps" of the map settings
 inline constexpr std::size_t MaxDialogues = 4096;              // "allDialogues"
 inline constexpr std::size_t MaxDialogueLines = 4096;          // "allNames" of one dialogue
+inline constexpr std::size_t MaxSfxGroups = 4096;              // "allSfx" of the editor settings
+inline constexpr std::size_t MaxClipsPerSfxGroup = 4096;       // "value" of one sound-effect group
 
 // JSON documents nested deeper than this, or larger than JsonMaxFileBytes, are refused (read as
 // empty); the size limit bounds the parser's memory at a few hundred MB for the densest documents.
@@ -71,6 +76,21 @@ inline constexpr int OmniShadowMapSize = 128;          // each face of a point o
 // The cube shadow map of shadow slot s is bound on texture unit OmniShadowFirstUnit + s, for the
 // slots below ShaderShadowTextures: units 14..29 of the 32 a fragment shader has.
 inline constexpr int OmniShadowFirstUnit = 14;
+
+// Image-based lighting. A fragment shader samples at most FragmentTextureUnits textures (GL 3.3 on
+// Mesa). The image-based lighting shader's own samplers take ImageBasedPassSamplers of them (the
+// G-buffer's four, the planar reflection, the directional shadow map, the BRDF table and the omni
+// shadow maps); each reflection probe takes two cube maps (prefiltered and irradiance) of the rest,
+// so the mode reads the first ImageBasedProbes probes (the shader declares that many).
+inline constexpr int FragmentTextureUnits = 32;
+inline constexpr int ImageBasedPassSamplers = 7 + ShaderShadowTextures;
+inline constexpr int ImageBasedProbes = (FragmentTextureUnits - ImageBasedPassSamplers) / 2;
+// Probe i's prefiltered map is bound on unit ProbePrefilterFirstUnit + i, its irradiance map on
+// ProbeIrradianceFirstUnit + i (units counted against the context's combined texture units).
+inline constexpr int ProbePrefilterFirstUnit = 50;
+inline constexpr int ProbeIrradianceFirstUnit = 60;
+static_assert(ImageBasedProbes <= ShaderReflectionProbes, "the uniform table names every probe read");
+static_assert(ProbePrefilterFirstUnit + ImageBasedProbes <= ProbeIrradianceFirstUnit, "probe units overlap");
 
 // Textures: images wider or taller than this are refused before decoding (bounds decoder memory).
 inline constexpr int MaxTextureSize = 16384;

@@ -26,11 +26,13 @@ constexpr int PassCount = 8;
 
 using Kind = Component_Collider::PartnerKind;
 
-// A listed collider as the passes see it: the component (which does not move while the passes
-// run: no script runs before the events are delivered) and its entity's activity in this system.
+// A listed collider as the passes see it: the component and its rigid body (neither moves while
+// the passes run: no script runs before the events are delivered) and its entity's activity in
+// this system.
 template <class C>
 struct Listed {
     C* collider;
+    Component_Rigidbody* body;
     bool active;
 };
 
@@ -113,13 +115,17 @@ struct PhysicsManager::StepShapes {
         float minX, maxX, minY, maxY;
         bool trigger;
     };
-    std::array<std::vector<Reach>, Component_Collider::PartnerKinds> reach;
+    std::vector<Reach> reach;
+    // Where each kind's colliders start in `reach`.
+    std::array<std::uint32_t, Component_Collider::PartnerKinds> reachStart{};
     // The candidate pairs of the pass, as keys in the order of the full test of every pair. They
     // were found on bounds widened by each dynamic collider's leeway and hold while it stays
     // within its leeway of its anchor with the same extents (a static collider has no leeway); a
     // collider that drifts further or changes size has its pairs found again. They last from step
     // to step while the lists hold the same colliders with the same activity.
     std::vector<PassKey> keys, fresh, merged;
+    // The places in `reach` of each candidate pair's colliders, outer first.
+    std::vector<std::array<std::uint32_t, 2>> slots;
     bool candidatesFound = false;
     // Where each listed collider stood when its bounds were swept, its extents then and how far
     // it may drift; `included` when it has bounds. Indexed by kind.
@@ -146,7 +152,7 @@ void Gather(const PhysicsManager& physics, const std::vector<Entity>& list, std:
     out.clear();
     out.reserve(list.size());
     for (const Entity e : list)
-        if (C* collider = TryGetComponent<C>(e)) out.push_back({collider, physics.IsActive(e)});
+        if (C* collider = TryGetComponent<C>(e)) out.push_back({collider, collider->Body(), physics.IsActive(e)});
 }
 
 // The shape tests, outer collider first: the contact's normal points towards the outer
@@ -165,11 +171,11 @@ bool Test(Component_AABBCollider& box, Component_CircleCollider& circle, ShapeCo
 // The contact bodies of a pair: (first, second) for two shapes of one kind, (circle, box)
 // otherwise.
 template <class CA, class CB>
-std::pair<Component_Rigidbody*, Component_Rigidbody*> ContactBodies(const CA& a, const CB& b) {
+std::pair<Component_Rigidbody*, Component_Rigidbody*> ContactBodies(const Listed<CA>& a, const Listed<CB>& b) {
     if constexpr (std::is_same_v<CA, Component_AABBCollider> && std::is_same_v<CB, Component_CircleCollider>)
-        return {b.Body(), a.Body()};
+        return {b.body, a.body};
     else
-        return {a.Body(), b.Body()};
+        return {a.body, b.body};
 }
 
 // One candidate pair, A the collider of the outer loop (always dynamic), B the inner one.
@@ -192,7 +198,7 @@ void HandlePair(PhysicsManager::StepShapes& s, Listed<CA>& outer, Kind kindA, Li
     ShapeContact contact;
     const bool overlap = Test(a, b, solid ? &contact : nullptr);
     if (overlap && solid) {
-        const auto [bodyA, bodyB] = ContactBodies(a, b);
+        const auto [bodyA, bodyB] = ContactBodies(outer, inner);
         physics.AddContact(bodyA, bodyB, contact.penetration, contact.normal);
         s.Record(physics.collisionEvents, CollisionSet, a.owner, b.owner);
         return;
@@ -294,8 +300,7 @@ Vector2 Extents(const Component_AABBCollider& c) { return {std::fabs(c.halfWidth
 // Places the list's colliders as they stand now (see StepShapes::reach).
 template <class C>
 void PlaceReach(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
-    std::vector<StepShapes::Reach>& out = s.reach[kind];
-    out.resize(list.size());
+    StepShapes::Reach* out = s.reach.data() + s.reachStart[kind];
     for (std::size_t i = 0; i < list.size(); ++i) {
         const C& c = *list[i].collider;
         Bounds b;
@@ -426,6 +431,31 @@ void SortUnique(std::vector<PassKey>& keys, std::vector<PassKey>& scratch) {
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
+// The collider of the list that a key names, outer (first) or inner.
+struct KeySides {
+    std::uint32_t outerKind, i, innerKind, j;
+};
+// The outer list of each section, and the inner list of each section and inner list
+// (section * 2 + inner).
+constexpr std::uint8_t OuterKinds[] = {Kind::DynamicCircle, Kind::DynamicCircle, Kind::DynamicBox, Kind::DynamicCircle,
+                                       Kind::DynamicBox};
+constexpr std::uint8_t InnerKinds[] = {Kind::StaticCircle,  Kind::StaticCircle, Kind::StaticBox,  Kind::StaticBox,
+                                       Kind::StaticCircle,  Kind::StaticBox,    Kind::DynamicCircle, Kind::DynamicBox,
+                                       Kind::DynamicBox,    Kind::DynamicBox};
+
+KeySides Sides(PassKey key) {
+    return {OuterKinds[key >> 27], (key >> 14) & IndexMask, InnerKinds[(key >> 27) * 2 + ((key >> 13) & 1u)],
+            key & IndexMask};
+}
+
+void PlaceSlots(StepShapes& s) {
+    s.slots.resize(s.keys.size());
+    for (std::size_t k = 0; k < s.keys.size(); ++k) {
+        const KeySides sides = Sides(s.keys[k]);
+        s.slots[k] = {s.reachStart[sides.outerKind] + sides.i, s.reachStart[sides.innerKind] + sides.j};
+    }
+}
+
 // Finds the candidate pairs: the pairs whose widened bounds meet (a sweep along x) and the pairs
 // in contact, as keys in the order of the full test of every pair.
 void FindCandidates(StepShapes& s) {
@@ -455,24 +485,8 @@ void FindCandidates(StepShapes& s) {
     AddPartnerKeys(s.dynamicCircles, Kind::DynamicCircle, s);
     AddPartnerKeys(s.dynamicBoxes, Kind::DynamicBox, s);
     SortUnique(keys, s.merged);
+    PlaceSlots(s);
     s.candidatesFound = true;
-}
-
-// The collider of the list that a key names, outer (first) or inner.
-struct KeySides {
-    std::uint32_t outerKind, i, innerKind, j;
-};
-KeySides Sides(PassKey key) {
-    const std::uint32_t section = key >> 27;
-    const std::uint32_t i = (key >> 14) & IndexMask, j = key & IndexMask;
-    const bool second = ((key >> 13) & 1u) != 0;
-    switch (section) {
-    case CirclesOnStaticCircles: return {Kind::DynamicCircle, i, Kind::StaticCircle, j};
-    case CirclesOnStaticBoxes: return {Kind::DynamicCircle, i, Kind::StaticBox, j};
-    case BoxesOnStatics: return {Kind::DynamicBox, i, second ? Kind::StaticBox : Kind::StaticCircle, j};
-    case CirclesOnDynamics: return {Kind::DynamicCircle, i, second ? Kind::DynamicBox : Kind::DynamicCircle, j};
-    default: return {Kind::DynamicBox, i, Kind::DynamicBox, j};
-    }
 }
 
 const Component_Collider& ColliderAt(const StepShapes& s, std::uint32_t kind, std::size_t i) {
@@ -522,6 +536,7 @@ void RefindDrifters(StepShapes& s) {
     s.merged.clear();
     std::merge(s.keys.begin(), s.keys.end(), s.fresh.begin(), s.fresh.end(), std::back_inserter(s.merged));
     s.keys.swap(s.merged);
+    PlaceSlots(s);
     for (const auto& [kind, i] : s.drifters) s.drifted[kind][i] = 0;
 }
 
@@ -667,11 +682,11 @@ void PhysicsManager::TestCandidatePairs(StepShapes& shapes) {
 
     RefreshCandidates(shapes);
 
-    for (const PassKey key : shapes.keys) {
-        const KeySides sides = Sides(key);
-        const StepShapes::Reach& a = shapes.reach[sides.outerKind][sides.i];
-        const StepShapes::Reach& b = shapes.reach[sides.innerKind][sides.j];
+    for (std::size_t k = 0; k < shapes.keys.size(); ++k) {
+        const StepShapes::Reach& a = shapes.reach[shapes.slots[k][0]];
+        const StepShapes::Reach& b = shapes.reach[shapes.slots[k][1]];
         if (!a.trigger && !b.trigger && !Meet(a, b)) continue;
+        const PassKey key = shapes.keys[k];
         const std::uint32_t section = key >> 27;
         const std::size_t i = (key >> 14) & IndexMask, j = key & IndexMask;
         const bool second = ((key >> 13) & 1u) != 0;
@@ -728,6 +743,10 @@ void PhysicsManager::Simulate() {
     else
         shapes.candidatesFound = false;
     PlaceStaticShapes();
+    shapes.reachStart = {0, static_cast<std::uint32_t>(shapes.staticCircles.size())};
+    shapes.reachStart[Kind::DynamicCircle] = shapes.reachStart[Kind::StaticBox] + static_cast<std::uint32_t>(shapes.staticBoxes.size());
+    shapes.reachStart[Kind::DynamicBox] = shapes.reachStart[Kind::DynamicCircle] + static_cast<std::uint32_t>(shapes.dynamicCircles.size());
+    shapes.reach.resize(shapes.reachStart[Kind::DynamicBox] + shapes.dynamicBoxes.size());
     PlaceReach(shapes.staticCircles, Kind::StaticCircle, shapes);
     PlaceReach(shapes.staticBoxes, Kind::StaticBox, shapes);
     for (int pass = 0; pass < PassCount; ++pass) RunPass(shapes);

@@ -2,12 +2,15 @@
 
 #include "core/Clock.h"
 #include "core/Window.h"
+#include "ecs/ECS.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/LightUploads.h"
 #include "render/PassBinding.h"
 #include "render/PassRecord.h"
+#include "render/ReflectionSystem.h"
+#include "render/RendererStartup.h"
 #include "render/RenderTarget.h"
 #include "render/SceneColours.h"
 
@@ -19,7 +22,41 @@ void BindGBuffer(const UniformLocations& u, int slots) {
     for (int i = 0; i < slots; ++i) BindSampler(samplers[i], 1 + i, GBuffer.textures[GBufferSlots[i]]);
 }
 
+void BindCubeMap(int unit, GLuint texture) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+}
+
+// The image-based mode's probes: their count, placement and cube maps, and the BRDF table.
+void BindReflectionProbes(const Shader& shader) {
+    const UniformLocations& u = shader.Uniforms();
+    ReflectionSystem* system = FindSystem<ReflectionSystem>();
+    const std::vector<std::shared_ptr<ReflectionProbe>> probes =
+        system != nullptr ? system->Probes() : std::vector<std::shared_ptr<ReflectionProbe>>();
+    const int n = system != nullptr ? static_cast<int>(system->ImageBasedProbeCount()) : 0;
+    glUniform1i(u.reflectionCount, n);
+    for (int i = 0; i < n; ++i) {
+        const ReflectionProbe& probe = *probes[static_cast<std::size_t>(i)];
+        const ReflectionProbeUniforms& p = u.reflectionProbes[i];
+        SetUniformVec3Checked(p.position, probe.position);
+        SetUniformVec3Checked(p.scale, probe.scale);
+        SetUniformFloatChecked(p.intensity, probe.intensity);
+        BindCubeMap(Limits::ProbePrefilterFirstUnit + i, probe.prefilterMap);
+        glUniform1i(p.prefilterTexture, Limits::ProbePrefilterFirstUnit + i);
+        BindCubeMap(Limits::ProbeIrradianceFirstUnit + i, probe.irradianceMap);
+        glUniform1i(p.irradianceTexture, Limits::ProbeIrradianceFirstUnit + i);
+    }
+    const Texture* table = BrdfLut.GetAsset();
+    BindSampler(FindUniform(shader, "brdf"), BrdfUnit, table != nullptr ? table->textureId.Get() : 0u);
+}
+
 } // namespace
+
+bool ImageBasedLighting() {
+    if (SceneViewCamera && SceneViewCamera->projectionMode == ProjectionPerspective) return true;
+    const ReflectionSystem* probes = FindSystem<ReflectionSystem>();
+    return probes != nullptr && probes->ProbeCount() > 0;
+}
 
 void SetSceneLighting(const Shader& shader) {
     const UniformLocations& u = shader.Uniforms();
@@ -46,11 +83,13 @@ void LightingPass() {
     glBindFramebuffer(GL_FRAMEBUFFER, LightingTarget.framebuffer);
     glViewport(0, 0, w, h);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const Shader* shader = UseEngineShader(framebuffers_gbuffer_lighting);
+    const bool imageBased = ImageBasedLighting();
+    const Shader* shader = UseEngineShader(imageBased ? ferrow_lighting : framebuffers_gbuffer_lighting);
     if (!shader) return;
     const UniformLocations& u = shader->Uniforms();
     BindGBuffer(u, 4);
     SetSceneLighting(*shader);
+    if (imageBased) BindReflectionProbes(*shader);
     BindSampler(u.theTexture, 6, PlanarReflectionTarget.colourTexture);
     SetUniformFloatChecked(u.effectDeltaTime, TotalTime);
     BindDirectionalShadow(*shader);

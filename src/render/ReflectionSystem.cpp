@@ -1,7 +1,45 @@
 #include "render/ReflectionSystem.h"
 
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "assets/AssetPointer.h"
+#include "core/Limits.h"
+#include "core/Log.h"
 #include "ecs/ECS.h"
+#include "ecs/TransformManager.h"
+#include "render/RenderManager.h"
 #include "scene/Component_ReflectionProbe.h"
+
+namespace {
+
+// A value a probe can be placed or sized by: finite, and for an extent not zero or subnormal.
+bool IsExtent(float v) { return std::isnormal(v); }
+bool IsExtent(const Vector3& v) { return IsExtent(v.x) && IsExtent(v.y) && IsExtent(v.z); }
+
+std::string Text(const Vector3& v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+void WarnSkipped(Entity entity, const std::string& reason) {
+    Debug::Warn("Reflection probe of entity " + std::to_string(entity) + " skipped: " + reason);
+}
+
+// A cube of half size 1 around the origin.
+Mesh MakeCube() {
+    Mesh cube;
+    for (int i = 0; i < 8; ++i)
+        cube.positions.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
+    cube.indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                    2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    cube.Upload();
+    return cube;
+}
+
+} // namespace
 
 void ReflectionSystem::CountProbes() {
     probeComponentCount = ECS::Components().GetArray<Component_ReflectionProbe>().Size();
@@ -14,6 +52,69 @@ void ReflectionSystem::CountActiveProbes() {
     activeProbeCount = count;
 }
 
-std::size_t ReflectionSystem::ProbeCount() const { return 0; }
+std::size_t ReflectionSystem::ImageBasedProbeCount() {
+    GLint combined = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &combined);
+    const std::size_t units = static_cast<std::size_t>(std::max(0, combined - Limits::ProbeIrradianceFirstUnit));
+    const std::size_t limit = std::min<std::size_t>(Limits::ImageBasedProbes, units);
+    const std::size_t listed = probes_.size();
+    if (listed <= limit) {
+        warnedProbeCount_ = 0;
+        return listed;
+    }
+    if (warnedProbeCount_ != listed) {
+        warnedProbeCount_ = listed;
+        Debug::Warn("Image-based lighting reads " + std::to_string(limit) + " of the " + std::to_string(listed) +
+                    " reflection probes: the lighting shader has texture units for " + std::to_string(limit));
+    }
+    return limit;
+}
 
-void ReflectionSystem::RebuildProbes() {}
+const Mesh& ReflectionSystem::ConvolutionCube() {
+    const Corvath::AssetPointer<Model> model(FindGameModel(ProbeCubeModelName));
+    const Model* asset = model.GetAsset();
+    if (asset != nullptr && !asset->meshes.empty() && asset->meshes[0].indexCount > 0) return asset->meshes[0];
+    if (fallbackCube_.indexCount == 0) fallbackCube_ = MakeCube();
+    Debug::Warn(std::string(ProbeCubeModelName) + " is not among the game's models: reflection probes are convolved "
+                "with the engine's own cube");
+    return fallbackCube_;
+}
+
+void ReflectionSystem::OnEntityDestroying(Entity entity) {
+    if (HasComponent<Component_ReflectionProbe>(entity)) probeDestroyed_ = true;
+}
+
+void ReflectionSystem::RebuildProbes() {
+    probes_.clear();
+    rebuiltCount_ = 0;
+    probeDestroyed_ = false;
+    RenderManager* renderer = FindSystem<RenderManager>();
+    TransformManager* transforms = FindSystem<TransformManager>();
+    const Mesh* cube = nullptr;
+    for (Entity entity : entities) {
+        if (!HasComponent<Component_ReflectionProbe>(entity)) continue;
+        ++rebuiltCount_;
+        Component_Transform* transform = transforms != nullptr ? transforms->Find(entity) : nullptr;
+        if (transform == nullptr) {
+            WarnSkipped(entity, "the entity has no transform");
+            continue;
+        }
+        const Vector3 scale = transforms->GetGlobalScale(*transform);
+        transforms->UpdateWorldMatrix(*transform);
+        const Vector3 position{transform->world.m[12], transform->world.m[13], transform->world.m[14]};
+        if (!IsExtent(scale)) {
+            WarnSkipped(entity, "its global scale " + Text(scale) + " is degenerate");
+            continue;
+        }
+        if (!IsFinite(position)) {
+            WarnSkipped(entity, "its world position " + Text(position) + " is not finite");
+            continue;
+        }
+        auto probe = std::make_shared<ReflectionProbe>(position, scale);
+        if (renderer != nullptr) {
+            if (cube == nullptr) cube = &ConvolutionCube();
+            probe->Bake(*renderer, *cube);
+        }
+        probes_.push_back(std::move(probe));
+    }
+}

@@ -1,10 +1,24 @@
 #pragma once
+// The system over Component_ReflectionProbe: owns one baked ReflectionProbe per probe entity and
+// rebuilds them all when the frame driver sees the number of probe entities change. The lighting
+// pass's image-based mode reads the probes. Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "assets/AssetUUID.h"
+#include "assets/Model.h"
 #include "ecs/System_Base.h"
+#include "render/ReflectionProbe.h"
 
-// Bakes the reflection probes of the Component_ReflectionProbe entities.
+// The closed mesh the probe convolutions draw around the capture point, looked up among the game's
+// models.
+inline constexpr const char* ProbeCubeModelName = "Models/inverseCube.fbx";
+// The game model of the name, or 0 (defined with the renderer's other asset look-ups).
+Corvath::AssetUUID FindGameModel(const std::string& name);
+
 class ReflectionSystem : public System_Base {
 public:
     std::uint64_t probeComponentCount = 0;  // live probe components, copied at the start of every frame
@@ -15,7 +29,38 @@ public:
     // Counts the entities of the set that have a Component_ReflectionProbe into activeProbeCount.
     void CountActiveProbes();
     // The number of probes in the probe list.
-    std::size_t ProbeCount() const;
-    // Makes one probe per probe entity and bakes them all.
+    std::size_t ProbeCount() const { return probes_.size(); }
+    // The number of probe entities the last rebuild went through (baked or skipped).
+    std::size_t RebuiltCount() const { return rebuiltCount_; }
+    // What the frame driver asks before a rebuild: whether activeProbeCount differs from
+    // RebuiltCount, or a probe entity was destroyed since the last rebuild (a map change may bring
+    // as many probes as it takes, elsewhere).
+    bool ProbesChanged() const { return probeDestroyed_ || activeProbeCount != rebuiltCount_; }
+    // The probes, in the entity set's order.
+    const std::vector<std::shared_ptr<ReflectionProbe>>& Probes() const { return probes_; }
+
+    // The number of probes the image-based lighting reads: every probe, up to
+    // Limits::ImageBasedProbes and to what the context's combined texture units hold from
+    // Limits::ProbeIrradianceFirstUnit. When probes are left out a warning says so, once per probe
+    // count.
+    std::size_t ImageBasedProbeCount();
+
+    // Notes that a probe entity is going (see ProbesChanged).
+    void OnEntityDestroying(Entity entity) override;
+
+    // Drops every probe, then makes and bakes one per probe entity of the set, in set order, active
+    // or not. An entity without a transform, or whose global scale or world position is degenerate
+    // (a zero, subnormal or non-finite component), is skipped with a warning.
     void RebuildProbes();
+
+private:
+    // The first mesh of ProbeCubeModelName, or a plain cube of this system's own (with a warning)
+    // when the game has no such model.
+    const Mesh& ConvolutionCube();
+
+    std::vector<std::shared_ptr<ReflectionProbe>> probes_;
+    std::size_t rebuiltCount_ = 0;
+    bool probeDestroyed_ = false;
+    std::size_t warnedProbeCount_ = 0;  // the probe count last warned about, 0 when none is
+    Mesh fallbackCube_;
 };

@@ -51,11 +51,13 @@ void UpkeepLights(LightManager& lights) {
 }
 
 // Step 5: probes re-baked once their number changed and 0.5 s of scaled time passed while they
-// existed; the timer restarts only when no probe is left.
+// existed; the timer restarts only when no probe is left. The number compared is the number of
+// probe entities the last rebuild went through, so a probe it had to skip is not re-baked every
+// frame; a probe entity destroyed since counts as a change.
 void UpkeepProbes(ReflectionSystem& probes) {
     probes.CountActiveProbes();
     if (probes.activeProbeCount > 0) ProbeRebakeTimer += DeltaTime;
-    if (probes.activeProbeCount != probes.ProbeCount() && ProbeRebakeTimer > RecountSeconds) {
+    if (probes.ProbesChanged() && ProbeRebakeTimer > RecountSeconds) {
         probes.RebuildProbes();
         probes.CountActiveProbes();
     }

@@ -4,6 +4,7 @@
 #include "assets/AssetRoots.h"
 #include "render/EngineShaders.h"
 #include "render/PostChain.h"
+#include "render/ReflectionSystem.h"
 #include "render/RendererStartup.h"
 #include "render/UIResources.h"
 
@@ -23,6 +24,8 @@ UIAssetLookup RootLookups() {
 }
 
 } // namespace
+
+Corvath::AssetUUID FindGameModel(const std::string& name) { return Corvath::FindAssetUUIDByName<Model>(name); }
 
 void LoadRendererShaders() { BindEngineShaders(RendererShaderTable, RendererShaderCount, FindEngineShader); }
 

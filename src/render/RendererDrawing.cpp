@@ -12,6 +12,7 @@
 #include "render/EngineShaders.h"
 #include "render/LightingPasses.h"
 #include "render/Material.h"
+#include "render/MeshDraw.h"
 #include "render/MeshPaint.h"
 #include "render/PassBinding.h"
 #include "render/RenderManager.h"
@@ -42,14 +43,6 @@ Matrix4 WorldMatrixOf(Component_Transform* transform) {
     if (transform == nullptr) return Matrix4::Identity();
     if (gSystemManager) return GetSystem<TransformManager>()->GetWorldMatrix(*transform);
     return transform->world;
-}
-
-void DrawMesh(const Mesh& mesh) {
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
 }
 
 void SetSpriteFrame(const UniformLocations& u, const SpriteFrame& frame) {

@@ -13,6 +13,7 @@
 #include "render/EngineShaders.h"
 #include "render/LightLists.h"
 #include "render/Material.h"
+#include "render/MeshDraw.h"
 #include "render/PassRecord.h"
 #include "render/RenderManager.h"
 #include "render/ShadowMap.h"
@@ -45,14 +46,6 @@ Matrix4 WorldMatrix(Component_Transform* transform) {
 Model* CasterModel(Component_ModelRenderer& renderer, bool casts) {
     if (!casts || renderer.material == nullptr || !DrawnByRenderManager(renderer.owner)) return nullptr;
     return renderer.model.GetAsset();
-}
-
-void DrawMesh(const Mesh& mesh) {
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void BindOnUnitOne(const Texture& texture) {

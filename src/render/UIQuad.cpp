@@ -4,6 +4,7 @@
 #include "render/Camera.h"
 #include "render/EngineShaders.h"
 #include "render/Material.h"
+#include "render/MeshDraw.h"
 #include "render/UIResources.h"
 
 GlVertexArray UIQuadVAO;
@@ -79,13 +80,7 @@ void SetCommonUniforms(const UniformLocations& u, const Matrix4& model, const Ma
 }
 
 void DrawMeshes(const Model& model) {
-    for (const Mesh& mesh : model.meshes) {
-        glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT, nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glBindVertexArray(0);
-    }
+    for (const Mesh& mesh : model.meshes) DrawMesh(mesh);
 }
 
 } // namespace

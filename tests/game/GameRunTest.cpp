@@ -184,18 +184,15 @@ bool EditMap(const fs::path& map, const std::function<bool(Json::Value&)>& edit)
     return edit(prefab) && WriteJsonFile(prefab, map.string());
 }
 
-// Gives the scripts of a map's root the autopilot, which requests `nextMap` after a few frames
-// (or quits when it is empty). False when the root has no script component or the file cannot be
-// written.
-bool AddAutopilot(const fs::path& map, const std::string& nextMap, int frames = 3) {
+// Gives the scripts of a map's root the autopilot with the given fields (see Autopilot.cs). False
+// when the root has no script component or the file cannot be written.
+bool AddAutopilot(const fs::path& map, const Json::Value& fields) {
     return EditMap(map, [&](Json::Value& prefab) {
         bool added = false;
         for (Json::Value& component : prefab["allComponent"]) {
             if (component["type-name"].asString() != " Component_Mono") continue;
-            Json::Value script;
+            Json::Value script = fields;
             script["className"] = "Autopilot";
-            script["nextMap"] = nextMap;
-            script["frames"] = frames;
             component["allClass"].append(script);
             added = true;
         }
@@ -203,53 +200,34 @@ bool AddAutopilot(const fs::path& map, const std::string& nextMap, int frames = 
     });
 }
 
-// Runs the game on the copy; it must exit by itself with code 0 and leave no log.
-void PlayToCleanEnd(const GameCopy& game) {
-    GameProcess run(game.Folder(), {}, game.Output());
-    ASSERT_TRUE(run.Started());
-    const RunResult result = run.Wait();
-    EXPECT_TRUE(result.exited) << "killed by " << result.signal;
-    EXPECT_EQ(result.exitCode, 0) << game.OutputText();
-    EXPECT_FALSE(game.HasLogs());
+// Autopilot fields: after `frames` frames request `nextMap` ("" quits, "~" leaves it to the game).
+Json::Value Requests(const std::string& nextMap, int frames = 3) {
+    Json::Value fields;
+    fields["nextMap"] = nextMap;
+    fields["frames"] = frames;
+    return fields;
 }
 
-// The whole game without a player: splash and loading, the menu map with its entities and
-// scripts, a scripted change to "Meadow" by name (its nested prefabs with their field overrides,
-// its spinners turning), then to the next map of the list ("Caverns"), then the quit call: exit
-// code 0 and no log.
-TEST(GameRun, PlaysFromTheMenuThroughTheMapsAndQuits) {
-    if (!HasDisplay()) GTEST_SKIP() << "no display";
-    GameCopy game;
-    const fs::path maps = UseTestScripts(game);
-    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", "Maps/Meadow.pfb"));
-    ASSERT_TRUE(AddAutopilot(maps / "Meadow.pfb", " "));
-    ASSERT_TRUE(AddAutopilot(maps / "Caverns.pfb", ""));
-    PlayToCleanEnd(game);
-    const std::vector<std::string> expected{
-        "start Maps/MainMenu.pfb",
-        "entity Camera",
-        "entity Title",
-        "entity Backdrop",
-        "load Maps/Meadow.pfb",
-        "start Maps/Meadow.pfb",
-        "entity Camera",
-        "entity Ground",
-        "entity Windmill spinner 20 turned",
-        "entity Player",
-        "entity Goal",
-        "entity Pinwheel Slow spinner 45 turned",
-        "entity Pinwheel Fast spinner 90 turned",
-        "entity Hub",
-        "entity Hub",
-        "load  ",
-        "start Maps/Caverns.pfb",
-        "entity Camera",
-        "entity Cave",
-        "entity Pinwheel Backwards spinner -30 turned",
-        "entity Hub",
-        "quit",
-    };
-    EXPECT_EQ(game.OutputLines("autopilot: "), expected);
+// Autopilot fields: after `frames` frames press the named buttons, one per visit of the map.
+Json::Value Presses(const std::string& buttons, int frames) {
+    Json::Value fields = Requests("~", frames);
+    fields["press"] = buttons;
+    return fields;
+}
+
+// Autopilot fields: leave the map to the game and steer its player right.
+Json::Value SteersRight() {
+    Json::Value fields = Requests("~", 1);
+    fields["steer"] = 1.0;
+    return fields;
+}
+
+// The lines of `lines` that begin with `prefix`.
+std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
+    return found;
 }
 
 // The X screen as RGB bytes, rows from the top (the game's borderless window covers it).
@@ -263,6 +241,26 @@ struct Screenshot {
         for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
             if (rgb[i] > 25 || rgb[i + 1] > 25 || rgb[i + 2] > 25) ++lit;
         return rgb.empty() ? 0.0 : static_cast<double>(lit) / (rgb.size() / 3);
+    }
+    // The number of near-white pixels (every channel above 200) in the box of the given centre and
+    // size, all in fractions of the screen with y up.
+    int WhiteIn(double cx, double cy, double w, double h) const {
+        int count = 0;
+        const int x0 = static_cast<int>((cx - w / 2) * width), x1 = static_cast<int>((cx + w / 2) * width);
+        const int y0 = static_cast<int>((1.0 - cy - h / 2) * height), y1 = static_cast<int>((1.0 - cy + h / 2) * height);
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
+            }
+        return count;
+    }
+    // The mean absolute difference of the channels of two screenshots of the same size, 0..255.
+    double DifferenceFrom(const Screenshot& other) const {
+        if (rgb.size() != other.rgb.size() || rgb.empty()) return 255.0;
+        double sum = 0.0;
+        for (std::size_t i = 0; i < rgb.size(); ++i) sum += std::abs(rgb[i] - other.rgb[i]);
+        return sum / rgb.size();
     }
     // Writes a binary PPM (for looking at a failed run).
     void Save(const fs::path& path) const {
@@ -298,81 +296,89 @@ Screenshot GrabScreen() {
     return shot;
 }
 
-// Waits until the run's output has a line "autopilot: <line>", at most the bound.
-bool WaitForLine(const GameCopy& game, const std::string& line, std::chrono::seconds bound) {
+// The number of times the run's output has the line "autopilot: <line>".
+std::size_t CountLine(const GameCopy& game, const std::string& line) {
+    const std::vector<std::string> lines = game.OutputLines("autopilot: ");
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// Waits until the run's output has the line "autopilot: <line>" `times` times, at most the bound.
+bool WaitForLine(const GameCopy& game, const std::string& line, std::chrono::seconds bound, std::size_t times = 1) {
     const auto end = std::chrono::steady_clock::now() + bound;
     while (std::chrono::steady_clock::now() < end) {
-        for (const std::string& l : game.OutputLines("autopilot: "))
-            if (l == line) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (CountLine(game, line) >= times) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
 
-// The screen once it shows something, at most the bound (the last grab otherwise).
-Screenshot GrabLitScreen(std::chrono::seconds bound) {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    Screenshot shot = GrabScreen();
-    while (shot.LitShare() < 0.05 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        shot = GrabScreen();
-    }
-    return shot;
-}
+// One stage of the journey: the map that must be on screen (the autopilot says so a few frames
+// after the map started), and a box (centre and size, fractions of the screen, y up) where text must
+// show.
+struct Stage {
+    const char* name;
+    const char* map;
+    double cx, cy, w, h;
+};
 
-// The menu and the Meadow map reach the screen: neither screenshot is black.
-TEST(GameRun, TheMenuAndTheMapsAreDrawn) {
-    if (!HasDisplay()) GTEST_SKIP() << "no display";
-    GameCopy game;
-    fs::copy_file(ENGINE_CS_GAME_TEST_DLL, game.Folder() / "MonoGame" / "MonoGame.dll",
-                  fs::copy_options::overwrite_existing);
-    const fs::path maps = game.Folder() / "Game Assets" / "Maps";
-    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", "Maps/Meadow.pfb", 40));
-    ASSERT_TRUE(AddAutopilot(maps / "Meadow.pfb", "", 100000));
-    GameProcess run(game.Folder(), {}, game.Output());
-    ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(WaitForLine(game, "start Maps/MainMenu.pfb", std::chrono::seconds(90))) << game.OutputText();
-    const Screenshot menu = GrabLitScreen(std::chrono::seconds(20));
-    ASSERT_TRUE(WaitForLine(game, "start Maps/Meadow.pfb", std::chrono::seconds(90))) << game.OutputText();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const Screenshot meadow = GrabLitScreen(std::chrono::seconds(20));
-    run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait().exitCode, 0);
-    menu.Save(fs::path(ENGINE_BINARY_DIR) / "screenshot-menu.ppm");
-    meadow.Save(fs::path(ENGINE_BINARY_DIR) / "screenshot-meadow.ppm");
-    EXPECT_GT(menu.LitShare(), 0.03);
-    EXPECT_GT(meadow.LitShare(), 0.03);
-}
-
-// Moves the map root's child named `name` to `position`. False when there is no such child or the
-// file cannot be written.
-bool MoveChild(const fs::path& map, const std::string& name, float x, float y) {
-    return EditMap(map, [&](Json::Value& prefab) {
-        bool moved = false;
-        for (Json::Value& child : prefab["allchild"])
-            for (Json::Value& component : child["allComponent"])
-                if (child["Name"].asString() == name && component["type-name"].asString() == " Component_Transform") {
-                    component["position"]["x"] = x;
-                    component["position"]["y"] = y;
-                    moved = true;
-                }
-        return moved;
-    });
-}
-
-// The player's body touching the goal's trigger opens the next map: with the goal moved onto the
-// player, Meadow (which has no autopilot) gives way to Caverns by itself.
-TEST(GameRun, ThePlayerTouchingTheGoalOpensTheNextMap) {
+// The whole game played by the autopilot through the game's own controls: the menu's play button,
+// the intro's scripted sequence (it opens Meadow by itself), Meadow with the player steered right
+// (collecting the gems on the way until the flag opens the next map), Caverns (the player waits at
+// the crystal until the wisp has walked its path there; the crystal's sparks die out and the next
+// map opens), the end screen's button back to the menu, and the menu's quit button: exit code 0 and
+// no log. A screenshot of each stage shows something, differs from the others and has text where
+// the stage's text is (greeting, dialogue line, gem counter, end title).
+TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
     GameCopy game;
     const fs::path maps = UseTestScripts(game);
-    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", "Maps/Meadow.pfb"));
-    ASSERT_TRUE(MoveChild(maps / "Meadow.pfb", "Goal", -2.0f, -2.0f));
-    ASSERT_TRUE(AddAutopilot(maps / "Caverns.pfb", ""));
-    PlayToCleanEnd(game);
+    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", Presses("Play,Quit", 25)));
+    ASSERT_TRUE(AddAutopilot(maps / "Intro.pfb", Requests("~", 1)));
+    ASSERT_TRUE(AddAutopilot(maps / "Meadow.pfb", SteersRight()));
+    ASSERT_TRUE(AddAutopilot(maps / "Caverns.pfb", SteersRight()));
+    ASSERT_TRUE(AddAutopilot(maps / "End.pfb", Presses("Back", 25)));
+    GameProcess run(game.Folder(), {}, game.Output());
+    ASSERT_TRUE(run.Started());
+    const std::vector<Stage> stages{
+        {"menu", "Maps/MainMenu.pfb", 0.5, 0.58, 0.6, 0.08},
+        {"intro", "Maps/Intro.pfb", 0.5, 0.14, 0.8, 0.08},
+        {"meadow", "Maps/Meadow.pfb", 0.14, 0.9, 0.2, 0.1},
+        {"caverns", "Maps/Caverns.pfb", 0.14, 0.9, 0.2, 0.1},
+        {"end", "Maps/End.pfb", 0.5, 0.78, 0.5, 0.12},
+    };
+    std::vector<Screenshot> shots;
+    for (const Stage& stage : stages) {
+        ASSERT_TRUE(WaitForLine(game, std::string("shown ") + stage.map, std::chrono::seconds(30)))
+            << stage.name << "\n" << game.OutputText();
+        shots.push_back(GrabScreen());
+        shots.back().Save(fs::path(ENGINE_BINARY_DIR) / (std::string("screenshot-") + stage.name + ".ppm"));
+    }
+    const RunResult result = run.Wait();
+    EXPECT_TRUE(result.exited) << "killed by " << result.signal;
+    EXPECT_EQ(result.exitCode, 0) << game.OutputText();
+    EXPECT_FALSE(game.HasLogs());
+
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        const Stage& s = stages[i];
+        EXPECT_GT(shots[i].LitShare(), 0.05) << s.name;
+        EXPECT_GT(shots[i].WhiteIn(s.cx, s.cy, s.w, s.h), 20) << s.name << ": no text in its box";
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_GT(shots[i].DifferenceFrom(shots[j]), 8.0) << s.name << " looks like " << stages[j].name;
+    }
+
     const std::vector<std::string> lines = game.OutputLines("autopilot: ");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "start Maps/Caverns.pfb"), lines.end()) << game.OutputText();
-    EXPECT_EQ(lines.empty() ? std::string() : lines.back(), "quit");
+    const std::vector<std::string> starts{"start Maps/MainMenu.pfb", "start Maps/Intro.pfb", "start Maps/Meadow.pfb",
+                                          "start Maps/Caverns.pfb",  "start Maps/End.pfb",   "start Maps/MainMenu.pfb"};
+    EXPECT_EQ(Starting(lines, "start "), starts) << game.OutputText();
+    EXPECT_EQ(Starting(lines, "press "), (std::vector<std::string>{"press Play", "press Back", "press Quit"}));
+    EXPECT_EQ(Starting(lines, "player moved").size(), 2u);
+    EXPECT_EQ(Starting(lines, "crystal woken").size(), 1u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "entity Emblem spinner 25 turned"), lines.end());
+    const std::vector<std::string> walker = Starting(lines, "walker arrived after a path of ");
+    ASSERT_EQ(walker.size(), 1u);
+    EXPECT_GT(std::stoi(walker[0].substr(std::string("walker arrived after a path of ").size())), 5);
+    EXPECT_EQ(Starting(lines, "gems ").back(), "gems 0") << "the menu starts a new journey";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "gems 3"), lines.end());
 }
 
 // SIGINT and SIGTERM, in whatever state they find the game, end it like the quit call: exit

@@ -36,6 +36,8 @@ protected:
             if (entry.path().extension() == ".matj") materials_.insert(Corvath::ReadSidecar(entry.path(), relative).id);
         }
         MapSettingsFromJson(ParseJsonFile(std::string(ENGINE_GAME_DIR) + "/Settings/mapSettings.json"));
+        // No renderer here: the maps' lights get no light objects or shadow maps.
+        MapHooks.rebuildLights = nullptr;
     }
     void TearDown() override {
         ResetMaps();
@@ -80,11 +82,13 @@ const SavedScript* FindScript(const PrefabNode& node, const std::string& classNa
 
 TEST_F(SampleGameMapsTest, TheMapSettingsNameTheShippedMaps) {
     EXPECT_EQ(MenuMap.Name(), "Maps/MainMenu.pfb");
-    ASSERT_EQ(AllMaps.size(), 2u);
-    EXPECT_EQ(AllMaps[0].Name(), "Maps/Meadow.pfb");
-    EXPECT_EQ(AllMaps[0].stageName, "Meadow");
-    EXPECT_EQ(AllMaps[1].Name(), "Maps/Caverns.pfb");
-    EXPECT_EQ(AllMaps[1].stageName, "Caverns");
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Maps/Intro.pfb", "Intro"}, {"Maps/Meadow.pfb", "Meadow"}, {"Maps/Caverns.pfb", "Caverns"}, {"Maps/End.pfb", "End"}};
+    ASSERT_EQ(AllMaps.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(AllMaps[i].Name(), expected[i].first);
+        EXPECT_EQ(AllMaps[i].stageName, expected[i].second);
+    }
 }
 
 // Every node has one active transform record of non-zero scale, first; every nested instance
@@ -124,8 +128,8 @@ TEST_F(SampleGameMapsTest, EveryPrefabIsWellFormed) {
     EXPECT_GE(nodes, 10);
 }
 
-// The root of each map carries the map script; only the menu's says so; the playable maps use the
-// nested prefab, at least once with a script field override.
+// The root of each map carries the map script; only the menu's says so; the maps with a player use
+// the nested prefab, at least once with a script field override.
 TEST_F(SampleGameMapsTest, MapRootsCarryTheMapScript) {
     for (const MapEntry* map : Maps()) {
         ASSERT_TRUE(map->prefab.IsBound()) << map->stageName;
@@ -133,7 +137,9 @@ TEST_F(SampleGameMapsTest, MapRootsCarryTheMapScript) {
         const SavedScript* script = FindScript(root, "MapComponent");
         ASSERT_NE(script, nullptr) << map->Name();
         EXPECT_EQ(script->values["isMenu"].asBool(), map == &MenuMap) << map->Name();
-        if (map == &MenuMap) continue;
+        bool hasPlayer = false;
+        for (const auto& child : root.children) hasPlayer |= child->name == "Player";
+        if (!hasPlayer) continue;
         bool overridden = false;
         for (const PrefabInstance& instance : root.instances) overridden |= instance.monoIndependence.count("Spinner") != 0;
         EXPECT_TRUE(overridden) << map->Name();
@@ -143,9 +149,13 @@ TEST_F(SampleGameMapsTest, MapRootsCarryTheMapScript) {
 // Each map instantiates into one tree whose entity names are those of its nodes and instances.
 TEST_F(SampleGameMapsTest, MapsInstantiate) {
     const std::vector<std::vector<std::string>> names{
-        {"Main Menu", "Camera", "Title", "Backdrop"},
-        {"Meadow", "Camera", "Ground", "Windmill", "Player", "Goal", "Pinwheel Slow", "Hub", "Pinwheel Fast", "Hub"},
-        {"Caverns", "Camera", "Cave", "Pinwheel Backwards", "Hub"},
+        {"Main Menu", "Camera", "Title", "Greeting", "Play", "Quit", "Backdrop", "Emblem"},
+        {"Intro", "Sky", "Hills", "Moon", "Director", "Narration"},
+        {"Meadow", "Camera", "Sky", "Ground", "Wall West", "Ledge", "Windmill", "Player", "Lantern", "Gem", "Gem", "Gem", "Gem", "Goal",
+         "Counter", "Hint", "Pinwheel Slow", "Hub", "Pinwheel Fast", "Hub"},
+        {"Caverns", "Camera", "Cave", "Floor", "Ceiling", "Wall West", "Wall East", "Stalactite", "Rock", "Player", "Wisp",
+         "Glow", "Lamp", "Perch", "Crystal", "Counter", "Hint", "Pinwheel Backwards", "Hub"},
+        {"End", "Camera", "Backdrop", "Crystal", "Title", "Score", "Back"},
     };
     const std::vector<const MapEntry*> maps = Maps();
     ASSERT_EQ(maps.size(), names.size());

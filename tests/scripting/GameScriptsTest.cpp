@@ -21,7 +21,7 @@ protected:
 TEST_F(GameScriptsTest, MapScriptsRunAndThePauseHooksExist) {
     Json::Value members;
     members["isMenu"] = true;
-    members["nextMap"] = "Maps/First.pfb";
+    members["ambient"] = 0.25;
     const Entity map = MakeEntity("Map");
     AddScripts(map, ScriptJson({"MapComponent", "Spinner"}, members));
     testing::internal::CaptureStderr();
@@ -34,7 +34,7 @@ TEST_F(GameScriptsTest, MapScriptsRunAndThePauseHooksExist) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     const auto saved = GetComponent<Component_Mono>(map).ScriptFieldsToJson();
     ASSERT_EQ(saved->size(), 2u);
-    EXPECT_EQ((*saved)[0].values["nextMap"].asString(), "Maps/First.pfb");
+    EXPECT_EQ((*saved)[0].values["ambient"].asFloat(), 0.25f);
     EXPECT_EQ((*saved)[1].values["degreesPerSecond"].asFloat(), 45.0f);
 }
 

@@ -1,5 +1,5 @@
 // End to end: the sample game's menu map, loaded from a copy of the game folder with its assets and
-// C# scripts, drawn by the renderer: the greeting its script puts into the title shows on screen.
+// C# scripts, drawn by the renderer: the greeting its script puts into its line shows on screen.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -94,10 +94,10 @@ protected:
         return pixels;
     }
 
-    // The title's UI component.
-    static Component_UI* Title() {
+    // The UI component of the greeting line.
+    static Component_UI* Greeting() {
         for (const Entity e : LivingEntities)
-            if (auto* t = TryGetComponent<Component_Transform>(e); t && t->name == "Title")
+            if (auto* t = TryGetComponent<Component_Transform>(e); t && t->name == "Greeting")
                 return TryGetComponent<Component_UI>(e);
         return nullptr;
     }
@@ -108,28 +108,28 @@ protected:
 
 TEST_F(MenuScreenTest, TheGreetingIsOnScreen) {
     PlayInit();
-    Component_UI* title = Title();
-    ASSERT_NE(title, nullptr);
+    Component_UI* greetingLine = Greeting();
+    ASSERT_NE(greetingLine, nullptr);
     const Dialogue* greetings = FindDialogue("greeting");
     ASSERT_NE(greetings, nullptr);
-    const std::string greeting = title->widgets.at(0).text;
+    const std::string greeting = greetingLine->widgets.at(0).text;
     EXPECT_NE(std::find(greetings->names.begin(), greetings->names.end(), greeting), greetings->names.end()) << greeting;
 
     const std::vector<float> shown = FrameOnScreen();
-    title->widgets[0].text.clear();
+    greetingLine->widgets[0].text.clear();
     const std::vector<float> blank = FrameOnScreen();
 
-    // The text's band: centred at (0.5, 0.6) of the screen, from a quarter of the font size below
+    // The text's band: centred at (0.5, 0.58) of the screen, from a quarter of the font size below
     // that point to the font size above it. White text lifts many pixels there.
     int lifted = 0, liftedOutside = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const std::size_t i = (static_cast<std::size_t>(y) * W + x) * 4;
             const float gain = (shown[i] + shown[i + 1] + shown[i + 2]) - (blank[i] + blank[i + 1] + blank[i + 2]);
-            const bool band = y >= static_cast<int>(0.6f * H) - 20 && y <= static_cast<int>(0.6f * H) + 50;
+            const bool band = y >= static_cast<int>(0.58f * H) - 20 && y <= static_cast<int>(0.58f * H) + 50;
             if (gain > 0.6f) ++(band ? lifted : liftedOutside);
         }
-    EXPECT_GT(lifted, 200) << "text pixels at the title's place";
+    EXPECT_GT(lifted, 200) << "text pixels at the greeting's place";
     EXPECT_EQ(liftedOutside, 0);
 }
 

@@ -1,23 +1,255 @@
 #version 330 core
+// Image-based deferred lighting: the lighting of framebuffers_gbuffer_lighting (the main
+// directional light and its shadow map, the point and spot lights with their cube shadow maps,
+// ambient light, fog and the planar reflection) plus the light of the reflection probes around
+// each pixel: their irradiance lights its albedo and their prefiltered environment, at the
+// surface's roughness (1 - specular intensity), is its reflection, weighted by the BRDF table.
+// Pixels the geometry pass left empty (no normal) keep their G-buffer colour.
+//
+// G-buffer: gPosition world position; gNormal unit world normal (zero where empty); gAlbedoSpec
+// albedo and specular intensity; gMaterial emissive colour and highlight cut-off.
+// Outputs: lAlbedo the lit colour; lHighlightColour none; lBlurThreshold the colour above 1 (for
+// bloom); lDOF the world position (for depth of field).
 in vec2 vUV;
 
-// Image-based lighting: shades the G-buffer (unlit: albedo under ambient light plus emissive colour).
+struct BaseLight {
+    vec3 colour;
+    float ambientIntensity;   // point and spot lights: 0 switches the light off (outside the view)
+    float diffuseIntensity;
+};
+struct DirectionalLight {
+    BaseLight base;
+    vec3 direction;           // the way the light travels
+};
+struct PointLight {
+    BaseLight base;
+    vec3 position;
+    float constant;
+    float linear;
+    float exponent;
+    float distance;           // range: no light beyond it
+    float GIIntensity;
+    int shadowID;             // the shadowTexture element holding its cube shadow map, or -1
+};
+struct SpotLight {
+    PointLight base;
+    vec3 direction;
+    float edge;
+    float procedge;           // cosine of the cone's half angle
+};
+
+// A probe lights the box of half extent |scale| around its position, fading out over the outer
+// fifth of it; where probes overlap their weights are normalised.
+struct ReflectionProbe {
+    samplerCube prefilterTexture;    // levels 0..4: roughness 0, 0.25, 0.5, 0.75, 1
+    samplerCube irradianceTexture;
+    vec3 position;
+    vec3 scale;
+    float intensity;
+};
+
+const int MAX_POINT_LIGHTS = 50;
+const int MAX_SPOT_LIGHTS = 32;
+// Cube shadow maps hold the distance to the light over the far plane every light is made with.
+const float OMNI_FAR_PLANE = 100.0;
+const float OMNI_BIAS = 0.05;
+// The probes a fragment shader has texture units for (the engine's limits header, ImageBasedProbes).
+const int MAX_REFLECTION_PROBES = 4;
+const float PREFILTER_LEVELS = 5.0;
+
 uniform sampler2D gPosition;
+uniform sampler2D gNormal;
 uniform sampler2D gAlbedoSpec;
 uniform sampler2D gMaterial;
+uniform sampler2D theTexture;             // planar reflection
+uniform sampler2D directionalShadowMap;
+uniform samplerCube shadowTexture[16];
+uniform sampler2D brdf;                   // split-sum table: (n.v, 1 - roughness) -> scale, bias
+uniform int reflectionCount;
+uniform ReflectionProbe reflectionProbes[MAX_REFLECTION_PROBES];
+
+uniform mat4 directionalLightTransform;
+uniform DirectionalLight directionalLight;
+uniform int pointLightCount;
+uniform int spotLightCount;
+uniform PointLight pointLights[MAX_POINT_LIGHTS];
+uniform SpotLight spotLights[MAX_SPOT_LIGHTS];
+
+uniform vec3 eyePosition;
 uniform vec3 mainAmbientColour;
+uniform vec3 fogColour;
+uniform float fogIntensity;
+uniform float effectDeltaTime;
 
 layout(location = 0) out vec4 lAlbedo;
 layout(location = 1) out vec4 lHighlightColour;
 layout(location = 2) out vec4 lBlurThreshold;
 layout(location = 3) out vec4 lDOF;
 
+// The stored depth of cube shadow map `id` in direction `dir`. Sampler arrays take constant
+// indices only, hence the switch.
+float OmniDepth(int id, vec3 dir) {
+    switch (id) {
+    case 0: return texture(shadowTexture[0], dir).r;
+    case 1: return texture(shadowTexture[1], dir).r;
+    case 2: return texture(shadowTexture[2], dir).r;
+    case 3: return texture(shadowTexture[3], dir).r;
+    case 4: return texture(shadowTexture[4], dir).r;
+    case 5: return texture(shadowTexture[5], dir).r;
+    case 6: return texture(shadowTexture[6], dir).r;
+    case 7: return texture(shadowTexture[7], dir).r;
+    case 8: return texture(shadowTexture[8], dir).r;
+    case 9: return texture(shadowTexture[9], dir).r;
+    case 10: return texture(shadowTexture[10], dir).r;
+    case 11: return texture(shadowTexture[11], dir).r;
+    case 12: return texture(shadowTexture[12], dir).r;
+    case 13: return texture(shadowTexture[13], dir).r;
+    case 14: return texture(shadowTexture[14], dir).r;
+    case 15: return texture(shadowTexture[15], dir).r;
+    }
+    return 1.0;
+}
+
+// 1 where the point at `worldPos` is hidden from a light at `lightPos` by its cube shadow map.
+float OmniShadow(int id, vec3 worldPos, vec3 lightPos) {
+    if (id < 0 || id > 15) return 0.0;
+    vec3 toPoint = worldPos - lightPos;
+    float closest = OmniDepth(id, toPoint) * OMNI_FAR_PLANE;
+    return length(toPoint) - OMNI_BIAS > closest ? 1.0 : 0.0;
+}
+
+// 1 where the main light's shadow map hides the point, 0 where it is lit (3 x 3 samples).
+float DirectionalShadow(vec3 worldPos, vec3 normal, vec3 toLight) {
+    vec4 lightSpace = directionalLightTransform * vec4(worldPos, 1.0);
+    vec3 p = lightSpace.xyz / lightSpace.w * 0.5 + 0.5;
+    if (p.z > 1.0) return 0.0;
+    float bias = max(0.004 * (1.0 - dot(normal, toLight)), 0.001);
+    vec2 texel = 1.0 / vec2(textureSize(directionalShadowMap, 0));
+    float shadow = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            shadow += p.z - bias > texture(directionalShadowMap, p.xy + vec2(x, y) * texel).r ? 1.0 : 0.0;
+    return shadow / 9.0;
+}
+
+// Diffuse and specular light of one point light at the surface point, before its shadow.
+vec3 PointLightAt(PointLight light, vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
+    if (light.base.ambientIntensity == 0.0) return vec3(0.0);
+    vec3 toLight = light.position - worldPos;
+    float d = length(toLight);
+    if (light.distance > 0.0 && d >= light.distance) return vec3(0.0);
+    vec3 l = d > 0.0 ? toLight / d : normal;
+    float attenuation = light.constant + light.linear * d + light.exponent * d * d;
+    float falloff = attenuation > 0.0001 ? 1.0 / attenuation : 1.0;
+    if (light.distance > 0.0) {
+        float edge = 1.0 - d / light.distance;
+        falloff *= edge * edge;
+    }
+    float diffuse = max(dot(normal, l), 0.0);
+    float shine = diffuse > 0.0 ? pow(max(dot(normal, normalize(l + toEye)), 0.0), 32.0) * specular : 0.0;
+    return light.base.colour * light.base.diffuseIntensity * (diffuse + shine) * falloff;
+}
+
+// The light reaching a surface point: ambient, the main light with its shadow, and the point and
+// spot lights with theirs.
+vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
+    vec3 light = mainAmbientColour;
+
+    vec3 toSun = -normalize(directionalLight.direction);
+    float sun = max(dot(normal, toSun), 0.0);
+    float sunShadow = sun > 0.0 ? DirectionalShadow(worldPos, normal, toSun) : 0.0;
+    light += directionalLight.base.colour *
+             (directionalLight.base.ambientIntensity + directionalLight.base.diffuseIntensity * sun * (1.0 - sunShadow));
+
+    for (int i = 0; i < pointLightCount && i < MAX_POINT_LIGHTS; ++i) {
+        vec3 lit = PointLightAt(pointLights[i], worldPos, normal, toEye, specular);
+        if (lit != vec3(0.0)) lit *= 1.0 - OmniShadow(pointLights[i].shadowID, worldPos, pointLights[i].position);
+        light += lit;
+    }
+    for (int i = 0; i < spotLightCount && i < MAX_SPOT_LIGHTS; ++i) {
+        PointLight base = spotLights[i].base;
+        vec3 fromLight = normalize(worldPos - base.position);
+        float cone = dot(fromLight, normalize(spotLights[i].direction));
+        if (cone <= spotLights[i].procedge) continue;
+        float soft = clamp((cone - spotLights[i].procedge) / max(1.0 - spotLights[i].procedge, 0.0001), 0.0, 1.0);
+        vec3 lit = PointLightAt(base, worldPos, normal, toEye, specular) * soft;
+        if (lit != vec3(0.0)) lit *= 1.0 - OmniShadow(base.shadowID, worldPos, base.position);
+        light += lit;
+    }
+
+    return light;
+}
+
+// The weight of a probe's box at the point: 1 inside, falling to 0 at its faces.
+float ProbeWeight(vec3 worldPos, vec3 position, vec3 scale) {
+    vec3 q = abs(worldPos - position) / max(abs(scale), vec3(0.0001));
+    return clamp((1.0 - max(max(q.x, q.y), q.z)) * 5.0, 0.0, 1.0);
+}
+
+// One probe's light (rgb, already weighted) and weight (a).
+vec4 ProbeLight(samplerCube prefilter, samplerCube irradiance, vec3 position, vec3 scale, float intensity,
+                vec3 worldPos, vec3 normal, vec3 toEye, vec3 albedo, float roughness, vec3 f0) {
+    float w = ProbeWeight(worldPos, position, scale);
+    if (w <= 0.0) return vec4(0.0);
+    float nDotV = max(dot(normal, toEye), 0.0);
+    vec3 fresnel = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nDotV, 5.0);
+    vec2 split = texture(brdf, vec2(nDotV, 1.0 - roughness)).rg;
+    vec3 reflected = textureLod(prefilter, reflect(-toEye, normal), roughness * (PREFILTER_LEVELS - 1.0)).rgb;
+    vec3 diffuse = texture(irradiance, normal).rgb * albedo * (vec3(1.0) - fresnel);
+    vec3 specular = reflected * (fresnel * split.x + split.y);
+    return vec4((diffuse + specular) * intensity * w, w);
+}
+
+// The light of the probes around the point. Sampler arrays take constant indices only, hence one
+// call per element.
+vec3 ProbesLight(vec3 worldPos, vec3 normal, vec3 toEye, vec3 albedo, float specular) {
+    float roughness = clamp(1.0 - specular, 0.0, 1.0);
+    vec3 f0 = vec3(mix(0.04, 0.5, clamp(specular, 0.0, 1.0)));
+    vec4 sum = vec4(0.0);
+    if (reflectionCount > 0)
+        sum += ProbeLight(reflectionProbes[0].prefilterTexture, reflectionProbes[0].irradianceTexture,
+                          reflectionProbes[0].position, reflectionProbes[0].scale, reflectionProbes[0].intensity,
+                          worldPos, normal, toEye, albedo, roughness, f0);
+    if (reflectionCount > 1)
+        sum += ProbeLight(reflectionProbes[1].prefilterTexture, reflectionProbes[1].irradianceTexture,
+                          reflectionProbes[1].position, reflectionProbes[1].scale, reflectionProbes[1].intensity,
+                          worldPos, normal, toEye, albedo, roughness, f0);
+    if (reflectionCount > 2)
+        sum += ProbeLight(reflectionProbes[2].prefilterTexture, reflectionProbes[2].irradianceTexture,
+                          reflectionProbes[2].position, reflectionProbes[2].scale, reflectionProbes[2].intensity,
+                          worldPos, normal, toEye, albedo, roughness, f0);
+    if (reflectionCount > 3)
+        sum += ProbeLight(reflectionProbes[3].prefilterTexture, reflectionProbes[3].irradianceTexture,
+                          reflectionProbes[3].position, reflectionProbes[3].scale, reflectionProbes[3].intensity,
+                          worldPos, normal, toEye, albedo, roughness, f0);
+    return sum.a > 1.0 ? sum.rgb / sum.a : sum.rgb;
+}
+
 void main() {
-    vec4 albedo = texture(gAlbedoSpec, vUV);
+    vec4 albedoSpec = texture(gAlbedoSpec, vUV);
+    vec3 worldPos = texture(gPosition, vUV).xyz;
+    vec3 normal = texture(gNormal, vUV).xyz;
     vec4 material = texture(gMaterial, vUV);
-    vec3 colour = albedo.rgb * (mainAmbientColour + vec3(1.0)) + material.rgb;
-    lAlbedo = vec4(colour, 1.0);
     lHighlightColour = vec4(0.0);
+    lDOF = vec4(worldPos, 1.0);
+    if (dot(normal, normal) < 0.25) {
+        lAlbedo = vec4(albedoSpec.rgb, 1.0);
+        lBlurThreshold = vec4(max(albedoSpec.rgb - vec3(1.0), vec3(0.0)), 1.0);
+        return;
+    }
+    normal = normalize(normal);
+    vec3 albedo = albedoSpec.rgb;
+    float specular = albedoSpec.a;
+    vec3 toEye = normalize(eyePosition - worldPos);
+
+    vec3 light = SceneLight(worldPos, normal, toEye, specular);
+    vec3 colour = albedo * light + material.rgb + ProbesLight(worldPos, normal, toEye, albedo, specular);
+    vec4 reflection = texture(theTexture, vUV);
+    colour += reflection.rgb * reflection.a * specular * 0.25;
+
+    float fog = clamp(length(worldPos - eyePosition) * fogIntensity * 0.001, 0.0, 1.0);
+    colour = mix(colour, fogColour, fog);
+
+    lAlbedo = vec4(colour, 1.0);
     lBlurThreshold = vec4(max(colour - vec3(1.0), vec3(0.0)), 1.0);
-    lDOF = vec4(texture(gPosition, vUV).xyz, 1.0);
 }

@@ -1,9 +1,13 @@
-// The script of every map's root: pauses the game while the window is out of focus, and lets the
-// player leave the map with Escape (the menu map quits the game).
+// The script of every map's root: faces the game camera straight at the map, sets the map's
+// ambient light and the main light's colour (grey levels), starts the map's music, pauses the game
+// while the window is out of focus, and lets the player leave a map with Escape (the menu map quits
+// the game).
 public class MapComponent : Template
 {
     public bool isMenu;
-    public string nextMap = " ";
+    public string music = "";
+    public float ambient = 0.5f;
+    public float sunlight = 1.0f;
 
     static float pausedTimeScale = 1.0f;
     static bool paused;
@@ -26,18 +30,23 @@ public class MapComponent : Template
         Time.SetTimeScale(pausedTimeScale);
     }
 
+    public override void Start()
+    {
+        // Yaw -90 and pitch 0: the camera looks down -z at the map's x-y plane.
+        Camera.SetRotation(new Vector2(-90.0f, 0.0f));
+        Light.SetAmbient(new Vector3(ambient, ambient, ambient));
+        Light.SetDirectionalColor(new Vector3(sunlight, sunlight, sunlight));
+        if (music.Length > 0)
+            Audio.PlayMusic(music);
+    }
+
     public override void Update()
     {
+        if (!Input.GetKeyDown(Input.KeyEscape))
+            return;
         if (isMenu)
-        {
-            if (Input.GetKeyDown(Input.KeyEnter) || Input.GetKeyDown(Input.KeySpace))
-                Map.Load(nextMap);
-            else if (Input.GetKeyDown(Input.KeyEscape))
-                Map.Quit();
-        }
-        else if (Input.GetKeyDown(Input.KeyEscape))
-        {
+            Map.Quit();
+        else
             Map.LoadMainMenu();
-        }
     }
 }

@@ -4,46 +4,128 @@ using System.Globalization;
 // Plays the sample game without a player, for the end-to-end tests. On its map root it reports on
 // standard output ("autopilot: " lines) the map it starts in; after `frames` frames it reports each
 // entity under the root (its name, and for a Spinner its rate and whether it has turned since the
-// start), then requests `nextMap`, or quits the game when `nextMap` is empty.
+// start) and then acts:
+// - `press` (names separated by commas, one per visit of this map): presses the menu button of
+//   that name, as a click or Enter would;
+// - otherwise `nextMap`: requests that map; "" quits the game; "~" leaves it to the game.
+// After a second and at least 5 frames it reports "shown <map>" (the map is on screen, its lights
+// counted). From the start it steers the map's "Player" by `steer` (its PlayerController's autoSteer) and
+// reports once "player moved" when the player has gone one unit right, "walker arrived" when the
+// map's PathWalker has reached its goal, "crystal woken" when the map's Crystal has been woken, and "gems N" whenever the journey's gem count changes.
 public class Autopilot : Template
 {
     public string nextMap = "";
+    public string press = "";
     public int frames = 3;
+    public float steer;
+
+    const float ShownAfter = 1.0f;
+    static readonly Dictionary<string, int> visits = new Dictionary<string, int>();
     int seen;
+    int visit;
+    float played;
+    bool shown;
     readonly Dictionary<uint, float> startAngles = new Dictionary<uint, float>();
+    uint player = GameObject.None;
+    float playerStartX;
+    bool moved;
+    bool walkerArrived;
+    bool crystalWoken;
+    int gems = -1;
 
     public Autopilot(uint entity) : base(entity) { }
 
     public override void Start()
     {
-        Say("start " + Map.current);
+        string map = Map.current;
+        visits.TryGetValue(map, out visit);
+        visits[map] = visit + 1;
+        Say("start " + map);
         foreach (uint child in transform.GetAllChildren())
             startAngles[child] = new Transform(child).localRotation.z;
+        player = GameObject.GetChildByName(entity, "Player");
+        if (player != GameObject.None)
+            playerStartX = new Transform(player).position.x;
+    }
+
+    public override void FixedUpdate()
+    {
+        PlayerController controller = GOList.GetScript<PlayerController>(player);
+        if (controller != null)
+            controller.autoSteer = steer;
     }
 
     public override void Update()
     {
-        if (++seen != frames)
+        Watch();
+        ++seen;
+        played += Time.deltaTime;
+        if (!shown && seen >= 5 && played >= ShownAfter)
+        {
+            shown = true;
+            Say("shown " + Map.current);
+        }
+        if (seen != frames)
             return;
         foreach (uint child in transform.GetAllChildren())
         {
             Transform t = new Transform(child);
             string line = "entity " + t.name;
             Spinner spinner = GOList.GetScript<Spinner>(child);
-            if (spinner != null)
+            if (spinner != null && startAngles.ContainsKey(child))
                 line += " spinner " + spinner.degreesPerSecond.ToString(CultureInfo.InvariantCulture)
                     + (t.localRotation.z != startAngles[child] ? " turned" : " still");
             Say(line);
         }
-        if (nextMap.Length == 0)
+        string[] presses = press.Length == 0 ? new string[0] : press.Split(',');
+        if (visit < presses.Length)
+        {
+            Say("press " + presses[visit]);
+            MenuButton button = GOList.GetScript<MenuButton>(GameObject.GetChildByName(entity, presses[visit]));
+            if (button != null)
+                button.Press();
+        }
+        else if (nextMap.Length == 0)
         {
             Say("quit");
             Map.Quit();
         }
-        else
+        else if (nextMap != "~")
         {
             Say("load " + nextMap);
             Map.Load(nextMap);
+        }
+    }
+
+    void Watch()
+    {
+        if (!moved && player != GameObject.None && new Transform(player).position.x > playerStartX + 1.0f)
+        {
+            moved = true;
+            Say("player moved");
+        }
+        foreach (uint child in transform.GetAllChildren())
+        {
+            PathWalker walker = GOList.GetScript<PathWalker>(child);
+            if (walker != null && walker.arrived && !walkerArrived)
+            {
+                walkerArrived = true;
+                Say("walker arrived after a path of " + walker.pathLength + " points");
+            }
+        }
+        foreach (uint child in transform.GetAllChildren())
+        {
+            Crystal crystal = GOList.GetScript<Crystal>(child);
+            if (crystal != null && crystal.Woken && !crystalWoken)
+            {
+                crystalWoken = true;
+                Say("crystal woken");
+            }
+        }
+        if (gems != GemCounter.collected)
+        {
+            gems = GemCounter.collected;
+            Say("gems " + gems);
         }
     }
 

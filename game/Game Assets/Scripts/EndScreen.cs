@@ -1,0 +1,19 @@
+// The end of the journey: a line of praise with the gems collected; Enter, Space or a click on the
+// button returns to the menu.
+public class EndScreen : Template
+{
+    public int widget;
+
+    public EndScreen(uint entity) : base(entity) { }
+
+    public override void Start()
+    {
+        UI.SetText(entity, widget, Dialogue.GetRandom("victory") + " Gems collected: " + GemCounter.collected);
+    }
+
+    public override void Update()
+    {
+        if (Input.GetKeyDown(Input.KeyEnter) || Input.GetKeyDown(Input.KeySpace))
+            Map.LoadMainMenu();
+    }
+}
