@@ -89,6 +89,8 @@ void UpdateCameras() {
     }
 }
 
+constexpr int WarmUpFrames = 5;
+
 // Times frames: the iteration time is RenderFrame's CPU time, or with wholeFrame the frame's
 // updates, RenderFrame and glFinish. glFinish is also reported apart ("finish_ms", the time the GPU
 // still needed once the CPU was done) with the CPU's share of the frame, and the longest iteration
@@ -96,6 +98,12 @@ void UpdateCameras() {
 template <class BeforeFrame>
 void TimeFrames(benchmark::State& state, bool wholeFrame, BeforeFrame&& beforeFrame) {
     double cpu = 0.0, finish = 0.0, longest = 0.0;
+    // The first frames compile the driver's shader variants, fill the caches and run the renderers'
+    // one-shot refresh: they are drawn before the timing starts.
+    for (int i = 0; i < WarmUpFrames; ++i) {
+        beforeFrame();
+        RenderFrame();
+    }
     glFinish();
     for (auto _ : state) {
         const auto begin = Clock::now();
