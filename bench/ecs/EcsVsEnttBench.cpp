@@ -232,7 +232,17 @@ struct EnttDestroyOne : EnttWorld {
     void Reset(std::uint32_t) { registry.clear(); }
 };
 
+// Every entity destroyed on its own, in creation order, as the engine's removal goes.
 struct EnttDestroyAll : EnttWorld {
+    void Prepare(std::uint32_t n) { CreateWithTransform(n, true); }
+    void Run(std::uint32_t) {
+        for (const entt::entity e : entities) registry.destroy(e);
+    }
+    void Reset(std::uint32_t) {}
+};
+
+// EnTT's bulk reset, which tells nobody of the single removals.
+struct EnttClear : EnttWorld {
     void Prepare(std::uint32_t n) { CreateWithTransform(n, true); }
     void Run(std::uint32_t) { registry.clear(); }
     void Reset(std::uint32_t) {}
@@ -282,12 +292,13 @@ void Compare(benchmark::State& state) {
 }
 
 void Counts(benchmark::internal::Benchmark* b) {
-    b->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+    b->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_TEMPLATE(Compare, EngineCreate, EnttCreate)->Name("EcsVsEntt/Create")->Apply(Counts);
 BENCHMARK_TEMPLATE(Compare, EngineDestroyOne, EnttDestroyOne)->Name("EcsVsEntt/DestroyOne")->Apply(Counts);
 BENCHMARK_TEMPLATE(Compare, EngineDestroyAll, EnttDestroyAll)->Name("EcsVsEntt/DestroyAll")->Apply(Counts);
+BENCHMARK_TEMPLATE(Compare, EngineDestroyAll, EnttClear)->Name("EcsVsEntt/DestroyAllVsClear")->Apply(Counts);
 BENCHMARK_TEMPLATE(Compare, EngineAdd, EnttAdd)->Name("EcsVsEntt/Add")->Apply(Counts);
 BENCHMARK_TEMPLATE(Compare, EngineRemove, EnttRemove)->Name("EcsVsEntt/Remove")->Apply(Counts);
 BENCHMARK_TEMPLATE(Compare, EngineIterateMembers, EnttIterate)->Name("EcsVsEntt/IterateMembers")->Apply(Counts);

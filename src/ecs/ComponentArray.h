@@ -38,7 +38,8 @@ public:
         entityToIndex_[entity] = index;
         indexToEntity_[index] = entity;
         T& component = components_[index];
-        component.SetEntity(entity);
+        // Every slot holds a T exactly: the calls need no virtual dispatch.
+        component.T::SetEntity(entity);
         ++size_;
         return component;
     }
@@ -74,7 +75,7 @@ public:
         indexToEntity_[removed] = moved;
         entityToIndex_[entity] = NoSlot;
         indexToEntity_[last] = NoEntity;
-        components_[last].Detach();
+        components_[last].T::Detach();
     }
 
     std::uint32_t Size() const { return size_; }

@@ -50,7 +50,12 @@ public:
     // The array of T.
     template <class T>
     ECS::ComponentArray<T>& GetArray() const {
-        return static_cast<ECS::ComponentArray<T>&>(*arrays_[GetComponentType<T>()]);
+        return ArrayOf<T>(GetComponentType<T>());
+    }
+    // The array of T, given T's id.
+    template <class T>
+    ECS::ComponentArray<T>& ArrayOf(ComponentType type) const {
+        return static_cast<ECS::ComponentArray<T>&>(*arrays_[type]);
     }
 
     // The entity's T; an entity without one is a fatal error.
@@ -62,12 +67,15 @@ public:
     // Tells every array whose type the entity's last signature holds (by default every array)
     // that the entity is destroyed.
     void OnEntityDestroyed(Entity entity, Signature lastSignature = Signature().set()) {
-        for (ComponentType i = 0; i < Limits::MaxComponentTypes; ++i)
-            if (lastSignature.test(i) && arrays_[i]) arrays_[i]->OnEntityDestroyed(entity);
+        for (unsigned long bits = lastSignature.to_ulong() & TypeBits; bits != 0; bits &= bits - 1) {
+            const auto i = static_cast<std::size_t>(__builtin_ctzl(bits));
+            if (arrays_[i]) arrays_[i]->OnEntityDestroyed(entity);
+        }
     }
 
 private:
     static constexpr ComponentType NoType = 0xFF;
+    static constexpr unsigned long TypeBits = (1ul << Limits::MaxComponentTypes) - 1;
 
     struct Cached {
         std::uint64_t epoch = 0;

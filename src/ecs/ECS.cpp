@@ -34,7 +34,7 @@ std::vector<EntityRef> RefsTo(const Entities& entities) {
 // One entity of a removal: the listener, the systems' removal hooks, then destruction.
 void RemoveOne(Entity entity) {
     if (EntityRemovalListener) EntityRemovalListener(entity);
-    gSystemManager->ForEachSystem([entity](System_Base& system) { system.OnEntityRemoving(entity); });
+    gSystemManager->OnEntityRemoving(entity);
     DestroyEntity(entity);
 }
 
@@ -42,20 +42,7 @@ void RemoveOne(Entity entity) {
 
 namespace ECS {
 
-ComponentManager& Components() {
-    if (!gComponentManager) AssertFail("The ECS is not initialised");
-    return *gComponentManager;
-}
-
-EntityManager& Entities() {
-    if (!gEntityManager) AssertFail("The ECS is not initialised");
-    return *gEntityManager;
-}
-
-SystemManager& Systems() {
-    if (!gSystemManager) AssertFail("The ECS is not initialised");
-    return *gSystemManager;
-}
+void FailNotInitialised() { AssertFail("The ECS is not initialised"); }
 
 void Create() {
     Release();
@@ -94,7 +81,7 @@ Entity CreateEntity() {
 bool DestroyEntity(Entity entity) {
     if (!gEntityManager) return false;
     if (!IsLivingEntity(entity)) return false;
-    gSystemManager->ForEachSystem([entity](System_Base& system) { system.OnEntityDestroying(entity); });
+    gSystemManager->OnEntityDestroying(entity);
     const Signature last = gEntityManager->GetSignature(entity);
     if (!gEntityManager->Destroy(entity)) return false;
     gComponentManager->OnEntityDestroyed(entity, last);

@@ -72,10 +72,21 @@ void Create();
 // Releases the ECS in reverse definition order; the component arrays go last.
 void Release();
 
+[[noreturn]] void FailNotInitialised();
+
 // The managers, or a fatal error before Create.
-ComponentManager& Components();
-EntityManager& Entities();
-SystemManager& Systems();
+inline ComponentManager& Components() {
+    if (!gComponentManager) FailNotInitialised();
+    return *gComponentManager;
+}
+inline EntityManager& Entities() {
+    if (!gEntityManager) FailNotInitialised();
+    return *gEntityManager;
+}
+inline SystemManager& Systems() {
+    if (!gSystemManager) FailNotInitialised();
+    return *gSystemManager;
+}
 
 // OnEntityAdded of each of the systems (null entries skipped) for each of its members, system by
 // system in the given order. A hook may change the sets (a script's "Start" may even reload the
@@ -129,7 +140,7 @@ T& AddComponent(Entity entity) {
     if (!entities.IsLiving(entity)) AssertFail("Cannot add a component to entity " + std::to_string(entity) + ": not living");
     ComponentManager& components = ECS::Components();
     const ComponentType type = components.GetComponentType<T>();
-    ECS::ComponentArray<T>& array = components.GetArray<T>();
+    ECS::ComponentArray<T>& array = components.ArrayOf<T>(type);
     if (entities.GetSignature(entity).test(type)) return array.Get(entity);
     T& component = array.Insert(entity);
     const Signature previous = entities.GetSignature(entity);

@@ -43,6 +43,16 @@ public:
     iterator begin() const { return iterator(this, NextFrom(0)); }
     iterator end() const { return iterator(this, NoEntity); }
 
+    // f(e) for every member in ascending id order, a word of ids at a time. f must not change
+    // the set.
+    template <class F>
+    void ForEach(F&& f) const {
+        std::size_t left = size_;
+        for (std::size_t w = 0; left != 0; ++w)
+            for (std::uint64_t word = words_[w]; word != 0; word &= word - 1, --left)
+                f(static_cast<Entity>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+    }
+
     // The member after e in the walk, or NoEntity.
     Entity NextAfter(Entity e) const { return NextFrom(e + 1); }
 

@@ -22,17 +22,27 @@ void SystemManager::IndexConcernedSystems() {
 }
 
 void SystemManager::OnSignatureChanged(Entity entity, Signature previous, Signature signature) {
-    const Signature changed = previous ^ signature;
-    if (changed.count() == 1) {
-        const auto bit = static_cast<std::size_t>(__builtin_ctzl(changed.to_ulong()));
+    const unsigned long changed = (previous ^ signature).to_ulong();
+    if (changed != 0 && (changed & (changed - 1)) == 0) {  // one type added or removed
+        const auto bit = static_cast<std::size_t>(__builtin_ctzl(changed));
         for (const std::uint8_t i : concerned_[bit]) Refile(entries_[i], entity, signature);
         return;
     }
     for (Entry& entry : entries_)
-        if ((entry.relevantBits & changed).any()) Refile(entry, entity, signature);
+        if ((entry.relevantBits & Signature(changed)).any()) Refile(entry, entity, signature);
 }
 
 void SystemManager::OnEntityDestroyed(Entity entity, Signature lastSignature) {
-    for (Entry& entry : entries_)
-        if ((entry.relevantBits & lastSignature).any()) entry.base->entities.erase(entity);
+    const unsigned long bits = lastSignature.to_ulong();
+    const unsigned long withoutLowest = bits & (bits - 1);
+    if ((withoutLowest & (withoutLowest - 1)) != 0) {  // more than two components
+        for (Entry& entry : entries_)
+            if ((entry.relevantBits & lastSignature).any()) entry.base->entities.erase(entity);
+        return;
+    }
+    // Few components: erasing from the systems that name them is quicker (a second erase does
+    // nothing).
+    for (unsigned long rest = bits; rest != 0; rest &= rest - 1)
+        for (const std::uint8_t i : concerned_[static_cast<std::size_t>(__builtin_ctzl(rest))])
+            entries_[i].base->entities.erase(entity);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
             AssertFail("System registered twice: " + ECS::ReadableTypeName(typeid(T)));
         auto system = std::make_shared<T>();
         entries_.push_back({ECS::KeyOf<T>(), system, system.get(), {}, {}});
+        // A class that keeps the base hook (which does nothing) is not called for each removal.
+        using BaseHook = void (System_Base::*)(Entity);
+        if constexpr (!std::is_same_v<decltype(&T::OnEntityRemoving), BaseHook>) removingHooks_.push_back(system.get());
+        if constexpr (!std::is_same_v<decltype(&T::OnEntityDestroying), BaseHook>) destroyingHooks_.push_back(system.get());
         return system;
     }
 
@@ -70,6 +75,15 @@ public:
         for (const Entry& entry : entries_) f(*entry.base);
     }
 
+    // OnEntityRemoving, then OnEntityDestroying, of every registered system, in registration
+    // order; the systems whose class keeps System_Base's hook are skipped (it does nothing).
+    void OnEntityRemoving(Entity entity) const {
+        for (System_Base* system : removingHooks_) system->OnEntityRemoving(entity);
+    }
+    void OnEntityDestroying(Entity entity) const {
+        for (System_Base* system : destroyingHooks_) system->OnEntityDestroying(entity);
+    }
+
 private:
     struct Entry {
         ECS::TypeKey key;
@@ -101,6 +115,9 @@ private:
     }
 
     std::vector<Entry> entries_;
+    // The systems whose class has its own OnEntityRemoving / OnEntityDestroying.
+    std::vector<System_Base*> removingHooks_;
+    std::vector<System_Base*> destroyingHooks_;
     // Per signature bit, the indices (into entries_, in registration order) of the systems whose
     // accepted signatures name it: the only ones a change of that bit alone can concern.
     std::array<std::vector<std::uint8_t>, Limits::SignatureBits> concerned_;

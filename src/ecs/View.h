@@ -67,10 +67,10 @@ void ForEachMember(const EntitySet& set, F&& f) {
     static_assert(sizeof...(T) > 0, "name at least one component type");
     ComponentManager& components = Components();
     const std::tuple<ComponentArray<T>&...> arrays{components.GetArray<T>()...};
-    for (const Entity e : set) {
+    set.ForEach([&](Entity e) {
         std::tuple<T*...> found{std::get<ComponentArray<T>&>(arrays).Find(e)...};
         if ((std::get<T*>(found) && ...)) f(e, *std::get<T*>(found)...);
-    }
+    });
 }
 
 } // namespace ECS

@@ -109,7 +109,7 @@ void InitECS() {
     DescendantsOf = [](Entity entity) {
         const TransformManager* transforms = SystemHandles.transformManager.get();
         const Component_Transform* t = transforms ? transforms->Find(entity) : nullptr;
-        return t ? transforms->GetDescendants(*t) : std::vector<Entity>();
+        return t && !t->children.empty() ? transforms->GetDescendants(*t) : std::vector<Entity>();
     };
     WireMapHooks();
     WirePhysicsEvents();
