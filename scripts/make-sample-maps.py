@@ -189,6 +189,11 @@ def light(kind, colour, intensity, distance, dynamic=True, cone=0.0):
                                "ProcEdge": float(cone), "GIIntensity": 0.0})
 
 
+def reflection_probe():
+    """The renderer bakes a reflection probe at the entity's position."""
+    return {"type-name": "Component_ReflectionProbe", "isActive": True}
+
+
 def animator(diagram_id, set_id):
     return {"type-name": " Component_Animator", "isActive": True, "diagram": diagram_id, "animSet": set_id}
 
@@ -324,6 +329,7 @@ CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.2, 0.3), [
     ]),
     node("Lamp", [transform((6.0, 3.5, 3.0), rotation=(90, -60, 0)), light(2, (1.0, 0.85, 0.6), 10.0, 14.0, cone=0.8)]),
     node("Perch", [transform((6.0, 0.5, 0))]),
+    node("Probe", [transform((5.0, -2.0, 1.0)), reflection_probe()]),
     quad("Crystal", MATERIAL["Crystal"], (6.0, -2.8, 0.2), (1.2, 1.6),
          [box_collider(0.5, 0.8, is_trigger=True), scripts(("Crystal", {"wisp": "Wisp", "sparks": "Prefabs/Sparks"}))]),
     label("Counter", "Gems 0", (0.14, 0.9), 0.4, [("GemCounter", {"widget": 0})]),

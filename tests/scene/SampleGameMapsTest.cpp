@@ -154,7 +154,7 @@ TEST_F(SampleGameMapsTest, MapsInstantiate) {
         {"Meadow", "Camera", "Sky", "Ground", "Wall West", "Ledge", "Windmill", "Player", "Lantern", "Gem", "Gem", "Gem", "Gem", "Goal",
          "Counter", "Hint", "Pinwheel Slow", "Hub", "Pinwheel Fast", "Hub"},
         {"Caverns", "Camera", "Cave", "Floor", "Ceiling", "Wall West", "Wall East", "Stalactite", "Rock", "Player", "Wisp",
-         "Glow", "Lamp", "Perch", "Crystal", "Counter", "Hint", "Pinwheel Backwards", "Hub"},
+         "Glow", "Lamp", "Perch", "Probe", "Crystal", "Counter", "Hint", "Pinwheel Backwards", "Hub"},
         {"End", "Camera", "Backdrop", "Crystal", "Title", "Score", "Back"},
     };
     const std::vector<const MapEntry*> maps = Maps();
