@@ -202,6 +202,14 @@ struct EngineIterateDense : EnginePhysicsWorld {
 };
 #endif
 
+// The hover test UIManager's Update makes for one element: the cursor inside its collision box.
+void Hover(Component_UI& c, const Component_Transform& t, Vector2 mouse) {
+    const float cx = ActiveCamera->viewportWidth * t.position.x;
+    const float cy = ActiveCamera->viewportHeight * t.position.y;
+    const float hx = c.collision.x * 0.5f, hy = c.collision.y * 0.5f;
+    c.hovered = cx - hx <= mouse.x && mouse.x <= cx + hx && cy - hy <= mouse.y && mouse.y <= cy + hy;
+}
+
 // UI elements (Component_UI + Component_Transform), the members of UIManager, built once, with the
 // game camera the hover test measures against.
 struct EngineUIWorld : EngineWorld {
@@ -236,10 +244,7 @@ struct EngineUIHoverLookups : EngineUIWorld {
             Component_UI* c = TryGetComponent<Component_UI>(e);
             const Component_Transform* t = TryGetComponent<Component_Transform>(e);
             if (c == nullptr || t == nullptr) continue;
-            const float cx = ActiveCamera->viewportWidth * t->position.x;
-            const float cy = ActiveCamera->viewportHeight * t->position.y;
-            const float hx = c->collision.x * 0.5f, hy = c->collision.y * 0.5f;
-            c->hovered = cx - hx <= mouse.x && mouse.x <= cx + hx && cy - hy <= mouse.y && mouse.y <= cy + hy;
+            Hover(*c, *t, mouse);
         }
     }
 };
@@ -352,10 +357,7 @@ struct EnttUIHover : EnttWorld {
     void Run(std::uint32_t) {
         const Vector2 mouse{Input.CursorPosition.x, GameCamera->viewportHeight - Input.CursorPosition.y};
         registry.view<Component_UI, Component_Transform>().each([&mouse](Component_UI& c, const Component_Transform& t) {
-            const float cx = ActiveCamera->viewportWidth * t.position.x;
-            const float cy = ActiveCamera->viewportHeight * t.position.y;
-            const float hx = c.collision.x * 0.5f, hy = c.collision.y * 0.5f;
-            c.hovered = cx - hx <= mouse.x && mouse.x <= cx + hx && cy - hy <= mouse.y && mouse.y <= cy + hy;
+            Hover(c, t, mouse);
         });
     }
     void Reset(std::uint32_t) {}
