@@ -19,31 +19,34 @@
 #include "core/Window.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
-#include "engine/Engine.h"
 #include "ecs/TransformManager.h"
+#include "engine/Engine.h"
 #include "render/Camera.h"
 #include "render/CameraSystem.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/LightManager.h"
 #include "render/Material.h"
-#include "render/RenderFrame.h"
 #include "render/ReflectionSystem.h"
+#include "render/RenderAssets.h"
+#include "render/RenderFrame.h"
 #include "render/RenderManager.h"
 #include "render/RenderTarget.h"
-#include "scene/PrefabIOHandler.h"
 #include "render/RendererStartup.h"
 #include "render/SceneColours.h"
 #include "scene/Component_Material.h"
 #include "scene/Component_ModelRenderer.h"
 #include "scene/Component_ReflectionProbe.h"
 #include "scene/EntityTransform.h"
+#include "scene/PrefabIOHandler.h"
 #include "scene/PrefabInstantiation.h"
 #include "support/RendererRun.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int WarmUpFrames = 5;
 
 // Times frames: the iteration time is RenderFrame's CPU time, or with wholeFrame the frame's
 // updates, RenderFrame and glFinish. glFinish is also reported apart ("finish_ms", the time the GPU
@@ -52,6 +55,12 @@ using Clock = std::chrono::steady_clock;
 template <class BeforeFrame>
 void TimeFrames(benchmark::State& state, bool wholeFrame, BeforeFrame&& beforeFrame) {
     double cpu = 0.0, finish = 0.0, longest = 0.0;
+    // The first frames compile the driver's shader variants, fill the caches and run the renderers'
+    // one-shot refresh: they are drawn before the timing starts.
+    for (int i = 0; i < WarmUpFrames; ++i) {
+        beforeFrame();
+        RenderFrame();
+    }
     glFinish();
     for (auto _ : state) {
         const auto begin = Clock::now();
@@ -86,22 +95,9 @@ SquareScene MakeSquareScene(int count) {
     GameCamera->pitch = 0.0f;
     GameCamera->zoom = 30.0f;
     UpdateCameras();
-    Model square;
-    {
-        Mesh mesh;
-        mesh.positions = {{-0.2f, -0.2f, 0}, {0.2f, -0.2f, 0}, {0.2f, 0.2f, 0}, {-0.2f, 0.2f, 0}};
-        mesh.uv0 = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        mesh.normals = mesh.tangents = mesh.bitangents = std::vector<Vector3>(4, Vector3{0, 0, 1});
-        mesh.uv1 = mesh.uv0;
-        mesh.colours = std::vector<Vector3>(4);
-        mesh.indices = {0, 1, 2, 0, 2, 3};
-        mesh.Upload();
-        square.meshes.push_back(std::move(mesh));
-        square.loaded = true;
-    }
     SquareScene scene;
     scene.model = std::make_shared<Corvath::AssetWrapper<Model, ModelIOHandler>>("/bench", "Models/square.fbx",
-                                                                                  std::move(square), 0xBE01);
+                                                                                  MakeSquareModel(0.2f), 0xBE01);
     Material material;
     material.shader = framebuffers_gbuffer.GetUUID();
     material.SyncUniformsWithShader();

@@ -1,8 +1,11 @@
 #include "assets/AssetLoadPool.h"
 
 #include <atomic>
+#include <chrono>
+#include <string>
 
 #include "assets/AssetLoadError.h"
+#include "core/Log.h"
 
 namespace {
 
@@ -21,13 +24,31 @@ unsigned AssetLoadPool::WorkerCount() {
 
 void AssetLoadPool::SetWorkerCount(unsigned count) { workerCountOverride.store(count); }
 
-AssetLoadPool::AssetLoadPool(JobQueue& jobs, unsigned workerCount) : pending(std::move(jobs)) {
+AssetLoadPool::AssetLoadPool(JobQueue& jobs, unsigned workerCount) {
+    queues->pending = std::move(jobs);
     jobs.clear();
-    total = remaining = pending.size();
+    total = remaining = queues->pending.size();
     const unsigned count = workerCount != 0 ? workerCount : WorkerCount();
     workers.reserve(count);
     try {
-        for (unsigned i = 0; i < count; ++i) workers.emplace_back([this] { WorkerLoop(); });
+        for (unsigned i = 0; i < count; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(queues->endedMutex);
+                ++queues->running;
+            }
+            try {
+                workers.emplace_back([shared = queues] {
+                    WorkerLoop(*shared);
+                    std::lock_guard<std::mutex> lock(shared->endedMutex);
+                    --shared->running;
+                    shared->ended.notify_all();
+                });
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(queues->endedMutex);
+                --queues->running;
+                throw;
+            }
+        }
     } catch (...) {
         StopAndJoin();
         throw;
@@ -36,14 +57,14 @@ AssetLoadPool::AssetLoadPool(JobQueue& jobs, unsigned workerCount) : pending(std
 
 AssetLoadPool::~AssetLoadPool() { StopAndJoin(); }
 
-void AssetLoadPool::WorkerLoop() {
-    while (!stopping.load(std::memory_order_acquire)) {
+void AssetLoadPool::WorkerLoop(Queues& queues) {
+    while (!queues.stopping.load(std::memory_order_acquire)) {
         std::shared_ptr<Corvath::IJobBundle> job;
         {
-            std::lock_guard<std::mutex> lock(pendingMutex);
-            if (pending.empty()) return;
-            job = std::move(pending.back());
-            pending.pop_back();
+            std::lock_guard<std::mutex> lock(queues.pendingMutex);
+            if (queues.pending.empty()) return;
+            job = std::move(queues.pending.back());
+            queues.pending.pop_back();
         }
         Executed executed{std::move(job), nullptr};
         try {
@@ -51,8 +72,8 @@ void AssetLoadPool::WorkerLoop() {
         } catch (...) {
             executed.error = std::current_exception();
         }
-        std::lock_guard<std::mutex> lock(doneMutex);
-        done.push_back(std::move(executed));
+        std::lock_guard<std::mutex> lock(queues.doneMutex);
+        queues.done.push_back(std::move(executed));
     }
 }
 
@@ -61,10 +82,10 @@ void AssetLoadPool::FinishBatch() {
     for (std::size_t i = 0; i < limit; ++i) {
         Executed executed;
         {
-            std::lock_guard<std::mutex> lock(doneMutex);
-            if (done.empty()) return;
-            executed = std::move(done.back());
-            done.pop_back();
+            std::lock_guard<std::mutex> lock(queues->doneMutex);
+            if (queues->done.empty()) return;
+            executed = std::move(queues->done.back());
+            queues->done.pop_back();
         }
         if (executed.error) {
             StopAndJoin();
@@ -89,7 +110,26 @@ void AssetLoadPool::Join() {
         if (worker.joinable()) worker.join();
 }
 
+unsigned AssetLoadPool::RunningWorkers() const {
+    std::lock_guard<std::mutex> lock(queues->endedMutex);
+    return queues->running;
+}
+
 void AssetLoadPool::StopAndJoin() {
-    stopping.store(true, std::memory_order_release);
-    Join();
+    queues->stopping.store(true, std::memory_order_release);
+    unsigned left = 0;
+    {
+        std::unique_lock<std::mutex> lock(queues->endedMutex);
+        queues->ended.wait_for(lock, std::chrono::milliseconds(Limits::AssetStopWaitMilliseconds),
+                               [&] { return queues->running == 0; });
+        left = queues->running;
+    }
+    if (left == 0) {
+        Join();
+        return;
+    }
+    for (std::thread& worker : workers)
+        if (worker.joinable()) worker.detach();
+    Debug::Warn("Asset loading stopped with " + std::to_string(left) +
+                " worker(s) still busy; they are left to end on their own");
 }

@@ -9,9 +9,14 @@
 // Failures: an exception leaving a job's Execute is caught on the worker and carried with the job
 // to the main thread, where FinishBatch stops and joins the workers and reports it through
 // AssertFail naming the file. An exception leaving Finish (an id clash) also stops and joins the
-// workers before it propagates. The destructor stops and joins whatever still runs; no thread is
-// joined twice.
+// workers before it propagates.
+//
+// Stopping (the destructor, a failure) lets each worker end its current job and waits at most
+// Limits::AssetStopWaitMilliseconds for that: a job stuck in a decoder never holds up quitting. A
+// worker still busy then is detached; it keeps the queues it uses alive (they are shared with the
+// workers) and drops its job's result when it ends. No thread is joined twice.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -42,6 +47,8 @@ public:
     float Progress() const;
     // Waits for every worker to end (they end once pending is empty). Safe to call twice.
     void Join();
+    // Workers not yet ended (detached ones included until they end).
+    unsigned RunningWorkers() const;
 
     // max(1, hardware threads - 1), or the count set with SetWorkerCount.
     static unsigned WorkerCount();
@@ -60,14 +67,24 @@ private:
         std::exception_ptr error;
     };
 
-    void WorkerLoop();
+    // What the workers use: shared with every worker, so that one left running after a stop
+    // never touches a destroyed pool.
+    struct Queues {
+        JobQueue pending;
+        std::mutex pendingMutex;
+        std::deque<Executed> done;
+        std::mutex doneMutex;
+        std::atomic<bool> stopping{false};
+        unsigned running = 0;  // workers not yet ended; under endedMutex
+        std::mutex endedMutex;
+        std::condition_variable ended;
+    };
+
+    static void WorkerLoop(Queues& queues);
+    // Stops the workers, waits for them a bounded time and joins (or detaches) every thread.
     void StopAndJoin();
 
-    LargeBufferReuse bufferReuse;  // for the pool's whole life; released after the workers end
+    LargeBufferReuse bufferReuse;  // for the pool's whole life
+    std::shared_ptr<Queues> queues = std::make_shared<Queues>();
     std::vector<std::thread> workers;
-    JobQueue pending;
-    std::mutex pendingMutex;
-    std::deque<Executed> done;
-    std::mutex doneMutex;
-    std::atomic<bool> stopping{false};
 };

@@ -7,27 +7,20 @@
 #include "core/Clock.h"
 #include "core/GameState.h"
 #include "core/Input.h"
+#include "core/LoadingState.h"
+#include "core/PlayState.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
 #include "engine/Engine.h"
 #include "gameplay/AudioManager.h"
-#include "render/DirectionalLight.h"
 #include "render/DebugLines.h"
-#include "render/LightManager.h"
+#include "render/DirectionalLight.h"
 #include "render/RenderTarget.h"
 #include "render/ShadowMap.h"
 #include "render/UIResources.h"
-#include "scene/Maps.h"
 #include "scripting/ScriptRuntime.h"
 
 namespace {
-
-// A map load ends by rebuilding the light lists for the map's lights.
-void ConnectLightsToMapLoads() {
-    MapHooks.rebuildLights = [] {
-        if (SystemHandles.lightManager) SystemHandles.lightManager->RebuildLights();
-    };
-}
 
 // Runs one shutdown step; a step that fails does not stop the ones after it.
 template <class Fn>
@@ -75,7 +68,17 @@ public:
     EngineLifetime& operator=(const EngineLifetime&) = delete;
 };
 
+void Nothing() {}
+
 } // namespace
+
+const GameStateTable& EngineStateTable() {
+    static const GameStateTable table{
+        {Nothing, PlayInit, PlayUpdate, PlayFixedUpdate, PlayDraw, PlayFree, PlayUnload},
+        {LoadingLoad, LoadingInit, LoadingUpdate, Nothing, LoadingDraw, Nothing, Nothing},
+    };
+    return table;
+}
 
 int RunGame(const GameStateTable& table) {
     InstallQuitSignalHandlers();
@@ -85,7 +88,6 @@ int RunGame(const GameStateTable& table) {
     ResetInput();
     SelectStateCallbacks(table);
     InitECS();
-    ConnectLightsToMapLoads();
     RunGameStateLoop(table);
     Teardown();
     return 0;

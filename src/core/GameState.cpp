@@ -1,7 +1,5 @@
 #include "core/GameState.h"
 
-#include "core/LoadingState.h"
-#include "core/PlayState.h"
 
 GameState PreviousGameState = GameStates::StartUp;
 GameState CurrentGameState = GameStates::StartUp;
@@ -13,14 +11,6 @@ void Nothing() {}
 } // namespace
 
 GameStateCallbacks StateCallbacks{Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing};
-
-const GameStateTable& EngineStateTable() {
-    static const GameStateTable table{
-        {Nothing, PlayInit, PlayUpdate, PlayFixedUpdate, PlayDraw, PlayFree, PlayUnload},
-        {LoadingLoad, LoadingInit, LoadingUpdate, Nothing, LoadingDraw, Nothing, Nothing},
-    };
-    return table;
-}
 
 void ResetGameStates() {
     PreviousGameState = CurrentGameState = NextGameState = GameStates::StartUp;

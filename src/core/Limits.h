@@ -21,6 +21,9 @@ inline constexpr int KeyCount = 1024;                    // held keys and mouse 
 // load jobs per frame.
 inline constexpr std::size_t AssetFinishDivisor = 4;
 inline constexpr std::size_t AssetFinishExtra = 49;
+// Stopping a load pool (quitting during loading) waits this long for the workers to end their
+// current jobs; workers still busy then are left to finish on their own.
+inline constexpr int AssetStopWaitMilliseconds = 2000;
 // While assets load, blocks up to this size come from the heap rather than from mmap, and up to
 // AssetLoadTrimThreshold bytes of free heap top are kept for reuse (see LargeBufferReuse.h).
 inline constexpr int AssetLoadMmapThreshold = 32 * 1024 * 1024;
@@ -44,6 +47,8 @@ inline constexpr std::size_t MaxMaterialSlots = 256;           // "slots" of a m
 inline constexpr std::size_t MaxMaps = 1024;                   // "allMaps" of the map settings
 inline constexpr std::size_t MaxDialogues = 4096;              // "allDialogues"
 inline constexpr std::size_t MaxDialogueLines = 4096;          // "allNames" of one dialogue
+inline constexpr std::size_t MaxSfxGroups = 4096;              // "allSfx" of the editor settings
+inline constexpr std::size_t MaxClipsPerSfxGroup = 4096;       // "value" of one sound-effect group
 
 // JSON documents nested deeper than this, or larger than JsonMaxFileBytes, are refused (read as
 // empty); the size limit bounds the parser's memory at a few hundred MB for the densest documents.

@@ -4,7 +4,6 @@
 #include <GLFW/glfw3.h>
 
 #include "core/Clock.h"
-#include "core/EngineServices.h"
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/QuitRequest.h"
@@ -13,10 +12,11 @@
 #include "engine/Engine.h"
 #include "gameplay/AudioManager.h"
 #include "render/Camera.h"
-#include "render/SceneColours.h"
+#include "render/RenderFrame.h"
 #include "render/RenderTarget.h"
-#include "scripting/MonoSystem.h"
+#include "render/SceneColours.h"
 #include "scene/Maps.h"
+#include "scripting/MonoSystem.h"
 #include "scripting/ScriptRuntime.h"
 
 float FixedStepAccumulator = 0.0f;
@@ -70,7 +70,7 @@ void PlayUpdate() {
 void PlayFixedUpdate() { RunFixedSteps(FixedStepAccumulator, DeltaTime, TimeScale, FixedUpdateSystems); }
 
 void PlayDraw() {
-    Services::RenderFrame();
+    RenderFrame();
     ApplyMapChangeRequest();
     glfwSwapBuffers(MainWindow);
 }

@@ -13,7 +13,7 @@
 #include "assets/AssetTypes.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
-#include "scene/ComponentOf.h"
+#include "ecs/ComponentOf.h"
 
 class TransformManager;
 

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "core/Json.h"
+#include "core/Limits.h"
+#include "core/Log.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "scene/Component_AudioListener.h"
@@ -27,16 +30,18 @@ Vector3 EntityPosition(Entity entity) {
 
 SfxGroupMap SfxGroupsFromJson(const Json::Value& allSfx) {
     SfxGroupMap groups;
-    if (!allSfx.isArray()) return groups;
-    for (const Json::Value& element : allSfx) {
+    const Json::ArrayIndex groupCount = BoundedCount(allSfx, Limits::MaxSfxGroups, "\"allSfx\" of the editor settings");
+    for (Json::ArrayIndex g = 0; g < groupCount; ++g) {
+        const Json::Value& element = allSfx[g];
         if (!element.isObject() || !element["key"].isString()) continue;
         const std::string key = element["key"].asString();
         if (groups.count(key)) continue;
         std::vector<Corvath::AssetPointer<AudioClip>>& clips = groups[key];
         const Json::Value& ids = element["value"];
-        if (!ids.isArray()) continue;
-        clips.reserve(ids.size());
-        for (const Json::Value& id : ids) clips.emplace_back(Corvath::ReadAssetUUID(id));
+        const Json::ArrayIndex clipCount =
+            BoundedCount(ids, Limits::MaxClipsPerSfxGroup, "sound-effect group \"" + QuoteForLog(key) + "\"");
+        clips.reserve(clipCount);
+        for (Json::ArrayIndex c = 0; c < clipCount; ++c) clips.emplace_back(Corvath::ReadAssetUUID(ids[c]));
     }
     return groups;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "assets/AssetPointer.h"
 #include "assets/AssetTypes.h"
+#include "ecs/ComponentOf.h"
 #include "gameplay/AnimatorRuntime.h"
-#include "scene/ComponentOf.h"
 
 class AnimatorSystem;
 

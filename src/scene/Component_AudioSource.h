@@ -2,7 +2,7 @@
 #include <set>
 #include <string>
 
-#include "scene/ComponentOf.h"
+#include "ecs/ComponentOf.h"
 
 class AudioSystem;
 

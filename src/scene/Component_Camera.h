@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "scene/ComponentOf.h"
+#include "ecs/ComponentOf.h"
 
 class Camera;
 class CameraSystem;

@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/ComponentOf.h"
+#include "ecs/ComponentOf.h"
 #include "scene/Component_Collider.h"
 
 class PhysicsManager;

@@ -12,7 +12,7 @@
 #include <unordered_set>
 
 #include "core/Vector.h"
-#include "scene/Component.h"
+#include "ecs/Component.h"
 
 class Component_Rigidbody;
 

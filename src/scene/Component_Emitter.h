@@ -11,9 +11,9 @@
 #include <string>
 
 #include "assets/AssetPointer.h"
+#include "ecs/ComponentOf.h"
 #include "gameplay/EmitterModules.h"
 #include "gameplay/Particle.h"
-#include "scene/ComponentOf.h"
 
 class Material;
 class Model;

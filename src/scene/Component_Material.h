@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "assets/AssetPointer.h"
-#include "scene/ComponentOf.h"
+#include "ecs/ComponentOf.h"
 
 class Material;
 class MaterialManager;

@@ -6,7 +6,7 @@
 #include "assets/Model.h"
 #include "assets/Texture.h"
 #include "core/Vector.h"
-#include "scene/ComponentOf.h"
+#include "ecs/ComponentOf.h"
 #include "scene/Component_Renderer.h"
 
 class Component_Material;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/ComponentOf.h"
+#include "ecs/ComponentOf.h"
 #include "scripting/ScriptHandle.h"
 
 class MonoSystem;

@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/ComponentOf.h"
+#include "ecs/ComponentOf.h"
 
 class ReflectionSystem;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/Component.h"
+#include "ecs/Component.h"
 
 // Base of the drawn component types.
 class Component_Renderer : public Component {

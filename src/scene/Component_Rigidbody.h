@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Vector.h"
-#include "scene/ComponentOf.h"
+#include "ecs/ComponentOf.h"
 
 class PhysicsManager;
 

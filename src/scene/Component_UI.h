@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/Vector.h"
-#include "scene/ComponentOf.h"
+#include "ecs/ComponentOf.h"
 #include "scene/UIWidget.h"
 
 class UIManager;

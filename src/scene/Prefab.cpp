@@ -3,7 +3,7 @@
 #include "core/Json.h"
 #include "core/Limits.h"
 #include "core/Log.h"
-#include "scene/Component.h"
+#include "ecs/Component.h"
 #include "scene/ComponentFactory.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "assets/AssetLoadPool.h"
 #include "core/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -121,12 +123,15 @@ TEST(AssetLoadPoolTest, FinishRunsOnTheMainThreadOnly) {
 struct GateJob : CountingJob {
     void Execute() override {
         std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        opened.notify_all();
         opened.wait(lock, [&] { return open; });
         CountingJob::Execute();
     }
     std::mutex mutex;
     std::condition_variable opened;
     bool open = false;
+    bool entered = false;  // Execute has started
 };
 
 TEST(AssetLoadPoolTest, FinishBatchNeverWaitsForAWorker) {
@@ -143,6 +148,49 @@ TEST(AssetLoadPoolTest, FinishBatchNeverWaitsForAWorker) {
     gate->opened.notify_all();
     while (pool.remaining > 0) pool.FinishBatch();
     EXPECT_TRUE(gate->finished);
+}
+
+void Open(GateJob& gate) {
+    {
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        gate.open = true;
+    }
+    gate.opened.notify_all();
+}
+
+// Quitting during loading: a job that never returns holds up the pool's stop only for the bounded
+// wait; its worker is left running and ends cleanly once the job returns.
+TEST(AssetLoadPoolTest, StoppingNeverWaitsForAStuckJob) {
+    auto gate = std::make_shared<GateJob>();
+    std::thread watchdog;  // opens the gate late, so a pool that joins still ends (and fails below)
+    {
+        LogCapture log;
+        {
+            AssetLoadPool::JobQueue jobs{gate};
+            AssetLoadPool pool(jobs, 1);
+            {
+                std::unique_lock<std::mutex> lock(gate->mutex);
+                gate->opened.wait(lock, [&] { return gate->entered; });
+            }
+            watchdog = std::thread([gate] {
+                std::unique_lock<std::mutex> lock(gate->mutex);
+                gate->opened.wait_for(lock, std::chrono::seconds(20), [&] { return gate->open; });
+                gate->open = true;
+                gate->opened.notify_all();
+            });
+        }
+        {
+            std::lock_guard<std::mutex> lock(gate->mutex);
+            EXPECT_FALSE(gate->open) << "the stop waited for the stuck job";
+        }
+        EXPECT_TRUE(log.Contains("1 worker(s) still busy"));
+    }
+    Open(*gate);
+    watchdog.join();
+    for (bool executed = false; !executed; std::this_thread::yield()) {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        executed = gate->executed;
+    }
 }
 
 std::string ReadAll(const fs::path& p) {

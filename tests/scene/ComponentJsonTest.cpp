@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Json.h"
-#include "scene/Component.h"
+#include "ecs/Component.h"
 #include "scene/ComponentFactory.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_Animator.h"

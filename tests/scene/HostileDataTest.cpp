@@ -7,6 +7,7 @@
 
 #include "core/Json.h"
 #include "core/Limits.h"
+#include "gameplay/AudioManager.h"
 #include "scene/Component_Light.h"
 #include "scene/Component_Material.h"
 #include "scene/Component_Mono.h"
@@ -102,6 +103,21 @@ TEST(HostileData, ListsJustOverTheirLimitAreCutWithAWarning) {
              const std::size_t kept = Dialogues.empty() ? 0 : Dialogues[0].names.size();
              Dialogues.clear();
              return kept;
+         }},
+        {"\"allSfx\" of the editor settings", Limits::MaxSfxGroups,
+         [](std::size_t n) {
+             return SfxGroupsFromJson(ListOf(n, [](std::size_t i) {
+                        Json::Value group = Object("key", "group" + std::to_string(i));
+                        group["value"] = Json::Value(Json::arrayValue);
+                        return group;
+                    })).size();
+         }},
+        {"sound-effect group \"steps\"", Limits::MaxClipsPerSfxGroup,
+         [](std::size_t n) {
+             Json::Value group = Object("key", "steps");
+             group["value"] = ListOf(n, [](std::size_t i) { return Json::Value(Json::UInt64(i + 1)); });
+             const SfxGroupMap groups = SfxGroupsFromJson(ListOf(1, [&](std::size_t) { return group; }));
+             return groups.count("steps") ? groups.at("steps").size() : 0;
          }},
     };
     for (const Row& r : rows) {

@@ -2,12 +2,12 @@
 
 #include <sstream>
 
-#include "core/Json.h"
-#include "ecs/TransformManager.h"
-#include "scene/Component.h"
-#include "scene/PrefabInstantiation.h"
 #include "PrefabFixture.h"
+#include "core/Json.h"
+#include "ecs/Component.h"
+#include "ecs/TransformManager.h"
 #include "engine/Engine.h"
+#include "scene/PrefabInstantiation.h"
 
 namespace {
 

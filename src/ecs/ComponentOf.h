@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "ecs/Component.h"
 #include "ecs/ECS.h"
-#include "scene/Component.h"
 
 template <class Self, class OwnerSystemType, class Base = Component>
 class ComponentOf : public Base {

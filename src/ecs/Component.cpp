@@ -1,4 +1,4 @@
-#include "scene/Component.h"
+#include "ecs/Component.h"
 
 #include <mutex>
 #include <unordered_set>

@@ -1,9 +1,0 @@
-#include "core/EngineServices.h"
-
-#include "render/RenderFrame.h"
-
-namespace Services {
-
-void RenderFrame() { ::RenderFrame(); }
-
-} // namespace Services
