@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ecs/ECS.h"
+#include "ecs/View.h"
 #include "scene/Component_Emitter.h"
 
 namespace {
@@ -39,12 +40,11 @@ void ParticleSystem::OnEntityAdded(Entity entity) {
 }
 
 void ParticleSystem::Update() {
-    for (const Entity e : entities) {
-        Component_Emitter* emitter = TryGetComponent<Component_Emitter>(e);
-        if (!emitter) continue;
-        if (!emitter->UpdateEmission() && emitter->particles.Empty()) EntitiesToDestroy.push_back(e);
-        emitter->UpdateParticles();
-    }
+    // Spent emitters are only queued for destruction, so the walk never sees the sets change.
+    ECS::ForEachMember<Component_Emitter>(entities, [](Entity e, Component_Emitter& emitter) {
+        if (!emitter.UpdateEmission() && emitter.particles.Empty()) EntitiesToDestroy.push_back(e);
+        emitter.UpdateParticles();
+    });
 }
 
 void ParticleSystem::Serialize(Entity entity, Json::Value& object) {

@@ -1,5 +1,6 @@
 #include "gameplay/QuorvelSystem.h"
 
+#include "ecs/View.h"
 #include "scene/Component_Quorvel.h"
 
 void QuorvelSystem::OnEntityAdded(Entity entity) {
@@ -29,6 +30,6 @@ void QuorvelSystem::Serialize(Entity entity, Json::Value& value) {
 }
 
 void QuorvelSystem::SetParameter(const std::string& name, bool value) {
-    for (const Entity entity : entities)
-        if (Component_Quorvel* sequence = TryGetComponent<Component_Quorvel>(entity)) sequence->runtime.SetParameter(name, value);
+    ECS::ForEachMember<Component_Quorvel>(
+        entities, [&](Entity, Component_Quorvel& sequence) { sequence.runtime.SetParameter(name, value); });
 }

@@ -6,6 +6,7 @@
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
+#include "ecs/View.h"
 #include "render/Camera.h"
 #include "render/LightLists.h"
 #include "render/ShadowMap.h"
@@ -78,8 +79,7 @@ void LightManager::RebuildLights() {
     spotOwners_.clear();
     pointOwners_.clear();
     unsigned shadowMaps = 0;
-    for (const Entity entity : entities) {
-        Component_Light& component = GetComponent<Component_Light>(entity);
+    ECS::ForEachMember<Component_Light>(entities, [this, &shadowMaps](Entity entity, Component_Light& component) {
         if (component.lightType == LightTypeSpot) {
             SpotLightList.push_back(std::make_shared<SpotLight>(kSpotPlaceholder));
             spotOwners_.push_back(entity);
@@ -90,15 +90,14 @@ void LightManager::RebuildLights() {
             component.lightIndex = static_cast<int>(PointLightList.size()) - 1;
         }
         if (component.dynamic) shadowMaps += component.lightType == LightTypePoint ? 2 : 1;
-    }
+    });
     DestroyOmniShadowMaps();
     if (shadowMaps >= 1) CreateOmniShadowMaps(shadowMaps);
 }
 
 void LightManager::UpdateLights() {
     std::int32_t nextSlot = 0;
-    for (const Entity entity : entities) {
-        Component_Light& component = GetComponent<Component_Light>(entity);
+    ECS::ForEachMember<Component_Light>(entities, [this, &nextSlot](Entity entity, Component_Light& component) {
         PointLight* light = nullptr;
         SpotLight* spot = nullptr;
         if (component.lightType == LightTypePoint) {
@@ -107,7 +106,7 @@ void LightManager::UpdateLights() {
             spot = LightBuiltFor(SpotLightList, spotOwners_, component.lightIndex, entity);
             light = spot;
         }
-        if (light == nullptr) continue;
+        if (light == nullptr) return;
 
         light->culled = component.culled;
         light->castsShadow = component.dynamic;
@@ -124,7 +123,7 @@ void LightManager::UpdateLights() {
             spot->rotation = transform.rotation;
         }
         if (component.dynamic) ++nextSlot;
-    }
+    });
 }
 
 void LightManager::TestVisibility(Component_Light& light, const Camera& camera) {

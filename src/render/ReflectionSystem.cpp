@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
+#include "ecs/View.h"
 #include "render/RenderManager.h"
 #include "scene/Component_ReflectionProbe.h"
 
@@ -47,8 +48,7 @@ void ReflectionSystem::CountProbes() {
 
 void ReflectionSystem::CountActiveProbes() {
     std::uint64_t count = 0;
-    for (Entity entity : entities)
-        if (HasComponent<Component_ReflectionProbe>(entity)) ++count;
+    ECS::ForEachMember<Component_ReflectionProbe>(entities, [&count](Entity, Component_ReflectionProbe&) { ++count; });
     activeProbeCount = count;
 }
 

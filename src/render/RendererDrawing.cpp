@@ -7,6 +7,7 @@
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
+#include "ecs/View.h"
 #include "render/Camera.h"
 #include "render/DebugLines.h"
 #include "render/EngineShaders.h"
@@ -239,12 +240,11 @@ void RenderManager::GeometryPass() {
 
 void RenderManager::HighlightPass() {
     if (!ActiveCamera || ActiveCamera != GameCamera) return;
-    for (Entity entity : entities) {
-        Component_ModelRenderer* renderer = TryGetComponent<Component_ModelRenderer>(entity);
-        if (renderer == nullptr || !(renderer->highlightIntensity > 0.0f)) continue;
-        renderer->highlightIntensity -= DeltaTime * 3.5f;
-        if (renderer->highlightIntensity > 0.1f) DrawRenderer(*renderer);
-    }
+    ECS::ForEachMember<Component_ModelRenderer>(entities, [this](Entity, Component_ModelRenderer& renderer) {
+        if (!(renderer.highlightIntensity > 0.0f)) return;
+        renderer.highlightIntensity -= DeltaTime * 3.5f;
+        if (renderer.highlightIntensity > 0.1f) DrawRenderer(renderer);
+    });
 }
 
 void RenderManager::PlanarReflectionPass() {

@@ -13,6 +13,7 @@
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
+#include "ecs/View.h"
 #include "render/Camera.h"
 #include "render/EngineShaders.h"
 #include "render/Material.h"
@@ -66,26 +67,23 @@ bool UIManager::IsDrawable(Entity entity, const Component_UI& ui) const {
 
 template <class Visit>
 void UIManager::ForEachDrawable(Visit&& visit) {
-    for (const Entity e : entities) {
-        Component_UI* ui = TryGetComponent<Component_UI>(e);
-        Component_Transform* t = TryGetComponent<Component_Transform>(e);
-        if (ui != nullptr && t != nullptr && IsDrawable(e, *ui)) visit(*ui, PlacementOf(*t));
-    }
+    ECS::ForEachMember<Component_UI, Component_Transform>(
+        entities, [this, &visit](Entity e, Component_UI& ui, Component_Transform& t) {
+            if (IsDrawable(e, ui)) visit(ui, PlacementOf(t));
+        });
 }
 
 void UIManager::Update() {
     if (!GameCamera || !ActiveCamera || !transformManager_) return;
     const Vector2 mouse{Input.CursorPosition.x, GameCamera->viewportHeight - Input.CursorPosition.y};
-    for (const Entity e : entities) {
-        if (!transformManager_->IsActive(e)) continue;
-        Component_UI* ui = TryGetComponent<Component_UI>(e);
-        const Component_Transform* t = TryGetComponent<Component_Transform>(e);
-        if (ui == nullptr || t == nullptr) continue;
-        const float cx = ActiveCamera->viewportWidth * t->position.x;
-        const float cy = ActiveCamera->viewportHeight * t->position.y;
-        const float hx = ui->collision.x * 0.5f, hy = ui->collision.y * 0.5f;
-        ui->hovered = cx - hx <= mouse.x && mouse.x <= cx + hx && cy - hy <= mouse.y && mouse.y <= cy + hy;
-    }
+    ECS::ForEachMember<Component_UI, Component_Transform>(
+        entities, [this, &mouse](Entity e, Component_UI& ui, const Component_Transform& t) {
+            if (!transformManager_->IsActive(e)) return;
+            const float cx = ActiveCamera->viewportWidth * t.position.x;
+            const float cy = ActiveCamera->viewportHeight * t.position.y;
+            const float hx = ui.collision.x * 0.5f, hy = ui.collision.y * 0.5f;
+            ui.hovered = cx - hx <= mouse.x && mouse.x <= cx + hx && cy - hy <= mouse.y && mouse.y <= cy + hy;
+        });
 }
 
 void UIManager::DrawLayerWidgets(bool normal, bool blurmask) {
