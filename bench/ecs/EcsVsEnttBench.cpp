@@ -14,15 +14,20 @@
 
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "ecs/TransformManager.h"
 #if __has_include("ecs/View.h")
 #include "ecs/View.h"
 #define HAVE_VIEW 1
 #endif
 #include "engine/Engine.h"
+#include "core/Input.h"
 #include "gameplay/PhysicsManager.h"
+#include "render/Camera.h"
+#include "render/UIManager.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_ReflectionProbe.h"
 #include "scene/Component_Rigidbody.h"
+#include "scene/Component_UI.h"
 
 namespace {
 
@@ -197,6 +202,53 @@ struct EngineIterateDense : EnginePhysicsWorld {
 };
 #endif
 
+// UI elements (Component_UI + Component_Transform), the members of UIManager, built once, with the
+// game camera the hover test measures against.
+struct EngineUIWorld : EngineWorld {
+    std::uint32_t built = 0;
+    void Prepare(std::uint32_t n) {
+        if (!GameCamera) InitCameras(160, 90);
+        if (!ActiveCamera) ActiveCamera = GameCamera;
+        GameCamera->viewportWidth = ActiveCamera->viewportWidth = 160.0f;
+        GameCamera->viewportHeight = ActiveCamera->viewportHeight = 90.0f;
+        Input.CursorPosition = Vector2{80.0f, 45.0f};
+        if (built == n) return;
+        DestroyAllEntities();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const Entity e = CreateEntity();
+            AddComponent<Component_Transform>(e).position = Vector3{static_cast<float>(i % 10) * 0.1f, 0.5f, 0.0f};
+            AddComponent<Component_UI>(e).collision = Vector2{20.0f, 20.0f};
+        }
+        built = n;
+    }
+    void Reset(std::uint32_t) {}
+};
+
+// UIManager's hover update as the systems' loops were written: the set, each member's components
+// fetched by entity.
+struct EngineUIHoverLookups : EngineUIWorld {
+    void Run(std::uint32_t) {
+        UIManager& ui = *SystemHandles.uiManager;
+        TransformManager& transforms = *SystemHandles.transformManager;
+        const Vector2 mouse{Input.CursorPosition.x, GameCamera->viewportHeight - Input.CursorPosition.y};
+        for (const Entity e : ui.entities) {
+            if (!transforms.IsActive(e)) continue;
+            Component_UI* c = TryGetComponent<Component_UI>(e);
+            const Component_Transform* t = TryGetComponent<Component_Transform>(e);
+            if (c == nullptr || t == nullptr) continue;
+            const float cx = ActiveCamera->viewportWidth * t->position.x;
+            const float cy = ActiveCamera->viewportHeight * t->position.y;
+            const float hx = c->collision.x * 0.5f, hy = c->collision.y * 0.5f;
+            c->hovered = cx - hx <= mouse.x && mouse.x <= cx + hx && cy - hy <= mouse.y && mouse.y <= cy + hy;
+        }
+    }
+};
+
+// The system's own Update.
+struct EngineUIHoverUpdate : EngineUIWorld {
+    void Run(std::uint32_t) { SystemHandles.uiManager->Update(); }
+};
+
 // --- EnTT ---------------------------------------------------------------------------------------
 
 struct EnttWorld {
@@ -284,6 +336,31 @@ struct EnttIterate : EnttWorld {
     void Reset(std::uint32_t) {}
 };
 
+// The hover test over the same elements (EnTT has no hierarchy, so no activity check).
+struct EnttUIHover : EnttWorld {
+    std::uint32_t built = 0;
+    void Prepare(std::uint32_t n) {
+        if (built == n) return;
+        registry.clear();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const entt::entity e = registry.create();
+            registry.emplace<Component_Transform>(e).position = Vector3{static_cast<float>(i % 10) * 0.1f, 0.5f, 0.0f};
+            registry.emplace<Component_UI>(e).collision = Vector2{20.0f, 20.0f};
+        }
+        built = n;
+    }
+    void Run(std::uint32_t) {
+        const Vector2 mouse{Input.CursorPosition.x, GameCamera->viewportHeight - Input.CursorPosition.y};
+        registry.view<Component_UI, Component_Transform>().each([&mouse](Component_UI& c, const Component_Transform& t) {
+            const float cx = ActiveCamera->viewportWidth * t.position.x;
+            const float cy = ActiveCamera->viewportHeight * t.position.y;
+            const float hx = c.collision.x * 0.5f, hy = c.collision.y * 0.5f;
+            c.hovered = cx - hx <= mouse.x && mouse.x <= cx + hx && cy - hy <= mouse.y && mouse.y <= cy + hy;
+        });
+    }
+    void Reset(std::uint32_t) {}
+};
+
 template <class EngineWork, class EnttWork>
 void Compare(benchmark::State& state) {
     EngineWork engine;
@@ -306,5 +383,7 @@ BENCHMARK_TEMPLATE(Compare, EngineIterateMembers, EnttIterate)->Name("EcsVsEntt/
 BENCHMARK_TEMPLATE(Compare, EngineIterateMembersView, EnttIterate)->Name("EcsVsEntt/IterateMembersView")->Apply(Counts);
 BENCHMARK_TEMPLATE(Compare, EngineIterateDense, EnttIterate)->Name("EcsVsEntt/IterateDense")->Apply(Counts);
 #endif
+BENCHMARK_TEMPLATE(Compare, EngineUIHoverLookups, EnttUIHover)->Name("EcsVsEntt/UIHoverLookups")->Apply(Counts);
+BENCHMARK_TEMPLATE(Compare, EngineUIHoverUpdate, EnttUIHover)->Name("EcsVsEntt/UIHoverUpdate")->Apply(Counts);
 
 } // namespace
