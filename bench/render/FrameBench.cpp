@@ -40,55 +40,11 @@
 #include "scene/EntityTransform.h"
 #include "scene/PrefabIOHandler.h"
 #include "scene/PrefabInstantiation.h"
-#include "support/AssetRootsLoad.h"
+#include "support/RendererRun.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The renderer's start-up at w x h with the asset roots of `folder` loaded (engine only, or both).
-void StartRenderer(const std::filesystem::path& folder, bool gameAssets, int w, int h) {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    if (gameAssets) {
-        LoadAssetRootsNow();
-    } else {
-        InitAssetSystem();
-        LoadEngineAssets();
-    }
-    std::filesystem::current_path(previous);
-    InitECS();
-    FramebufferSize = {w, h};
-    EngineMode = EngineModes::Running;
-    CreateVolumetricTarget(w, h);
-    InitRenderer(w, h);
-    LoadRendererShaders();
-    CreateMainDirectionalLight();
-    CreateRenderTargets(w, h);
-    SetPlaySceneColours();
-    ActiveCamera = GameCamera;
-}
-
-void StopRenderer() {
-    ShutdownECS();
-    RenderManagerHandle.reset();
-    DestroyRenderTargets();
-    for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
-    DestroyMainDirectionalLight();
-    ActiveCamera.reset();
-    GameCamera.reset();
-    SceneViewCamera.reset();
-    ReleaseAssetStores();
-}
-
-void UpdateCameras() {
-    for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()}) {
-        camera->UpdateBasis();
-        camera->UpdateViewMatrices();
-        camera->UpdateProjection();
-        camera->UpdateFrustumPlanes();
-    }
-}
 
 constexpr int WarmUpFrames = 5;
 
@@ -192,11 +148,7 @@ void BM_MapFrame(benchmark::State& state, const char* map) {
         SystemHandles.transformManager->Update();
         SystemHandles.cameraSystem->Update();
         SystemHandles.renderManager->Update();
-        GameCamera->position = {0.0f, 0.0f, 42.0f};
-        GameCamera->yaw = -90.0f;
-        GameCamera->pitch = 0.0f;
-        GameCamera->zoom = 4.5f * 1000.0f / static_cast<float>(h);
-        UpdateCameras();
+        FrameSampleMap(h);
     });
     RenderManagerHandle->CountRenderers();
     state.counters["renderers"] = static_cast<double>(RenderManagerHandle->rendererCount);

@@ -37,6 +37,7 @@
 #include "scene/Component_ModelRenderer.h"
 #include "scene/EntityTransform.h"
 #include "support/GlContext.h"
+#include "support/RendererRun.h"
 #include "support/TempDir.h"
 
 struct Rgba {
@@ -96,15 +97,7 @@ protected:
         ResetRendererTimers();
         RemoveDebugLines();
         ResetClock();
-        FramebufferSize = {W, H};
-        EngineMode = EngineModes::Running;
-        CreateVolumetricTarget(W, H);
-        InitRenderer(W, H);
-        LoadRendererShaders();
-        CreateMainDirectionalLight();
-        CreateRenderTargets(W, H);
-        SetPlaySceneColours();
-        ActiveCamera = GameCamera;
+        StartRendererTargets(W, H);
         GameCamera->position = {0.0f, 0.0f, 10.0f};
         GameCamera->pitch = 0.0f;
         GameCamera->yaw = -90.0f;
@@ -118,28 +111,12 @@ protected:
         if (!GlContext::Available()) return;
         PassObserver = nullptr;
         ShutdownECS();
-        RenderManagerHandle.reset();
         RemoveDebugLines();
         ReleaseDebugLineBuffers();
-        DestroyRenderTargets();
-        for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
-        DestroyMainDirectionalLight();
-        ActiveCamera.reset();
-        GameCamera.reset();
-        SceneViewCamera.reset();
+        StopRendererTargets();
         assets_.clear();
         black_.reset();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-
-    // Both cameras' basis, view, projection and frustum from their values, as play does each frame.
-    static void UpdateCameras() {
-        for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()}) {
-            camera->UpdateBasis();
-            camera->UpdateViewMatrices();
-            camera->UpdateProjection();
-            camera->UpdateFrustumPlanes();
-        }
     }
 
     // A material drawn by the engine shader of the handle, with an opaque black texture as "theTexture",
