@@ -110,11 +110,6 @@ void AssetLoadPool::Join() {
         if (worker.joinable()) worker.join();
 }
 
-unsigned AssetLoadPool::RunningWorkers() const {
-    std::lock_guard<std::mutex> lock(queues->endedMutex);
-    return queues->running;
-}
-
 void AssetLoadPool::StopAndJoin() {
     queues->stopping.store(true, std::memory_order_release);
     unsigned left = 0;

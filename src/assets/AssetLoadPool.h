@@ -47,8 +47,6 @@ public:
     float Progress() const;
     // Waits for every worker to end (they end once pending is empty). Safe to call twice.
     void Join();
-    // Workers not yet ended (detached ones included until they end).
-    unsigned RunningWorkers() const;
 
     // max(1, hardware threads - 1), or the count set with SetWorkerCount.
     static unsigned WorkerCount();

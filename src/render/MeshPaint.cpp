@@ -7,7 +7,6 @@
 
 #include "assets/Model.h"
 #include "ecs/ECS.h"
-#include "ecs/TransformManager.h"
 #include "render/RenderManager.h"
 #include "scene/EntityTransform.h"
 #include "scene/Component_ModelRenderer.h"
@@ -63,8 +62,7 @@ void RenderManager::PaintArea(const Vector3& centre, const Vector3& colour, floa
         const Model* model = renderer.model.GetAsset();
         if (model == nullptr || !(model->radius > 10.0f || d2 < reach * reach)) continue;
         SizePaintToModel(renderer, *model);
-        const Matrix4 world = renderer.transform != nullptr ? GetSystem<TransformManager>()->GetWorldMatrix(*renderer.transform)
-                                                            : Matrix4::Identity();
+        const Matrix4 world = WorldMatrix(renderer.transform);
         for (std::size_t j = 0; j < model->meshes.size(); ++j) {
             const std::vector<Vector3>& positions = model->meshes[j].positions;
             std::vector<Vector3>& paint = renderer.paint[j];

@@ -6,7 +6,6 @@
 #include "core/Clock.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
-#include "ecs/TransformManager.h"
 #include "ecs/View.h"
 #include "render/Camera.h"
 #include "render/DebugLines.h"
@@ -38,12 +37,6 @@ const Material* LoadedMaterial(const Corvath::AssetPointer<Material>& handle) {
 Material* DrawMaterial(Component_Material& materials, std::size_t j) {
     if (materials.instancesMade) return j < materials.instances.size() ? materials.instances[j].get() : nullptr;
     return const_cast<Material*>(LoadedMaterial(materials.materials[j]));
-}
-
-Matrix4 WorldMatrixOf(Component_Transform* transform) {
-    if (transform == nullptr) return Matrix4::Identity();
-    if (gSystemManager) return GetSystem<TransformManager>()->GetWorldMatrix(*transform);
-    return transform->world;
 }
 
 void SetSpriteFrame(const UniformLocations& u, const SpriteFrame& frame) {
@@ -92,7 +85,7 @@ void RenderManager::RefreshRenderer(Component_ModelRenderer& renderer, const Cam
     Matrix4 world = Matrix4::Identity();
     if (renderer.transform != nullptr) {
         scale = WorldScale(*renderer.transform);
-        world = WorldMatrixOf(renderer.transform);
+        world = WorldMatrix(renderer.transform);
     }
     const Matrix4 toView = Matrix4::Multiply(camera.view, world);
     const Vector3 p = TransformPoint(toView, model->centre);
@@ -118,7 +111,7 @@ void RenderManager::DrawRenderer(Component_ModelRenderer& renderer) {
     UploadPaint(renderer, *model);
     const Camera& camera = *ActiveCamera;
     const bool gameCamera = ActiveCamera == GameCamera;
-    const Matrix4 world = WorldMatrixOf(renderer.transform);
+    const Matrix4 world = WorldMatrix(renderer.transform);
     for (std::size_t j = 0; j < n; ++j) {
         Material* material = DrawMaterial(materials, j);
         if (material == nullptr) continue;
@@ -184,7 +177,7 @@ void RenderManager::DrawRendererForward(Component_ModelRenderer& renderer, bool 
     Component_Material& materials = *renderer.material;
     const std::size_t n = std::min(materials.materials.size(), model->meshes.size());
     const UniformLocations& u = shader.Uniforms();
-    const Matrix4 world = WorldMatrixOf(renderer.transform);
+    const Matrix4 world = WorldMatrix(renderer.transform);
     for (std::size_t j = 0; j < n; ++j) {
         const Material* material = LoadedMaterial(materials.materials[j]);
         if (material == nullptr) continue;

@@ -8,7 +8,6 @@
 #include "core/Limits.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
-#include "ecs/TransformManager.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/LightLists.h"
@@ -35,10 +34,6 @@ ECS::ComponentArray<Component_ModelRenderer>& Renderers() {
 bool DrawnByRenderManager(Entity entity) {
     const RenderManager* renderManager = FindSystem<RenderManager>();
     return renderManager != nullptr && renderManager->IsActive(entity);
-}
-
-Matrix4 WorldMatrix(Component_Transform* transform) {
-    return transform != nullptr ? FindSystem<TransformManager>()->GetWorldMatrix(*transform) : Matrix4::Identity();
 }
 
 // The renderer's model when it can cast a shadow: its entity is drawn, it has a material list and

@@ -14,6 +14,12 @@ Vector3 WorldPosition(Component_Transform* transform) {
     return {transform->world.m[12], transform->world.m[13], transform->world.m[14]};
 }
 
+Matrix4 WorldMatrix(Component_Transform* transform) {
+    if (transform == nullptr) return Matrix4::Identity();
+    if (TransformManager* transforms = FindSystem<TransformManager>()) return transforms->GetWorldMatrix(*transform);
+    return transform->world;
+}
+
 Vector3 WorldScale(Component_Transform& transform) {
     TransformManager* transforms = FindSystem<TransformManager>();
     return transforms ? transforms->GetGlobalScale(transform) : transform.scale;

@@ -1,5 +1,6 @@
 #pragma once
 // The transform that components cache when they are attached.
+#include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "ecs/Entity.h"
 
@@ -12,6 +13,10 @@ Component_Transform& EntityTransform(Entity entity);
 // The world position of the transform, its world matrix brought up to date first; (0, 0, 0) for
 // no transform.
 Vector3 WorldPosition(Component_Transform* transform);
+
+// The world matrix of the transform, brought up to date first (the stored one while no ECS runs);
+// the identity for no transform.
+Matrix4 WorldMatrix(Component_Transform* transform);
 
 // The world scale of the transform (TransformManager's global scale; the local scale while no
 // ECS runs).
