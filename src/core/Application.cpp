@@ -68,14 +68,12 @@ public:
     EngineLifetime& operator=(const EngineLifetime&) = delete;
 };
 
-void Nothing() {}
-
 } // namespace
 
 const GameStateTable& EngineStateTable() {
     static const GameStateTable table{
-        {Nothing, PlayInit, PlayUpdate, PlayFixedUpdate, PlayDraw, PlayFree, PlayUnload},
-        {LoadingLoad, LoadingInit, LoadingUpdate, Nothing, LoadingDraw, Nothing, Nothing},
+        {NoStateStep, PlayInit, PlayUpdate, PlayFixedUpdate, PlayDraw, PlayFree, PlayUnload},
+        {LoadingLoad, LoadingInit, LoadingUpdate, NoStateStep, LoadingDraw, NoStateStep, NoStateStep},
     };
     return table;
 }

@@ -6,11 +6,10 @@ GameState CurrentGameState = GameStates::StartUp;
 GameState NextGameState = GameStates::StartUp;
 std::int32_t EngineMode = EngineModes::StartUpOrQuitting;
 
-namespace {
-void Nothing() {}
-} // namespace
+void NoStateStep() {}
 
-GameStateCallbacks StateCallbacks{Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing};
+GameStateCallbacks StateCallbacks{NoStateStep, NoStateStep, NoStateStep, NoStateStep,
+                                  NoStateStep, NoStateStep, NoStateStep};
 
 void ResetGameStates() {
     PreviousGameState = CurrentGameState = NextGameState = GameStates::StartUp;

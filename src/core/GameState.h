@@ -47,6 +47,9 @@ struct GameStateTable {
     GameStateCallbacks startUp;
 };
 
+// A state step that does nothing: the entry of a table row with no work at that step.
+void NoStateStep();
+
 // The callbacks of the current state.
 extern GameStateCallbacks StateCallbacks;
 
