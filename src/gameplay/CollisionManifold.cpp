@@ -14,27 +14,6 @@ constexpr float ImpulseScale = 0.125f;
 constexpr float PenetrationSlop = 0.03f;
 constexpr float CorrectionFraction = 0.6f;
 
-struct Side {
-    Vector2 velocity;
-    float mass = 0.0f;
-    float invMass = 0.0f;
-    float elasticity = 1.0f;
-};
-
-// A present body's values; it is movable when 1 / invMass is a positive finite mass.
-Side Read(const Component_Rigidbody* body) {
-    Side side;
-    if (!body) return side;
-    side.velocity = body->velocity;
-    side.elasticity = body->elasticity;
-    const float mass = 1.0f / body->invMass;
-    if (body->invMass > 0.0f && std::isfinite(mass)) {
-        side.mass = mass;
-        side.invMass = body->invMass;
-    }
-    return side;
-}
-
 // Moves the body's entity by `offset` in x and y (its world position read now).
 void Move(TransformManager& transforms, const Component_Rigidbody& body, Vector2 offset) {
     Component_Transform* t = transforms.Find(body.owner);
@@ -50,29 +29,26 @@ void AddForce(Component_Rigidbody& body, Vector2 amount) {
 
 } // namespace
 
-Vector3 PhysicsWorldPosition(TransformManager& transforms, Component_Transform& t) {
-    if (t.parent == NoEntity || !t.parentTransform) return t.position;
-    transforms.UpdateWorldMatrix(t);
-    return {t.world.m[12], t.world.m[13], t.world.m[14]};
+ContactSide ReadContactSide(const Component_Rigidbody* body) {
+    ContactSide side;
+    if (!body) return side;
+    side.velocity = body->velocity;
+    side.elasticity = body->elasticity;
+    const float mass = 1.0f / body->invMass;
+    if (body->invMass > 0.0f && std::isfinite(mass)) {
+        side.mass = mass;
+        side.invMass = body->invMass;
+    }
+    return side;
 }
 
-void CollisionManifold::Resolve(TransformManager& transforms) {
-    if (!a && !b) return;
-    const Side sideA = Read(a), sideB = Read(b);
-    velocityA = sideA.velocity;
-    velocityB = sideB.velocity;
-    massA = sideA.mass;
-    massB = sideB.mass;
-    invMassA = sideA.invMass;
-    invMassB = sideB.invMass;
-    elasticityA = sideA.elasticity;
-    elasticityB = sideB.elasticity;
-    if (massA + massB <= 0.0f) return;
-
-    const Vector2 rv = velocityB - velocityA;
+ContactResponse RespondToContact(const ContactSide& a, const ContactSide& b, float penetration, Vector2& normal) {
+    ContactResponse response;
+    if (a.mass + b.mass <= 0.0f) return response;
+    const Vector2 rv = b.velocity - a.velocity;
     const float dot = normal.x * rv.x + normal.y * rv.y;
-    const float e = std::min(elasticityA, elasticityB);
-    const float j = dot * -(1.0f + e) / (invMassA + invMassB);
+    const float e = std::min(a.elasticity, b.elasticity);
+    const float j = dot * -(1.0f + e) / (a.invMass + b.invMass);
     const float lengthSquared = LengthSquared(normal);
     if (lengthSquared != 0.0f) {
         const float length = std::sqrt(lengthSquared);
@@ -81,19 +57,46 @@ void CollisionManifold::Resolve(TransformManager& transforms) {
     const Vector2 impulse = normal * (ImpulseScale * j);
     const float c = CorrectionFraction * std::max(penetration - PenetrationSlop, 0.0f);
     const Vector2 correction = normal * c;
-
-    if (massA == 0.0f) {
-        AddForce(*b, impulse * massB);
-        Move(transforms, *b, correction * -1.0f);
-    } else if (massB == 0.0f) {
-        AddForce(*a, impulse * -massA);
-        Move(transforms, *a, correction);
+    if (a.mass == 0.0f) {
+        response.changesB = true;
+        response.forceB = impulse * b.mass;
+        response.moveB = correction * -1.0f;
+    } else if (b.mass == 0.0f) {
+        response.changesA = true;
+        response.forceA = impulse * -a.mass;
+        response.moveA = correction;
     } else {
-        const float sA = massA / (massA + massB);
-        const float sB = massB / (massA + massB);
-        AddForce(*a, impulse * -sB * massA);
-        AddForce(*b, impulse * sA * massB);
-        Move(transforms, *a, correction * sB);
-        Move(transforms, *b, correction * -sA);
+        const float sA = a.mass / (a.mass + b.mass);
+        const float sB = b.mass / (a.mass + b.mass);
+        response.changesA = response.changesB = true;
+        response.forceA = impulse * -sB * a.mass;
+        response.forceB = impulse * sA * b.mass;
+        response.moveA = correction * sB;
+        response.moveB = correction * -sA;
     }
+    return response;
+}
+
+Vector3 PhysicsWorldPosition(TransformManager& transforms, Component_Transform& t) {
+    if (t.parent == NoEntity || !t.parentTransform) return t.position;
+    transforms.UpdateWorldMatrix(t);
+    return {t.world.m[12], t.world.m[13], t.world.m[14]};
+}
+
+void CollisionManifold::Resolve(TransformManager& transforms) {
+    if (!a && !b) return;
+    const ContactSide sideA = ReadContactSide(a), sideB = ReadContactSide(b);
+    velocityA = sideA.velocity;
+    velocityB = sideB.velocity;
+    massA = sideA.mass;
+    massB = sideB.mass;
+    invMassA = sideA.invMass;
+    invMassB = sideB.invMass;
+    elasticityA = sideA.elasticity;
+    elasticityB = sideB.elasticity;
+    const ContactResponse response = RespondToContact(sideA, sideB, penetration, normal);
+    if (response.changesA) AddForce(*a, response.forceA);
+    if (response.changesB) AddForce(*b, response.forceB);
+    if (response.changesA) Move(transforms, *a, response.moveA);
+    if (response.changesB) Move(transforms, *b, response.moveB);
 }

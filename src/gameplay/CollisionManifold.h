@@ -11,6 +11,27 @@ class TransformManager;
 // is read without recomputing its matrix.
 Vector3 PhysicsWorldPosition(TransformManager& transforms, Component_Transform& t);
 
+// One side of a contact as the response reads it: a missing or immovable body has mass and
+// inverse mass 0 (and elasticity 1 when missing).
+struct ContactSide {
+    Vector2 velocity;
+    float mass = 0.0f;
+    float invMass = 0.0f;
+    float elasticity = 1.0f;
+};
+// The side of a body (null: no body); it is movable when 1 / invMass is a positive finite mass.
+ContactSide ReadContactSide(const Component_Rigidbody* body);
+
+// What one contact does, to be applied in this order: A's force, B's force, A's move, B's move
+// (each only when its flag is set).
+struct ContactResponse {
+    Vector2 forceA, forceB, moveA, moveB;
+    bool changesA = false, changesB = false;
+};
+// The response of a contact between two sides (see CollisionManifold::Resolve); `normal` is made
+// unit length when it is not zero.
+ContactResponse RespondToContact(const ContactSide& a, const ContactSide& b, float penetration, Vector2& normal);
+
 struct CollisionManifold {
     float penetration = 0.0f;
     Vector2 normal;  // from body B towards body A; need not be unit length

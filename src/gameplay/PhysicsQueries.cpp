@@ -81,7 +81,7 @@ float PhysicsManager::SphereCastVsCircle(Vector2 from, Vector2 to, float radius,
 }
 
 float PhysicsManager::SphereCastVsAABB(Vector2 from, Vector2 to, float r, const Component_AABBCollider& box) {
-    if (CircleVsBox(box, from, r, nullptr)) return 0.0f;
+    if (CircleVsBox(ShapeOf(box), CircleShape{from, r}, nullptr)) return 0.0f;
     Vector2 dir = to - from;
     const float len = Length(dir);
     if (len != 0.0f) dir = Divide(dir, len);

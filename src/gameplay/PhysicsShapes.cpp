@@ -20,7 +20,10 @@ void Record(ShapeContact* contact, float penetration, Vector2 normal) {
 
 } // namespace
 
-bool CircleVsCircle(const Component_CircleCollider& a, const Component_CircleCollider& b, ShapeContact* contact) {
+CircleShape ShapeOf(const Component_CircleCollider& circle) { return {circle.centre, circle.radius}; }
+BoxShape ShapeOf(const Component_AABBCollider& box) { return {box.centre, box.halfWidth, box.halfHeight, box.min, box.max}; }
+
+bool CircleVsCircle(const CircleShape& a, const CircleShape& b, ShapeContact* contact) {
     const Vector2 d = b.centre - a.centre;
     const float radii = a.radius + b.radius;
     const float distanceSquared = LengthSquared(d);
@@ -36,7 +39,7 @@ bool CircleVsCircle(const Component_CircleCollider& a, const Component_CircleCol
     return true;
 }
 
-bool BoxVsBox(const Component_AABBCollider& a, const Component_AABBCollider& b, ShapeContact* contact) {
+bool BoxVsBox(const BoxShape& a, const BoxShape& b, ShapeContact* contact) {
     const Vector2 d = b.centre - a.centre;
     const float ox = std::fabs(d.x) - a.halfWidth - b.halfWidth;
     const float oy = std::fabs(d.y) - a.halfHeight - b.halfHeight;
@@ -50,7 +53,9 @@ bool BoxVsBox(const Component_AABBCollider& a, const Component_AABBCollider& b, 
     return true;
 }
 
-bool CircleVsBox(const Component_AABBCollider& box, Vector2 c, float r, ShapeContact* contact) {
+bool CircleVsBox(const BoxShape& box, const CircleShape& circle, ShapeContact* contact) {
+    const Vector2 c = circle.centre;
+    const float r = circle.radius;
     const Vector2 min = box.min, max = box.max;
     if (min.x <= c.x && c.x <= max.x && min.y <= c.y && c.y <= max.y) {
         const float distances[4] = {max.y - c.y, max.x - c.x, c.y - min.y, c.x - min.x};
@@ -89,6 +94,14 @@ bool CircleVsBox(const Component_AABBCollider& box, Vector2 c, float r, ShapeCon
     return true;
 }
 
+bool CircleVsCircle(const Component_CircleCollider& a, const Component_CircleCollider& b, ShapeContact* contact) {
+    return CircleVsCircle(ShapeOf(a), ShapeOf(b), contact);
+}
+
+bool BoxVsBox(const Component_AABBCollider& a, const Component_AABBCollider& b, ShapeContact* contact) {
+    return BoxVsBox(ShapeOf(a), ShapeOf(b), contact);
+}
+
 bool CircleVsBox(const Component_AABBCollider& box, const Component_CircleCollider& circle, ShapeContact* contact) {
-    return CircleVsBox(box, circle.centre, circle.radius, contact);
+    return CircleVsBox(ShapeOf(box), ShapeOf(circle), contact);
 }

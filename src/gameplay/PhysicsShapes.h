@@ -13,6 +13,20 @@ struct ShapeContact {
     Vector2 normal;
 };
 
+// The shapes as the tests read them: a circle by world centre and radius, a box by world centre,
+// half extents and corners (min = centre - half extents, max = centre + half extents).
+struct CircleShape {
+    Vector2 centre;
+    float radius = 0.0f;
+};
+struct BoxShape {
+    Vector2 centre;
+    float halfWidth = 0.0f, halfHeight = 0.0f;
+    Vector2 min, max;
+};
+CircleShape ShapeOf(const Component_CircleCollider& circle);
+BoxShape ShapeOf(const Component_AABBCollider& box);
+
 // Overlap when (rA + rB)^2 > |cB - cA|^2. Contact: centres closer than 0.01 give penetration
 // rA + rB and normal (0, 1); otherwise rA + rB - |d| along -d / |d|.
 bool CircleVsCircle(const Component_CircleCollider& a, const Component_CircleCollider& b, ShapeContact* contact);
@@ -24,8 +38,10 @@ bool BoxVsBox(const Component_AABBCollider& a, const Component_AABBCollider& b, 
 // from the box towards the circle.
 bool CircleVsBox(const Component_AABBCollider& box, const Component_CircleCollider& circle, ShapeContact* contact);
 
-// The same tests on plain shapes (a circle by centre and radius).
-bool CircleVsBox(const Component_AABBCollider& box, Vector2 centre, float radius, ShapeContact* contact);
+// The same tests on plain shapes.
+bool CircleVsCircle(const CircleShape& a, const CircleShape& b, ShapeContact* contact);
+bool BoxVsBox(const BoxShape& a, const BoxShape& b, ShapeContact* contact);
+bool CircleVsBox(const BoxShape& box, const CircleShape& circle, ShapeContact* contact);
 
 // Vector helpers of the physics code.
 inline Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }

@@ -34,6 +34,7 @@ struct Listed {
     C* collider;
     Component_Rigidbody* body;
     bool active;
+    std::int32_t actor;  // its entity's place among StepShapes::actors (broad-phase passes)
 };
 
 // The event pairs recorded in one step, tagged by set: an open-addressing set of keys, so that a
@@ -116,6 +117,41 @@ struct PhysicsManager::StepShapes {
         bool trigger;
     };
     std::vector<Reach> reach;
+    // The shape of each listed collider where it stands in the pass, beside `reach`: radius (in
+    // halfWidth) or half extents and corners, with what a solid pair's handling reads.
+    struct SlotShape {
+        Vector2 centre;
+        float halfWidth, halfHeight;
+        Vector2 min, max;
+        Entity owner;
+        int layer;
+        std::int32_t bodyActor;  // the contact body's actor, -1 without a body
+    };
+    std::vector<SlotShape> slotShapes;
+    // The entities of the listed colliders, one each, as the broad-phase passes see them: the
+    // transform, the rigid body, the body's contact side (read once: nothing changes velocities,
+    // masses or elasticities while the passes run) and its force, summed here and written back
+    // after the passes. When every such transform is a root (`keepPositions`), positions are kept
+    // here as well and written back once after the passes; otherwise each move goes through the
+    // transform manager at once, since positions are then read through parents.
+    struct Actor {
+        Component_Transform* transform;
+        Component_Rigidbody* body;
+        Vector2 position;
+        ContactSide side;
+        Vector2 force;
+        bool moved;
+    };
+    std::vector<Actor> actors;
+    std::vector<std::int32_t> actorOf;  // by entity, -1 for none
+    bool keepPositions = false;
+    // The contacts of two solid colliders found in the pass, in order, between actors (-1: no body).
+    struct SolidContact {
+        float penetration;
+        Vector2 normal;
+        std::int32_t a, b;
+    };
+    std::vector<SolidContact> solidContacts;
     // Where each kind's colliders start in `reach`.
     std::array<std::uint32_t, Component_Collider::PartnerKinds> reachStart{};
     // The candidate pairs of the pass, as keys in the order of the full test of every pair. They
@@ -152,7 +188,7 @@ void Gather(const PhysicsManager& physics, const std::vector<Entity>& list, std:
     out.clear();
     out.reserve(list.size());
     for (const Entity e : list)
-        if (C* collider = TryGetComponent<C>(e)) out.push_back({collider, collider->Body(), physics.IsActive(e)});
+        if (C* collider = TryGetComponent<C>(e)) out.push_back({collider, collider->Body(), physics.IsActive(e), -1});
 }
 
 // The shape tests, outer collider first: the contact's normal points towards the outer
@@ -297,17 +333,119 @@ bool Meet(const A& a, const B& b) {
 Vector2 Extents(const Component_CircleCollider& c) { return {std::fabs(c.radius), std::fabs(c.radius)}; }
 Vector2 Extents(const Component_AABBCollider& c) { return {std::fabs(c.halfWidth), std::fabs(c.halfHeight)}; }
 
-// Places the list's colliders as they stand now (see StepShapes::reach).
+StepShapes::SlotShape SlotShapeOf(const Component_CircleCollider& c, std::int32_t bodyActor) {
+    return {c.centre, c.radius, c.radius, {}, {}, c.owner, c.layer, bodyActor};
+}
+StepShapes::SlotShape SlotShapeOf(const Component_AABBCollider& c, std::int32_t bodyActor) {
+    return {c.centre, c.halfWidth, c.halfHeight, c.min, c.max, c.owner, c.layer, bodyActor};
+}
+CircleShape CircleOf(const StepShapes::SlotShape& s) { return {s.centre, s.halfWidth}; }
+BoxShape BoxOf(const StepShapes::SlotShape& s) { return {s.centre, s.halfWidth, s.halfHeight, s.min, s.max}; }
+
+// Places the list's colliders as they stand now (see StepShapes::reach and slotShapes).
 template <class C>
 void PlaceReach(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
     StepShapes::Reach* out = s.reach.data() + s.reachStart[kind];
+    StepShapes::SlotShape* shapes = s.slotShapes.data() + s.reachStart[kind];
     for (std::size_t i = 0; i < list.size(); ++i) {
         const C& c = *list[i].collider;
         Bounds b;
         if (!MakeBounds(c.centre, Extents(c), 0.0f, 0, 0, b)) b.minX = b.maxX = b.minY = b.maxY = std::nanf("");
         out[i] = {b.minX, b.maxX, b.minY, b.maxY, c.isTrigger};
+        shapes[i] = SlotShapeOf(c, list[i].body ? list[i].actor : -1);
     }
 }
+
+// The world position of an actor's entity as the passes see it ((0, 0) without a transform).
+Vector2 ActorPosition(const StepShapes& s, const StepShapes::Actor& actor, TransformManager& transforms) {
+    if (!actor.transform) return {};
+    if (s.keepPositions) return actor.position;
+    const Vector3 p = PhysicsWorldPosition(transforms, *actor.transform);
+    return {p.x, p.y};
+}
+
+void MoveActor(const StepShapes& s, StepShapes::Actor& actor, Vector2 offset, TransformManager& transforms) {
+    if (!actor.transform) return;
+    if (s.keepPositions) {
+        actor.position = {actor.position.x + offset.x, actor.position.y + offset.y};
+        actor.moved = true;
+        return;
+    }
+    const Vector3 p = PhysicsWorldPosition(transforms, *actor.transform);
+    transforms.SetGlobalPosition(*actor.transform, {p.x + offset.x, p.y + offset.y, p.z});
+}
+
+void AddActorForce(StepShapes::Actor& actor, Vector2 amount) {
+    actor.force.x += amount.x;
+    actor.force.y += amount.y;
+}
+
+// Places the dynamic colliders where their entities stand in this pass: world centre (and a
+// box's corners) on the component, then reach and shape.
+void PlaceCentre(Component_CircleCollider& c, Vector2 position) { c.centre = position + c.colliderOffset; }
+void PlaceCentre(Component_AABBCollider& c, Vector2 position) {
+    c.centre = position + c.colliderOffset;
+    c.min = {c.centre.x - c.halfWidth, c.centre.y - c.halfHeight};
+    c.max = {c.centre.x + c.halfWidth, c.centre.y + c.halfHeight};
+}
+template <class C>
+void PlaceDynamic(std::vector<Listed<C>>& list, Kind kind, StepShapes& s, TransformManager& transforms) {
+    for (Listed<C>& listed : list)
+        PlaceCentre(*listed.collider, ActorPosition(s, s.actors[static_cast<std::size_t>(listed.actor)], transforms));
+    PlaceReach(list, kind, s);
+}
+
+// Gives each listed collider's entity its actor (see StepShapes::actors).
+template <class C>
+void AddActors(std::vector<Listed<C>>& list, StepShapes& s, TransformManager& transforms) {
+    for (Listed<C>& listed : list) {
+        const Entity e = listed.collider->owner;
+        std::int32_t& at = s.actorOf[e];
+        if (at < 0) {
+            at = static_cast<std::int32_t>(s.actors.size());
+            StepShapes::Actor actor{transforms.Find(e), nullptr, {}, {}, {}, false};
+            if (Component_Transform* t = actor.transform) {
+                if (t->parent == NoEntity || !t->parentTransform)
+                    actor.position = {t->position.x, t->position.y};
+                else
+                    s.keepPositions = false;
+            }
+            s.actors.push_back(actor);
+        }
+        listed.actor = at;
+        StepShapes::Actor& actor = s.actors[static_cast<std::size_t>(at)];
+        if (listed.body && !actor.body) {
+            actor.body = listed.body;
+            actor.side = ReadContactSide(listed.body);
+            actor.force = listed.body->force;
+        }
+    }
+}
+
+void GatherActors(StepShapes& s, TransformManager& transforms) {
+    if (s.actorOf.size() != Limits::MaxEntities) s.actorOf.assign(Limits::MaxEntities, -1);
+    s.actors.clear();
+    s.keepPositions = true;
+    AddActors(s.staticCircles, s, transforms);
+    AddActors(s.staticBoxes, s, transforms);
+    AddActors(s.dynamicCircles, s, transforms);
+    AddActors(s.dynamicBoxes, s, transforms);
+}
+
+// Writes the actors' forces (and kept positions) back, and forgets them.
+void ReleaseActors(StepShapes& s, TransformManager& transforms) {
+    for (StepShapes::Actor& actor : s.actors) {
+        if (actor.body) actor.body->force = actor.force;
+        if (actor.moved)
+            transforms.SetGlobalPosition(*actor.transform, {actor.position.x, actor.position.y, actor.transform->position.z});
+    }
+    for (const auto* list : {&s.staticCircles, &s.dynamicCircles})
+        for (const auto& listed : *list) s.actorOf[listed.collider->owner] = -1;
+    for (const auto* list : {&s.staticBoxes, &s.dynamicBoxes})
+        for (const auto& listed : *list) s.actorOf[listed.collider->owner] = -1;
+    s.actors.clear();
+}
+
 
 bool IsDynamic(std::uint32_t kind) { return kind == Kind::DynamicCircle || kind == Kind::DynamicBox; }
 
@@ -577,6 +715,51 @@ void KeepOrDropCandidates(StepShapes& s) {
     s.sweptDynamicBoxes = s.dynamicBoxes;
 }
 
+// A candidate pair of two solid colliders (the common case), on the slot shapes: the shape test
+// and, when they overlap, the contact and the collision event.
+void HandleSolidPair(StepShapes& s, PassKey key, std::uint32_t outerSlot, std::uint32_t innerSlot) {
+    const StepShapes::SlotShape& a = s.slotShapes[outerSlot];
+    const StepShapes::SlotShape& b = s.slotShapes[innerSlot];
+    PhysicsManager& physics = *s.physics;
+    if (!physics.LayersInteract(a.layer, b.layer)) return;
+    const KeySides sides = Sides(key);
+    const bool circleA = sides.outerKind == Kind::DynamicCircle;
+    const bool circleB = sides.innerKind == Kind::StaticCircle || sides.innerKind == Kind::DynamicCircle;
+    ShapeContact contact;
+    std::int32_t bodyA = a.bodyActor, bodyB = b.bodyActor;
+    bool overlap;
+    if (circleA && circleB) {
+        overlap = CircleVsCircle(CircleOf(a), CircleOf(b), &contact);
+    } else if (!circleA && !circleB) {
+        overlap = BoxVsBox(BoxOf(a), BoxOf(b), &contact);
+    } else if (circleA) {
+        overlap = CircleVsBox(BoxOf(b), CircleOf(a), &contact);
+    } else {
+        overlap = CircleVsBox(BoxOf(a), CircleOf(b), &contact);
+        std::swap(bodyA, bodyB);  // the circle's body first
+    }
+    if (!overlap) return;
+    s.solidContacts.push_back({contact.penetration, contact.normal, bodyA, bodyB});
+    s.Record(physics.collisionEvents, CollisionSet, a.owner, b.owner);
+}
+
+// Resolves the pass's solid contacts in order, on the actors.
+void ResolveSolidContacts(StepShapes& s, TransformManager& transforms) {
+    const ContactSide none;
+    for (StepShapes::SolidContact& contact : s.solidContacts) {
+        if (contact.a < 0 && contact.b < 0) continue;
+        StepShapes::Actor* a = contact.a >= 0 ? &s.actors[static_cast<std::size_t>(contact.a)] : nullptr;
+        StepShapes::Actor* b = contact.b >= 0 ? &s.actors[static_cast<std::size_t>(contact.b)] : nullptr;
+        const ContactResponse response =
+            RespondToContact(a ? a->side : none, b ? b->side : none, contact.penetration, contact.normal);
+        if (response.changesA) AddActorForce(*a, response.forceA);
+        if (response.changesB) AddActorForce(*b, response.forceB);
+        if (response.changesA) MoveActor(s, *a, response.moveA, transforms);
+        if (response.changesB) MoveActor(s, *b, response.moveB, transforms);
+    }
+    s.solidContacts.clear();
+}
+
 } // namespace
 
 PhysicsManager::PhysicsManager() = default;
@@ -633,13 +816,14 @@ void PhysicsManager::Integrate(float dt) {
 }
 
 void PhysicsManager::RunPass(StepShapes& shapes) {
-    for (auto& circle : shapes.dynamicCircles) UpdateCircleCentre(*circle.collider);
-    for (auto& box : shapes.dynamicBoxes) UpdateAABBBounds(*box.collider);
     if (useBroadPhase) {
-        PlaceReach(shapes.dynamicCircles, Kind::DynamicCircle, shapes);
-        PlaceReach(shapes.dynamicBoxes, Kind::DynamicBox, shapes);
+        PlaceDynamic(shapes.dynamicCircles, Kind::DynamicCircle, shapes, *transformManager_);
+        PlaceDynamic(shapes.dynamicBoxes, Kind::DynamicBox, shapes, *transformManager_);
         TestCandidatePairs(shapes);
+        ResolveSolidContacts(shapes, *transformManager_);
     } else {
+        for (auto& circle : shapes.dynamicCircles) UpdateCircleCentre(*circle.collider);
+        for (auto& box : shapes.dynamicBoxes) UpdateAABBBounds(*box.collider);
         TestAllPairs(shapes);
     }
     for (CollisionManifold& contact : contacts) contact.Resolve(*transformManager_);
@@ -685,8 +869,11 @@ void PhysicsManager::TestCandidatePairs(StepShapes& shapes) {
     for (std::size_t k = 0; k < shapes.keys.size(); ++k) {
         const StepShapes::Reach& a = shapes.reach[shapes.slots[k][0]];
         const StepShapes::Reach& b = shapes.reach[shapes.slots[k][1]];
-        if (!a.trigger && !b.trigger && !Meet(a, b)) continue;
         const PassKey key = shapes.keys[k];
+        if (!a.trigger && !b.trigger) {
+            if (Meet(a, b)) HandleSolidPair(shapes, key, shapes.slots[k][0], shapes.slots[k][1]);
+            continue;
+        }
         const std::uint32_t section = key >> 27;
         const std::size_t i = (key >> 14) & IndexMask, j = key & IndexMask;
         const bool second = ((key >> 13) & 1u) != 0;
@@ -747,9 +934,12 @@ void PhysicsManager::Simulate() {
     shapes.reachStart[Kind::DynamicCircle] = shapes.reachStart[Kind::StaticBox] + static_cast<std::uint32_t>(shapes.staticBoxes.size());
     shapes.reachStart[Kind::DynamicBox] = shapes.reachStart[Kind::DynamicCircle] + static_cast<std::uint32_t>(shapes.dynamicCircles.size());
     shapes.reach.resize(shapes.reachStart[Kind::DynamicBox] + shapes.dynamicBoxes.size());
+    shapes.slotShapes.resize(shapes.reach.size());
+    if (useBroadPhase) GatherActors(shapes, *transformManager_);
     PlaceReach(shapes.staticCircles, Kind::StaticCircle, shapes);
     PlaceReach(shapes.staticBoxes, Kind::StaticBox, shapes);
     for (int pass = 0; pass < PassCount; ++pass) RunPass(shapes);
+    if (useBroadPhase) ReleaseActors(shapes, *transformManager_);
     UnindexList(shapes.staticCircles, shapes.indexOf[Kind::StaticCircle]);
     UnindexList(shapes.staticBoxes, shapes.indexOf[Kind::StaticBox]);
     UnindexList(shapes.dynamicCircles, shapes.indexOf[Kind::DynamicCircle]);
