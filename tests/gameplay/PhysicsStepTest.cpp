@@ -563,15 +563,19 @@ void ExpectSameRuns(const PileRun& a, const PileRun& b) {
         std::vector<std::string> onlyX, onlyY;
         std::set_difference(x.events.begin(), x.events.end(), y.events.begin(), y.events.end(), std::back_inserter(onlyX));
         std::set_difference(y.events.begin(), y.events.end(), x.events.begin(), x.events.end(), std::back_inserter(onlyY));
-        ASSERT_TRUE(onlyX.empty() && onlyY.empty())
-            << "events of step " << step << ": " << testing::PrintToString(onlyX) << " only in the first run, "
-            << testing::PrintToString(onlyY) << " only in the second";
+        if (!onlyX.empty() || !onlyY.empty()) {
+            ADD_FAILURE() << "events of step " << step << ": " << testing::PrintToString(onlyX)
+                          << " only in the first run, " << testing::PrintToString(onlyY) << " only in the second";
+            return;
+        }
         const std::size_t n = std::min(x.state.size(), y.state.size());
         for (std::size_t k = 0; k < n; ++k) {
             const Observed& u = x.state[k];
             const Observed& v = y.state[k];
-            ASSERT_TRUE(u.entity == v.entity && std::strcmp(u.field, v.field) == 0 && u.kind == v.kind && u.bits == v.bits)
-                << "after step " << step << ": " << Describe(u) << " against " << Describe(v);
+            if (u.entity != v.entity || std::strcmp(u.field, v.field) != 0 || u.kind != v.kind || u.bits != v.bits) {
+                ADD_FAILURE() << "after step " << step << ": " << Describe(u) << " against " << Describe(v);
+                return;
+            }
         }
         ASSERT_EQ(x.state.size(), y.state.size()) << "after step " << step;
     }
