@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <limits>
 #include <vector>
@@ -294,24 +296,75 @@ TEST_F(PhysicsStepTest, NoCollidersNoChange) {
     EXPECT_TRUE(Physics().contacts.empty());
 }
 
-// A hash of every body's position and velocity bits.
-std::uint64_t StateHash(const std::vector<Entity>& entities) {
-    std::uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash](float value) {
+// One observed value after a step: the entity, the field, the partner kind for partner entries (-1 otherwise) and the raw bits (of a float
+// unless `isId`).
+struct Observed {
+    Entity entity;
+    const char* field;
+    int kind;
+    bool isId;
+    std::uint32_t bits;
+};
+
+// Everything a step leaves observable, bit for bit: its events (as "<set><first>,<second>",
+// sorted) and, per tracked entity, its world and local position, its body's velocity and the
+// force the contacts accumulated for the next step, each collider's world centre (a box's bounds
+// too) and its partner sets (sorted).
+struct StepRecord {
+    std::vector<std::string> events;
+    std::vector<Observed> state;
+};
+
+class Observer {
+public:
+    explicit Observer(std::vector<Observed>& out) : out_(out) {}
+
+    void Value(Entity e, const char* field, float value) {
         std::uint32_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        hash = (hash ^ bits) * 1099511628211ull;
-    };
-    for (const Entity e : entities) {
-        const Vector3 p = PhysicsTest::Position(e);
-        const Vector2 v = GetComponent<Component_Rigidbody>(e).velocity;
-        for (const float f : {p.x, p.y, p.z, v.x, v.y}) mix(f);
+        out_.push_back({e, field, -1, false, bits});
     }
-    return hash;
-}
+    void Values(Entity e, const char* field, Vector2 v) {
+        Value(e, field, v.x);
+        Value(e, field, v.y);
+    }
+    void Partners(Entity e, const char* field, const Component_Collider& collider) {
+        for (int kind = 0; kind < Component_Collider::PartnerKinds; ++kind) {
+            const auto& set = collider.partners[static_cast<std::size_t>(kind)];
+            std::vector<Entity> sorted(set.begin(), set.end());
+            std::sort(sorted.begin(), sorted.end());
+            out_.push_back({e, field, kind, true, static_cast<std::uint32_t>(sorted.size())});
+            for (const Entity partner : sorted) out_.push_back({e, field, kind, true, partner});
+        }
+    }
 
-// Every event pair of the step, as "<set><first>,<second>" sorted.
-std::vector<std::string> StepEvents(PhysicsManager& physics) {
+    void All(Entity e) {
+        Component_Transform& t = GetComponent<Component_Transform>(e);
+        const Vector3 world = PhysicsTest::Position(e);
+        for (const float f : {world.x, world.y, world.z}) Value(e, "world position", f);
+        for (const float f : {t.position.x, t.position.y, t.position.z}) Value(e, "local position", f);
+        if (const Component_Rigidbody* body = TryGetComponent<Component_Rigidbody>(e)) {
+            Values(e, "velocity", body->velocity);
+            Values(e, "force", body->force);
+        }
+        if (const Component_CircleCollider* circle = TryGetComponent<Component_CircleCollider>(e)) {
+            Values(e, "circle centre", circle->centre);
+            Partners(e, "circle partners", *circle);
+        }
+        if (const Component_AABBCollider* box = TryGetComponent<Component_AABBCollider>(e)) {
+            Values(e, "box centre", box->centre);
+            Values(e, "box min", box->min);
+            Values(e, "box max", box->max);
+            Partners(e, "box partners", *box);
+        }
+    }
+
+private:
+    std::vector<Observed>& out_;
+};
+
+// Takes the step's events out of the four sets.
+std::vector<std::string> TakeEvents(PhysicsManager& physics) {
     std::vector<std::string> events;
     const std::pair<char, EntityPairSet*> sets[] = {{'n', &physics.enterEvents},
                                                    {'s', &physics.stayEvents},
@@ -326,72 +379,255 @@ std::vector<std::string> StepEvents(PhysicsManager& physics) {
     return events;
 }
 
-struct PileRun {
-    std::uint64_t hash;
-    std::vector<std::vector<std::string>> events;  // per step
+// The entities of the pile scene that its checks name.
+struct PileCast {
+    Entity carrier = NoEntity;                       // a body with two children:
+    Entity rider = NoEntity, sensor = NoEntity;      // a body and a static trigger
+    Entity scaledBase = NoEntity;                    // static, shifted, turned and scaled, with children:
+    Entity scaledRider = NoEntity, ledge = NoEntity; // a body and a static box
+    Entity shiftedRider = NoEntity;                  // a body under a static, shifted parent
+    Entity twin = NoEntity;       // circle and box attached before the body: the box stays static
+    Entity immovable = NoEntity;  // invMass 0
+    Entity stray = NoEntity;      // on a layer outside the rules
 };
 
-// A pile of circles and boxes falling into a static bowl past trigger zones, some switched off
-// for a while, stepped two seconds; between steps the ring zone drifts sideways and one circle
-// grows. The bodies start `pitch` apart: below 1 they start deep in
-// each other and burst apart.
+struct PileRun {
+    std::vector<StepRecord> steps;
+    PileCast cast;
+};
+
+constexpr int PileSteps = 120;
+
+// Layer pairs that pass through each other in the pile; the rest interact.
+constexpr std::pair<int, int> PileApartLayers[] = {{1, 2}, {2, 2}, {3, 3}, {1, 3}};
+
+Entity Lifted(Entity e, float z) {
+    Component_Transform& t = GetComponent<Component_Transform>(e);
+    t.position.z = z;
+    SystemHandles.transformManager->MarkDirty(t);
+    return e;
+}
+
+Entity ParentedTo(Entity child, Entity parent) {
+    SystemHandles.transformManager->SetParent(GetComponent<Component_Transform>(child), parent);
+    return child;
+}
+
+template <class C>
+Entity Offset(Entity e, Vector2 offset) {
+    GetComponent<C>(e).colliderOffset = offset;
+    return e;
+}
+
+// A pile of circles and boxes of several masses, elasticities and layers (some pairs passing
+// through each other, one body on a layer outside the rules), at several depths, some with their
+// shape off the entity's centre, falling into a static bowl past trigger zones; among them an
+// immovable body (invMass 0) and an entity whose circle and box were attached before its body.
+// Above them hangs a body carrying a body and a trigger in its hierarchy, and bodies and a
+// ledge hang under static parents, one shifted, one also turned and scaled. Stepped two
+// seconds; between steps some colliders are switched off for a while, the ring zone drifts
+// sideways, one circle grows, the turned parent turns further, and a body is destroyed and
+// another spawned. The bodies start `pitch` apart: below 1 they start deep in each other and
+// burst apart.
 PileRun RunPile(bool broadPhase, float pitch = 1.1f) {
     InitECS();
     PhysicsManager& physics = *SystemHandles.physicsManager;
+    TransformManager& transforms = *SystemHandles.transformManager;
     physics.useBroadPhase = broadPhase;
+    std::string ruleText(36, '1');
+    for (const auto& [a, b] : PileApartLayers)
+        ruleText[ruleText.size() - 1 - static_cast<std::size_t>(physics.CollisionRuleBit(a, b))] = '0';
     Json::Value rules(Json::objectValue);
-    rules["CollisionRules"] = std::string(36, '1');
+    rules["CollisionRules"] = ruleText;
     physics.LoadCollisionRules(rules);
     physics.gravity = {0.0f, -9.81f};
-    PhysicsTest::Box({0.0f, -1.0f}, {10.0f, 1.0f});
-    PhysicsTest::Box({-10.0f, 5.0f}, {1.0f, 6.0f});
-    PhysicsTest::Box({10.0f, 5.0f}, {1.0f, 6.0f});
-    const Entity zone = PhysicsTest::Box({0.0f, 2.0f}, {3.0f, 1.0f}, false, 0, true);
-    const Entity ring = PhysicsTest::Circle({-5.0f, 1.0f}, 1.5f, false, 0, true);
+
+    PileRun run;
+    PileCast& cast = run.cast;
+    std::vector<Entity> tracked;
+    const auto track = [&tracked](Entity e) {
+        tracked.push_back(e);
+        return e;
+    };
+    // The bowl, its floor and right wall off their entities' centres.
+    track(Lifted(Offset<Component_AABBCollider>(PhysicsTest::Box({0.0f, -1.25f}, {10.0f, 1.0f}), {0.0f, 0.25f}), 2.0f));
+    track(PhysicsTest::Box({-10.0f, 5.0f}, {1.0f, 6.0f}));
+    track(Offset<Component_AABBCollider>(PhysicsTest::Box({9.5f, 5.0f}, {1.0f, 6.0f}), {0.5f, 0.0f}));
+    const Entity zone =
+        track(Offset<Component_AABBCollider>(PhysicsTest::Box({-1.0f, 1.5f}, {3.0f, 1.0f}, false, 2, true), {1.0f, 0.5f}));
+    const Entity ring = track(PhysicsTest::Circle({-5.0f, 1.0f}, 1.5f, false, 1, true));
+
     std::vector<Entity> bodies;
+    const float invMasses[] = {1.0f, 2.0f, 1.25f, 4.0f};
+    const float elasticities[] = {0.3f, 0.8f, 0.0f};
+    const int layers[] = {0, 0, 1, 2, 3};
     for (int i = 0; i < 60; ++i) {
         const Vector2 at{-8.0f + static_cast<float>(i % 15) * pitch, 1.0f + static_cast<float>(i / 15) * pitch * 1.1f};
         const bool trigger = i % 7 == 3;
-        const Entity e = i % 3 == 0 ? PhysicsTest::Box(at, {0.45f, 0.45f}, true, 0, trigger)
-                                    : PhysicsTest::Circle(at, 0.5f, true, 0, trigger);
-        GetComponent<Component_Rigidbody>(e).elasticity = 0.3f;
-        GetComponent<Component_Rigidbody>(e).invDragFactor = 0.99f;
-        bodies.push_back(e);
+        const int layer = i == 44 ? 9 : layers[i % 5];
+        Entity e;
+        if (i == 22 || i == 52) {
+            // Circle and box first, then the body: only the circle follows the body's list.
+            // The first one's box stands beside its circle; the second one's is a trigger
+            // around its circle, which it meets.
+            e = PhysicsTest::Circle(at, 0.5f, false, layer);
+            Component_AABBCollider& box = PhysicsTest::Attach<Component_AABBCollider>(e, false, layer, i == 52);
+            box.halfWidth = 0.3f;
+            box.halfHeight = 0.6f;
+            box.colliderOffset = {i == 22 ? 0.9f : 0.1f, 0.0f};
+            PhysicsTest::Body(e);
+            if (i == 22) cast.twin = e;
+        } else if (i % 3 == 0) {
+            e = PhysicsTest::Box(at, {0.45f, 0.45f}, true, layer, trigger);
+        } else {
+            e = PhysicsTest::Circle(at, 0.5f, true, layer, trigger);
+        }
+        Component_Rigidbody& body = GetComponent<Component_Rigidbody>(e);
+        body.invMass = invMasses[i % 4];
+        body.elasticity = elasticities[(i / 3) % 3];
+        body.invDragFactor = 0.99f;
+        if (i % 4 == 1) {
+            if (Component_CircleCollider* circle = TryGetComponent<Component_CircleCollider>(e))
+                circle->colliderOffset = {0.15f, -0.1f};
+            else
+                GetComponent<Component_AABBCollider>(e).colliderOffset = {0.15f, -0.1f};
+        }
+        if (i == 33) {
+            // Immovable, and sinking slowly: its velocity is spent each step.
+            body.invMass = 0.0f;
+            body.invDragFactor = 0.0f;
+            cast.immovable = e;
+        }
+        if (i == 44) cast.stray = e;
+        bodies.push_back(track(Lifted(e, 0.5f * static_cast<float>(i % 3) - 0.5f)));
     }
-    PileRun run;
-    for (int step = 0; step < 120; ++step) {
+
+    // A body carrying a body above it (they meet) and a trigger beside it.
+    cast.carrier = track(Lifted(PhysicsTest::Circle({2.0f, 9.0f}, 0.5f, true, 1), 0.75f));
+    GetComponent<Component_Rigidbody>(cast.carrier).invMass = 1.5f;
+    cast.rider = track(ParentedTo(Lifted(PhysicsTest::Box({0.0f, 1.2f}, {0.3f, 0.3f}, true, 1), 0.5f), cast.carrier));
+    cast.sensor = track(ParentedTo(PhysicsTest::Circle({-1.0f, 0.0f}, 0.4f, false, 0, true), cast.carrier));
+    // Bodies and a ledge under static parents.
+    const Entity shiftedBase = track(Lifted(PhysicsTest::MakeEntity({-4.0f, 6.0f}), -1.0f));
+    cast.shiftedRider = track(ParentedTo(PhysicsTest::Box({0.5f, 0.5f}, {0.4f, 0.3f}, true, 0), shiftedBase));
+    cast.scaledBase = track(Lifted(PhysicsTest::MakeEntity({5.0f, 3.0f}), 1.0f));
+    const auto turnBase = [&](float degrees) {
+        Component_Transform& place = GetComponent<Component_Transform>(cast.scaledBase);
+        place.rotation = {0.0f, 0.0f, degrees};
+        place.scale = {0.5f, 0.75f, 1.0f};
+        transforms.MarkDirty(place);
+    };
+    turnBase(30.0f);
+    cast.scaledRider = track(ParentedTo(Lifted(PhysicsTest::Circle({1.0f, 2.0f}, 0.4f, true), 0.5f), cast.scaledBase));
+    cast.ledge = track(ParentedTo(PhysicsTest::Box({-2.0f, 0.0f}, {1.0f, 0.2f}), cast.scaledBase));
+
+    for (int step = 0; step < PileSteps; ++step) {
         const bool off = step >= 40 && step < 70;
         for (const Entity e : {zone, ring, bodies[3], bodies[10], bodies[21]}) physics.SetActive(e, !off);
-        Component_Transform& ringPlace = GetComponent<Component_Transform>(ring);
-        SystemHandles.transformManager->SetGlobalPosition(ringPlace, {-5.0f + 0.04f * static_cast<float>(step), 1.0f, 0.0f});
+        transforms.SetGlobalPosition(GetComponent<Component_Transform>(ring), {-5.0f + 0.04f * static_cast<float>(step), 1.0f, 0.0f});
+        if (step == 100) GetComponent<Component_AABBCollider>(cast.rider).layer = 2;  // falls through its carrier
         if (step == 80) GetComponent<Component_CircleCollider>(bodies[1]).radius = 1.5f;
+        if (step == 60) turnBase(45.0f);
+        if (step == 90) {
+            tracked.erase(std::find(tracked.begin(), tracked.end(), bodies[45]));
+            DestroyEntity(bodies[45]);
+        }
+        if (step == 95) track(PhysicsTest::Circle({0.0f, 8.0f}, 0.6f, true, 0));
         physics.Simulate();
-        run.events.push_back(StepEvents(physics));
+        StepRecord record;
+        record.events = TakeEvents(physics);
+        Observer observe(record.state);
+        for (const Entity e : tracked) observe.All(e);
+        run.steps.push_back(std::move(record));
     }
-    run.hash = StateHash(bodies);
     return run;
 }
 
+std::string Describe(const Observed& o) {
+    std::string text = "entity " + std::to_string(o.entity) + " " + o.field;
+    if (o.kind >= 0) text += " [kind " + std::to_string(o.kind) + "]";
+    if (o.isId) return text + " " + std::to_string(o.bits);
+    float value;
+    std::memcpy(&value, &o.bits, sizeof value);
+    char shown[48];
+    std::snprintf(shown, sizeof shown, " %.9g (bits %08x)", static_cast<double>(value), o.bits);
+    return text + shown;
+}
+
+// Expects the two runs to agree bit for bit, naming the first step and value where they part.
+void ExpectSameRuns(const PileRun& a, const PileRun& b) {
+    ASSERT_EQ(a.steps.size(), b.steps.size());
+    for (std::size_t step = 0; step < a.steps.size(); ++step) {
+        const StepRecord& x = a.steps[step];
+        const StepRecord& y = b.steps[step];
+        std::vector<std::string> onlyX, onlyY;
+        std::set_difference(x.events.begin(), x.events.end(), y.events.begin(), y.events.end(), std::back_inserter(onlyX));
+        std::set_difference(y.events.begin(), y.events.end(), x.events.begin(), x.events.end(), std::back_inserter(onlyY));
+        if (!onlyX.empty() || !onlyY.empty()) {
+            ADD_FAILURE() << "events of step " << step << ": " << testing::PrintToString(onlyX)
+                          << " only in the first run, " << testing::PrintToString(onlyY) << " only in the second";
+            return;
+        }
+        const std::size_t n = std::min(x.state.size(), y.state.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            const Observed& u = x.state[k];
+            const Observed& v = y.state[k];
+            if (u.entity != v.entity || std::strcmp(u.field, v.field) != 0 || u.kind != v.kind || u.bits != v.bits) {
+                ADD_FAILURE() << "after step " << step << ": " << Describe(u) << " against " << Describe(v);
+                return;
+            }
+        }
+        ASSERT_EQ(x.state.size(), y.state.size()) << "after step " << step;
+    }
+}
+
+bool HasEvent(const PileRun& run, char set, Entity a, Entity b) {
+    const std::string wanted = set + std::to_string(a) + "," + std::to_string(b);
+    for (const StepRecord& step : run.steps)
+        if (std::binary_search(step.events.begin(), step.events.end(), wanted)) return true;
+    return false;
+}
+
+// Whether the entity is in a pair of the set (either side) in some step.
+bool Involved(const PileRun& run, char set, Entity e) {
+    const std::string id = std::to_string(e);
+    for (const StepRecord& step : run.steps)
+        for (const std::string& event : step.events) {
+            if (event[0] != set) continue;
+            const std::size_t comma = event.find(',');
+            if (event.substr(1, comma - 1) == id || event.substr(comma + 1) == id) return true;
+        }
+    return false;
+}
+
 TEST_F(PhysicsStepTest, TheSameSceneSteppedTwiceGivesBitIdenticalState) {
-    const PileRun first = RunPile(true);
-    const PileRun second = RunPile(true);
-    EXPECT_EQ(first.hash, second.hash);
-    EXPECT_EQ(first.events, second.events);
+    ExpectSameRuns(RunPile(true), RunPile(true));
 }
 
 TEST_F(PhysicsStepTest, TheBroadPhaseGivesWhatTestingEveryPairGives) {
-    for (const float pitch : {1.1f, 0.6f}) {
-        SCOPED_TRACE("pitch " + std::to_string(pitch));
-        const PileRun broad = RunPile(true, pitch);
-        const PileRun every = RunPile(false, pitch);
-        EXPECT_EQ(broad.hash, every.hash);
-        ASSERT_EQ(broad.events.size(), every.events.size());
-        std::size_t total = 0;
-        for (std::size_t step = 0; step < broad.events.size(); ++step) {
-            EXPECT_EQ(broad.events[step], every.events[step]) << "step " << step;
-            total += broad.events[step].size();
-        }
-        EXPECT_GT(total, 100u) << "the scene makes events of every kind";
+    struct Case {
+        const char* what;
+        float pitch;
+    };
+    const Case cases[] = {{"a settling pile", 1.1f}, {"a pile bursting apart", 0.6f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PileRun broad = RunPile(true, c.pitch);
+        const PileRun every = RunPile(false, c.pitch);
+        ExpectSameRuns(broad, every);
+
+        // The scene keeps meeting what it is there for.
+        std::size_t counts[4] = {};
+        for (const StepRecord& step : every.steps)
+            for (const std::string& event : step.events) ++counts[std::string("nsxc").find(event[0])];
+        for (const std::size_t count : counts) EXPECT_GT(count, 10u) << "events of every kind";
+        const PileCast& cast = every.cast;
+        EXPECT_TRUE(HasEvent(every, 'c', cast.carrier, cast.rider)) << "a body meets the body it carries";
+        EXPECT_TRUE(HasEvent(every, 'c', cast.scaledRider, cast.ledge)) << "a body rests on a ledge of its parent";
+        for (const Entity e : {cast.immovable, cast.twin, cast.shiftedRider})
+            EXPECT_TRUE(Involved(every, 'c', e)) << "entity " << e << " collides";
+        EXPECT_TRUE(Involved(every, 's', cast.sensor)) << "the carried trigger meets bodies";
+        EXPECT_FALSE(Involved(every, 'c', cast.stray)) << "its layer meets none";
     }
 }
 
