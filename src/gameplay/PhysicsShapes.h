@@ -3,6 +3,9 @@
 // step last computed. Each answers whether the shapes overlap; when asked (contact not null) and
 // they overlap, it also gives the penetration depth and the normal pointing from the second
 // collider's body towards the first's (the contact's B towards A).
+#include <cfloat>
+#include <cmath>
+
 #include "core/Vector.h"
 
 class Component_AABBCollider;
@@ -14,7 +17,8 @@ struct ShapeContact {
 };
 
 // The shapes as the tests read them: a circle by world centre and radius, a box by world centre,
-// half extents and corners (min = centre - half extents, max = centre + half extents).
+// half extents, corners (min = centre - half extents, max = centre + half extents) and the length
+// of its half diagonal, sqrt(halfWidth^2 + halfHeight^2).
 struct CircleShape {
     Vector2 centre;
     float radius = 0.0f;
@@ -23,7 +27,9 @@ struct BoxShape {
     Vector2 centre;
     float halfWidth = 0.0f, halfHeight = 0.0f;
     Vector2 min, max;
+    float halfDiagonal = 0.0f;
 };
+inline float HalfDiagonal(float halfWidth, float halfHeight) { return std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight); }
 CircleShape ShapeOf(const Component_CircleCollider& circle);
 BoxShape ShapeOf(const Component_AABBCollider& box);
 
@@ -38,14 +44,95 @@ bool BoxVsBox(const Component_AABBCollider& a, const Component_AABBCollider& b, 
 // from the box towards the circle.
 bool CircleVsBox(const Component_AABBCollider& box, const Component_CircleCollider& circle, ShapeContact* contact);
 
-// The same tests on plain shapes.
-bool CircleVsCircle(const CircleShape& a, const CircleShape& b, ShapeContact* contact);
-bool BoxVsBox(const BoxShape& a, const BoxShape& b, ShapeContact* contact);
-bool CircleVsBox(const BoxShape& box, const CircleShape& circle, ShapeContact* contact);
-
 // Vector helpers of the physics code.
 inline Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
 inline Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
 inline Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
 inline float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
 inline float LengthSquared(Vector2 a) { return a.x * a.x + a.y * a.y; }
+
+// The same tests on plain shapes.
+namespace detail {
+
+// Centres closer than this (squared) count as coincident: the contact pushes along +y.
+inline constexpr float CoincidentSquared = 0.0001f;
+
+// The box's edge normals N0..N3: top, right, bottom, left.
+inline constexpr Vector2 EdgeNormals[4] = {{0.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {-1.0f, 0.0f}};
+
+inline void Record(ShapeContact* contact, float penetration, Vector2 normal) {
+    if (contact) *contact = ShapeContact{penetration, normal};
+}
+
+} // namespace detail
+
+inline bool CircleVsCircle(const CircleShape& a, const CircleShape& b, ShapeContact* contact) {
+    const Vector2 d = b.centre - a.centre;
+    const float radii = a.radius + b.radius;
+    const float distanceSquared = LengthSquared(d);
+    if (!(radii * radii > distanceSquared)) return false;
+    if (contact) {
+        if (distanceSquared < detail::CoincidentSquared) {
+            detail::Record(contact, radii, {0.0f, 1.0f});
+        } else {
+            const float distance = std::sqrt(distanceSquared);
+            detail::Record(contact, radii - distance, {-d.x / distance, -d.y / distance});
+        }
+    }
+    return true;
+}
+
+inline bool BoxVsBox(const BoxShape& a, const BoxShape& b, ShapeContact* contact) {
+    const Vector2 d = b.centre - a.centre;
+    const float ox = std::fabs(d.x) - a.halfWidth - b.halfWidth;
+    const float oy = std::fabs(d.y) - a.halfHeight - b.halfHeight;
+    if (!(ox <= 0.0f && oy <= 0.0f)) return false;
+    if (contact) {
+        if (std::fabs(oy) > std::fabs(ox))
+            detail::Record(contact, std::fabs(ox), {d.x < 0.0f ? 1.0f : -1.0f, 0.0f});
+        else
+            detail::Record(contact, std::fabs(oy), {0.0f, d.y < 0.0f ? 1.0f : -1.0f});
+    }
+    return true;
+}
+
+inline bool CircleVsBox(const BoxShape& box, const CircleShape& circle, ShapeContact* contact) {
+    const Vector2 c = circle.centre;
+    const float r = circle.radius;
+    const Vector2 min = box.min, max = box.max;
+    if (min.x <= c.x && c.x <= max.x && min.y <= c.y && c.y <= max.y) {
+        const float distances[4] = {max.y - c.y, max.x - c.x, c.y - min.y, c.x - min.x};
+        int k = 0;
+        for (int i = 1; i < 4; ++i)
+            if (distances[i] < distances[k]) k = i;
+        detail::Record(contact, distances[k] + r, detail::EdgeNormals[k]);
+        return true;
+    }
+    const float reach = box.halfDiagonal + r;
+    if (LengthSquared(c - box.centre) > reach * reach) return false;
+
+    const Vector2 corners[4] = {{min.x, max.y}, {max.x, max.y}, {max.x, min.y}, {min.x, min.y}};
+    float best = FLT_MAX;
+    int bestCorner = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 v0 = corners[i], v1 = corners[(i + 1) % 4];
+        const Vector2 edge = v1 - v0;
+        const float s = Dot(c - v0, detail::EdgeNormals[i]);
+        if (Dot(c - v0, edge) > 0.0f && Dot(c - v1, edge) < 0.0f && 0.0f <= s && s <= r) {
+            detail::Record(contact, r - s, detail::EdgeNormals[i]);
+            return true;
+        }
+        const float distanceSquared = LengthSquared(c - v0);
+        if (distanceSquared < best) {
+            best = distanceSquared;
+            bestCorner = i;
+        }
+    }
+    if (!(r * r > best)) return false;
+    if (contact) {
+        const float distance = std::sqrt(best);
+        const Vector2 away = c - corners[bestCorner];
+        detail::Record(contact, r - distance, {away.x / distance, away.y / distance});
+    }
+    return true;
+}

@@ -84,6 +84,7 @@ enum EventSet : std::uint64_t { EnterSet, StaySet, ExitSet, CollisionSet };
 using PassKey = std::uint32_t;
 constexpr std::uint32_t IndexMask = 0x1FFFu;
 static_assert(Limits::MaxEntities <= IndexMask + 1, "list indices fit a pass key");
+static_assert(2 * Limits::MaxEntities <= 65536, "places in the listed colliders (an entity has at most two colliders) fit 16 bits");
 
 } // namespace
 
@@ -117,15 +118,15 @@ struct PhysicsManager::StepShapes {
         bool trigger;
     };
     std::vector<Reach> reach;
-    // The shape of each listed collider where it stands in the pass, beside `reach`: radius (in
-    // halfWidth) or half extents and corners, with what a solid pair's handling reads.
+    // The shape of each listed collider where it stands in the pass, beside `reach`, with what a
+    // solid pair's handling reads. All but the place are set once per step.
     struct SlotShape {
-        Vector2 centre;
-        float halfWidth, halfHeight;
-        Vector2 min, max;
+        Vector2 centre, min, max;  // corners of a box
+        float halfWidth, halfHeight, halfDiagonal;  // a circle's radius in halfWidth
         Entity owner;
-        int layer;
-        std::int32_t bodyActor;  // the contact body's actor, -1 without a body
+        std::int32_t bodyActor;    // the contact body's actor, -1 without a body
+        std::uint8_t layerBit;     // 1 << layer (none for a layer outside 0..7)
+        std::uint8_t meetsLayers;  // the layers it interacts with, one bit each
     };
     std::vector<SlotShape> slotShapes;
     // The entities of the listed colliders, one each, as the broad-phase passes see them: the
@@ -161,7 +162,12 @@ struct PhysicsManager::StepShapes {
     // to step while the lists hold the same colliders with the same activity.
     std::vector<PassKey> keys, fresh, merged;
     // The places in `reach` of each candidate pair's colliders, outer first.
-    std::vector<std::array<std::uint32_t, 2>> slots;
+    std::vector<std::array<std::uint16_t, 2>> slots, mergedSlots;
+    // The candidates of the pass that can have an effect (places in `keys`).
+    std::vector<std::uint32_t> live;
+    // Per candidate, whether this step has put it into the collision set (a cache of `recorded`:
+    // cleared when the candidates change).
+    std::vector<std::uint8_t> collided;
     bool candidatesFound = false;
     // Where each listed collider stood when its bounds were swept, its extents then and how far
     // it may drift; `included` when it has bounds. Indexed by kind.
@@ -173,7 +179,7 @@ struct PhysicsManager::StepShapes {
     // The colliders that drifted beyond their leeway in this pass (kind, index), and a mark per
     // listed collider.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> drifters;
-    std::array<std::vector<char>, Component_Collider::PartnerKinds> drifted;
+    std::vector<std::uint8_t> drifted;  // by place in `reach`
     // The lists of the step the candidates were found for.
     std::vector<Listed<Component_CircleCollider>> sweptStaticCircles, sweptDynamicCircles;
     std::vector<Listed<Component_AABBCollider>> sweptStaticBoxes, sweptDynamicBoxes;
@@ -312,7 +318,7 @@ using StepShapes = PhysicsManager::StepShapes;
 
 // How far a dynamic collider may drift from its anchor before its pairs are found again, as a
 // share of its larger half extent; its swept bounds are widened by twice as much.
-constexpr float LeewayShare = 0.25f;
+constexpr float LeewayShare = 0.5f;
 
 // Bounds that contain every point the shape tests can find overlapping (whatever the signs of the
 // extents), widened against rounding and by `widen`; false for a shape that is not finite (its
@@ -333,14 +339,42 @@ bool Meet(const A& a, const B& b) {
 Vector2 Extents(const Component_CircleCollider& c) { return {std::fabs(c.radius), std::fabs(c.radius)}; }
 Vector2 Extents(const Component_AABBCollider& c) { return {std::fabs(c.halfWidth), std::fabs(c.halfHeight)}; }
 
-StepShapes::SlotShape SlotShapeOf(const Component_CircleCollider& c, std::int32_t bodyActor) {
-    return {c.centre, c.radius, c.radius, {}, {}, c.owner, c.layer, bodyActor};
+void PlaceSlotShape(const Component_CircleCollider& c, StepShapes::SlotShape& out) { out.centre = c.centre; }
+void PlaceSlotShape(const Component_AABBCollider& c, StepShapes::SlotShape& out) {
+    out.centre = c.centre;
+    out.min = c.min;
+    out.max = c.max;
 }
-StepShapes::SlotShape SlotShapeOf(const Component_AABBCollider& c, std::int32_t bodyActor) {
-    return {c.centre, c.halfWidth, c.halfHeight, c.min, c.max, c.owner, c.layer, bodyActor};
+void SetSlotExtents(const Component_CircleCollider& c, StepShapes::SlotShape& out) {
+    out.halfWidth = out.halfHeight = c.radius;
+}
+void SetSlotExtents(const Component_AABBCollider& c, StepShapes::SlotShape& out) {
+    out.halfWidth = c.halfWidth;
+    out.halfHeight = c.halfHeight;
+    out.halfDiagonal = HalfDiagonal(c.halfWidth, c.halfHeight);
 }
 CircleShape CircleOf(const StepShapes::SlotShape& s) { return {s.centre, s.halfWidth}; }
-BoxShape BoxOf(const StepShapes::SlotShape& s) { return {s.centre, s.halfWidth, s.halfHeight, s.min, s.max}; }
+BoxShape BoxOf(const StepShapes::SlotShape& s) {
+    return {s.centre, s.halfWidth, s.halfHeight, s.min, s.max, s.halfDiagonal};
+}
+
+// Sets the step's shapes of the list's colliders (see StepShapes::slotShapes), where they stand now.
+template <class C>
+void SetSlotShapes(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
+    StepShapes::SlotShape* shapes = s.slotShapes.data() + s.reachStart[kind];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const C& c = *list[i].collider;
+        StepShapes::SlotShape& out = shapes[i];
+        out = {};
+        SetSlotExtents(c, out);
+        PlaceSlotShape(c, out);
+        out.owner = c.owner;
+        out.bodyActor = list[i].body ? list[i].actor : -1;
+        if (c.layer >= 0 && c.layer < Limits::CollisionLayers) out.layerBit = static_cast<std::uint8_t>(1u << c.layer);
+        for (int layer = 0; layer < Limits::CollisionLayers; ++layer)
+            if (s.physics->LayersInteract(c.layer, layer)) out.meetsLayers |= static_cast<std::uint8_t>(1u << layer);
+    }
+}
 
 // Places the list's colliders as they stand now (see StepShapes::reach and slotShapes).
 template <class C>
@@ -352,7 +386,7 @@ void PlaceReach(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
         Bounds b;
         if (!MakeBounds(c.centre, Extents(c), 0.0f, 0, 0, b)) b.minX = b.maxX = b.minY = b.maxY = std::nanf("");
         out[i] = {b.minX, b.maxX, b.minY, b.maxY, c.isTrigger};
-        shapes[i] = SlotShapeOf(c, list[i].body ? list[i].actor : -1);
+        PlaceSlotShape(c, shapes[i]);
     }
 }
 
@@ -586,12 +620,16 @@ KeySides Sides(PassKey key) {
             key & IndexMask};
 }
 
+std::array<std::uint16_t, 2> SlotsOf(const StepShapes& s, PassKey key) {
+    const KeySides sides = Sides(key);
+    return {static_cast<std::uint16_t>(s.reachStart[sides.outerKind] + sides.i),
+            static_cast<std::uint16_t>(s.reachStart[sides.innerKind] + sides.j)};
+}
+
 void PlaceSlots(StepShapes& s) {
+    s.collided.assign(s.keys.size(), 0);
     s.slots.resize(s.keys.size());
-    for (std::size_t k = 0; k < s.keys.size(); ++k) {
-        const KeySides sides = Sides(s.keys[k]);
-        s.slots[k] = {s.reachStart[sides.outerKind] + sides.i, s.reachStart[sides.innerKind] + sides.j};
-    }
+    for (std::size_t k = 0; k < s.keys.size(); ++k) s.slots[k] = SlotsOf(s, s.keys[k]);
 }
 
 // Finds the candidate pairs: the pairs whose widened bounds meet (a sweep along x) and the pairs
@@ -640,12 +678,17 @@ const Component_Collider& ColliderAt(const StepShapes& s, std::uint32_t kind, st
 // anew from where they stand now against every other collider's, and their contact partners
 // are added again.
 void RefindDrifters(StepShapes& s) {
-    for (const auto& [kind, i] : s.drifters) s.drifted[kind][i] = 1;
-    const auto involvesDrifter = [&s](PassKey key) {
-        const KeySides k = Sides(key);
-        return s.drifted[k.outerKind][k.i] != 0 || s.drifted[k.innerKind][k.j] != 0;
-    };
-    s.keys.erase(std::remove_if(s.keys.begin(), s.keys.end(), involvesDrifter), s.keys.end());
+    s.drifted.resize(s.reach.size(), 0);
+    for (const auto& [kind, i] : s.drifters) s.drifted[s.reachStart[kind] + i] = 1;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < s.keys.size(); ++k) {
+        const std::array<std::uint16_t, 2> slots = s.slots[k];
+        s.keys[kept] = s.keys[k];
+        s.slots[kept] = slots;
+        kept += static_cast<std::size_t>((s.drifted[slots[0]] | s.drifted[slots[1]]) == 0);
+    }
+    s.keys.resize(kept);
+    s.slots.resize(kept);
     for (const auto& [kind, i] : s.drifters) {
         Bounds& own = s.bounds[static_cast<std::size_t>(s.boundsAt[kind][i])];
         bool finite;
@@ -671,11 +714,22 @@ void RefindDrifters(StepShapes& s) {
         AddPartnerKeys(ColliderAt(s, kind, i), static_cast<Kind>(kind), i, s, s.fresh);
     }
     SortUnique(s.fresh, s.merged);
-    s.merged.clear();
-    std::merge(s.keys.begin(), s.keys.end(), s.fresh.begin(), s.fresh.end(), std::back_inserter(s.merged));
+    const std::size_t total = s.keys.size() + s.fresh.size();
+    s.merged.resize(total);
+    s.mergedSlots.resize(total);
+    for (std::size_t k = 0, f = 0, out = 0; out < total; ++out) {
+        if (f == s.fresh.size() || (k < s.keys.size() && s.keys[k] < s.fresh[f])) {
+            s.merged[out] = s.keys[k];
+            s.mergedSlots[out] = s.slots[k++];
+        } else {
+            s.merged[out] = s.fresh[f];
+            s.mergedSlots[out] = SlotsOf(s, s.fresh[f++]);
+        }
+    }
     s.keys.swap(s.merged);
-    PlaceSlots(s);
-    for (const auto& [kind, i] : s.drifters) s.drifted[kind][i] = 0;
+    s.slots.swap(s.mergedSlots);
+    s.collided.assign(total, 0);
+    for (const auto& [kind, i] : s.drifters) s.drifted[s.reachStart[kind] + i] = 0;
 }
 
 // Brings the candidates up to date with the pass: found anew when there are none for these
@@ -690,10 +744,6 @@ void RefreshCandidates(StepShapes& s) {
         return;
     }
     if (s.drifters.empty()) return;
-    s.drifted[Kind::StaticCircle].resize(s.staticCircles.size(), 0);
-    s.drifted[Kind::StaticBox].resize(s.staticBoxes.size(), 0);
-    s.drifted[Kind::DynamicCircle].resize(s.dynamicCircles.size(), 0);
-    s.drifted[Kind::DynamicBox].resize(s.dynamicBoxes.size(), 0);
     RefindDrifters(s);
 }
 
@@ -717,11 +767,11 @@ void KeepOrDropCandidates(StepShapes& s) {
 
 // A candidate pair of two solid colliders (the common case), on the slot shapes: the shape test
 // and, when they overlap, the contact and the collision event.
-void HandleSolidPair(StepShapes& s, PassKey key, std::uint32_t outerSlot, std::uint32_t innerSlot) {
+void HandleSolidPair(StepShapes& s, PassKey key, std::uint32_t outerSlot, std::uint32_t innerSlot, std::uint8_t& collided) {
     const StepShapes::SlotShape& a = s.slotShapes[outerSlot];
     const StepShapes::SlotShape& b = s.slotShapes[innerSlot];
     PhysicsManager& physics = *s.physics;
-    if (!physics.LayersInteract(a.layer, b.layer)) return;
+    if ((a.meetsLayers & b.layerBit) == 0) return;
     const KeySides sides = Sides(key);
     const bool circleA = sides.outerKind == Kind::DynamicCircle;
     const bool circleB = sides.innerKind == Kind::StaticCircle || sides.innerKind == Kind::DynamicCircle;
@@ -740,7 +790,10 @@ void HandleSolidPair(StepShapes& s, PassKey key, std::uint32_t outerSlot, std::u
     }
     if (!overlap) return;
     s.solidContacts.push_back({contact.penetration, contact.normal, bodyA, bodyB});
-    s.Record(physics.collisionEvents, CollisionSet, a.owner, b.owner);
+    if (collided == 0) {
+        collided = 1;
+        s.Record(physics.collisionEvents, CollisionSet, a.owner, b.owner);
+    }
 }
 
 // Resolves the pass's solid contacts in order, on the actors.
@@ -866,12 +919,23 @@ void PhysicsManager::TestCandidatePairs(StepShapes& shapes) {
 
     RefreshCandidates(shapes);
 
+    // The candidates that can have an effect: those whose bounds meet, and those with a trigger
+    // (they may exit), picked without a branch per candidate.
+    std::vector<std::uint32_t>& live = shapes.live;
+    live.resize(shapes.keys.size());
+    std::size_t liveCount = 0;
     for (std::size_t k = 0; k < shapes.keys.size(); ++k) {
         const StepShapes::Reach& a = shapes.reach[shapes.slots[k][0]];
         const StepShapes::Reach& b = shapes.reach[shapes.slots[k][1]];
+        live[liveCount] = static_cast<std::uint32_t>(k);
+        const bool meet = (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
+        liveCount += static_cast<std::size_t>(a.trigger | b.trigger | meet);
+    }
+    for (std::size_t n = 0; n < liveCount; ++n) {
+        const std::size_t k = live[n];
         const PassKey key = shapes.keys[k];
-        if (!a.trigger && !b.trigger) {
-            if (Meet(a, b)) HandleSolidPair(shapes, key, shapes.slots[k][0], shapes.slots[k][1]);
+        if (!shapes.reach[shapes.slots[k][0]].trigger && !shapes.reach[shapes.slots[k][1]].trigger) {
+            HandleSolidPair(shapes, key, shapes.slots[k][0], shapes.slots[k][1], shapes.collided[k]);
             continue;
         }
         const std::uint32_t section = key >> 27;
@@ -917,6 +981,7 @@ void PhysicsManager::Simulate() {
     StepShapes& shapes = *shapes_;
     shapes.physics = this;
     shapes.recorded.Clear();
+    std::fill(shapes.collided.begin(), shapes.collided.end(), 0);
     Gather(*this, staticCircles, shapes.staticCircles);
     Gather(*this, staticBoxes, shapes.staticBoxes);
     Gather(*this, dynamicCircles, shapes.dynamicCircles);
@@ -935,7 +1000,13 @@ void PhysicsManager::Simulate() {
     shapes.reachStart[Kind::DynamicBox] = shapes.reachStart[Kind::DynamicCircle] + static_cast<std::uint32_t>(shapes.dynamicCircles.size());
     shapes.reach.resize(shapes.reachStart[Kind::DynamicBox] + shapes.dynamicBoxes.size());
     shapes.slotShapes.resize(shapes.reach.size());
-    if (useBroadPhase) GatherActors(shapes, *transformManager_);
+    if (useBroadPhase) {
+        GatherActors(shapes, *transformManager_);
+        SetSlotShapes(shapes.staticCircles, Kind::StaticCircle, shapes);
+        SetSlotShapes(shapes.staticBoxes, Kind::StaticBox, shapes);
+        SetSlotShapes(shapes.dynamicCircles, Kind::DynamicCircle, shapes);
+        SetSlotShapes(shapes.dynamicBoxes, Kind::DynamicBox, shapes);
+    }
     PlaceReach(shapes.staticCircles, Kind::StaticCircle, shapes);
     PlaceReach(shapes.staticBoxes, Kind::StaticBox, shapes);
     for (int pass = 0; pass < PassCount; ++pass) RunPass(shapes);
