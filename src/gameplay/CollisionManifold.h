@@ -1,6 +1,10 @@
 #pragma once
 // One contact between two solid colliders, and its response.
+#include <algorithm>
+#include <cmath>
+
 #include "core/Vector.h"
+#include "gameplay/PhysicsShapes.h"
 
 class Component_Rigidbody;
 class Component_Transform;
@@ -10,6 +14,12 @@ class TransformManager;
 // A root's is its position exactly (translation, rotation and scale leave it unchanged), so a root
 // is read without recomputing its matrix.
 Vector3 PhysicsWorldPosition(TransformManager& transforms, Component_Transform& t);
+
+// The response's constants: a lasting contact is resolved once per pass, eight times a step, so
+// each impulse counts an eighth; penetration beyond the slop is corrected by the fraction per pass.
+inline constexpr float ImpulseScale = 0.125f;
+inline constexpr float PenetrationSlop = 0.03f;
+inline constexpr float CorrectionFraction = 0.6f;
 
 // One side of a contact as the response reads it: a missing or immovable body has mass and
 // inverse mass 0 (and elasticity 1 when missing).
@@ -30,7 +40,40 @@ struct ContactResponse {
 };
 // The response of a contact between two sides (see CollisionManifold::Resolve); `normal` is made
 // unit length when it is not zero.
-ContactResponse RespondToContact(const ContactSide& a, const ContactSide& b, float penetration, Vector2& normal);
+inline ContactResponse RespondToContact(const ContactSide& a, const ContactSide& b, float penetration, Vector2& normal) {
+    ContactResponse response;
+    if (a.mass + b.mass <= 0.0f) return response;
+    const Vector2 rv = b.velocity - a.velocity;
+    const float dot = normal.x * rv.x + normal.y * rv.y;
+    const float e = std::min(a.elasticity, b.elasticity);
+    const float j = dot * -(1.0f + e) / (a.invMass + b.invMass);
+    const float lengthSquared = LengthSquared(normal);
+    if (lengthSquared != 0.0f) {
+        const float length = std::sqrt(lengthSquared);
+        normal = {normal.x / length, normal.y / length};
+    }
+    const Vector2 impulse = normal * (ImpulseScale * j);
+    const float c = CorrectionFraction * std::max(penetration - PenetrationSlop, 0.0f);
+    const Vector2 correction = normal * c;
+    if (a.mass == 0.0f) {
+        response.changesB = true;
+        response.forceB = impulse * b.mass;
+        response.moveB = correction * -1.0f;
+    } else if (b.mass == 0.0f) {
+        response.changesA = true;
+        response.forceA = impulse * -a.mass;
+        response.moveA = correction;
+    } else {
+        const float sA = a.mass / (a.mass + b.mass);
+        const float sB = b.mass / (a.mass + b.mass);
+        response.changesA = response.changesB = true;
+        response.forceA = impulse * -sB * a.mass;
+        response.forceB = impulse * sA * b.mass;
+        response.moveA = correction * sB;
+        response.moveB = correction * -sA;
+    }
+    return response;
+}
 
 struct CollisionManifold {
     float penetration = 0.0f;

@@ -4,7 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/Clock.h"
 #include "ecs/Component_Transform.h"
@@ -110,12 +115,11 @@ struct PhysicsManager::StepShapes {
     // it has none: inactive or not finite).
     std::vector<Bounds> bounds;
     std::array<std::vector<std::int32_t>, Component_Collider::PartnerKinds> boundsAt;
-    // The unwidened bounds of each listed collider where it stands in this pass (not a number
-    // when it is not finite), per kind, and whether it is a trigger: a candidate pair of two
-    // solid colliders whose bounds are apart has no effect and is passed over.
-    struct Reach {
-        float minX, maxX, minY, maxY;
-        bool trigger;
+    // The unwidened bounds of each listed collider where it stands in this pass, per kind: the
+    // whole plane for a trigger (its pairs may exit, they are always tested), none for a shape
+    // that is not finite. A candidate pair whose bounds are apart has no effect and is passed over.
+    struct alignas(16) Reach {
+        float minX, minY, maxX, maxY;
     };
     std::vector<Reach> reach;
     // The shape of each listed collider where it stands in the pass, beside `reach`, with what a
@@ -123,10 +127,14 @@ struct PhysicsManager::StepShapes {
     struct SlotShape {
         Vector2 centre, min, max;  // corners of a box
         float halfWidth, halfHeight, halfDiagonal;  // a circle's radius in halfWidth
+        Vector2 extent;            // absolute half extents
+        Vector2 offset;            // from the entity's position to the centre
         Entity owner;
+        std::int32_t actor;        // its entity's actor
         std::int32_t bodyActor;    // the contact body's actor, -1 without a body
         std::uint8_t layerBit;     // 1 << layer (none for a layer outside 0..7)
         std::uint8_t meetsLayers;  // the layers it interacts with, one bit each
+        bool circle, trigger;
     };
     std::vector<SlotShape> slotShapes;
     // The entities of the listed colliders, one each, as the broad-phase passes see them: the
@@ -166,8 +174,8 @@ struct PhysicsManager::StepShapes {
     // The candidates of the pass that can have an effect (places in `keys`).
     std::vector<std::uint32_t> live;
     // Per candidate, whether this step has put it into the collision set (a cache of `recorded`:
-    // cleared when the candidates change).
-    std::vector<std::uint8_t> collided;
+    // kept with the candidates that stay, clear for those found anew).
+    std::vector<std::uint8_t> collided, mergedCollided;
     bool candidatesFound = false;
     // Where each listed collider stood when its bounds were swept, its extents then and how far
     // it may drift; `included` when it has bounds. Indexed by kind.
@@ -220,9 +228,11 @@ std::pair<Component_Rigidbody*, Component_Rigidbody*> ContactBodies(const Listed
         return {a.body, b.body};
 }
 
-// One candidate pair, A the collider of the outer loop (always dynamic), B the inner one.
-template <class CA, class CB>
-void HandlePair(PhysicsManager::StepShapes& s, Listed<CA>& outer, Kind kindA, Listed<CB>& inner, Kind kindB) {
+// One candidate pair, A the collider of the outer loop (always dynamic), B the inner one;
+// `overlaps(contact)` is the pair's shape test (Test on the components, or on the step's shapes).
+template <class CA, class CB, class Overlaps>
+void HandlePair(PhysicsManager::StepShapes& s, Listed<CA>& outer, Kind kindA, Listed<CB>& inner, Kind kindB,
+                Overlaps overlaps) {
     PhysicsManager& physics = *s.physics;
     CA& a = *outer.collider;
     CB& b = *inner.collider;
@@ -238,7 +248,7 @@ void HandlePair(PhysicsManager::StepShapes& s, Listed<CA>& outer, Kind kindA, Li
     if (!physics.LayersInteract(a.layer, b.layer)) return;
     const bool solid = !a.isTrigger && !b.isTrigger;
     ShapeContact contact;
-    const bool overlap = Test(a, b, solid ? &contact : nullptr);
+    const bool overlap = overlaps(solid ? &contact : nullptr);
     if (overlap && solid) {
         const auto [bodyA, bodyB] = ContactBodies(outer, inner);
         physics.AddContact(bodyA, bodyB, contact.penetration, contact.normal);
@@ -266,12 +276,16 @@ void HandlePair(PhysicsManager::StepShapes& s, Listed<CA>& outer, Kind kindA, Li
 template <class CA, class CB>
 void Section(PhysicsManager::StepShapes& s, std::vector<Listed<CA>>& outer, Kind kindA, std::vector<Listed<CB>>& inner,
              Kind kindB, std::size_t i) {
-    for (std::size_t j = 0; j < inner.size(); ++j) HandlePair(s, outer[i], kindA, inner[j], kindB);
+    for (std::size_t j = 0; j < inner.size(); ++j)
+        HandlePair(s, outer[i], kindA, inner[j], kindB,
+                   [&](ShapeContact* contact) { return Test(*outer[i].collider, *inner[j].collider, contact); });
 }
 
 template <class C>
 void LaterSection(PhysicsManager::StepShapes& s, std::vector<Listed<C>>& list, Kind kind, std::size_t i) {
-    for (std::size_t j = i + 1; j < list.size(); ++j) HandlePair(s, list[i], kind, list[j], kind);
+    for (std::size_t j = i + 1; j < list.size(); ++j)
+        HandlePair(s, list[i], kind, list[j], kind,
+                   [&](ShapeContact* contact) { return Test(*list[i].collider, *list[j].collider, contact); });
 }
 
 // Pairs of a pass are ordered as the pass tests them: by section, then by the outer collider's
@@ -317,8 +331,22 @@ using Anchor = PhysicsManager::StepShapes::Anchor;
 using StepShapes = PhysicsManager::StepShapes;
 
 // How far a dynamic collider may drift from its anchor before its pairs are found again, as a
-// share of its larger half extent; its swept bounds are widened by twice as much.
-constexpr float LeewayShare = 0.5f;
+// share of its larger half extent. Its swept bounds are widened by as much and a little more
+// (for the rounding of bounds placed elsewhere), so they hold its bounds wherever it is within
+// its leeway: two colliders whose bounds meet there have swept bounds that meet.
+constexpr float LeewayShare = 0.75f;
+constexpr float LeewayWidening = 1.01f;
+
+// Whether two bounds meet: a.min <= b.max and b.min <= a.max on both axes, in one comparison of
+// (a.minX, a.minY, b.minX, b.minY) with (b.maxX, b.maxY, a.maxX, a.maxY) where SSE is at hand.
+bool ReachesMeet(const StepShapes::Reach& a, const StepShapes::Reach& b) {
+#if defined(__SSE2__)
+    const __m128 va = _mm_load_ps(&a.minX), vb = _mm_load_ps(&b.minX);
+    return _mm_movemask_ps(_mm_cmple_ps(_mm_movelh_ps(va, vb), _mm_movehl_ps(va, vb))) == 0xF;
+#else
+    return (a.minX <= b.maxX) & (a.minY <= b.maxY) & (b.minX <= a.maxX) & (b.minY <= a.maxY);
+#endif
+}
 
 // Bounds that contain every point the shape tests can find overlapping (whatever the signs of the
 // extents), widened against rounding and by `widen`; false for a shape that is not finite (its
@@ -358,6 +386,12 @@ BoxShape BoxOf(const StepShapes::SlotShape& s) {
     return {s.centre, s.halfWidth, s.halfHeight, s.min, s.max, s.halfDiagonal};
 }
 
+// The shape test of a pair on the step's shapes, outer collider first (as Test).
+bool TestSlots(const StepShapes::SlotShape& a, const StepShapes::SlotShape& b, ShapeContact* contact) {
+    if (a.circle) return b.circle ? CircleVsCircle(CircleOf(a), CircleOf(b), contact) : CircleVsBox(BoxOf(b), CircleOf(a), contact);
+    return b.circle ? CircleVsBox(BoxOf(a), CircleOf(b), contact) : BoxVsBox(BoxOf(a), BoxOf(b), contact);
+}
+
 // Sets the step's shapes of the list's colliders (see StepShapes::slotShapes), where they stand now.
 template <class C>
 void SetSlotShapes(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
@@ -368,25 +402,35 @@ void SetSlotShapes(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s)
         out = {};
         SetSlotExtents(c, out);
         PlaceSlotShape(c, out);
+        out.extent = Extents(c);
+        out.offset = c.colliderOffset;
         out.owner = c.owner;
+        out.actor = list[i].actor;
         out.bodyActor = list[i].body ? list[i].actor : -1;
+        out.circle = c.IsCircle();
+        out.trigger = c.isTrigger;
         if (c.layer >= 0 && c.layer < Limits::CollisionLayers) out.layerBit = static_cast<std::uint8_t>(1u << c.layer);
         for (int layer = 0; layer < Limits::CollisionLayers; ++layer)
             if (s.physics->LayersInteract(c.layer, layer)) out.meetsLayers |= static_cast<std::uint8_t>(1u << layer);
     }
 }
 
-// Places the list's colliders as they stand now (see StepShapes::reach and slotShapes).
-template <class C>
-void PlaceReach(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
-    StepShapes::Reach* out = s.reach.data() + s.reachStart[kind];
-    StepShapes::SlotShape* shapes = s.slotShapes.data() + s.reachStart[kind];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const C& c = *list[i].collider;
-        Bounds b;
-        if (!MakeBounds(c.centre, Extents(c), 0.0f, 0, 0, b)) b.minX = b.maxX = b.minY = b.maxY = std::nanf("");
-        out[i] = {b.minX, b.maxX, b.minY, b.maxY, c.isTrigger};
-        PlaceSlotShape(c, shapes[i]);
+// The bounds of the shapes from `first` to `last` where they stand (see StepShapes::reach).
+void PlaceReach(StepShapes& s, std::size_t first, std::size_t last) {
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    const StepShapes::SlotShape* const shapes = s.slotShapes.data();
+    StepShapes::Reach* const reach = s.reach.data();
+    for (std::size_t slot = first; slot < last; ++slot) {
+        const StepShapes::SlotShape& shape = shapes[slot];
+        const float cx = shape.centre.x, cy = shape.centre.y, ex = shape.extent.x, ey = shape.extent.y;
+        // As MakeBounds without widening.
+        const float margin = 1e-5f * (1.0f + std::fabs(cx) + std::fabs(cy) + ex + ey);
+        StepShapes::Reach r{cx - ex - margin, cy - ey - margin, cx + ex + margin, cy + ey + margin};
+        // x - x is 0 for a finite x and not a number otherwise.
+        if (!((r.minX - r.minX) + (r.minY - r.minY) + (r.maxX - r.maxX) + (r.maxY - r.maxY) == 0.0f))
+            r = {Infinity, Infinity, -Infinity, -Infinity};
+        if (shape.trigger) r = {-Infinity, -Infinity, Infinity, Infinity};
+        reach[slot] = r;
     }
 }
 
@@ -398,15 +442,16 @@ Vector2 ActorPosition(const StepShapes& s, const StepShapes::Actor& actor, Trans
     return {p.x, p.y};
 }
 
-void MoveActor(const StepShapes& s, StepShapes::Actor& actor, Vector2 offset, TransformManager& transforms) {
+void MoveThroughTransform(Component_Transform& t, Vector2 offset, TransformManager& transforms) {
+    const Vector3 p = PhysicsWorldPosition(transforms, t);
+    transforms.SetGlobalPosition(t, {p.x + offset.x, p.y + offset.y, p.z});
+}
+
+inline void MoveActor(const StepShapes& s, StepShapes::Actor& actor, Vector2 offset, TransformManager& transforms) {
     if (!actor.transform) return;
-    if (s.keepPositions) {
-        actor.position = {actor.position.x + offset.x, actor.position.y + offset.y};
-        actor.moved = true;
-        return;
-    }
-    const Vector3 p = PhysicsWorldPosition(transforms, *actor.transform);
-    transforms.SetGlobalPosition(*actor.transform, {p.x + offset.x, p.y + offset.y, p.z});
+    if (!s.keepPositions) return MoveThroughTransform(*actor.transform, offset, transforms);
+    actor.position = {actor.position.x + offset.x, actor.position.y + offset.y};
+    actor.moved = true;
 }
 
 void AddActorForce(StepShapes::Actor& actor, Vector2 amount) {
@@ -414,19 +459,46 @@ void AddActorForce(StepShapes::Actor& actor, Vector2 amount) {
     actor.force.y += amount.y;
 }
 
-// Places the dynamic colliders where their entities stand in this pass: world centre (and a
-// box's corners) on the component, then reach and shape.
-void PlaceCentre(Component_CircleCollider& c, Vector2 position) { c.centre = position + c.colliderOffset; }
-void PlaceCentre(Component_AABBCollider& c, Vector2 position) {
-    c.centre = position + c.colliderOffset;
-    c.min = {c.centre.x - c.halfWidth, c.centre.y - c.halfHeight};
-    c.max = {c.centre.x + c.halfWidth, c.centre.y + c.halfHeight};
+// Places the dynamic colliders' shapes where their entities stand in this pass: world centre
+// (the entity's world position + offset) and a box's corners, then their bounds. The components
+// are given the last places after the passes (StoreDynamicShapes).
+void PlaceDynamic(StepShapes& s, TransformManager& transforms) {
+    const std::size_t first = s.reachStart[Kind::DynamicCircle], last = s.slotShapes.size();
+    StepShapes::SlotShape* const shapes = s.slotShapes.data();
+    const StepShapes::Actor* const actors = s.actors.data();
+    if (s.keepPositions) {
+        for (std::size_t slot = first; slot < last; ++slot) {
+            StepShapes::SlotShape& shape = shapes[slot];
+            const StepShapes::Actor& actor = actors[shape.actor];
+            shape.centre = (actor.transform ? actor.position : Vector2{}) + shape.offset;
+        }
+    } else {
+        for (std::size_t slot = first; slot < last; ++slot) {
+            StepShapes::SlotShape& shape = shapes[slot];
+            shape.centre = ActorPosition(s, actors[shape.actor], transforms) + shape.offset;
+        }
+    }
+    for (std::size_t slot = s.reachStart[Kind::DynamicBox]; slot < last; ++slot) {
+        StepShapes::SlotShape& shape = shapes[slot];
+        shape.min = {shape.centre.x - shape.halfWidth, shape.centre.y - shape.halfHeight};
+        shape.max = {shape.centre.x + shape.halfWidth, shape.centre.y + shape.halfHeight};
+    }
+    PlaceReach(s, first, last);
+}
+
+void StoreShape(const StepShapes::SlotShape& shape, Component_CircleCollider& c) { c.centre = shape.centre; }
+void StoreShape(const StepShapes::SlotShape& shape, Component_AABBCollider& c) {
+    c.centre = shape.centre;
+    c.min = shape.min;
+    c.max = shape.max;
 }
 template <class C>
-void PlaceDynamic(std::vector<Listed<C>>& list, Kind kind, StepShapes& s, TransformManager& transforms) {
-    for (Listed<C>& listed : list)
-        PlaceCentre(*listed.collider, ActorPosition(s, s.actors[static_cast<std::size_t>(listed.actor)], transforms));
-    PlaceReach(list, kind, s);
+void StoreShapes(const StepShapes& s, const std::vector<Listed<C>>& list, Kind kind) {
+    for (std::size_t i = 0; i < list.size(); ++i) StoreShape(s.slotShapes[s.reachStart[kind] + i], *list[i].collider);
+}
+void StoreDynamicShapes(const StepShapes& s) {
+    StoreShapes(s, s.dynamicCircles, Kind::DynamicCircle);
+    StoreShapes(s, s.dynamicBoxes, Kind::DynamicBox);
 }
 
 // Gives each listed collider's entity its actor (see StepShapes::actors).
@@ -483,15 +555,14 @@ void ReleaseActors(StepShapes& s, TransformManager& transforms) {
 
 bool IsDynamic(std::uint32_t kind) { return kind == Kind::DynamicCircle || kind == Kind::DynamicBox; }
 
-// The collider's swept bounds, widened by twice its leeway (none for a static collider); its
+// The collider's swept bounds, widened by its leeway (none for a static collider); its
 // anchor records where it stands. False, with the anchor cleared, when it is not finite.
-template <class C>
-bool Sweepable(const C& c, Kind kind, std::uint32_t index, StepShapes& s, Bounds& out) {
-    const Vector2 e = Extents(c);
+bool Sweepable(std::uint32_t kind, std::uint32_t index, StepShapes& s, Bounds& out) {
+    const StepShapes::SlotShape& shape = s.slotShapes[s.reachStart[kind] + index];
+    const Vector2 e = shape.extent, c = shape.centre;
     const float leeway = IsDynamic(kind) ? LeewayShare * std::max(e.x, e.y) : 0.0f;
-    const bool finite = MakeBounds(c.centre, e, 2.0f * leeway, kind, index, out);
-    s.anchors[kind][index] =
-        finite ? Anchor{c.centre.x, c.centre.y, e.x, e.y, leeway, true} : Anchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false};
+    const bool finite = MakeBounds(c, e, LeewayWidening * leeway, kind, index, out);
+    s.anchors[kind][index] = finite ? Anchor{c.x, c.y, e.x, e.y, leeway, true} : Anchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false};
     return finite;
 }
 
@@ -501,7 +572,7 @@ void AddBounds(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
     s.anchors[kind].assign(list.size(), Anchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false});
     Bounds b;
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].active && Sweepable(*list[i].collider, kind, static_cast<std::uint32_t>(i), s, b)) s.bounds.push_back(b);
+        if (list[i].active && Sweepable(kind, static_cast<std::uint32_t>(i), s, b)) s.bounds.push_back(b);
 }
 
 // Notes the list's active colliders that have left their leeway or changed their extents; false
@@ -511,16 +582,15 @@ bool CollectDrifters(const std::vector<Listed<C>>& list, Kind kind, StepShapes& 
     const std::vector<Anchor>& anchors = s.anchors[kind];
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].active) continue;
-        const C& c = *list[i].collider;
+        const StepShapes::SlotShape& shape = s.slotShapes[s.reachStart[kind] + i];
+        const Vector2 c = shape.centre, e = shape.extent;
         const Anchor& a = anchors[i];
         if (a.included) {
-            const Vector2 e = Extents(c);
-            if (!(std::fabs(c.centre.x - a.x) <= a.leeway && std::fabs(c.centre.y - a.y) <= a.leeway) ||
-                e.x != a.ex || e.y != a.ey)
+            if (!(std::fabs(c.x - a.x) <= a.leeway && std::fabs(c.y - a.y) <= a.leeway) || e.x != a.ex || e.y != a.ey)
                 s.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
         } else {
             Bounds b;
-            if (MakeBounds(c.centre, Extents(c), 0.0f, 0, 0, b)) return false;
+            if (MakeBounds(c, e, 0.0f, 0, 0, b)) return false;
         }
     }
     return true;
@@ -685,21 +755,16 @@ void RefindDrifters(StepShapes& s) {
         const std::array<std::uint16_t, 2> slots = s.slots[k];
         s.keys[kept] = s.keys[k];
         s.slots[kept] = slots;
+        s.collided[kept] = s.collided[k];
         kept += static_cast<std::size_t>((s.drifted[slots[0]] | s.drifted[slots[1]]) == 0);
     }
     s.keys.resize(kept);
     s.slots.resize(kept);
+    s.collided.resize(kept);
     for (const auto& [kind, i] : s.drifters) {
         Bounds& own = s.bounds[static_cast<std::size_t>(s.boundsAt[kind][i])];
-        bool finite;
-        switch (kind) {
-        case Kind::StaticCircle: finite = Sweepable(*s.staticCircles[i].collider, Kind::StaticCircle, i, s, own); break;
-        case Kind::StaticBox: finite = Sweepable(*s.staticBoxes[i].collider, Kind::StaticBox, i, s, own); break;
-        case Kind::DynamicCircle: finite = Sweepable(*s.dynamicCircles[i].collider, Kind::DynamicCircle, i, s, own); break;
-        default: finite = Sweepable(*s.dynamicBoxes[i].collider, Kind::DynamicBox, i, s, own); break;
-        }
         // Bounds that are not finite meet nothing.
-        if (!finite) own.minX = own.maxX = own.minY = own.maxY = std::nanf("");
+        if (!Sweepable(kind, i, s, own)) own.minX = own.maxX = own.minY = own.maxY = std::nanf("");
     }
     s.fresh.clear();
     for (const auto& [kind, i] : s.drifters) {
@@ -717,18 +782,21 @@ void RefindDrifters(StepShapes& s) {
     const std::size_t total = s.keys.size() + s.fresh.size();
     s.merged.resize(total);
     s.mergedSlots.resize(total);
+    s.mergedCollided.resize(total);
     for (std::size_t k = 0, f = 0, out = 0; out < total; ++out) {
         if (f == s.fresh.size() || (k < s.keys.size() && s.keys[k] < s.fresh[f])) {
             s.merged[out] = s.keys[k];
+            s.mergedCollided[out] = s.collided[k];
             s.mergedSlots[out] = s.slots[k++];
         } else {
             s.merged[out] = s.fresh[f];
+            s.mergedCollided[out] = 0;
             s.mergedSlots[out] = SlotsOf(s, s.fresh[f++]);
         }
     }
     s.keys.swap(s.merged);
     s.slots.swap(s.mergedSlots);
-    s.collided.assign(total, 0);
+    s.collided.swap(s.mergedCollided);
     for (const auto& [kind, i] : s.drifters) s.drifted[s.reachStart[kind] + i] = 0;
 }
 
@@ -767,29 +835,18 @@ void KeepOrDropCandidates(StepShapes& s) {
 
 // A candidate pair of two solid colliders (the common case), on the slot shapes: the shape test
 // and, when they overlap, the contact and the collision event.
-void HandleSolidPair(StepShapes& s, PassKey key, std::uint32_t outerSlot, std::uint32_t innerSlot, std::uint8_t& collided) {
+void HandleSolidPair(StepShapes& s, std::uint32_t outerSlot, std::uint32_t innerSlot, std::uint8_t& collided) {
     const StepShapes::SlotShape& a = s.slotShapes[outerSlot];
     const StepShapes::SlotShape& b = s.slotShapes[innerSlot];
     PhysicsManager& physics = *s.physics;
     if ((a.meetsLayers & b.layerBit) == 0) return;
-    const KeySides sides = Sides(key);
-    const bool circleA = sides.outerKind == Kind::DynamicCircle;
-    const bool circleB = sides.innerKind == Kind::StaticCircle || sides.innerKind == Kind::DynamicCircle;
     ShapeContact contact;
-    std::int32_t bodyA = a.bodyActor, bodyB = b.bodyActor;
-    bool overlap;
-    if (circleA && circleB) {
-        overlap = CircleVsCircle(CircleOf(a), CircleOf(b), &contact);
-    } else if (!circleA && !circleB) {
-        overlap = BoxVsBox(BoxOf(a), BoxOf(b), &contact);
-    } else if (circleA) {
-        overlap = CircleVsBox(BoxOf(b), CircleOf(a), &contact);
-    } else {
-        overlap = CircleVsBox(BoxOf(a), CircleOf(b), &contact);
-        std::swap(bodyA, bodyB);  // the circle's body first
-    }
-    if (!overlap) return;
-    s.solidContacts.push_back({contact.penetration, contact.normal, bodyA, bodyB});
+    if (!TestSlots(a, b, &contact)) return;
+    // The contact bodies: the circle's first for a circle and a box.
+    if (!a.circle && b.circle)
+        s.solidContacts.push_back({contact.penetration, contact.normal, b.bodyActor, a.bodyActor});
+    else
+        s.solidContacts.push_back({contact.penetration, contact.normal, a.bodyActor, b.bodyActor});
     if (collided == 0) {
         collided = 1;
         s.Record(physics.collisionEvents, CollisionSet, a.owner, b.owner);
@@ -870,8 +927,7 @@ void PhysicsManager::Integrate(float dt) {
 
 void PhysicsManager::RunPass(StepShapes& shapes) {
     if (useBroadPhase) {
-        PlaceDynamic(shapes.dynamicCircles, Kind::DynamicCircle, shapes, *transformManager_);
-        PlaceDynamic(shapes.dynamicBoxes, Kind::DynamicBox, shapes, *transformManager_);
+        PlaceDynamic(shapes, *transformManager_);
         TestCandidatePairs(shapes);
         ResolveSolidContacts(shapes, *transformManager_);
     } else {
@@ -920,49 +976,56 @@ void PhysicsManager::TestCandidatePairs(StepShapes& shapes) {
     RefreshCandidates(shapes);
 
     // The candidates that can have an effect: those whose bounds meet, and those with a trigger
-    // (they may exit), picked without a branch per candidate.
+    // (they may exit: a trigger's bounds are the whole plane), picked without a branch each.
     std::vector<std::uint32_t>& live = shapes.live;
     live.resize(shapes.keys.size());
     std::size_t liveCount = 0;
-    for (std::size_t k = 0; k < shapes.keys.size(); ++k) {
-        const StepShapes::Reach& a = shapes.reach[shapes.slots[k][0]];
-        const StepShapes::Reach& b = shapes.reach[shapes.slots[k][1]];
-        live[liveCount] = static_cast<std::uint32_t>(k);
-        const bool meet = (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
-        liveCount += static_cast<std::size_t>(a.trigger | b.trigger | meet);
+    {
+        const StepShapes::Reach* const reach = shapes.reach.data();
+        const std::array<std::uint16_t, 2>* const slots = shapes.slots.data();
+        std::uint32_t* const out = live.data();
+        const std::size_t count = shapes.keys.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            out[liveCount] = static_cast<std::uint32_t>(k);
+            liveCount += static_cast<std::size_t>(ReachesMeet(reach[slots[k][0]], reach[slots[k][1]]));
+        }
     }
     for (std::size_t n = 0; n < liveCount; ++n) {
         const std::size_t k = live[n];
         const PassKey key = shapes.keys[k];
-        if (!shapes.reach[shapes.slots[k][0]].trigger && !shapes.reach[shapes.slots[k][1]].trigger) {
-            HandleSolidPair(shapes, key, shapes.slots[k][0], shapes.slots[k][1], shapes.collided[k]);
+        const std::uint32_t outerSlot = shapes.slots[k][0], innerSlot = shapes.slots[k][1];
+        if (!shapes.slotShapes[outerSlot].trigger && !shapes.slotShapes[innerSlot].trigger) {
+            HandleSolidPair(shapes, outerSlot, innerSlot, shapes.collided[k]);
             continue;
         }
+        const auto overlaps = [&shapes, outerSlot, innerSlot](ShapeContact* contact) {
+            return TestSlots(shapes.slotShapes[outerSlot], shapes.slotShapes[innerSlot], contact);
+        };
         const std::uint32_t section = key >> 27;
         const std::size_t i = (key >> 14) & IndexMask, j = key & IndexMask;
         const bool second = ((key >> 13) & 1u) != 0;
         switch (section) {
         case CirclesOnStaticCircles:
-            HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.staticCircles[j], Kind::StaticCircle);
+            HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.staticCircles[j], Kind::StaticCircle, overlaps);
             break;
         case CirclesOnStaticBoxes:
-            HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.staticBoxes[j], Kind::StaticBox);
+            HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.staticBoxes[j], Kind::StaticBox, overlaps);
             break;
         case BoxesOnStatics:
             if (second)
-                HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.staticBoxes[j], Kind::StaticBox);
+                HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.staticBoxes[j], Kind::StaticBox, overlaps);
             else
-                HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.staticCircles[j], Kind::StaticCircle);
+                HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.staticCircles[j], Kind::StaticCircle, overlaps);
             break;
         case CirclesOnDynamics:
             if (second)
-                HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.dynamicBoxes[j], Kind::DynamicBox);
+                HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.dynamicBoxes[j], Kind::DynamicBox, overlaps);
             else
                 HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.dynamicCircles[j],
-                           Kind::DynamicCircle);
+                           Kind::DynamicCircle, overlaps);
             break;
         default:
-            HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.dynamicBoxes[j], Kind::DynamicBox);
+            HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.dynamicBoxes[j], Kind::DynamicBox, overlaps);
             break;
         }
     }
@@ -1006,11 +1069,13 @@ void PhysicsManager::Simulate() {
         SetSlotShapes(shapes.staticBoxes, Kind::StaticBox, shapes);
         SetSlotShapes(shapes.dynamicCircles, Kind::DynamicCircle, shapes);
         SetSlotShapes(shapes.dynamicBoxes, Kind::DynamicBox, shapes);
+        PlaceReach(shapes, 0, shapes.reachStart[Kind::DynamicCircle]);
     }
-    PlaceReach(shapes.staticCircles, Kind::StaticCircle, shapes);
-    PlaceReach(shapes.staticBoxes, Kind::StaticBox, shapes);
     for (int pass = 0; pass < PassCount; ++pass) RunPass(shapes);
-    if (useBroadPhase) ReleaseActors(shapes, *transformManager_);
+    if (useBroadPhase) {
+        StoreDynamicShapes(shapes);
+        ReleaseActors(shapes, *transformManager_);
+    }
     UnindexList(shapes.staticCircles, shapes.indexOf[Kind::StaticCircle]);
     UnindexList(shapes.staticBoxes, shapes.indexOf[Kind::StaticBox]);
     UnindexList(shapes.dynamicCircles, shapes.indexOf[Kind::DynamicCircle]);
