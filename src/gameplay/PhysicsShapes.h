@@ -103,9 +103,13 @@ inline bool CircleVsBox(const BoxShape& box, const CircleShape& circle, ShapeCon
     if (min.x <= c.x && c.x <= max.x && min.y <= c.y && c.y <= max.y) {
         const float distances[4] = {max.y - c.y, max.x - c.x, c.y - min.y, c.x - min.x};
         int k = 0;
-        for (int i = 1; i < 4; ++i)
-            if (distances[i] < distances[k]) k = i;
-        detail::Record(contact, distances[k] + r, detail::EdgeNormals[k]);
+        float nearest = distances[0];
+        for (int i = 1; i < 4; ++i) {
+            const bool nearer = distances[i] < nearest;
+            nearest = nearer ? distances[i] : nearest;
+            k = nearer ? i : k;
+        }
+        detail::Record(contact, nearest + r, detail::EdgeNormals[k]);
         return true;
     }
     const float reach = box.halfDiagonal + r;
@@ -123,10 +127,9 @@ inline bool CircleVsBox(const BoxShape& box, const CircleShape& circle, ShapeCon
             return true;
         }
         const float distanceSquared = LengthSquared(c - v0);
-        if (distanceSquared < best) {
-            best = distanceSquared;
-            bestCorner = i;
-        }
+        const bool nearer = distanceSquared < best;
+        best = nearer ? distanceSquared : best;
+        bestCorner = nearer ? i : bestCorner;
     }
     if (!(r * r > best)) return false;
     if (contact) {
