@@ -54,8 +54,8 @@ GridGraph::CellFlags GridGraph::FindBlockedCells(float probeSize) const {
                 std::uint8_t& cell = blocked[x + W * y];
                 if (cell) continue;
                 probe.centre = CellCentre(x, y);
-                probe.min = {probe.centre.x - probe.halfWidth, probe.centre.y - probe.halfHeight};
-                probe.max = {probe.centre.x + probe.halfWidth, probe.centre.y + probe.halfHeight};
+                probe.min = BoxMin(probe.centre, probe.halfWidth, probe.halfHeight);
+                probe.max = BoxMax(probe.centre, probe.halfWidth, probe.halfHeight);
                 if (overlaps()) cell = 1;
             }
     };

@@ -29,6 +29,12 @@ struct BoxShape {
     Vector2 min, max;
     float halfDiagonal = 0.0f;
 };
+inline Vector2 BoxMin(Vector2 centre, float halfWidth, float halfHeight) {
+    return {centre.x - halfWidth, centre.y - halfHeight};
+}
+inline Vector2 BoxMax(Vector2 centre, float halfWidth, float halfHeight) {
+    return {centre.x + halfWidth, centre.y + halfHeight};
+}
 inline float HalfDiagonal(float halfWidth, float halfHeight) { return std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight); }
 CircleShape ShapeOf(const Component_CircleCollider& circle);
 BoxShape ShapeOf(const Component_AABBCollider& box);

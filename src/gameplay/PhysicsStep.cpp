@@ -123,19 +123,31 @@ struct PhysicsManager::StepShapes {
     };
     std::vector<Reach> reach;
     // The shape of each listed collider where it stands in the pass, beside `reach`, with what a
-    // solid pair's handling reads. All but the place are set once per step.
+    // pair's handling reads; all but the centre are set once per step. A box's corners are
+    // centre -/+ half extents, worked out where needed.
     struct SlotShape {
-        Vector2 centre, min, max;  // corners of a box
+        Vector2 centre;
         float halfWidth, halfHeight, halfDiagonal;  // a circle's radius in halfWidth
-        Vector2 extent;            // absolute half extents
-        Vector2 offset;            // from the entity's position to the centre
         Entity owner;
-        std::int32_t actor;        // its entity's actor
         std::int32_t bodyActor;    // the contact body's actor, -1 without a body
         std::uint8_t layerBit;     // 1 << layer (none for a layer outside 0..7)
         std::uint8_t meetsLayers;  // the layers it interacts with, one bit each
         bool circle, trigger;
     };
+    // What places each listed collider's shape, set once per step.
+    struct SlotPlace {
+        Vector2 offset;  // from the entity's position to the centre
+        Vector2 extent;  // absolute half extents
+        std::int32_t actor;  // its entity's actor
+    };
+    std::vector<SlotPlace> slotPlaces;
+    // The events of the step being delivered, as the entities the step saw.
+    struct PendingEvent {
+        EntityRef first, second;
+    };
+    std::array<std::vector<PendingEvent>, 4> pendingEvents;
+    // The layers each layer interacts with, one bit each.
+    std::array<std::uint8_t, Limits::CollisionLayers> meetsLayers{};
     std::vector<SlotShape> slotShapes;
     // The entities of the listed colliders, one each, as the broad-phase passes see them: the
     // transform, the rigid body, the body's contact side (read once: nothing changes velocities,
@@ -367,12 +379,6 @@ bool Meet(const A& a, const B& b) {
 Vector2 Extents(const Component_CircleCollider& c) { return {std::fabs(c.radius), std::fabs(c.radius)}; }
 Vector2 Extents(const Component_AABBCollider& c) { return {std::fabs(c.halfWidth), std::fabs(c.halfHeight)}; }
 
-void PlaceSlotShape(const Component_CircleCollider& c, StepShapes::SlotShape& out) { out.centre = c.centre; }
-void PlaceSlotShape(const Component_AABBCollider& c, StepShapes::SlotShape& out) {
-    out.centre = c.centre;
-    out.min = c.min;
-    out.max = c.max;
-}
 void SetSlotExtents(const Component_CircleCollider& c, StepShapes::SlotShape& out) {
     out.halfWidth = out.halfHeight = c.radius;
 }
@@ -383,13 +389,24 @@ void SetSlotExtents(const Component_AABBCollider& c, StepShapes::SlotShape& out)
 }
 CircleShape CircleOf(const StepShapes::SlotShape& s) { return {s.centre, s.halfWidth}; }
 BoxShape BoxOf(const StepShapes::SlotShape& s) {
-    return {s.centre, s.halfWidth, s.halfHeight, s.min, s.max, s.halfDiagonal};
+    return {s.centre, s.halfWidth, s.halfHeight, BoxMin(s.centre, s.halfWidth, s.halfHeight),
+            BoxMax(s.centre, s.halfWidth, s.halfHeight), s.halfDiagonal};
 }
 
 // The shape test of a pair on the step's shapes, outer collider first (as Test).
 bool TestSlots(const StepShapes::SlotShape& a, const StepShapes::SlotShape& b, ShapeContact* contact) {
     if (a.circle) return b.circle ? CircleVsCircle(CircleOf(a), CircleOf(b), contact) : CircleVsBox(BoxOf(b), CircleOf(a), contact);
     return b.circle ? CircleVsBox(BoxOf(a), CircleOf(b), contact) : BoxVsBox(BoxOf(a), BoxOf(b), contact);
+}
+
+// The layers each layer interacts with, one bit each (a layer outside 0..7 meets none).
+void SetLayerMasks(StepShapes& s) {
+    for (int a = 0; a < Limits::CollisionLayers; ++a) {
+        std::uint8_t mask = 0;
+        for (int b = 0; b < Limits::CollisionLayers; ++b)
+            if (s.physics->LayersInteract(a, b)) mask |= static_cast<std::uint8_t>(1u << b);
+        s.meetsLayers[static_cast<std::size_t>(a)] = mask;
+    }
 }
 
 // Sets the step's shapes of the list's colliders (see StepShapes::slotShapes), where they stand now.
@@ -401,17 +418,16 @@ void SetSlotShapes(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s)
         StepShapes::SlotShape& out = shapes[i];
         out = {};
         SetSlotExtents(c, out);
-        PlaceSlotShape(c, out);
-        out.extent = Extents(c);
-        out.offset = c.colliderOffset;
+        out.centre = c.centre;
+        s.slotPlaces[s.reachStart[kind] + i] = {c.colliderOffset, Extents(c), list[i].actor};
         out.owner = c.owner;
-        out.actor = list[i].actor;
         out.bodyActor = list[i].body ? list[i].actor : -1;
         out.circle = c.IsCircle();
         out.trigger = c.isTrigger;
-        if (c.layer >= 0 && c.layer < Limits::CollisionLayers) out.layerBit = static_cast<std::uint8_t>(1u << c.layer);
-        for (int layer = 0; layer < Limits::CollisionLayers; ++layer)
-            if (s.physics->LayersInteract(c.layer, layer)) out.meetsLayers |= static_cast<std::uint8_t>(1u << layer);
+        if (c.layer >= 0 && c.layer < Limits::CollisionLayers) {
+            out.layerBit = static_cast<std::uint8_t>(1u << c.layer);
+            out.meetsLayers = s.meetsLayers[static_cast<std::size_t>(c.layer)];
+        }
     }
 }
 
@@ -422,7 +438,8 @@ void PlaceReach(StepShapes& s, std::size_t first, std::size_t last) {
     StepShapes::Reach* const reach = s.reach.data();
     for (std::size_t slot = first; slot < last; ++slot) {
         const StepShapes::SlotShape& shape = shapes[slot];
-        const float cx = shape.centre.x, cy = shape.centre.y, ex = shape.extent.x, ey = shape.extent.y;
+        const Vector2 extent = s.slotPlaces[slot].extent;
+        const float cx = shape.centre.x, cy = shape.centre.y, ex = extent.x, ey = extent.y;
         // As MakeBounds without widening.
         const float margin = 1e-5f * (1.0f + std::fabs(cx) + std::fabs(cy) + ex + ey);
         StepShapes::Reach r{cx - ex - margin, cy - ey - margin, cx + ex + margin, cy + ey + margin};
@@ -466,22 +483,15 @@ void PlaceDynamic(StepShapes& s, TransformManager& transforms) {
     const std::size_t first = s.reachStart[Kind::DynamicCircle], last = s.slotShapes.size();
     StepShapes::SlotShape* const shapes = s.slotShapes.data();
     const StepShapes::Actor* const actors = s.actors.data();
+    const StepShapes::SlotPlace* const places = s.slotPlaces.data();
     if (s.keepPositions) {
         for (std::size_t slot = first; slot < last; ++slot) {
-            StepShapes::SlotShape& shape = shapes[slot];
-            const StepShapes::Actor& actor = actors[shape.actor];
-            shape.centre = (actor.transform ? actor.position : Vector2{}) + shape.offset;
+            const StepShapes::Actor& actor = actors[places[slot].actor];
+            shapes[slot].centre = (actor.transform ? actor.position : Vector2{}) + places[slot].offset;
         }
     } else {
-        for (std::size_t slot = first; slot < last; ++slot) {
-            StepShapes::SlotShape& shape = shapes[slot];
-            shape.centre = ActorPosition(s, actors[shape.actor], transforms) + shape.offset;
-        }
-    }
-    for (std::size_t slot = s.reachStart[Kind::DynamicBox]; slot < last; ++slot) {
-        StepShapes::SlotShape& shape = shapes[slot];
-        shape.min = {shape.centre.x - shape.halfWidth, shape.centre.y - shape.halfHeight};
-        shape.max = {shape.centre.x + shape.halfWidth, shape.centre.y + shape.halfHeight};
+        for (std::size_t slot = first; slot < last; ++slot)
+            shapes[slot].centre = ActorPosition(s, actors[places[slot].actor], transforms) + places[slot].offset;
     }
     PlaceReach(s, first, last);
 }
@@ -489,8 +499,8 @@ void PlaceDynamic(StepShapes& s, TransformManager& transforms) {
 void StoreShape(const StepShapes::SlotShape& shape, Component_CircleCollider& c) { c.centre = shape.centre; }
 void StoreShape(const StepShapes::SlotShape& shape, Component_AABBCollider& c) {
     c.centre = shape.centre;
-    c.min = shape.min;
-    c.max = shape.max;
+    c.min = BoxMin(shape.centre, shape.halfWidth, shape.halfHeight);
+    c.max = BoxMax(shape.centre, shape.halfWidth, shape.halfHeight);
 }
 template <class C>
 void StoreShapes(const StepShapes& s, const std::vector<Listed<C>>& list, Kind kind) {
@@ -559,7 +569,7 @@ bool IsDynamic(std::uint32_t kind) { return kind == Kind::DynamicCircle || kind 
 // anchor records where it stands. False, with the anchor cleared, when it is not finite.
 bool Sweepable(std::uint32_t kind, std::uint32_t index, StepShapes& s, Bounds& out) {
     const StepShapes::SlotShape& shape = s.slotShapes[s.reachStart[kind] + index];
-    const Vector2 e = shape.extent, c = shape.centre;
+    const Vector2 e = s.slotPlaces[s.reachStart[kind] + index].extent, c = shape.centre;
     const float leeway = IsDynamic(kind) ? LeewayShare * std::max(e.x, e.y) : 0.0f;
     const bool finite = MakeBounds(c, e, LeewayWidening * leeway, kind, index, out);
     s.anchors[kind][index] = finite ? Anchor{c.x, c.y, e.x, e.y, leeway, true} : Anchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false};
@@ -583,7 +593,7 @@ bool CollectDrifters(const std::vector<Listed<C>>& list, Kind kind, StepShapes& 
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].active) continue;
         const StepShapes::SlotShape& shape = s.slotShapes[s.reachStart[kind] + i];
-        const Vector2 c = shape.centre, e = shape.extent;
+        const Vector2 c = shape.centre, e = s.slotPlaces[s.reachStart[kind] + i].extent;
         const Anchor& a = anchors[i];
         if (a.included) {
             if (!(std::fabs(c.x - a.x) <= a.leeway && std::fabs(c.y - a.y) <= a.leeway) || e.x != a.ex || e.y != a.ey)
@@ -889,8 +899,8 @@ void PhysicsManager::UpdateCircleCentre(Component_CircleCollider& circle) { circ
 
 void PhysicsManager::UpdateAABBBounds(Component_AABBCollider& box) {
     box.centre = WorldCentre(box);
-    box.min = {box.centre.x - box.halfWidth, box.centre.y - box.halfHeight};
-    box.max = {box.centre.x + box.halfWidth, box.centre.y + box.halfHeight};
+    box.min = BoxMin(box.centre, box.halfWidth, box.halfHeight);
+    box.max = BoxMax(box.centre, box.halfWidth, box.halfHeight);
 }
 
 void PhysicsManager::PlaceStaticShapes() {
@@ -1063,8 +1073,10 @@ void PhysicsManager::Simulate() {
     shapes.reachStart[Kind::DynamicBox] = shapes.reachStart[Kind::DynamicCircle] + static_cast<std::uint32_t>(shapes.dynamicCircles.size());
     shapes.reach.resize(shapes.reachStart[Kind::DynamicBox] + shapes.dynamicBoxes.size());
     shapes.slotShapes.resize(shapes.reach.size());
+    shapes.slotPlaces.resize(shapes.reach.size());
     if (useBroadPhase) {
         GatherActors(shapes, *transformManager_);
+        SetLayerMasks(shapes);
         SetSlotShapes(shapes.staticCircles, Kind::StaticCircle, shapes);
         SetSlotShapes(shapes.staticBoxes, Kind::StaticBox, shapes);
         SetSlotShapes(shapes.dynamicCircles, Kind::DynamicCircle, shapes);
@@ -1085,16 +1097,16 @@ void PhysicsManager::Simulate() {
 void PhysicsManager::DispatchEvents() {
     // A script may destroy entities (a map reload destroys them all) or create new ones that take
     // freed ids: a pair is delivered only while both of its entities are the ones the step saw.
-    struct Pending {
-        EntityRef first, second;
-    };
     const std::pair<EntityPairSet*, PhysicsEvent> batches[] = {{&enterEvents, PhysicsEvent::TriggerEnter},
                                                                {&stayEvents, PhysicsEvent::TriggerStay},
                                                                {&exitEvents, PhysicsEvent::TriggerExit},
                                                                {&collisionEvents, PhysicsEvent::Collision}};
     if (!gEntityManager) return;
-    std::vector<Pending> pending[4];
+    if (!shapes_) shapes_ = std::make_unique<StepShapes>();
+    // The lists keep their room from step to step.
+    std::array<std::vector<StepShapes::PendingEvent>, 4>& pending = shapes_->pendingEvents;
     for (int k = 0; k < 4; ++k) {
+        pending[k].clear();
         for (const EntityPair& pair : *batches[k].first)
             pending[k].push_back({EntityRef::To(pair.first), EntityRef::To(pair.second)});
         batches[k].first->clear();
@@ -1102,7 +1114,7 @@ void PhysicsManager::DispatchEvents() {
     if (!deliverEvent) return;
     for (int k = 0; k < 4; ++k) {
         const PhysicsEvent event = batches[k].second;
-        for (const Pending& p : pending[k]) {
+        for (const StepShapes::PendingEvent& p : pending[k]) {
             if (!p.first.IsLiving() || !p.second.IsLiving()) continue;
             deliverEvent(event, p.first.id, p.second.id);
             if (!p.first.IsLiving() || !p.second.IsLiving()) continue;
