@@ -52,9 +52,13 @@ struct EntityPair {
     bool operator==(const EntityPair& other) const { return first == other.first && second == other.second; }
 };
 
+// Both ids mixed as one 64-bit value. (Combining the ids' own hashes by xor would put the pairs
+// of neighbouring ids, which neighbouring colliders mostly have, into a handful of buckets: a step
+// with hundreds of contacts then spends its time walking their chains.)
 struct EntityPairHash {
     std::size_t operator()(const EntityPair& pair) const {
-        return std::hash<Entity>()(pair.first) ^ std::hash<Entity>()(pair.second);
+        const std::uint64_t mixed = (std::uint64_t{pair.first} << 32 | pair.second) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(mixed ^ mixed >> 32);
     }
 };
 

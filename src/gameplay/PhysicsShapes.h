@@ -8,6 +8,14 @@
 
 #include "core/Vector.h"
 
+// The tests are small and called in the physics step's innermost loop, where their answers are
+// best kept in registers.
+#if defined(__GNUC__)
+#define ForceInline inline __attribute__((always_inline))
+#else
+#define ForceInline inline
+#endif
+
 class Component_AABBCollider;
 class Component_CircleCollider;
 
@@ -72,7 +80,7 @@ inline void Record(ShapeContact* contact, float penetration, Vector2 normal) {
 
 } // namespace detail
 
-inline bool CircleVsCircle(const CircleShape& a, const CircleShape& b, ShapeContact* contact) {
+ForceInline bool CircleVsCircle(const CircleShape& a, const CircleShape& b, ShapeContact* contact) {
     const Vector2 d = b.centre - a.centre;
     const float radii = a.radius + b.radius;
     const float distanceSquared = LengthSquared(d);
@@ -88,7 +96,7 @@ inline bool CircleVsCircle(const CircleShape& a, const CircleShape& b, ShapeCont
     return true;
 }
 
-inline bool BoxVsBox(const BoxShape& a, const BoxShape& b, ShapeContact* contact) {
+ForceInline bool BoxVsBox(const BoxShape& a, const BoxShape& b, ShapeContact* contact) {
     const Vector2 d = b.centre - a.centre;
     const float ox = std::fabs(d.x) - a.halfWidth - b.halfWidth;
     const float oy = std::fabs(d.y) - a.halfHeight - b.halfHeight;
@@ -102,7 +110,7 @@ inline bool BoxVsBox(const BoxShape& a, const BoxShape& b, ShapeContact* contact
     return true;
 }
 
-inline bool CircleVsBox(const BoxShape& box, const CircleShape& circle, ShapeContact* contact) {
+ForceInline bool CircleVsBox(const BoxShape& box, const CircleShape& circle, ShapeContact* contact) {
     const Vector2 c = circle.centre;
     const float r = circle.radius;
     const Vector2 min = box.min, max = box.max;

@@ -394,7 +394,7 @@ BoxShape BoxOf(const StepShapes::SlotShape& s) {
 }
 
 // The shape test of a pair on the step's shapes, outer collider first (as Test).
-bool TestSlots(const StepShapes::SlotShape& a, const StepShapes::SlotShape& b, ShapeContact* contact) {
+ForceInline bool TestSlots(const StepShapes::SlotShape& a, const StepShapes::SlotShape& b, ShapeContact* contact) {
     if (a.circle) return b.circle ? CircleVsCircle(CircleOf(a), CircleOf(b), contact) : CircleVsBox(BoxOf(b), CircleOf(a), contact);
     return b.circle ? CircleVsBox(BoxOf(a), CircleOf(b), contact) : BoxVsBox(BoxOf(a), BoxOf(b), contact);
 }
