@@ -166,13 +166,15 @@ struct PhysicsManager::StepShapes {
     std::vector<Actor> actors;
     std::vector<std::int32_t> actorOf;  // by entity, -1 for none
     bool keepPositions = false;
-    // The contacts of two solid colliders found in the pass, in order, between actors (-1: no body).
+    // The contacts of two solid colliders found in the pass, in order, between actors (-1: no body):
+    // the first `solidContactCount` (the list has room for one per live candidate).
     struct SolidContact {
         float penetration;
         Vector2 normal;
         std::int32_t a, b;
     };
     std::vector<SolidContact> solidContacts;
+    std::size_t solidContactCount = 0;
     // Where each kind's colliders start in `reach`.
     std::array<std::uint32_t, Component_Collider::PartnerKinds> reachStart{};
     // The candidate pairs of the pass, as keys in the order of the full test of every pair. They
@@ -852,11 +854,15 @@ void HandleSolidPair(StepShapes& s, std::uint32_t outerSlot, std::uint32_t inner
     if ((a.meetsLayers & b.layerBit) == 0) return;
     ShapeContact contact;
     if (!TestSlots(a, b, &contact)) return;
+    // Written field by field: the contact's values stay in registers.
+    StepShapes::SolidContact& out = s.solidContacts[s.solidContactCount++];
+    out.penetration = contact.penetration;
+    out.normal.x = contact.normal.x;
+    out.normal.y = contact.normal.y;
     // The contact bodies: the circle's first for a circle and a box.
-    if (!a.circle && b.circle)
-        s.solidContacts.push_back({contact.penetration, contact.normal, b.bodyActor, a.bodyActor});
-    else
-        s.solidContacts.push_back({contact.penetration, contact.normal, a.bodyActor, b.bodyActor});
+    const bool swap = !a.circle && b.circle;
+    out.a = swap ? b.bodyActor : a.bodyActor;
+    out.b = swap ? a.bodyActor : b.bodyActor;
     if (collided == 0) {
         collided = 1;
         s.Record(physics.collisionEvents, CollisionSet, a.owner, b.owner);
@@ -866,7 +872,8 @@ void HandleSolidPair(StepShapes& s, std::uint32_t outerSlot, std::uint32_t inner
 // Resolves the pass's solid contacts in order, on the actors.
 void ResolveSolidContacts(StepShapes& s, TransformManager& transforms) {
     const ContactSide none;
-    for (StepShapes::SolidContact& contact : s.solidContacts) {
+    for (std::size_t n = 0; n < s.solidContactCount; ++n) {
+        StepShapes::SolidContact& contact = s.solidContacts[n];
         if (contact.a < 0 && contact.b < 0) continue;
         StepShapes::Actor* a = contact.a >= 0 ? &s.actors[static_cast<std::size_t>(contact.a)] : nullptr;
         StepShapes::Actor* b = contact.b >= 0 ? &s.actors[static_cast<std::size_t>(contact.b)] : nullptr;
@@ -877,7 +884,7 @@ void ResolveSolidContacts(StepShapes& s, TransformManager& transforms) {
         if (response.changesA) MoveActor(s, *a, response.moveA, transforms);
         if (response.changesB) MoveActor(s, *b, response.moveB, transforms);
     }
-    s.solidContacts.clear();
+    s.solidContactCount = 0;
 }
 
 } // namespace
@@ -1000,6 +1007,7 @@ void PhysicsManager::TestCandidatePairs(StepShapes& shapes) {
             liveCount += static_cast<std::size_t>(ReachesMeet(reach[slots[k][0]], reach[slots[k][1]]));
         }
     }
+    if (shapes.solidContacts.size() < liveCount) shapes.solidContacts.resize(liveCount);
     for (std::size_t n = 0; n < liveCount; ++n) {
         const std::size_t k = live[n];
         const PassKey key = shapes.keys[k];
