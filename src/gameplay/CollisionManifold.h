@@ -38,11 +38,14 @@ struct ContactResponse {
     Vector2 forceA, forceB, moveA, moveB;
     bool changesA = false, changesB = false;
 };
-// The response of a contact between two sides (see CollisionManifold::Resolve); `normal` is made
-// unit length when it is not zero.
-inline ContactResponse RespondToContact(const ContactSide& a, const ContactSide& b, float penetration, Vector2& normal) {
-    ContactResponse response;
-    if (a.mass + b.mass <= 0.0f) return response;
+// The response of a contact between two sides (see CollisionManifold::Resolve): each side that
+// changes is handed to `apply(side, force, move)` (side 0 is A, 1 is B; A first) with the amount
+// to add to its force and the offset to move it by. `normal` is made unit length when it is not
+// zero.
+template <class Apply>
+inline void RespondToContact(const ContactSide& a, const ContactSide& b, float penetration, Vector2& normal,
+                             Apply&& apply) {
+    if (a.mass + b.mass <= 0.0f) return;
     const Vector2 rv = b.velocity - a.velocity;
     const float dot = normal.x * rv.x + normal.y * rv.y;
     const float e = std::min(a.elasticity, b.elasticity);
@@ -56,22 +59,31 @@ inline ContactResponse RespondToContact(const ContactSide& a, const ContactSide&
     const float c = CorrectionFraction * std::max(penetration - PenetrationSlop, 0.0f);
     const Vector2 correction = normal * c;
     if (a.mass == 0.0f) {
-        response.changesB = true;
-        response.forceB = impulse * b.mass;
-        response.moveB = correction * -1.0f;
+        apply(1, impulse * b.mass, correction * -1.0f);
     } else if (b.mass == 0.0f) {
-        response.changesA = true;
-        response.forceA = impulse * -a.mass;
-        response.moveA = correction;
+        apply(0, impulse * -a.mass, correction);
     } else {
         const float sA = a.mass / (a.mass + b.mass);
         const float sB = b.mass / (a.mass + b.mass);
-        response.changesA = response.changesB = true;
-        response.forceA = impulse * -sB * a.mass;
-        response.forceB = impulse * sA * b.mass;
-        response.moveA = correction * sB;
-        response.moveB = correction * -sA;
+        apply(0, impulse * -sB * a.mass, correction * sB);
+        apply(1, impulse * sA * b.mass, correction * -sA);
     }
+}
+
+// The same, gathered.
+inline ContactResponse RespondToContact(const ContactSide& a, const ContactSide& b, float penetration, Vector2& normal) {
+    ContactResponse response;
+    RespondToContact(a, b, penetration, normal, [&response](int side, Vector2 force, Vector2 move) {
+        if (side == 0) {
+            response.changesA = true;
+            response.forceA = force;
+            response.moveA = move;
+        } else {
+            response.changesB = true;
+            response.forceB = force;
+            response.moveB = move;
+        }
+    });
     return response;
 }
 

@@ -877,12 +877,14 @@ void ResolveSolidContacts(StepShapes& s, TransformManager& transforms) {
         if (contact.a < 0 && contact.b < 0) continue;
         StepShapes::Actor* a = contact.a >= 0 ? &s.actors[static_cast<std::size_t>(contact.a)] : nullptr;
         StepShapes::Actor* b = contact.b >= 0 ? &s.actors[static_cast<std::size_t>(contact.b)] : nullptr;
-        const ContactResponse response =
-            RespondToContact(a ? a->side : none, b ? b->side : none, contact.penetration, contact.normal);
-        if (response.changesA) AddActorForce(*a, response.forceA);
-        if (response.changesB) AddActorForce(*b, response.forceB);
-        if (response.changesA) MoveActor(s, *a, response.moveA, transforms);
-        if (response.changesB) MoveActor(s, *b, response.moveB, transforms);
+        // Each side is given its force and its move at once: forces and places are separate sums,
+        // so this adds the same amounts in the same order as forces first, then moves.
+        StepShapes::Actor* const sides[2] = {a, b};
+        RespondToContact(a ? a->side : none, b ? b->side : none, contact.penetration, contact.normal,
+                         [&](int side, Vector2 force, Vector2 move) {
+                             AddActorForce(*sides[side], force);
+                             MoveActor(s, *sides[side], move, transforms);
+                         });
     }
     s.solidContactCount = 0;
 }
