@@ -26,6 +26,7 @@
 #include <json/value.h>
 
 #include "core/Limits.h"
+#include "core/RecyclingAllocator.h"
 #include "core/Vector.h"
 #include "ecs/Entity.h"
 #include "ecs/System_Base.h"
@@ -62,7 +63,8 @@ struct EntityPairHash {
     }
 };
 
-class EntityPairSet : public std::unordered_set<EntityPair, EntityPairHash> {
+class EntityPairSet
+    : public std::unordered_set<EntityPair, EntityPairHash, std::equal_to<EntityPair>, RecyclingAllocator<EntityPair>> {
 public:
     // Inserts the pair unless the set holds it already.
     void Emplace(Entity first, Entity second) { insert(EntityPair{first, second}); }
