@@ -348,7 +348,7 @@ using StepShapes = PhysicsManager::StepShapes;
 // share of its larger half extent. Its swept bounds are widened by as much and a little more
 // (for the rounding of bounds placed elsewhere), so they hold its bounds wherever it is within
 // its leeway: two colliders whose bounds meet there have swept bounds that meet.
-constexpr float LeewayShare = 0.75f;
+constexpr float LeewayShare = 1.25f;
 constexpr float LeewayWidening = 1.01f;
 
 // Whether two bounds meet: a.min <= b.max and b.min <= a.max on both axes, in one comparison of
