@@ -115,6 +115,12 @@ struct PhysicsManager::StepShapes {
     // it has none: inactive or not finite).
     std::vector<Bounds> bounds;
     std::array<std::vector<std::int32_t>, Component_Collider::PartnerKinds> boundsAt;
+    // The swept bounds are kept in order of left edge. Those much wider than usual (more than
+    // `wideLimit`) are listed apart (kind, index); every other is at most `sweepWidth` wide, so a
+    // bounds that reaches a given left edge starts at most that far before it.
+    float wideLimit = 0.0f, sweepWidth = 0.0f;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wide;
+    std::vector<float> widths;
     // The unwidened bounds of each listed collider where it stands in this pass, per kind: the
     // whole plane for a trigger (its pairs may exit, they are always tested), none for a shape
     // that is not finite. A candidate pair whose bounds are apart has no effect and is passed over.
@@ -714,6 +720,17 @@ void PlaceSlots(StepShapes& s) {
     for (std::size_t k = 0; k < s.keys.size(); ++k) s.slots[k] = SlotsOf(s, s.keys[k]);
 }
 
+// Notes a swept bounds' width: listed apart when much wider than usual, else within `sweepWidth`
+// (a little over, against the rounding of widths).
+void NoteWidth(StepShapes& s, const Bounds& b) {
+    const float width = b.maxX - b.minX;
+    if (!(width <= s.wideLimit)) {
+        const std::pair<std::uint32_t, std::uint32_t> named{b.group, b.index};
+        if (std::find(s.wide.begin(), s.wide.end(), named) == s.wide.end()) s.wide.push_back(named);
+    } else
+        s.sweepWidth = std::max(s.sweepWidth, 1.01f * width);
+}
+
 // Finds the candidate pairs: the pairs whose widened bounds meet (a sweep along x) and the pairs
 // in contact, as keys in the order of the full test of every pair.
 void FindCandidates(StepShapes& s) {
@@ -729,6 +746,17 @@ void FindCandidates(StepShapes& s) {
     s.boundsAt[Kind::DynamicCircle].assign(s.dynamicCircles.size(), -1);
     s.boundsAt[Kind::DynamicBox].assign(s.dynamicBoxes.size(), -1);
     for (std::size_t k = 0; k < bounds.size(); ++k) s.boundsAt[bounds[k].group][bounds[k].index] = static_cast<std::int32_t>(k);
+    s.widths.clear();
+    for (const Bounds& b : bounds) s.widths.push_back(b.maxX - b.minX);
+    s.wideLimit = 0.0f;
+    if (!s.widths.empty()) {
+        const auto middle = s.widths.begin() + static_cast<std::ptrdiff_t>(s.widths.size() / 2);
+        std::nth_element(s.widths.begin(), middle, s.widths.end());
+        s.wideLimit = 4.0f * *middle;
+    }
+    s.sweepWidth = 0.0f;
+    s.wide.clear();
+    for (const Bounds& b : bounds) NoteWidth(s, b);
     std::vector<PassKey>& keys = s.keys;
     keys.clear();
     for (std::size_t k = 0; k < bounds.size(); ++k) {
@@ -773,20 +801,43 @@ void RefindDrifters(StepShapes& s) {
     s.keys.resize(kept);
     s.slots.resize(kept);
     s.collided.resize(kept);
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
     for (const auto& [kind, i] : s.drifters) {
         Bounds& own = s.bounds[static_cast<std::size_t>(s.boundsAt[kind][i])];
-        // Bounds that are not finite meet nothing.
-        if (!Sweepable(kind, i, s, own)) own.minX = own.maxX = own.minY = own.maxY = std::nanf("");
+        // Bounds that are not finite meet nothing (and go to the end of the order).
+        if (Sweepable(kind, i, s, own))
+            NoteWidth(s, own);
+        else
+            own.minX = own.minY = Infinity, own.maxX = own.maxY = -Infinity;
+    }
+    // Back in order of left edge (the drifters moved a little): an insertion sort.
+    std::vector<Bounds>& bounds = s.bounds;
+    for (std::size_t k = 1; k < bounds.size(); ++k) {
+        if (!(bounds[k].minX < bounds[k - 1].minX)) continue;
+        const Bounds moving = bounds[k];
+        std::size_t m = k;
+        for (; m > 0 && moving.minX < bounds[m - 1].minX; --m) {
+            bounds[m] = bounds[m - 1];
+            s.boundsAt[bounds[m].group][bounds[m].index] = static_cast<std::int32_t>(m);
+        }
+        bounds[m] = moving;
+        s.boundsAt[moving.group][moving.index] = static_cast<std::int32_t>(m);
     }
     s.fresh.clear();
     for (const auto& [kind, i] : s.drifters) {
-        const Bounds& own = s.bounds[static_cast<std::size_t>(s.boundsAt[kind][i])];
-        for (const Bounds& other : s.bounds) {
+        const Bounds& own = bounds[static_cast<std::size_t>(s.boundsAt[kind][i])];
+        const auto pair = [&](const Bounds& other) {
             PassKey key;
             if (Meet(own, other) && (other.group != kind || other.index != i) &&
                 KeyFor(kind, i, other.group, other.index, key))
                 s.fresh.push_back(key);
-        }
+        };
+        // The usual bounds that can reach it start from its left edge less the widest of them.
+        const float from = own.minX - s.sweepWidth;
+        auto m = std::lower_bound(bounds.begin(), bounds.end(), from, [](const Bounds& b, float x) { return b.minX < x; });
+        for (; m != bounds.end() && m->minX <= own.maxX; ++m) pair(*m);
+        for (const auto& [g, j] : s.wide)
+            if (s.boundsAt[g][j] >= 0) pair(bounds[static_cast<std::size_t>(s.boundsAt[g][j])]);
         // A static collider's partners are dynamic colliders, whose keys name them as outer.
         AddPartnerKeys(ColliderAt(s, kind, i), static_cast<Kind>(kind), i, s, s.fresh);
     }
