@@ -93,8 +93,10 @@ static_assert(2 * Limits::MaxEntities <= 65536, "places in the listed colliders 
 
 } // namespace
 
-// The listed colliders of one step, and the broad phase's working data (kept between steps so
-// its buffers are reused).
+// The listed colliders of one step and the step's working data, kept between steps so the
+// buffers are reused: the swept bounds and the candidate pairs found on them (with what tells
+// when they must be found again), the compact shapes and entity caches the passes work on, the
+// pass's contacts, and the events being delivered.
 struct PhysicsManager::StepShapes {
     PhysicsManager* physics = nullptr;
     std::vector<Listed<Component_CircleCollider>> staticCircles, dynamicCircles;
@@ -140,6 +142,7 @@ struct PhysicsManager::StepShapes {
         std::uint8_t meetsLayers;  // the layers it interacts with, one bit each
         bool circle, trigger;
     };
+    std::vector<SlotShape> slotShapes;
     // What places each listed collider's shape, set once per step.
     struct SlotPlace {
         Vector2 offset;  // from the entity's position to the centre
@@ -147,14 +150,8 @@ struct PhysicsManager::StepShapes {
         std::int32_t actor;  // its entity's actor
     };
     std::vector<SlotPlace> slotPlaces;
-    // The events of the step being delivered, as the entities the step saw.
-    struct PendingEvent {
-        EntityRef first, second;
-    };
-    std::array<std::vector<PendingEvent>, 4> pendingEvents;
     // The layers each layer interacts with, one bit each.
     std::array<std::uint8_t, Limits::CollisionLayers> meetsLayers{};
-    std::vector<SlotShape> slotShapes;
     // The entities of the listed colliders, one each, as the broad-phase passes see them: the
     // transform, the rigid body, the body's contact side (read once: nothing changes velocities,
     // masses or elasticities while the passes run) and its force, summed here and written back
@@ -213,6 +210,11 @@ struct PhysicsManager::StepShapes {
     std::vector<Listed<Component_AABBCollider>> sweptStaticBoxes, sweptDynamicBoxes;
     // Index of each entity in the list of each kind (-1 when not listed there).
     std::array<std::vector<std::int32_t>, Component_Collider::PartnerKinds> indexOf;
+    // The events of the step being delivered, as the entities the step saw.
+    struct PendingEvent {
+        EntityRef first, second;
+    };
+    std::array<std::vector<PendingEvent>, 4> pendingEvents;
 };
 
 namespace {
