@@ -17,10 +17,13 @@
 #include "ecs/EntityRef.h"
 #include "ecs/TransformManager.h"
 #include "gameplay/PhysicsManager.h"
+#include "gameplay/PhysicsStepData.h"
 #include "gameplay/PhysicsShapes.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
+
+using namespace physics_step;
 
 namespace {
 
@@ -29,195 +32,31 @@ constexpr float FixedStep = 0.016666668f;
 // Collision passes per step.
 constexpr int PassCount = 8;
 
-using Kind = Component_Collider::PartnerKind;
-
-// A listed collider as the passes see it: the component and its rigid body (neither moves while
-// the passes run: no script runs before the events are delivered) and its entity's activity in
-// this system.
+// Fills the entity-to-index map of the list (all -1 between steps).
 template <class C>
-struct Listed {
-    C* collider;
-    Component_Rigidbody* body;
-    bool active;
-    std::int32_t actor;  // its entity's place among StepShapes::actors (broad-phase passes)
-};
+void IndexList(const std::vector<Listed<C>>& list, std::vector<std::int32_t>& indexOf) {
+    if (indexOf.size() != Limits::MaxEntities) indexOf.assign(Limits::MaxEntities, -1);
+    for (std::size_t i = 0; i < list.size(); ++i) indexOf[list[i].collider->owner] = static_cast<std::int32_t>(i);
+}
 
-// The event pairs recorded in one step, tagged by set: an open-addressing set of keys, so that a
-// pair found again in a later pass skips the event set (which holds it already) at the cost of
-// one probe.
-class RecordedPairs {
-public:
-    // Forgets every key.
-    void Clear() {
-        if (used_ != 0) std::fill(slots_.begin(), slots_.end(), Empty);
-        used_ = 0;
-    }
-    // Adds the key; true when it was not there.
-    bool Insert(std::uint64_t key) {
-        if (2 * (used_ + 1) > slots_.size()) Grow();
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = Home(key); ; i = (i + 1) & mask) {
-            if (slots_[i] == key) return false;
-            if (slots_[i] == Empty) {
-                slots_[i] = key;
-                ++used_;
-                return true;
-            }
-        }
-    }
+// Returns the map to all -1.
+template <class C>
+void UnindexList(const std::vector<Listed<C>>& list, std::vector<std::int32_t>& indexOf) {
+    for (const Listed<C>& listed : list) indexOf[listed.collider->owner] = -1;
+}
 
-private:
-    static constexpr std::uint64_t Empty = ~std::uint64_t{0};
-    std::size_t Home(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-    }
-    void Grow() {
-        std::vector<std::uint64_t> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(1024, 2 * old.size()), Empty);
-        used_ = 0;
-        for (const std::uint64_t key : old)
-            if (key != Empty) Insert(key);
-    }
-    std::vector<std::uint64_t> slots_;
-    std::size_t used_ = 0;
-};
+template <class C>
+std::size_t FirstActive(const std::vector<Listed<C>>& list) {
+    std::size_t i = 0;
+    while (i < list.size() && !list[i].active) ++i;
+    return i;
+}
 
-enum EventSet : std::uint64_t { EnterSet, StaySet, ExitSet, CollisionSet };
-
-// A pair of the pass, packed so that keys order as the pass tests the pairs: section (3 bits),
-// outer collider (13), inner list (1), inner collider (13).
-using PassKey = std::uint32_t;
-constexpr std::uint32_t IndexMask = 0x1FFFu;
-static_assert(Limits::MaxEntities <= IndexMask + 1, "list indices fit a pass key");
-static_assert(2 * Limits::MaxEntities <= 65536, "places in the listed colliders (an entity has at most two colliders) fit 16 bits");
-
-} // namespace
-
-// The listed colliders of one step and the step's working data, kept between steps so the
-// buffers are reused: the swept bounds and the candidate pairs found on them (with what tells
-// when they must be found again), the compact shapes and entity caches the passes work on, the
-// pass's contacts, and the events being delivered.
-struct PhysicsManager::StepShapes {
-    PhysicsManager* physics = nullptr;
-    std::vector<Listed<Component_CircleCollider>> staticCircles, dynamicCircles;
-    std::vector<Listed<Component_AABBCollider>> staticBoxes, dynamicBoxes;
-    RecordedPairs recorded;
-
-    // Puts (a, b) into the event set unless this step has put it there already.
-    void Record(EntityPairSet& set, EventSet tag, Entity a, Entity b) {
-        if (recorded.Insert(tag << 48 | std::uint64_t{a} << 24 | b)) set.Emplace(a, b);
-    }
-
-    // A collider's bounds for the sweep: group is its partner kind, index its place in that list.
-    struct Bounds {
-        float minX, maxX, minY, maxY;
-        std::uint32_t group, index;
-    };
-    // The swept bounds, and the place of each listed collider's bounds there, per kind (-1 when
-    // it has none: inactive or not finite).
-    std::vector<Bounds> bounds;
-    std::array<std::vector<std::int32_t>, Component_Collider::PartnerKinds> boundsAt;
-    // The swept bounds are kept in order of left edge. Those much wider than usual (more than
-    // `wideLimit`) are listed apart (kind, index); every other is at most `sweepWidth` wide, so a
-    // bounds that reaches a given left edge starts at most that far before it.
-    float wideLimit = 0.0f, sweepWidth = 0.0f;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> wide;
-    std::vector<float> widths;
-    // The unwidened bounds of each listed collider where it stands in this pass, per kind: the
-    // whole plane for a trigger (its pairs may exit, they are always tested), none for a shape
-    // that is not finite. A candidate pair whose bounds are apart has no effect and is passed over.
-    struct alignas(16) Reach {
-        float minX, minY, maxX, maxY;
-    };
-    std::vector<Reach> reach;
-    // The shape of each listed collider where it stands in the pass, beside `reach`, with what a
-    // pair's handling reads; all but the centre are set once per step. A box's corners are
-    // centre -/+ half extents, worked out where needed.
-    struct SlotShape {
-        Vector2 centre;
-        float halfWidth, halfHeight, halfDiagonal;  // a circle's radius in halfWidth
-        Entity owner;
-        std::int32_t bodyActor;    // the contact body's actor, -1 without a body
-        std::uint8_t layerBit;     // 1 << layer (none for a layer outside 0..7)
-        std::uint8_t meetsLayers;  // the layers it interacts with, one bit each
-        bool circle, trigger;
-    };
-    std::vector<SlotShape> slotShapes;
-    // What places each listed collider's shape, set once per step.
-    struct SlotPlace {
-        Vector2 offset;  // from the entity's position to the centre
-        Vector2 extent;  // absolute half extents
-        std::int32_t actor;  // its entity's actor
-    };
-    std::vector<SlotPlace> slotPlaces;
-    // The layers each layer interacts with, one bit each.
-    std::array<std::uint8_t, Limits::CollisionLayers> meetsLayers{};
-    // The entities of the listed colliders, one each, as the broad-phase passes see them: the
-    // transform, the rigid body, the body's contact side (read once: nothing changes velocities,
-    // masses or elasticities while the passes run) and its force, summed here and written back
-    // after the passes. When every such transform is a root (`keepPositions`), positions are kept
-    // here as well and written back once after the passes; otherwise each move goes through the
-    // transform manager at once, since positions are then read through parents.
-    struct Actor {
-        Component_Transform* transform;
-        Component_Rigidbody* body;
-        Vector2 position;
-        ContactSide side;
-        Vector2 force;
-        bool moved;
-    };
-    std::vector<Actor> actors;
-    std::vector<std::int32_t> actorOf;  // by entity, -1 for none
-    bool keepPositions = false;
-    // The contacts of two solid colliders found in the pass, in order, between actors (-1: no body):
-    // the first `solidContactCount` (the list has room for one per live candidate).
-    struct SolidContact {
-        float penetration;
-        Vector2 normal;
-        std::int32_t a, b;
-    };
-    std::vector<SolidContact> solidContacts;
-    std::size_t solidContactCount = 0;
-    // Where each kind's colliders start in `reach`.
-    std::array<std::uint32_t, Component_Collider::PartnerKinds> reachStart{};
-    // The candidate pairs of the pass, as keys in the order of the full test of every pair. They
-    // were found on bounds widened by each dynamic collider's leeway and hold while it stays
-    // within its leeway of its anchor with the same extents (a static collider has no leeway); a
-    // collider that drifts further or changes size has its pairs found again. They last from step
-    // to step while the lists hold the same colliders with the same activity.
-    std::vector<PassKey> keys, fresh, merged;
-    // The places in `reach` of each candidate pair's colliders, outer first.
-    std::vector<std::array<std::uint16_t, 2>> slots, mergedSlots;
-    // The candidates of the pass that can have an effect (places in `keys`).
-    std::vector<std::uint32_t> live;
-    // Per candidate, whether this step has put it into the collision set (a cache of `recorded`:
-    // kept with the candidates that stay, clear for those found anew).
-    std::vector<std::uint8_t> collided, mergedCollided;
-    bool candidatesFound = false;
-    // Where each listed collider stood when its bounds were swept, its extents then and how far
-    // it may drift; `included` when it has bounds. Indexed by kind.
-    struct Anchor {
-        float x, y, ex, ey, leeway;
-        bool included;
-    };
-    std::array<std::vector<Anchor>, Component_Collider::PartnerKinds> anchors;
-    // The colliders that drifted beyond their leeway in this pass (kind, index), and a mark per
-    // listed collider.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> drifters;
-    std::vector<std::uint8_t> drifted;  // by place in `reach`
-    // The lists of the step the candidates were found for.
-    std::vector<Listed<Component_CircleCollider>> sweptStaticCircles, sweptDynamicCircles;
-    std::vector<Listed<Component_AABBCollider>> sweptStaticBoxes, sweptDynamicBoxes;
-    // Index of each entity in the list of each kind (-1 when not listed there).
-    std::array<std::vector<std::int32_t>, Component_Collider::PartnerKinds> indexOf;
-    // The events of the step being delivered, as the entities the step saw.
-    struct PendingEvent {
-        EntityRef first, second;
-    };
-    std::array<std::vector<PendingEvent>, 4> pendingEvents;
-};
-
-namespace {
+template <class C, class Met>
+void ClearInactiveTriggers(std::vector<Listed<C>>& list, Met met) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!list[i].active && list[i].collider->isTrigger && met(i)) list[i].collider->ClearContacts();
+}
 
 template <class C>
 void Gather(const PhysicsManager& physics, const std::vector<Entity>& list, std::vector<Listed<C>>& out) {
@@ -310,55 +149,6 @@ void LaterSection(PhysicsManager::StepShapes& s, std::vector<Listed<C>>& list, K
                    [&](ShapeContact* contact) { return Test(*list[i].collider, *list[j].collider, contact); });
 }
 
-// Pairs of a pass are ordered as the pass tests them: by section, then by the outer collider's
-// index, then by the inner list (sections that test an outer collider against two lists), then by
-// the inner collider's index.
-enum PassSection : std::uint32_t {
-    CirclesOnStaticCircles,  // dynamic circle i, static circle j
-    CirclesOnStaticBoxes,    // dynamic circle i, static box j
-    BoxesOnStatics,          // dynamic box i; inner 0: static circle j, inner 1: static box j
-    CirclesOnDynamics,       // dynamic circle i; inner 0: later dynamic circle j, inner 1: dynamic box j
-    BoxesOnLaterBoxes,       // dynamic box i, later dynamic box j
-};
-
-PassKey PairKey(std::uint32_t section, std::uint32_t i, std::uint32_t inner, std::uint32_t j) {
-    return section << 27 | i << 14 | inner << 13 | j;
-}
-
-// The key of the pass's pair between collider a of kind ga and collider b of kind gb; false for
-// two static colliders, which the pass never pairs.
-bool KeyFor(std::uint32_t ga, std::uint32_t a, std::uint32_t gb, std::uint32_t b, PassKey& key) {
-    if (ga < gb) {
-        std::swap(ga, gb);
-        std::swap(a, b);
-    }
-    switch (ga * 4 + gb) {
-    case Kind::DynamicCircle * 4 + Kind::StaticCircle: key = PairKey(CirclesOnStaticCircles, a, 0, b); return true;
-    case Kind::DynamicCircle * 4 + Kind::StaticBox: key = PairKey(CirclesOnStaticBoxes, a, 0, b); return true;
-    case Kind::DynamicBox * 4 + Kind::StaticCircle: key = PairKey(BoxesOnStatics, a, 0, b); return true;
-    case Kind::DynamicBox * 4 + Kind::StaticBox: key = PairKey(BoxesOnStatics, a, 1, b); return true;
-    case Kind::DynamicCircle * 4 + Kind::DynamicCircle:
-        key = PairKey(CirclesOnDynamics, std::min(a, b), 0, std::max(a, b));
-        return true;
-    case Kind::DynamicBox * 4 + Kind::DynamicCircle: key = PairKey(CirclesOnDynamics, b, 1, a); return true;
-    case Kind::DynamicBox * 4 + Kind::DynamicBox:
-        key = PairKey(BoxesOnLaterBoxes, std::min(a, b), 0, std::max(a, b));
-        return true;
-    default: return false;
-    }
-}
-
-using Bounds = PhysicsManager::StepShapes::Bounds;
-using Anchor = PhysicsManager::StepShapes::Anchor;
-using StepShapes = PhysicsManager::StepShapes;
-
-// How far a dynamic collider may drift from its anchor before its pairs are found again, as a
-// share of its larger half extent. Its swept bounds are widened by as much and a little more
-// (for the rounding of bounds placed elsewhere), so they hold its bounds wherever it is within
-// its leeway: two colliders whose bounds meet there have swept bounds that meet.
-constexpr float LeewayShare = 1.25f;
-constexpr float LeewayWidening = 1.01f;
-
 // Whether two bounds meet: a.min <= b.max and b.min <= a.max on both axes, in one comparison of
 // (a.minX, a.minY, b.minX, b.minY) with (b.maxX, b.maxY, a.maxX, a.maxY) where SSE is at hand.
 bool ReachesMeet(const StepShapes::Reach& a, const StepShapes::Reach& b) {
@@ -368,21 +158,6 @@ bool ReachesMeet(const StepShapes::Reach& a, const StepShapes::Reach& b) {
 #else
     return (a.minX <= b.maxX) & (a.minY <= b.maxY) & (b.minX <= a.maxX) & (b.minY <= a.maxY);
 #endif
-}
-
-// Bounds that contain every point the shape tests can find overlapping (whatever the signs of the
-// extents), widened against rounding and by `widen`; false for a shape that is not finite (its
-// tests never overlap).
-bool MakeBounds(Vector2 centre, Vector2 extents, float widen, std::uint32_t group, std::uint32_t index, Bounds& out) {
-    const float ex = extents.x, ey = extents.y;
-    const float margin = 1e-5f * (1.0f + std::fabs(centre.x) + std::fabs(centre.y) + ex + ey) + widen;
-    out = {centre.x - ex - margin, centre.x + ex + margin, centre.y - ey - margin, centre.y + ey + margin, group, index};
-    return std::isfinite(out.minX) && std::isfinite(out.maxX) && std::isfinite(out.minY) && std::isfinite(out.maxY);
-}
-
-template <class A, class B>
-bool Meet(const A& a, const B& b) {
-    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
 // The absolute half extents of a shape.
@@ -572,331 +347,6 @@ void ReleaseActors(StepShapes& s, TransformManager& transforms) {
     s.actors.clear();
 }
 
-
-bool IsDynamic(std::uint32_t kind) { return kind == Kind::DynamicCircle || kind == Kind::DynamicBox; }
-
-// The collider's swept bounds, widened by its leeway (none for a static collider); its
-// anchor records where it stands. False, with the anchor cleared, when it is not finite.
-bool Sweepable(std::uint32_t kind, std::uint32_t index, StepShapes& s, Bounds& out) {
-    const StepShapes::SlotShape& shape = s.slotShapes[s.reachStart[kind] + index];
-    const Vector2 e = s.slotPlaces[s.reachStart[kind] + index].extent, c = shape.centre;
-    const float leeway = IsDynamic(kind) ? LeewayShare * std::max(e.x, e.y) : 0.0f;
-    const bool finite = MakeBounds(c, e, LeewayWidening * leeway, kind, index, out);
-    s.anchors[kind][index] = finite ? Anchor{c.x, c.y, e.x, e.y, leeway, true} : Anchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false};
-    return finite;
-}
-
-// Adds the bounds of the list's active, finite shapes.
-template <class C>
-void AddBounds(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
-    s.anchors[kind].assign(list.size(), Anchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false});
-    Bounds b;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].active && Sweepable(kind, static_cast<std::uint32_t>(i), s, b)) s.bounds.push_back(b);
-}
-
-// Notes the list's active colliders that have left their leeway or changed their extents; false
-// when a shape without bounds (not finite) has become finite, which asks for a new sweep.
-template <class C>
-bool CollectDrifters(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
-    const std::vector<Anchor>& anchors = s.anchors[kind];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].active) continue;
-        const StepShapes::SlotShape& shape = s.slotShapes[s.reachStart[kind] + i];
-        const Vector2 c = shape.centre, e = s.slotPlaces[s.reachStart[kind] + i].extent;
-        const Anchor& a = anchors[i];
-        if (a.included) {
-            if (!(std::fabs(c.x - a.x) <= a.leeway && std::fabs(c.y - a.y) <= a.leeway) || e.x != a.ex || e.y != a.ey)
-                s.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
-        } else {
-            Bounds b;
-            if (MakeBounds(c, e, 0.0f, 0, 0, b)) return false;
-        }
-    }
-    return true;
-}
-
-bool ActiveAt(const PhysicsManager::StepShapes& s, std::uint32_t kind, std::size_t j) {
-    switch (kind) {
-    case Kind::StaticCircle: return s.staticCircles[j].active;
-    case Kind::StaticBox: return s.staticBoxes[j].active;
-    case Kind::DynamicCircle: return s.dynamicCircles[j].active;
-    default: return s.dynamicBoxes[j].active;
-    }
-}
-
-// Fills the entity-to-index map of the list (all -1 between steps).
-template <class C>
-void IndexList(const std::vector<Listed<C>>& list, std::vector<std::int32_t>& indexOf) {
-    if (indexOf.size() != Limits::MaxEntities) indexOf.assign(Limits::MaxEntities, -1);
-    for (std::size_t i = 0; i < list.size(); ++i) indexOf[list[i].collider->owner] = static_cast<std::int32_t>(i);
-}
-
-// Returns the map to all -1.
-template <class C>
-void UnindexList(const std::vector<Listed<C>>& list, std::vector<std::int32_t>& indexOf) {
-    for (const Listed<C>& listed : list) indexOf[listed.collider->owner] = -1;
-}
-
-template <class C>
-std::size_t FirstActive(const std::vector<Listed<C>>& list) {
-    std::size_t i = 0;
-    while (i < list.size() && !list[i].active) ++i;
-    return i;
-}
-
-template <class C, class Met>
-void ClearInactiveTriggers(std::vector<Listed<C>>& list, Met met) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (!list[i].active && list[i].collider->isTrigger && met(i)) list[i].collider->ClearContacts();
-}
-
-// The keys of the pairs between the collider (kind, i) and the partners of its trigger overlaps
-// in progress, which are tested whatever their bounds since their parting is an exit.
-void AddPartnerKeys(const Component_Collider& collider, Kind kind, std::uint32_t i, StepShapes& s,
-                    std::vector<PassKey>& out) {
-    for (std::uint32_t k = 0; k < Component_Collider::PartnerKinds; ++k)
-        for (const Entity p : collider.partners[k]) {
-            const std::int32_t j = s.indexOf[k][p];
-            PassKey key;
-            if (j >= 0 && ActiveAt(s, k, static_cast<std::size_t>(j)) &&
-                KeyFor(kind, i, k, static_cast<std::uint32_t>(j), key))
-                out.push_back(key);
-        }
-}
-
-template <class C>
-void AddPartnerKeys(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].active) AddPartnerKeys(*list[i].collider, kind, static_cast<std::uint32_t>(i), s, s.keys);
-}
-
-// Sorts the keys and drops repeats: three rounds of a stable counting sort on ten bits each.
-void SortUnique(std::vector<PassKey>& keys, std::vector<PassKey>& scratch) {
-    constexpr int Digit = 10;
-    constexpr std::uint32_t Buckets = 1u << Digit;
-    static_assert(3 * Digit >= 30, "three rounds cover a key");
-    std::array<std::uint32_t, Buckets> count;
-    scratch.resize(keys.size());
-    for (int shift = 0; shift < 3 * Digit; shift += Digit) {
-        count.fill(0);
-        for (const PassKey key : keys) ++count[(key >> shift) & (Buckets - 1)];
-        std::uint32_t sum = 0;
-        for (std::uint32_t& c : count) {
-            const std::uint32_t n = c;
-            c = sum;
-            sum += n;
-        }
-        for (const PassKey key : keys) scratch[count[(key >> shift) & (Buckets - 1)]++] = key;
-        keys.swap(scratch);
-    }
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-}
-
-// The collider of the list that a key names, outer (first) or inner.
-struct KeySides {
-    std::uint32_t outerKind, i, innerKind, j;
-};
-// The outer list of each section, and the inner list of each section and inner list
-// (section * 2 + inner).
-constexpr std::uint8_t OuterKinds[] = {Kind::DynamicCircle, Kind::DynamicCircle, Kind::DynamicBox, Kind::DynamicCircle,
-                                       Kind::DynamicBox};
-constexpr std::uint8_t InnerKinds[] = {Kind::StaticCircle,  Kind::StaticCircle, Kind::StaticBox,  Kind::StaticBox,
-                                       Kind::StaticCircle,  Kind::StaticBox,    Kind::DynamicCircle, Kind::DynamicBox,
-                                       Kind::DynamicBox,    Kind::DynamicBox};
-
-KeySides Sides(PassKey key) {
-    return {OuterKinds[key >> 27], (key >> 14) & IndexMask, InnerKinds[(key >> 27) * 2 + ((key >> 13) & 1u)],
-            key & IndexMask};
-}
-
-std::array<std::uint16_t, 2> SlotsOf(const StepShapes& s, PassKey key) {
-    const KeySides sides = Sides(key);
-    return {static_cast<std::uint16_t>(s.reachStart[sides.outerKind] + sides.i),
-            static_cast<std::uint16_t>(s.reachStart[sides.innerKind] + sides.j)};
-}
-
-void PlaceSlots(StepShapes& s) {
-    s.collided.assign(s.keys.size(), 0);
-    s.slots.resize(s.keys.size());
-    for (std::size_t k = 0; k < s.keys.size(); ++k) s.slots[k] = SlotsOf(s, s.keys[k]);
-}
-
-// Notes a swept bounds' width: listed apart when much wider than usual, else within `sweepWidth`
-// (a little over, against the rounding of widths).
-void NoteWidth(StepShapes& s, const Bounds& b) {
-    const float width = b.maxX - b.minX;
-    if (!(width <= s.wideLimit)) {
-        const std::pair<std::uint32_t, std::uint32_t> named{b.group, b.index};
-        if (std::find(s.wide.begin(), s.wide.end(), named) == s.wide.end()) s.wide.push_back(named);
-    } else
-        s.sweepWidth = std::max(s.sweepWidth, 1.01f * width);
-}
-
-// Finds the candidate pairs: the pairs whose widened bounds meet (a sweep along x) and the pairs
-// in contact, as keys in the order of the full test of every pair.
-void FindCandidates(StepShapes& s) {
-    std::vector<Bounds>& bounds = s.bounds;
-    bounds.clear();
-    AddBounds(s.staticCircles, Kind::StaticCircle, s);
-    AddBounds(s.staticBoxes, Kind::StaticBox, s);
-    AddBounds(s.dynamicCircles, Kind::DynamicCircle, s);
-    AddBounds(s.dynamicBoxes, Kind::DynamicBox, s);
-    std::sort(bounds.begin(), bounds.end(), [](const Bounds& a, const Bounds& b) { return a.minX < b.minX; });
-    s.boundsAt[Kind::StaticCircle].assign(s.staticCircles.size(), -1);
-    s.boundsAt[Kind::StaticBox].assign(s.staticBoxes.size(), -1);
-    s.boundsAt[Kind::DynamicCircle].assign(s.dynamicCircles.size(), -1);
-    s.boundsAt[Kind::DynamicBox].assign(s.dynamicBoxes.size(), -1);
-    for (std::size_t k = 0; k < bounds.size(); ++k) s.boundsAt[bounds[k].group][bounds[k].index] = static_cast<std::int32_t>(k);
-    s.widths.clear();
-    for (const Bounds& b : bounds) s.widths.push_back(b.maxX - b.minX);
-    s.wideLimit = 0.0f;
-    if (!s.widths.empty()) {
-        const auto middle = s.widths.begin() + static_cast<std::ptrdiff_t>(s.widths.size() / 2);
-        std::nth_element(s.widths.begin(), middle, s.widths.end());
-        s.wideLimit = 4.0f * *middle;
-    }
-    s.sweepWidth = 0.0f;
-    s.wide.clear();
-    for (const Bounds& b : bounds) NoteWidth(s, b);
-    std::vector<PassKey>& keys = s.keys;
-    keys.clear();
-    for (std::size_t k = 0; k < bounds.size(); ++k) {
-        const Bounds& a = bounds[k];
-        for (std::size_t m = k + 1; m < bounds.size() && bounds[m].minX <= a.maxX; ++m) {
-            const Bounds& b = bounds[m];
-            PassKey key;
-            if (b.minY <= a.maxY && a.minY <= b.maxY && KeyFor(a.group, a.index, b.group, b.index, key))
-                keys.push_back(key);
-        }
-    }
-    AddPartnerKeys(s.dynamicCircles, Kind::DynamicCircle, s);
-    AddPartnerKeys(s.dynamicBoxes, Kind::DynamicBox, s);
-    SortUnique(keys, s.merged);
-    PlaceSlots(s);
-    s.candidatesFound = true;
-}
-
-const Component_Collider& ColliderAt(const StepShapes& s, std::uint32_t kind, std::size_t i) {
-    switch (kind) {
-    case Kind::StaticCircle: return *s.staticCircles[i].collider;
-    case Kind::StaticBox: return *s.staticBoxes[i].collider;
-    case Kind::DynamicCircle: return *s.dynamicCircles[i].collider;
-    default: return *s.dynamicBoxes[i].collider;
-    }
-}
-
-// Finds the pairs of the drifted colliders again: their old keys go, their bounds are swept
-// anew from where they stand now against every other collider's, and their contact partners
-// are added again.
-void RefindDrifters(StepShapes& s) {
-    s.drifted.resize(s.reach.size(), 0);
-    for (const auto& [kind, i] : s.drifters) s.drifted[s.reachStart[kind] + i] = 1;
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < s.keys.size(); ++k) {
-        const std::array<std::uint16_t, 2> slots = s.slots[k];
-        s.keys[kept] = s.keys[k];
-        s.slots[kept] = slots;
-        s.collided[kept] = s.collided[k];
-        kept += static_cast<std::size_t>((s.drifted[slots[0]] | s.drifted[slots[1]]) == 0);
-    }
-    s.keys.resize(kept);
-    s.slots.resize(kept);
-    s.collided.resize(kept);
-    constexpr float Infinity = std::numeric_limits<float>::infinity();
-    for (const auto& [kind, i] : s.drifters) {
-        Bounds& own = s.bounds[static_cast<std::size_t>(s.boundsAt[kind][i])];
-        // Bounds that are not finite meet nothing (and go to the end of the order).
-        if (Sweepable(kind, i, s, own))
-            NoteWidth(s, own);
-        else
-            own.minX = own.minY = Infinity, own.maxX = own.maxY = -Infinity;
-    }
-    // Back in order of left edge (the drifters moved a little): an insertion sort.
-    std::vector<Bounds>& bounds = s.bounds;
-    for (std::size_t k = 1; k < bounds.size(); ++k) {
-        if (!(bounds[k].minX < bounds[k - 1].minX)) continue;
-        const Bounds moving = bounds[k];
-        std::size_t m = k;
-        for (; m > 0 && moving.minX < bounds[m - 1].minX; --m) {
-            bounds[m] = bounds[m - 1];
-            s.boundsAt[bounds[m].group][bounds[m].index] = static_cast<std::int32_t>(m);
-        }
-        bounds[m] = moving;
-        s.boundsAt[moving.group][moving.index] = static_cast<std::int32_t>(m);
-    }
-    s.fresh.clear();
-    for (const auto& [kind, i] : s.drifters) {
-        const Bounds& own = bounds[static_cast<std::size_t>(s.boundsAt[kind][i])];
-        const auto pair = [&](const Bounds& other) {
-            PassKey key;
-            if (Meet(own, other) && (other.group != kind || other.index != i) &&
-                KeyFor(kind, i, other.group, other.index, key))
-                s.fresh.push_back(key);
-        };
-        // The usual bounds that can reach it start from its left edge less the widest of them.
-        const float from = own.minX - s.sweepWidth;
-        auto m = std::lower_bound(bounds.begin(), bounds.end(), from, [](const Bounds& b, float x) { return b.minX < x; });
-        for (; m != bounds.end() && m->minX <= own.maxX; ++m) pair(*m);
-        for (const auto& [g, j] : s.wide)
-            if (s.boundsAt[g][j] >= 0) pair(bounds[static_cast<std::size_t>(s.boundsAt[g][j])]);
-        // A static collider's partners are dynamic colliders, whose keys name them as outer.
-        AddPartnerKeys(ColliderAt(s, kind, i), static_cast<Kind>(kind), i, s, s.fresh);
-    }
-    SortUnique(s.fresh, s.merged);
-    const std::size_t total = s.keys.size() + s.fresh.size();
-    s.merged.resize(total);
-    s.mergedSlots.resize(total);
-    s.mergedCollided.resize(total);
-    for (std::size_t k = 0, f = 0, out = 0; out < total; ++out) {
-        if (f == s.fresh.size() || (k < s.keys.size() && s.keys[k] < s.fresh[f])) {
-            s.merged[out] = s.keys[k];
-            s.mergedCollided[out] = s.collided[k];
-            s.mergedSlots[out] = s.slots[k++];
-        } else {
-            s.merged[out] = s.fresh[f];
-            s.mergedCollided[out] = 0;
-            s.mergedSlots[out] = SlotsOf(s, s.fresh[f++]);
-        }
-    }
-    s.keys.swap(s.merged);
-    s.slots.swap(s.mergedSlots);
-    s.collided.swap(s.mergedCollided);
-    for (const auto& [kind, i] : s.drifters) s.drifted[s.reachStart[kind] + i] = 0;
-}
-
-// Brings the candidates up to date with the pass: found anew when there are none for these
-// lists, when a shape has become finite, or when many colliders drifted; else the drifted
-// colliders' pairs are found again.
-void RefreshCandidates(StepShapes& s) {
-    s.drifters.clear();
-    if (!s.candidatesFound || !CollectDrifters(s.staticCircles, Kind::StaticCircle, s) ||
-        !CollectDrifters(s.staticBoxes, Kind::StaticBox, s) || !CollectDrifters(s.dynamicCircles, Kind::DynamicCircle, s) ||
-        !CollectDrifters(s.dynamicBoxes, Kind::DynamicBox, s) || s.drifters.size() > 16 + s.bounds.size() / 16) {
-        FindCandidates(s);
-        return;
-    }
-    if (s.drifters.empty()) return;
-    RefindDrifters(s);
-}
-
-template <class C>
-bool SameListed(const std::vector<Listed<C>>& a, const std::vector<Listed<C>>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const Listed<C>& x, const Listed<C>& y) { return x.collider == y.collider && x.active == y.active; });
-}
-
-// Keeps the candidates of the last step when the lists hold the same colliders with the same
-// activity (the drift check then catches every move and resize since); else they are found anew.
-void KeepOrDropCandidates(StepShapes& s) {
-    if (!SameListed(s.staticCircles, s.sweptStaticCircles) || !SameListed(s.staticBoxes, s.sweptStaticBoxes) ||
-        !SameListed(s.dynamicCircles, s.sweptDynamicCircles) || !SameListed(s.dynamicBoxes, s.sweptDynamicBoxes))
-        s.candidatesFound = false;
-    s.sweptStaticCircles = s.staticCircles;
-    s.sweptStaticBoxes = s.staticBoxes;
-    s.sweptDynamicCircles = s.dynamicCircles;
-    s.sweptDynamicBoxes = s.dynamicBoxes;
-}
 
 // A candidate pair of two solid colliders (the common case), on the slot shapes: the shape test
 // and, when they overlap, the contact and the collision event.
