@@ -180,7 +180,8 @@ BoxShape BoxOf(const StepShapes::SlotShape& s) {
 
 // The shape test of a pair on the step's shapes, outer collider first (as Test).
 ForceInline bool TestSlots(const StepShapes::SlotShape& a, const StepShapes::SlotShape& b, ShapeContact* contact) {
-    if (a.circle) return b.circle ? CircleVsCircle(CircleOf(a), CircleOf(b), contact) : CircleVsBox(BoxOf(b), CircleOf(a), contact);
+    if (a.circle)
+        return b.circle ? CircleVsCircle(CircleOf(a), CircleOf(b), contact) : CircleVsBox(BoxOf(b), CircleOf(a), contact);
     return b.circle ? CircleVsBox(BoxOf(a), CircleOf(b), contact) : BoxVsBox(BoxOf(a), BoxOf(b), contact);
 }
 
@@ -527,29 +528,26 @@ void PhysicsManager::TestCandidatePairs(StepShapes& shapes) {
         const std::uint32_t section = key >> 27;
         const std::size_t i = (key >> 14) & IndexMask, j = key & IndexMask;
         const bool second = ((key >> 13) & 1u) != 0;
+        auto& dc = shapes.dynamicCircles;
+        auto& db = shapes.dynamicBoxes;
+        auto& sc = shapes.staticCircles;
+        auto& sb = shapes.staticBoxes;
         switch (section) {
-        case CirclesOnStaticCircles:
-            HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.staticCircles[j], Kind::StaticCircle, overlaps);
-            break;
-        case CirclesOnStaticBoxes:
-            HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.staticBoxes[j], Kind::StaticBox, overlaps);
-            break;
+        case CirclesOnStaticCircles: HandlePair(shapes, dc[i], Kind::DynamicCircle, sc[j], Kind::StaticCircle, overlaps); break;
+        case CirclesOnStaticBoxes: HandlePair(shapes, dc[i], Kind::DynamicCircle, sb[j], Kind::StaticBox, overlaps); break;
         case BoxesOnStatics:
             if (second)
-                HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.staticBoxes[j], Kind::StaticBox, overlaps);
+                HandlePair(shapes, db[i], Kind::DynamicBox, sb[j], Kind::StaticBox, overlaps);
             else
-                HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.staticCircles[j], Kind::StaticCircle, overlaps);
+                HandlePair(shapes, db[i], Kind::DynamicBox, sc[j], Kind::StaticCircle, overlaps);
             break;
         case CirclesOnDynamics:
             if (second)
-                HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.dynamicBoxes[j], Kind::DynamicBox, overlaps);
+                HandlePair(shapes, dc[i], Kind::DynamicCircle, db[j], Kind::DynamicBox, overlaps);
             else
-                HandlePair(shapes, shapes.dynamicCircles[i], Kind::DynamicCircle, shapes.dynamicCircles[j],
-                           Kind::DynamicCircle, overlaps);
+                HandlePair(shapes, dc[i], Kind::DynamicCircle, dc[j], Kind::DynamicCircle, overlaps);
             break;
-        default:
-            HandlePair(shapes, shapes.dynamicBoxes[i], Kind::DynamicBox, shapes.dynamicBoxes[j], Kind::DynamicBox, overlaps);
-            break;
+        default: HandlePair(shapes, db[i], Kind::DynamicBox, db[j], Kind::DynamicBox, overlaps); break;
         }
     }
 }
