@@ -99,6 +99,17 @@ struct EngineWorld {
             entities.push_back(e);
         }
     }
+
+    // Makes n entities with `make(entity, i)` unless the last call made as many (a world the
+    // benchmark only reads is built once).
+    std::uint32_t built = 0;
+    template <class Make>
+    void BuildOnce(std::uint32_t n, Make make) {
+        if (built == n) return;
+        DestroyAllEntities();
+        for (std::uint32_t i = 0; i < n; ++i) make(CreateEntity(), i);
+        built = n;
+    }
 };
 
 // Detaches T from a living entity the way destruction does for each of its components: the array
@@ -159,17 +170,12 @@ struct EngineRemove : EngineWorld {
 
 // Physics bodies with box colliders: the members of PhysicsManager, built once.
 struct EnginePhysicsWorld : EngineWorld {
-    std::uint32_t built = 0;
     void Prepare(std::uint32_t n) {
-        if (built == n) return;
-        DestroyAllEntities();
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const Entity e = CreateEntity();
+        BuildOnce(n, [](Entity e, std::uint32_t) {
             AddComponent<Component_Transform>(e);
             AddComponent<Component_Rigidbody>(e);
             AddComponent<Component_AABBCollider>(e);
-        }
-        built = n;
+        });
     }
     void Reset(std::uint32_t) {}
 };
@@ -213,21 +219,16 @@ void Hover(Component_UI& c, const Component_Transform& t, Vector2 mouse) {
 // UI elements (Component_UI + Component_Transform), the members of UIManager, built once, with the
 // game camera the hover test measures against.
 struct EngineUIWorld : EngineWorld {
-    std::uint32_t built = 0;
     void Prepare(std::uint32_t n) {
         if (!GameCamera) InitCameras(160, 90);
         if (!ActiveCamera) ActiveCamera = GameCamera;
         GameCamera->viewportWidth = ActiveCamera->viewportWidth = 160.0f;
         GameCamera->viewportHeight = ActiveCamera->viewportHeight = 90.0f;
         Input.CursorPosition = Vector2{80.0f, 45.0f};
-        if (built == n) return;
-        DestroyAllEntities();
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const Entity e = CreateEntity();
+        BuildOnce(n, [](Entity e, std::uint32_t i) {
             AddComponent<Component_Transform>(e).position = Vector3{static_cast<float>(i % 10) * 0.1f, 0.5f, 0.0f};
             AddComponent<Component_UI>(e).collision = Vector2{20.0f, 20.0f};
-        }
-        built = n;
+        });
     }
     void Reset(std::uint32_t) {}
 };
@@ -268,6 +269,16 @@ struct EnttWorld {
             if (small) registry.emplace<Small>(e);
             entities.push_back(e);
         }
+    }
+
+    // As EngineWorld::BuildOnce.
+    std::uint32_t built = 0;
+    template <class Make>
+    void BuildOnce(std::uint32_t n, Make make) {
+        if (built == n) return;
+        registry.clear();
+        for (std::uint32_t i = 0; i < n; ++i) make(registry.create(), i);
+        built = n;
     }
 };
 
@@ -322,17 +333,12 @@ struct EnttRemove : EnttWorld {
 };
 
 struct EnttIterate : EnttWorld {
-    std::uint32_t built = 0;
     void Prepare(std::uint32_t n) {
-        if (built == n) return;
-        registry.clear();
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const entt::entity e = registry.create();
+        BuildOnce(n, [this](entt::entity e, std::uint32_t) {
             registry.emplace<Component_Transform>(e);
             registry.emplace<Component_Rigidbody>(e);
             registry.emplace<Component_AABBCollider>(e).halfWidth = 0.5f;
-        }
-        built = n;
+        });
     }
     void Run(std::uint32_t) {
         registry.view<Component_Rigidbody, Component_AABBCollider>().each(
@@ -343,16 +349,11 @@ struct EnttIterate : EnttWorld {
 
 // The hover test over the same elements (EnTT has no hierarchy, so no activity check).
 struct EnttUIHover : EnttWorld {
-    std::uint32_t built = 0;
     void Prepare(std::uint32_t n) {
-        if (built == n) return;
-        registry.clear();
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const entt::entity e = registry.create();
+        BuildOnce(n, [this](entt::entity e, std::uint32_t i) {
             registry.emplace<Component_Transform>(e).position = Vector3{static_cast<float>(i % 10) * 0.1f, 0.5f, 0.0f};
             registry.emplace<Component_UI>(e).collision = Vector2{20.0f, 20.0f};
-        }
-        built = n;
+        });
     }
     void Run(std::uint32_t) {
         const Vector2 mouse{Input.CursorPosition.x, GameCamera->viewportHeight - Input.CursorPosition.y};

@@ -10,12 +10,9 @@
 
 namespace {
 
-// Moves the body's entity by `offset` in x and y (its world position read now).
+// Moves the body's entity by `offset` in x and y, when it has a transform.
 void Move(TransformManager& transforms, const Component_Rigidbody& body, Vector2 offset) {
-    Component_Transform* t = transforms.Find(body.owner);
-    if (!t) return;
-    const Vector3 p = PhysicsWorldPosition(transforms, *t);
-    transforms.SetGlobalPosition(*t, {p.x + offset.x, p.y + offset.y, p.z});
+    if (Component_Transform* t = transforms.Find(body.owner)) MoveInWorld(transforms, *t, offset);
 }
 
 void AddForce(Component_Rigidbody& body, Vector2 amount) {
@@ -44,6 +41,11 @@ Vector3 PhysicsWorldPosition(TransformManager& transforms, Component_Transform& 
     return {t.world.m[12], t.world.m[13], t.world.m[14]};
 }
 
+void MoveInWorld(TransformManager& transforms, Component_Transform& t, Vector2 offset) {
+    const Vector3 p = PhysicsWorldPosition(transforms, t);
+    transforms.SetGlobalPosition(t, {p.x + offset.x, p.y + offset.y, p.z});
+}
+
 void CollisionManifold::Resolve(TransformManager& transforms) {
     if (!a && !b) return;
     const ContactSide sideA = ReadContactSide(a), sideB = ReadContactSide(b);
@@ -55,9 +57,11 @@ void CollisionManifold::Resolve(TransformManager& transforms) {
     invMassB = sideB.invMass;
     elasticityA = sideA.elasticity;
     elasticityB = sideB.elasticity;
-    const ContactResponse response = RespondToContact(sideA, sideB, penetration, normal);
-    if (response.changesA) AddForce(*a, response.forceA);
-    if (response.changesB) AddForce(*b, response.forceB);
-    if (response.changesA) Move(transforms, *a, response.moveA);
-    if (response.changesB) Move(transforms, *b, response.moveB);
+    // Each side gets its force and then its move, A first: forces and places are separate sums, so
+    // this adds the same amounts in the same order as both forces first, then both moves.
+    RespondToContact(sideA, sideB, penetration, normal, [&](int side, Vector2 force, Vector2 move) {
+        Component_Rigidbody& body = side == 0 ? *a : *b;
+        AddForce(body, force);
+        Move(transforms, body, move);
+    });
 }

@@ -14,6 +14,8 @@ class TransformManager;
 // A root's is its position exactly (translation, rotation and scale leave it unchanged), so a root
 // is read without recomputing its matrix.
 Vector3 PhysicsWorldPosition(TransformManager& transforms, Component_Transform& t);
+// Moves the transform by `offset` in world x and y (its world position read now, z kept).
+void MoveInWorld(TransformManager& transforms, Component_Transform& t, Vector2 offset);
 
 // The response's constants: a lasting contact is resolved once per pass, eight times a step, so
 // each impulse counts an eighth; penetration beyond the slop is corrected by the fraction per pass.
@@ -32,12 +34,6 @@ struct ContactSide {
 // The side of a body (null: no body); it is movable when 1 / invMass is a positive finite mass.
 ContactSide ReadContactSide(const Component_Rigidbody* body);
 
-// What one contact does, to be applied in this order: A's force, B's force, A's move, B's move
-// (each only when its flag is set).
-struct ContactResponse {
-    Vector2 forceA, forceB, moveA, moveB;
-    bool changesA = false, changesB = false;
-};
 // The response of a contact between two sides (see CollisionManifold::Resolve): each side that
 // changes is handed to `apply(side, force, move)` (side 0 is A, 1 is B; A first) with the amount
 // to add to its force and the offset to move it by. `normal` is made unit length when it is not
@@ -68,23 +64,6 @@ inline void RespondToContact(const ContactSide& a, const ContactSide& b, float p
         apply(0, impulse * -sB * a.mass, correction * sB);
         apply(1, impulse * sA * b.mass, correction * -sA);
     }
-}
-
-// The same, gathered.
-inline ContactResponse RespondToContact(const ContactSide& a, const ContactSide& b, float penetration, Vector2& normal) {
-    ContactResponse response;
-    RespondToContact(a, b, penetration, normal, [&response](int side, Vector2 force, Vector2 move) {
-        if (side == 0) {
-            response.changesA = true;
-            response.forceA = force;
-            response.moveA = move;
-        } else {
-            response.changesB = true;
-            response.forceB = force;
-            response.moveB = move;
-        }
-    });
-    return response;
 }
 
 struct CollisionManifold {

@@ -56,7 +56,7 @@ constexpr float LeewayWidening = 1.01f;
 // tests never overlap).
 bool MakeBounds(Vector2 centre, Vector2 extents, float widen, std::uint32_t group, std::uint32_t index, Bounds& out) {
     const float ex = extents.x, ey = extents.y;
-    const float margin = 1e-5f * (1.0f + std::fabs(centre.x) + std::fabs(centre.y) + ex + ey) + widen;
+    const float margin = BoundsMargin(centre, extents) + widen;
     out = {centre.x - ex - margin, centre.x + ex + margin, centre.y - ey - margin, centre.y + ey + margin, group, index};
     return std::isfinite(out.minX) && std::isfinite(out.maxX) && std::isfinite(out.minY) && std::isfinite(out.maxY);
 }

@@ -226,8 +226,7 @@ void PlaceReach(StepShapes& s, std::size_t first, std::size_t last) {
         const StepShapes::SlotShape& shape = shapes[slot];
         const Vector2 extent = s.slotPlaces[slot].extent;
         const float cx = shape.centre.x, cy = shape.centre.y, ex = extent.x, ey = extent.y;
-        // As MakeBounds without widening.
-        const float margin = 1e-5f * (1.0f + std::fabs(cx) + std::fabs(cy) + ex + ey);
+        const float margin = BoundsMargin(shape.centre, extent);
         StepShapes::Reach r{cx - ex - margin, cy - ey - margin, cx + ex + margin, cy + ey + margin};
         // x - x is 0 for a finite x and not a number otherwise.
         if (!((r.minX - r.minX) + (r.minY - r.minY) + (r.maxX - r.maxX) + (r.maxY - r.maxY) == 0.0f))
@@ -245,14 +244,9 @@ Vector2 ActorPosition(const StepShapes& s, const StepShapes::Actor& actor, Trans
     return {p.x, p.y};
 }
 
-void MoveThroughTransform(Component_Transform& t, Vector2 offset, TransformManager& transforms) {
-    const Vector3 p = PhysicsWorldPosition(transforms, t);
-    transforms.SetGlobalPosition(t, {p.x + offset.x, p.y + offset.y, p.z});
-}
-
 inline void MoveActor(const StepShapes& s, StepShapes::Actor& actor, Vector2 offset, TransformManager& transforms) {
     if (!actor.transform) return;
-    if (!s.keepPositions) return MoveThroughTransform(*actor.transform, offset, transforms);
+    if (!s.keepPositions) return MoveInWorld(transforms, *actor.transform, offset);
     actor.position = {actor.position.x + offset.x, actor.position.y + offset.y};
     actor.moved = true;
 }
@@ -270,15 +264,8 @@ void PlaceDynamic(StepShapes& s, TransformManager& transforms) {
     StepShapes::SlotShape* const shapes = s.slotShapes.data();
     const StepShapes::Actor* const actors = s.actors.data();
     const StepShapes::SlotPlace* const places = s.slotPlaces.data();
-    if (s.keepPositions) {
-        for (std::size_t slot = first; slot < last; ++slot) {
-            const StepShapes::Actor& actor = actors[places[slot].actor];
-            shapes[slot].centre = (actor.transform ? actor.position : Vector2{}) + places[slot].offset;
-        }
-    } else {
-        for (std::size_t slot = first; slot < last; ++slot)
-            shapes[slot].centre = ActorPosition(s, actors[places[slot].actor], transforms) + places[slot].offset;
-    }
+    for (std::size_t slot = first; slot < last; ++slot)
+        shapes[slot].centre = ActorPosition(s, actors[places[slot].actor], transforms) + places[slot].offset;
     PlaceReach(s, first, last);
 }
 
@@ -441,8 +428,7 @@ void PhysicsManager::Integrate(float dt) {
         body->velocity.x += body->force.x * body->invMass + gravity.x * dt;
         body->velocity.y += gravity.y * dt + body->force.y * body->invMass;
         body->force = Vector2Zero;
-        const Vector3 p = PhysicsWorldPosition(*transformManager_, *t);
-        transformManager_->SetGlobalPosition(*t, {p.x + body->velocity.x * dt, p.y + body->velocity.y * dt, p.z});
+        MoveInWorld(*transformManager_, *t, {body->velocity.x * dt, body->velocity.y * dt});
         body->velocity.x *= body->invDragFactor;
         body->velocity.y *= body->invDragFactor;
     }

@@ -3,6 +3,7 @@
 // and the candidate pairs its passes test (PhysicsCandidates.cpp). Nothing else includes it.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -240,6 +241,12 @@ struct PhysicsManager::StepShapes {
 namespace physics_step {
 
 using StepShapes = PhysicsManager::StepShapes;
+
+// How much a shape's bounds are widened beyond its extents so that they hold every point the
+// shape tests can find overlapping, whatever the rounding (it grows with the coordinates).
+inline float BoundsMargin(Vector2 centre, Vector2 extents) {
+    return 1e-5f * (1.0f + std::fabs(centre.x) + std::fabs(centre.y) + extents.x + extents.y);
+}
 
 // The candidate pairs of the passes (PhysicsCandidates.cpp).
 // Keeps the last step's candidates when the lists hold the same colliders with the same activity,
