@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 360;
 // Full-screen quads the chain draws: heavy blur 3, light blur 3, composite, post effects, UI blur,
 // the current panel, the panels, the screen.
 constexpr int kChainPasses = 12;

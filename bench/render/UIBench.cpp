@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 360;
 constexpr int kComponents = 20, kWidgetsPerComponent = 10;  // 200 widgets
 constexpr int kTextWidgetsPerComponent = 5, kCharactersPerText = 20;  // 100 texts of 20: 2,000 characters
 

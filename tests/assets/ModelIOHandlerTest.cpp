@@ -8,20 +8,20 @@
 #include "core/Json.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
+#include "support/TestData.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = fs::path(ENGINE_TEST_DATA_DIR) / "assets";
 
 // A game tree holding "Models/<name>" copied from a fixture and, when given, its sidecar.
-struct Tree {
+struct ModelTree {
     TempDir dir;
     fs::path root = dir / "Game Assets";
     fs::path relative;
 
-    Tree(const fs::path& source, const std::string& name, const std::string& sidecar = {})
+    ModelTree(const fs::path& source, const std::string& name, const std::string& sidecar = {})
         : relative(fs::path("Models") / name) {
         fs::create_directories(root / "Models");
         if (fs::exists(source)) fs::copy_file(source, root / relative);
@@ -31,7 +31,7 @@ struct Tree {
 };
 
 TEST(ModelIOHandler, BoolAnimatedIsReadAndHasNoEffect) {
-    Tree tree(kFixtures / "hierarchy.fbx", "hierarchy.fbx", R"({"uuid": 12, "data": {"boolAnimated": true}})");
+    ModelTree tree(kFixtures / "hierarchy.fbx", "hierarchy.fbx", R"({"uuid": 12, "data": {"boolAnimated": true}})");
     Corvath::AssetLoadResult<Model> result = tree.Load();
     EXPECT_EQ(result.id, 12u);
     EXPECT_TRUE(result.asset.loaded);
@@ -49,7 +49,7 @@ TEST(ModelIOHandler, BoolAnimatedIsReadAndHasNoEffect) {
 }
 
 TEST(ModelIOHandler, WrongJsonTypesRaiseTheLibraryError) {
-    Tree tree(kFixtures / "cube.obj", "cube.obj", R"({"data": {"boolAnimated": "yes"}})");
+    ModelTree tree(kFixtures / "cube.obj", "cube.obj", R"({"data": {"boolAnimated": "yes"}})");
     EXPECT_THROW(tree.Load(), Json::LogicError);
 }
 
@@ -63,7 +63,7 @@ TEST(ModelIOHandler, AnUnreadableFileGivesTheEmptyModelAndAMessageNamingIt) {
         {"/usr/share/assimp/models/invalid/empty.obj", "empty.obj"},
     };
     for (const auto& c : cases) {
-        Tree tree(c.source, c.name);
+        ModelTree tree(c.source, c.name);
         testing::internal::CaptureStderr();
         const Corvath::AssetLoadResult<Model> result = tree.Load();
         const std::string err = testing::internal::GetCapturedStderr();
@@ -76,7 +76,7 @@ TEST(ModelIOHandler, AnUnreadableFileGivesTheEmptyModelAndAMessageNamingIt) {
 }
 
 TEST(ModelIOHandler, LeftOutPrimitivesAreReportedWithTheFileName) {
-    Tree tree(kFixtures / "mixed.obj", "mixed.obj");
+    ModelTree tree(kFixtures / "mixed.obj", "mixed.obj");
     testing::internal::CaptureStderr();
     const Corvath::AssetLoadResult<Model> result = tree.Load();
     const std::string err = testing::internal::GetCapturedStderr();
@@ -86,7 +86,7 @@ TEST(ModelIOHandler, LeftOutPrimitivesAreReportedWithTheFileName) {
 
 TEST(ModelIOHandler, FinalizeUploadsEveryMeshAndTheWrapperReleasesThem) {
     REQUIRE_GL();
-    Tree tree(kFixtures / "hierarchy.dae", "hierarchy.dae");
+    ModelTree tree(kFixtures / "hierarchy.dae", "hierarchy.dae");
     Corvath::AssetLoadResult<Model> result = tree.Load();
     ModelIOHandler().Finalize(tree.root / tree.relative, tree.relative, result.asset);
     std::vector<GLuint> arrays;

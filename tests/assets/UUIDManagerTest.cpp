@@ -29,17 +29,17 @@ TEST(UUIDManagerTest, DrawIsTwoOutputsHighThenLowPlusOne) {
     std::mt19937 generator(1234);
     for (int i = 0; i < 100; ++i) {
         const AssetUUID high = reference(), low = reference();
-        EXPECT_EQ(detail::DrawUUID(generator), ((high << 32) | low) + 1);
+        EXPECT_EQ(Corvath::detail::DrawUUID(generator), ((high << 32) | low) + 1);
     }
 }
 
 TEST(UUIDManagerTest, FreeSearchSkipsTakenIdsAndZero) {
     std::map<AssetUUID, IAssetWrapper*> taken{{5, nullptr}, {6, nullptr}, {maxId - 1, nullptr}, {maxId, nullptr}};
-    EXPECT_EQ(detail::FirstFreeUUID(4, taken), 4u);
-    EXPECT_EQ(detail::FirstFreeUUID(5, taken), 7u);
-    EXPECT_EQ(detail::FirstFreeUUID(maxId - 1, taken), 1u);  // 2^64 - 1 is followed by 0, which is skipped
+    EXPECT_EQ(Corvath::detail::FirstFreeUUID(4, taken), 4u);
+    EXPECT_EQ(Corvath::detail::FirstFreeUUID(5, taken), 7u);
+    EXPECT_EQ(Corvath::detail::FirstFreeUUID(maxId - 1, taken), 1u);  // 2^64 - 1 is followed by 0, which is skipped
     taken[1] = nullptr;
-    EXPECT_EQ(detail::FirstFreeUUID(maxId, taken), 2u);
+    EXPECT_EQ(Corvath::detail::FirstFreeUUID(maxId, taken), 2u);
 }
 
 TEST(UUIDManagerTest, NewUUIDStepsOverARegisteredDraw) {

@@ -6,11 +6,10 @@
 
 #include "PhysicsFixture.h"
 #include "engine/Engine.h"
+#include "support/NonFinite.h"
 
 namespace {
 
-constexpr float Inf = std::numeric_limits<float>::infinity();
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::uint32_t AllLayers = 0xFFFFFFFFu;
 
 class PhysicsQueriesTest : public PhysicsTest {};
@@ -38,8 +37,8 @@ TEST_F(PhysicsQueriesTest, TheBoxProbeFindsAnyActiveColliderWhateverItsLayerOrTr
         {"over the dynamic box", {5.0f, 11.2f}, 1.0f, 1.0f, true},
         {"over the inactive circle", {20.0f, 0.0f}, 1.0f, 1.0f, false},
         {"nowhere", {50.0f, 50.0f}, 1.0f, 1.0f, false},
-        {"non-finite centre", {NaN, 0.0f}, 1.0f, 1.0f, false},
-        {"infinite width", {30.0f, 0.0f}, Inf, 1.0f, false},
+        {"non-finite centre", {kNaN, 0.0f}, 1.0f, 1.0f, false},
+        {"infinite width", {30.0f, 0.0f}, kInf, 1.0f, false},
     };
     for (const Case& c : cases) EXPECT_EQ(Physics().BoxOverlapsAny(c.centre, c.width, c.height), c.blocked) << c.what;
 }
@@ -87,10 +86,10 @@ TEST_F(PhysicsQueriesTest, NonFiniteCastsMissWithoutNonFiniteResults) {
     Circle({0.0f, 0.0f}, 1.0f);
     const Vector2 origin{0.0f, 0.0f};
     const RayCastResult results[] = {
-        Physics().RayCast({NaN, 0.0f}, {1.0f, 0.0f}, true, AllLayers),
-        Physics().RayCast(origin, {Inf, 0.0f}, true, AllLayers),
-        Physics().SphereCast({-5.0f, 0.0f}, {5.0f, 0.0f}, NaN, true, AllLayers),
-        Physics().SphereCast({-5.0f, 0.0f}, {5.0f, 0.0f}, Inf, true, AllLayers),
+        Physics().RayCast({kNaN, 0.0f}, {1.0f, 0.0f}, true, AllLayers),
+        Physics().RayCast(origin, {kInf, 0.0f}, true, AllLayers),
+        Physics().SphereCast({-5.0f, 0.0f}, {5.0f, 0.0f}, kNaN, true, AllLayers),
+        Physics().SphereCast({-5.0f, 0.0f}, {5.0f, 0.0f}, kInf, true, AllLayers),
     };
     for (const RayCastResult& r : results) {
         EXPECT_EQ(r.entity, NoEntity);

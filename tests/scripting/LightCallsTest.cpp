@@ -15,11 +15,11 @@
 #include "render/SceneColours.h"
 #include "scene/Component_Light.h"
 #include "scripting/ScriptString.h"
+#include "support/NonFinite.h"
 
 namespace {
 
 const float kNan = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
 
 void SetFromScript(const char* method, Vector3 colour) { CallStatic("LightApi", method, {&colour}); }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Colour {
+struct ColourArg {
     float r, g, b, a;
 };
 struct CastResult {
@@ -25,7 +25,7 @@ struct CastResult {
 struct Received {
     Vector2 vector2;
     Vector3 vector3;
-    Colour colour{};
+    ColourArg colour{};
     std::uint32_t entity = 0;
     std::int32_t index = 0;
     float scalar = 0.0f;
@@ -44,13 +44,13 @@ void TakeVector3Ref(std::uint32_t entity, const Vector3* v) {
     received.entity = entity;
     received.vector3 = *v;
 }
-void TakeColorRef(const Colour* c) { received.colour = *c; }
+void TakeColorRef(const ColourArg* c) { received.colour = *c; }
 Vector2 MakeVector2(float x, float y) { return {x, y}; }
 Vector3 MakeVector3(std::uint32_t entity, float x, float y, float z) {
     const float e = static_cast<float>(entity);
     return {x + e, y + e, z + e};
 }
-Colour MakeColor(float r, float g, float b, float a) { return {r, g, b, a}; }
+ColourArg MakeColor(float r, float g, float b, float a) { return {r, g, b, a}; }
 CastResult MakeCast(std::uint32_t entity, float x, float y, float distance) { return {entity, {x, y, 0.0f}, distance}; }
 MonoBoolean Not(MonoBoolean b) { return b ? 0 : 1; }
 MonoArray* Ints(std::int32_t count) {

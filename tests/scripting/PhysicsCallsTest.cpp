@@ -12,11 +12,10 @@
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
 #include "engine/Engine.h"
+#include "support/NonFinite.h"
 
 namespace {
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Inf = std::numeric_limits<float>::infinity();
 
 MonoObject* Api(const char* method, std::vector<void*> args) { return CallStatic("PhysicsApi", method, std::move(args)); }
 
@@ -130,7 +129,7 @@ TEST_F(PhysicsCallsTest, BodyAndColliderCallsActOnlyOnLivingEntitiesWithTheCompo
     Api("AddForce", {&both, &force});
     Api("AddForce", {&both, &force});
     EXPECT_EQ(GetComponent<Component_Rigidbody>(both).force, (Vector2{1.0f, -1.0f}));
-    for (Vector2 bad : {Vector2{NaN, 0.0f}, Vector2{0.0f, Inf}}) {
+    for (Vector2 bad : {Vector2{kNaN, 0.0f}, Vector2{0.0f, kInf}}) {
         Api("SetVelocity", {&both, &bad});
         Api("AddForce", {&both, &bad});
     }
@@ -149,13 +148,13 @@ TEST_F(PhysicsCallsTest, BodyAndColliderCallsActOnlyOnLivingEntitiesWithTheCompo
     float radius = 0.25f;
     Api("SetRadius", {&circleOnly, &radius});
     EXPECT_EQ(Unbox<float>(Api("GetRadius", {&circleOnly})), 0.25f);
-    for (float bad : {NaN, Inf, -Inf}) Api("SetRadius", {&circleOnly, &bad});
+    for (float bad : {kNaN, kInf, -kInf}) Api("SetRadius", {&circleOnly, &bad});
     EXPECT_EQ(GetComponent<Component_CircleCollider>(circleOnly).radius, 0.25f);
 
     struct Drag {
         float given, expected;
     };
-    for (const Drag d : {Drag{0.03f, 0.97f}, Drag{0.0f, 1.0f}, Drag{NaN, 1.0f}, Drag{Inf, 1.0f}}) {
+    for (const Drag d : {Drag{0.03f, 0.97f}, Drag{0.0f, 1.0f}, Drag{kNaN, 1.0f}, Drag{kInf, 1.0f}}) {
         float given = d.given;
         Api("SetDrag", {&both, &given});
         EXPECT_FLOAT_EQ(GetComponent<Component_Rigidbody>(both).invDragFactor, d.expected) << d.given;
@@ -220,7 +219,7 @@ TEST_F(PhysicsCallsTest, CastsFromCSharpFilterByLayerOrMask) {
             EXPECT_EQ(r.distance, 10.0f);
         }
     }
-    Vector2 from{NaN, 0.0f}, to{10.0f, 0.0f};
+    Vector2 from{kNaN, 0.0f}, to{10.0f, 0.0f};
     MonoBoolean triggers = 1;
     int mask = -1;
     const RayCastResult bad = Unbox<RayCastResult>(Api("RayMask", {&from, &to, &triggers, &mask}));

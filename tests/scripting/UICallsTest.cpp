@@ -16,11 +16,10 @@
 #include "scene/Component_UI.h"
 #include "scripting/ScriptString.h"
 #include "engine/Engine.h"
+#include "support/NonFinite.h"
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr Corvath::AssetUUID kMaterialId = 0x5A1E0001, kTextureId = 0x5A1E0002;
 
 using GameTextureStore = std::remove_reference_t<decltype(GameAssetManager.Store<Texture>())>;

@@ -19,8 +19,6 @@
 
 namespace {
 
-bool Usable(const Vector3* colour) { return colour && IsFinite(*colour); }
-
 Component_Light* FindLight(Entity entity) { return FindForScript<Component_Light>(entity); }
 
 // A float value of the entity's light, or 0.

@@ -17,7 +17,6 @@
 
 namespace {
 
-bool Usable(const Vector2* v) { return v && IsFinite(*v); }
 bool IsTrue(MonoBoolean value) { return (value & 0xFF) != 0; }
 
 Component_Rigidbody* Body(Entity entity) { return FindForScript<Component_Rigidbody>(entity); }

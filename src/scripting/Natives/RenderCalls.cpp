@@ -11,11 +11,6 @@
 
 namespace {
 
-bool Usable(const Vector3* v) { return v != nullptr && IsFinite(*v); }
-bool Usable(const Vector4* v) {
-    return v != nullptr && std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z) && std::isfinite(v->w);
-}
-
 void Internal_Render_PaintArea(const Vector3* centre, const Vector3* colour, float range) {
     if (!Usable(centre) || !Usable(colour) || !std::isfinite(range) || !RenderManagerHandle) return;
     RenderManagerHandle->PaintArea(*centre, *colour, range);
