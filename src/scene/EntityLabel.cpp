@@ -1,0 +1,29 @@
+#include "scene/EntityLabel.h"
+
+#include "assets/IAssetWrapper.h"
+#include "core/Limits.h"
+#include "core/Log.h"
+#include "ecs/Component_Transform.h"
+#include "ecs/ECS.h"
+
+namespace {
+
+const Component_Transform* TransformOf(Entity entity) {
+    return IsLivingEntity(entity) ? TryGetComponent<Component_Transform>(entity) : nullptr;
+}
+
+} // namespace
+
+std::string EntityLabel(Entity entity) {
+    std::string label = "entity " + std::to_string(entity);
+    const Component_Transform* transform = TransformOf(entity);
+    if (!transform) return label;
+    label += " \"" + QuoteForLog(transform->name) + "\"";
+    // A hierarchy is a tree of living entities, so the walk ends within MaxEntities steps.
+    for (std::uint32_t steps = 0; transform && steps < Limits::MaxEntities; ++steps) {
+        if (const Corvath::IAssetWrapper* prefab = transform->prefab.GetWrapper())
+            return label + " of prefab " + prefab->GetName();
+        transform = TransformOf(transform->parent);
+    }
+    return label;
+}
