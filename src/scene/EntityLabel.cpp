@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "scene/PrefabInstantiation.h"
 
 namespace {
 
@@ -17,13 +18,14 @@ const Component_Transform* TransformOf(Entity entity) {
 std::string EntityLabel(Entity entity) {
     std::string label = "entity " + std::to_string(entity);
     const Component_Transform* transform = TransformOf(entity);
-    if (!transform) return label;
-    label += " \"" + QuoteForLog(transform->name) + "\"";
+    if (transform) label += " \"" + QuoteForLog(transform->name) + "\"";
     // A hierarchy is a tree of living entities, so the walk ends within MaxEntities steps.
     for (std::uint32_t steps = 0; transform && steps < Limits::MaxEntities; ++steps) {
         if (const Corvath::IAssetWrapper* prefab = transform->prefab.GetWrapper())
             return label + " of prefab " + prefab->GetName();
         transform = TransformOf(transform->parent);
     }
-    return label;
+    // Components are attached before their tree records its prefab.
+    const std::string building = InstantiatingPrefabName();
+    return building.empty() ? label : label + " of prefab " + building;
 }

@@ -77,7 +77,7 @@ TEST(Json, HostileDocumentsAreRefusedWithTheirPlace) {
         EXPECT_EQ(v.isNull(), row.fault != nullptr);
         if (row.fault) {
             ASSERT_EQ(capture.Lines().size(), 1u);
-            const std::string& line = capture.Lines()[0].text;
+            const std::string line = capture.Lines()[0].text;
             EXPECT_EQ(line.rfind("Settings/dialogues.json: not valid JSON (", 0), 0u) << line;
             EXPECT_NE(line.find(row.fault), std::string::npos) << line;
             EXPECT_NE(line.find("read as empty"), std::string::npos) << line;

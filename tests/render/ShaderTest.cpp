@@ -233,7 +233,7 @@ TEST(Shader, HostileSourcesAreRefusedBeforeTheDriver) {
         if (row.refusal) {
             EXPECT_EQ(shader.Program(), 0u);
             ASSERT_EQ(log.Lines().size(), 1u);
-            const std::string& line = log.Lines()[0].text;
+            const std::string line = log.Lines()[0].text;
             EXPECT_NE(line.find("shader \"Shaders/hostile.vert\": fragment stage refused before compiling: "), std::string::npos) << line;
             EXPECT_NE(line.find(row.refusal), std::string::npos) << line;
         } else {
