@@ -17,8 +17,8 @@
 
 namespace {
 
-int Width() { return FramebufferSize.width; }
-int Height() { return FramebufferSize.height; }
+int FrameWidth() { return FramebufferSize.width; }
+int FrameHeight() { return FramebufferSize.height; }
 
 // Recounts seconds of scaled time between light recounts and probe re-bakes.
 constexpr float RecountSeconds = 0.5f;
@@ -68,7 +68,7 @@ void UpkeepProbes(ReflectionSystem& probes) {
 void BindColourOnlyTarget(const RenderTarget& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(0, 0, Width(), Height());
+    glViewport(0, 0, FrameWidth(), FrameHeight());
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -80,7 +80,7 @@ void OpenUILayer(const RenderTarget& target, float r, float g, float b, float a)
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
     glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(0, 0, Width(), Height());
+    glViewport(0, 0, FrameWidth(), FrameHeight());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(r, g, b, a);
 }
@@ -118,7 +118,7 @@ void RenderPlanarReflectionStep() {
 void RenderGeometryStep() {
     glBindFramebuffer(GL_FRAMEBUFFER, GBuffer.framebuffer);
     glEnable(GL_DEPTH_TEST);
-    glViewport(0, 0, Width(), Height());
+    glViewport(0, 0, FrameWidth(), FrameHeight());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     UseEngineShader(framebuffers_gbuffer);
@@ -132,7 +132,7 @@ void DownsampleStep() {
     const GLuint sources[2] = {LightingTarget.textures[LightingSlots[2]], LightingTarget.textures[LightingSlots[0]]};
     for (int i = 0; i < 2; ++i) {
         if (shader) BindSampler(shader->Uniforms().lBlurThreshold, 1, sources[i]);
-        BindRenderTarget(BloomTargets[i], Width() / 4, Height() / 4);
+        BindRenderTarget(BloomTargets[i], FrameWidth() / 4, FrameHeight() / 4);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         if (shader) DrawScreenQuadPass("Downsample");
     }
@@ -153,7 +153,7 @@ void UILayersStep() {
 }
 
 void UIBlurStep() {
-    BindRenderTarget(UIBlurTarget, Width(), Height());
+    BindRenderTarget(UIBlurTarget, FrameWidth(), FrameHeight());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     if (const Shader* shader = UseEngineShader(framebuffers_UIBlur)) {
         BindSampler(shader->Uniforms().screenTexture, 1, PostTarget.colourTexture);
