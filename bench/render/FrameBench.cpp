@@ -99,7 +99,7 @@ SquareScene MakeSquareScene(int count) {
     scene.model = std::make_shared<Corvath::AssetWrapper<Model, ModelIOHandler>>("/bench", "Models/square.fbx",
                                                                                   MakeSquareModel(0.2f), 0xBE01);
     Material material;
-    material.shader = framebuffers_gbuffer.GetUUID();
+    material.shader = EngineShaders[EngineShader::framebuffers_gbuffer].GetUUID();
     material.SyncUniformsWithShader();
     material.diffuseColour = {0.5f, 0.2f, 0.1f};
     material.loaded = true;

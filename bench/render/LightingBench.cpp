@@ -42,9 +42,9 @@ public:
         lighting_ = MakeEngineShader(0xB11001, "framebuffers_gbuffer_lighting");
         shadow_ = MakeEngineShader(0xB11002, "directional_shadow_map");
         cube_ = MakeEngineShader(0xB11003, "shader_cubemap_directional_shadow_map");
-        framebuffers_gbuffer_lighting = lighting_->GetUUID();
-        directional_shadow_map = shadow_->GetUUID();
-        shader_cubemap_directional_shadow_map = cube_->GetUUID();
+        EngineShaders[EngineShader::framebuffers_gbuffer_lighting] = lighting_->GetUUID();
+        EngineShaders[EngineShader::directional_shadow_map] = shadow_->GetUUID();
+        EngineShaders[EngineShader::shader_cubemap_directional_shadow_map] = cube_->GetUUID();
         const char* vertex = R"(#version 330 core
             layout(location = 0) in vec2 aPosition;
             void main() { gl_Position = vec4(aPosition, 0.0, 1.0); })";
@@ -65,9 +65,9 @@ public:
         PointLightList.clear();
         DestroyOmniShadowMaps();
         DestroyMainDirectionalLight();
-        for (ShaderHandle* handle : {&framebuffers_gbuffer_lighting, &directional_shadow_map,
-                                     &shader_cubemap_directional_shadow_map})
-            *handle = Corvath::AssetUUID{0};
+        for (EngineShader id : {EngineShader::framebuffers_gbuffer_lighting, EngineShader::directional_shadow_map,
+                                EngineShader::shader_cubemap_directional_shadow_map})
+            EngineShaders[id] = Corvath::AssetUUID{0};
         DestroyRenderTargets();
         for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
         ActiveCamera.reset();
@@ -140,7 +140,7 @@ void BM_ShadowPass(benchmark::State& state) {
         LightScene scene;
         auto square = std::make_shared<ModelWrapper>("/game", "Models/square.fbx", MakeSquareModel(0.5f), 0xB11010);
         Material material;
-        material.shader = directional_shadow_map.GetUUID();
+        material.shader = EngineShaders[EngineShader::directional_shadow_map].GetUUID();
         material.loaded = true;
         auto materialAsset = std::make_shared<MaterialWrapper>("/game", "Materials/caster.matj", std::move(material), 0xB11011);
         const auto casters = static_cast<int>(state.range(0));

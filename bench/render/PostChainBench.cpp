@@ -70,7 +70,7 @@ void BM_PostChainAgainstBarePasses(benchmark::State& state) {
     LoadRendererShaders();
     CreateRenderTargets(kWidth, kHeight);
     ActiveCamera = GameCamera;
-    const Shader* copy = UsableShader(framebuffers_finalpass);
+    const Shader* copy = EngineShaders.Usable(EngineShader::framebuffers_finalpass);
     if (!copy) return state.SkipWithError("no final-pass shader");
 
     double chain = 0.0, bare = 0.0;

@@ -26,14 +26,11 @@ void BM_CompileAllEngineShaders(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
     std::size_t uniforms = 0;
     for (auto _ : state) {
-        for (const auto* table : {&RendererShaderTable[0], &UIShaderTable[0]}) {
-            const std::size_t n = table == &RendererShaderTable[0] ? RendererShaderCount : UIShaderCount;
-            for (std::size_t i = 0; i < n; ++i) {
-                Shader shader = ReadShaderSources(kShaderDir + table[i].name + ".vert");
-                shader.Compile(table[i].name);
-                uniforms += shader.ActiveUniforms().size();
-                benchmark::DoNotOptimize(shader.Program());
-            }
+        for (EngineShader id : AllEngineShaders) {
+            Shader shader = ReadShaderSources(kShaderDir + EngineShaderName(id) + ".vert");
+            shader.Compile(EngineShaderName(id));
+            uniforms += shader.ActiveUniforms().size();
+            benchmark::DoNotOptimize(shader.Program());
         }
         glFinish();
     }

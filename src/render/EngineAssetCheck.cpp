@@ -8,8 +8,8 @@
 #include "render/RendererStartup.h"
 
 std::string FirstMissingEngineAsset() {
-    for (const EngineShaderSlot& slot : RendererShaderTable)
-        if (UsableShader(*slot.handle) == nullptr) return std::string("Shaders/") + slot.name + ".vert";
+    for (EngineShader id : RendererShaders)
+        if (EngineShaders.Usable(id) == nullptr) return EngineShaderAssetName(id);
     const std::pair<const Corvath::AssetPointer<Texture>*, const char*> textures[] = {
         {&BrdfLut, "Textures/brdf.png"},
         {&PostEffectTextures.vignette, "Textures/vignette.png"},

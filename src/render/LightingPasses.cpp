@@ -84,7 +84,8 @@ void LightingPass() {
     glViewport(0, 0, w, h);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const bool imageBased = ImageBasedLighting();
-    const Shader* shader = UseEngineShader(imageBased ? ferrow_lighting : framebuffers_gbuffer_lighting);
+    const Shader* shader =
+        UseEngineShader(imageBased ? EngineShader::ferrow_lighting : EngineShader::framebuffers_gbuffer_lighting);
     if (!shader) return;
     const UniformLocations& u = shader->Uniforms();
     BindGBuffer(u, 4);
@@ -103,7 +104,7 @@ void VolumetricPass() {
     glViewport(0, 0, w / 2, h / 2);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    const Shader* shader = UseEngineShader(framebuffers_volumetric);
+    const Shader* shader = UseEngineShader(EngineShader::framebuffers_volumetric);
     if (!shader) return;
     const UniformLocations& u = shader->Uniforms();
     BindGBuffer(u, 3);

@@ -39,8 +39,8 @@ inline std::int32_t FindUniform(const Shader& shader, const char* name) {
 inline void SetUniformMat4(std::int32_t location, const Matrix4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
 
 // Makes the engine shader's program current; null (and nothing changed) when it is not compiled.
-inline const Shader* UseEngineShader(const ShaderHandle& handle) {
-    const Shader* shader = UsableShader(handle);
+inline const Shader* UseEngineShader(EngineShader id) {
+    const Shader* shader = EngineShaders.Usable(id);
     if (shader) shader->Use();
     return shader;
 }

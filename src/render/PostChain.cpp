@@ -39,10 +39,10 @@ int Height() { return FramebufferSize.height; }
 
 // The common opening of the chain's passes: the target bound full size, clear colour (0, 0, 0, 1)
 // for the next clear, and the pass's program current.
-const Shader* OpenPass(const RenderTarget& target, const ShaderHandle& handle) {
+const Shader* OpenPass(const RenderTarget& target, EngineShader id) {
     BindRenderTarget(target, Width(), Height());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    return UseEngineShader(handle);
+    return UseEngineShader(id);
 }
 
 void NoBlending() {
@@ -67,7 +67,7 @@ void HeavyBlurPass() {
         {a, 5, b.textures[ColourArraySlots[0]], b.textures[ColourArraySlots[1]], 1.0f},
     };
     for (const Step& step : steps) {
-        const Shader* shader = OpenPass(step.target, framebuffers_blur_heavy);
+        const Shader* shader = OpenPass(step.target, EngineShader::framebuffers_blur_heavy);
         if (!shader) continue;
         const UniformLocations& u = shader->Uniforms();
         glUniform1i(u.horizontal, step.horizontal);
@@ -95,7 +95,7 @@ void LightBlurPass() {
         {a, 5, {out(b, 0), out(b, 1), out(b, 2), out(b, 3)}, 1.0f},
     };
     for (const Step& step : steps) {
-        const Shader* shader = OpenPass(step.target, framebuffers_blur_light);
+        const Shader* shader = OpenPass(step.target, EngineShader::framebuffers_blur_light);
         if (!shader) continue;
         const UniformLocations& u = shader->Uniforms();
         glUniform1i(u.horizontal, step.horizontal);
@@ -112,7 +112,7 @@ void CompositePass() {
     glViewport(0, 0, Width(), Height());
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    const Shader* shader = UseEngineShader(framebuffers_compositepass);
+    const Shader* shader = UseEngineShader(EngineShader::framebuffers_compositepass);
     if (!shader) return;
     const UniformLocations& u = shader->Uniforms();
     const RenderTarget& lightBlur = LightBlurTargets[0];
@@ -137,7 +137,7 @@ void PostEffectsPass() {
     glViewport(0, 0, Width(), Height());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    const Shader* shader = UseEngineShader(framebuffers_postEffects);
+    const Shader* shader = UseEngineShader(EngineShader::framebuffers_postEffects);
     if (!shader) return;
     const UniformLocations& u = shader->Uniforms();
     const RenderTarget& heavyBlur = HeavyBlurTargets[0];
@@ -177,7 +177,7 @@ void PanelFinalPass() {
         GameCamera->viewportMax = PanelRects.max[p];
     }
     NoBlending();
-    const Shader* shader = OpenPass(PanelTargets[p], framebuffers_finalpass);
+    const Shader* shader = OpenPass(PanelTargets[p], EngineShader::framebuffers_finalpass);
     if (shader) {
         BindSampler(shader->Uniforms().screenTexture, 1, UIBlurTarget.colourTexture);
         glUniform1f(FindUniform(*shader, "multiply"), 1.0f);
@@ -188,7 +188,7 @@ void PanelFinalPass() {
 
 void PanelsPass() {
     NoBlending();
-    const Shader* shader = OpenPass(PanelsTarget, framebuffers_panels);
+    const Shader* shader = OpenPass(PanelsTarget, EngineShader::framebuffers_panels);
     if (!shader) return;
     const UniformLocations& u = shader->Uniforms();
     BindSampler(u.panelTexture1, 1, PanelTargets[0].colourTexture);
@@ -208,7 +208,7 @@ void ScreenPass() {
     NoBlending();
     BindScreen(Width(), Height());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    const Shader* shader = UseEngineShader(framebuffers_finalpass);
+    const Shader* shader = UseEngineShader(EngineShader::framebuffers_finalpass);
     if (!shader) return;
     const bool startUpOrQuitting = EngineMode == EngineModes::StartUpOrQuitting;
     BindTextureUnit(1, startUpOrQuitting ? HeavyBlurTargets[0].textures[ColourArraySlots[1]] : PanelsTarget.colourTexture);

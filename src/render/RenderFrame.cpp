@@ -121,14 +121,14 @@ void RenderGeometryStep() {
     glViewport(0, 0, Width(), Height());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    UseEngineShader(framebuffers_gbuffer);
+    UseEngineShader(EngineShader::framebuffers_gbuffer);
     RenderManager& renderer = *RenderManagerHandle;
     renderer.highlightPassActive = false;
     renderer.GeometryPass();
 }
 
 void DownsampleStep() {
-    const Shader* shader = UseEngineShader(framebuffers_downsample);
+    const Shader* shader = UseEngineShader(EngineShader::framebuffers_downsample);
     const GLuint sources[2] = {LightingTarget.textures[LightingSlots[2]], LightingTarget.textures[LightingSlots[0]]};
     for (int i = 0; i < 2; ++i) {
         if (shader) BindSampler(shader->Uniforms().lBlurThreshold, 1, sources[i]);
@@ -155,7 +155,7 @@ void UILayersStep() {
 void UIBlurStep() {
     BindRenderTarget(UIBlurTarget, Width(), Height());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    if (const Shader* shader = UseEngineShader(framebuffers_UIBlur)) {
+    if (const Shader* shader = UseEngineShader(EngineShader::framebuffers_UIBlur)) {
         BindSampler(shader->Uniforms().screenTexture, 1, PostTarget.colourTexture);
         BindSampler(shader->Uniforms().OverlayTexture, 2, UILayerTargets[0].colourTexture);
         DrawScreenQuadPass("UIBlur");

@@ -27,7 +27,7 @@ UIAssetLookup RootLookups() {
 
 Corvath::AssetUUID FindGameModel(const std::string& name) { return Corvath::FindAssetUUIDByName<Model>(name); }
 
-void LoadRendererShaders() { BindEngineShaders(RendererShaderTable, RendererShaderCount, FindEngineShader); }
+void LoadRendererShaders() { BindEngineShaders(RendererShaders, FindEngineShader); }
 
 void InitUIResources() { InitUIResources(RootLookups()); }
 

@@ -117,7 +117,8 @@ void RenderManager::DrawRenderer(Component_ModelRenderer& renderer) {
         if (material == nullptr) continue;
         const Shader* materialShader = UsableShader(material->shader);
         if (materialShader == nullptr || material->transparency) continue;
-        const Shader* shader = highlightPassActive ? UsableShader(shader_highlight) : materialShader;
+        const Shader* shader =
+            highlightPassActive ? EngineShaders.Usable(EngineShader::shader_highlight) : materialShader;
         if (shader == nullptr || shader->Program() < 1 || shader->Program() > MaxProgramName) continue;
         shader->Use();
         const UniformLocations& u = shader->Uniforms();
@@ -222,7 +223,7 @@ void RenderManager::GeometryPass() {
         for (std::int64_t i = start; i < end; ++i) RefreshRenderer(Renderer(static_cast<std::uint64_t>(i)), *ActiveCamera);
     for (std::uint64_t i = 0; i < rendererCount; ++i)
         if (!Renderer(i).culled) DrawRenderer(Renderer(i));
-    const Shader* line = UseEngineShader(shader_line);
+    const Shader* line = UseEngineShader(EngineShader::shader_line);
     if (line == nullptr || !ActiveCamera) return;
     SetUniformMat4Checked(line->Uniforms().projection, ActiveCamera->projection);
     SetUniformMat4Checked(line->Uniforms().view, ActiveCamera->view);
@@ -252,7 +253,7 @@ void RenderManager::PlanarReflectionPass() {
     const Vector3 eye{camera.position.x, camera.position.y, -camera.position.z};
     ReflectionView = Matrix4::LookAt(eye, eye + r, up);
     ReflectionProjection = camera.projection;
-    const Shader* shader = UseEngineShader(shader_planarReflection);
+    const Shader* shader = UseEngineShader(EngineShader::shader_planarReflection);
     if (shader == nullptr) return;
     for (std::uint64_t i = 0; i < rendererCount; ++i)
         if (!Renderer(i).culled) DrawRendererForward(Renderer(i), true, *shader);
@@ -261,7 +262,7 @@ void RenderManager::PlanarReflectionPass() {
 void RenderManager::ForwardPass(const Matrix4& view, const Matrix4& projection) {
     ReflectionView = view;
     ReflectionProjection = projection;
-    const Shader* shader = UseEngineShader(shader_forward);
+    const Shader* shader = UseEngineShader(EngineShader::shader_forward);
     if (shader == nullptr) return;
     SetSceneLighting(*shader);
     SetUniformFloatChecked(shader->Uniforms().effectDeltaTime, TotalTime);

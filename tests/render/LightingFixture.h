@@ -46,11 +46,11 @@ protected:
                     MakeEngineShader(0x11A003, "directional_shadow_map"),
                     MakeEngineShader(0x11A004, "directional_shadow_map_sprite"),
                     MakeEngineShader(0x11A005, "shader_cubemap_directional_shadow_map")};
-        framebuffers_gbuffer_lighting = shaders_[0]->GetUUID();
-        framebuffers_volumetric = shaders_[1]->GetUUID();
-        directional_shadow_map = shaders_[2]->GetUUID();
-        directional_shadow_map_sprite = shaders_[3]->GetUUID();
-        shader_cubemap_directional_shadow_map = shaders_[4]->GetUUID();
+        EngineShaders[EngineShader::framebuffers_gbuffer_lighting] = shaders_[0]->GetUUID();
+        EngineShaders[EngineShader::framebuffers_volumetric] = shaders_[1]->GetUUID();
+        EngineShaders[EngineShader::directional_shadow_map] = shaders_[2]->GetUUID();
+        EngineShaders[EngineShader::directional_shadow_map_sprite] = shaders_[3]->GetUUID();
+        EngineShaders[EngineShader::shader_cubemap_directional_shadow_map] = shaders_[4]->GetUUID();
         for (const auto& shader : shaders_) EXPECT_NE(shader->GetAsset()->Program(), 0u) << shader->GetName();
 
         square_ = std::make_shared<ModelWrapper>("/game", "Models/square.fbx", MakeSquareModel(1.0f), 0x11A010);
@@ -70,9 +70,10 @@ protected:
 
     void TearDown() override {
         if (!GlContext::Available()) return;
-        for (ShaderHandle* handle : {&framebuffers_gbuffer_lighting, &framebuffers_volumetric, &directional_shadow_map,
-                                     &directional_shadow_map_sprite, &shader_cubemap_directional_shadow_map})
-            *handle = Corvath::AssetUUID{0};
+        for (EngineShader id : {EngineShader::framebuffers_gbuffer_lighting, EngineShader::framebuffers_volumetric,
+                                EngineShader::directional_shadow_map, EngineShader::directional_shadow_map_sprite,
+                                EngineShader::shader_cubemap_directional_shadow_map})
+            EngineShaders[id] = Corvath::AssetUUID{0};
         PointLightList.clear();
         SpotLightList.clear();
         DestroyMainDirectionalLight();

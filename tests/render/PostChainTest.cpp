@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         RenderFrameTest::SetUp();
         if (IsSkipped()) return;
-        BindEngineShaders(UIShaderTable, UIShaderCount, [](const std::string& name) {
+        BindEngineShaders(UIShaders, [](const std::string& name) {
             return Corvath::FindAssetUUIDByName<AssetTypes::Shader>(name);
         });
         CreateUIQuadBuffer();
@@ -37,7 +37,7 @@ protected:
         LensGlare = 0.0f;
         if (GlContext::Available()) {
             ReleaseUIQuadBuffer();
-            BindEngineShaders(UIShaderTable, UIShaderCount, [](const std::string&) { return Corvath::AssetUUID{0}; });
+            BindEngineShaders(UIShaders, [](const std::string&) { return Corvath::AssetUUID{0}; });
         }
         RenderFrameTest::TearDown();
     }
@@ -103,7 +103,7 @@ TEST_F(PostChainTest, PanelOneTakesTheFrameInsideItsRectangle) {
 
     EXPECT_EQ(GameCamera->viewportMin, (Vector2{0.25f, 0.1f}));
     EXPECT_EQ(GameCamera->viewportMax, (Vector2{0.75f, 0.9f}));
-    const GLuint program = UsableShader(framebuffers_panels)->Program();
+    const GLuint program = EngineShaders.Usable(EngineShader::framebuffers_panels)->Program();
     const char* names[] = {"minX[1]", "minY[1]", "maxX[1]", "maxY[1]"};
     const float expected[] = {0.25f, 0.1f, 0.75f, 0.9f};
     for (int i = 0; i < 4; ++i) {

@@ -352,8 +352,9 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeIsOnWithProbesOrAPerspectiveSceneVi
         const std::vector<float> image = LightGround();
         PassObserver = nullptr;
         ASSERT_EQ(lighting.size(), 1u);
-        EXPECT_EQ(lighting[0].program,
-                  UsableShader(row.imageBased ? ferrow_lighting : framebuffers_gbuffer_lighting)->Program());
+        const EngineShader mode =
+            row.imageBased ? EngineShader::ferrow_lighting : EngineShader::framebuffers_gbuffer_lighting;
+        EXPECT_EQ(lighting[0].program, EngineShaders.Usable(mode)->Program());
         // Inside the probe its background lights the ground; outside it nothing changes.
         const float inside = GroundRed(image, 0.0f), outside = GroundRed(image, 6.0f);
         if (row.probe)
@@ -383,7 +384,7 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeReadsAtMostTheProbesItHasTextureUni
                                     " of the " + std::to_string(row.probes) + " reflection probes";
         EXPECT_EQ(log.Contains(message), row.warned);
         EXPECT_LE(log.Lines().size(), 1u);  // once, not every frame
-        const Shader* shader = UsableShader(ferrow_lighting);
+        const Shader* shader = EngineShaders.Usable(EngineShader::ferrow_lighting);
         ASSERT_NE(shader, nullptr);
         GLint count = -1;
         glGetUniformiv(shader->Program(), shader->Uniforms().reflectionCount, &count);
@@ -392,7 +393,7 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeReadsAtMostTheProbesItHasTextureUni
 }
 
 TEST_F(ReflectionProbeTest, TheImageBasedShaderSamplesNoMoreTexturesThanAFragmentShaderHas) {
-    const Shader* shader = UsableShader(ferrow_lighting);
+    const Shader* shader = EngineShaders.Usable(EngineShader::ferrow_lighting);
     ASSERT_NE(shader, nullptr);
     const GLuint program = shader->Program();
     GLint uniforms = 0;

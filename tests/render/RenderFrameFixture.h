@@ -119,12 +119,12 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    // A material drawn by the engine shader of the handle, with an opaque black texture as "theTexture",
+    // A material drawn by the engine shader given, with an opaque black texture as "theTexture",
     // so the G-buffer's emissive colour (the diffuse colour) is what the screen shows.
-    Corvath::AssetUUID MakeMaterial(const Vector3& diffuseColour, const ShaderHandle& shader = framebuffers_gbuffer,
-                                    bool transparency = false) {
+    Corvath::AssetUUID MakeMaterial(const Vector3& diffuseColour,
+                                    EngineShader shader = EngineShader::framebuffers_gbuffer, bool transparency = false) {
         Material material;
-        material.shader = shader.GetUUID();
+        material.shader = EngineShaders[shader].GetUUID();
         material.SyncUniformsWithShader();
         material.SetUniform("theTexture", TextureHandle(black_->GetUUID()));
         material.diffuseColour = diffuseColour;

@@ -50,19 +50,19 @@ TEST_F(RenderFrameTest, PassesDrawIntoTheTargetsOfThePassTable) {
     };
     EXPECT_EQ(Summary(passes_), expected);
     // Each pass draws with its own engine shader.
-    const std::pair<const char*, const ShaderHandle*> programs[] = {
-        {"HighlightPass", &shader_highlight},          {"PlanarReflectionPass", &shader_planarReflection},
-        {"GeometryPass", &framebuffers_gbuffer},       {"DebugLines", &shader_line},
-        {"LightingPass", &framebuffers_gbuffer_lighting}, {"VolumetricPass", &framebuffers_volumetric},
-        {"Downsample", &framebuffers_downsample},      {"HeavyBlurPass", &framebuffers_blur_heavy},
-        {"LightBlurPass", &framebuffers_blur_light},   {"CompositePass", &framebuffers_compositepass},
-        {"PostEffectsPass", &framebuffers_postEffects}, {"UIBlur", &framebuffers_UIBlur},
-        {"PanelFinalPass", &framebuffers_finalpass},   {"PanelsPass", &framebuffers_panels},
-        {"ScreenPass", &framebuffers_finalpass},
+    const std::pair<const char*, EngineShader> programs[] = {
+        {"HighlightPass", EngineShader::shader_highlight},          {"PlanarReflectionPass", EngineShader::shader_planarReflection},
+        {"GeometryPass", EngineShader::framebuffers_gbuffer},       {"DebugLines", EngineShader::shader_line},
+        {"LightingPass", EngineShader::framebuffers_gbuffer_lighting}, {"VolumetricPass", EngineShader::framebuffers_volumetric},
+        {"Downsample", EngineShader::framebuffers_downsample},      {"HeavyBlurPass", EngineShader::framebuffers_blur_heavy},
+        {"LightBlurPass", EngineShader::framebuffers_blur_light},   {"CompositePass", EngineShader::framebuffers_compositepass},
+        {"PostEffectsPass", EngineShader::framebuffers_postEffects}, {"UIBlur", EngineShader::framebuffers_UIBlur},
+        {"PanelFinalPass", EngineShader::framebuffers_finalpass},   {"PanelsPass", EngineShader::framebuffers_panels},
+        {"ScreenPass", EngineShader::framebuffers_finalpass},
     };
-    for (const auto& [name, handle] : programs)
+    for (const auto& [name, id] : programs)
         for (const PassRecordEntry& entry : PassesNamed(name))
-            EXPECT_EQ(entry.program, UsableShader(*handle)->Program()) << name;
+            EXPECT_EQ(entry.program, EngineShaders.Usable(id)->Program()) << name;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -136,7 +136,7 @@ TEST_F(RenderFrameTest, AMissingEngineShaderOrTextureIsNamed) {
     PostEffectTextures.droplet = 0;
     EXPECT_EQ(FirstMissingEngineAsset(), "Textures/droplet.png");
     PostEffectTextures.droplet = droplet;
-    shader_line = 0;
+    EngineShaders[EngineShader::shader_line] = 0;
     EXPECT_EQ(FirstMissingEngineAsset(), "Shaders/shader_line.vert");
     EXPECT_THROW(RequireEngineAssets(), AssertionFailure);
     LoadRendererShaders();

@@ -98,8 +98,8 @@ TEST_F(RenderFrameTest, SpriteCellsReachTheShader) {
         {true, true, 6, {third, 0.5f}, {0.0f, 0.0f}},  // past the sheet
         {false, true, 4, {1.0f, 1.0f}, {0.0f, 0.0f}},  // no sprite: the whole texture
     };
-    const GLuint program = UsableShader(framebuffers_gbuffer)->Program();
-    const UniformLocations& u = UsableShader(framebuffers_gbuffer)->Uniforms();
+    const GLuint program = EngineShaders.Usable(EngineShader::framebuffers_gbuffer)->Program();
+    const UniformLocations& u = EngineShaders.Usable(EngineShader::framebuffers_gbuffer)->Uniforms();
     for (const Case& c : cases) {
         const Entity e = AddSquare({0, 0, 0});
         RendererOf(e).spriteAnimation = c.spriteAnimation;
@@ -147,7 +147,7 @@ TEST_F(RenderFrameTest, AHighlightOfOneShowsForAboutAQuarterSecond) {
 TEST_F(RenderFrameTest, TheHighlightPassUploadsThroughItsOwnProgram) {
     // A material whose own shader has other uniform locations than the highlight shader: the
     // highlight colour must still land in the highlight program.
-    const Entity e = AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.2f, 0.2f, 0.2f}, shader_forward)});
+    const Entity e = AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.2f, 0.2f, 0.2f}, EngineShader::shader_forward)});
     RendererOf(e).highlightIntensity = 1.0f;
     RendererOf(e).highlightColour = {0.0f, 1.0f, 0.0f, 1.0f};
     Frame();
@@ -276,7 +276,7 @@ TEST_F(RenderFrameTest, MaterialSlotsAndMeshesDrawTheirMinimum) {
 }
 
 TEST_F(RenderFrameTest, TransparentMaterialsAreLeftOutOfTheGBuffer) {
-    AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.9f, 0.9f, 0.9f}, framebuffers_gbuffer, true)});
+    AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.9f, 0.9f, 0.9f}, EngineShader::framebuffers_gbuffer, true)});
     Frame();
     EXPECT_TRUE(PassesNamed("GeometryPass").empty());
     EXPECT_NEAR(ReadTexture(GBuffer.textures[GBufferSlots[3]]).At(PixelX(0), PixelY(0)).r, 0.0f, 1e-3);
