@@ -20,7 +20,7 @@
 #include "render/LightLists.h"
 #include "render/LightingPasses.h"
 #include "render/RenderAssets.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/SceneColours.h"
 #include "render/ShadowMap.h"
 #include "render/ShadowPass.h"
@@ -69,7 +69,7 @@ public:
                                 EngineShader::shader_cubemap_directional_shadow_map})
             EngineShaders[id] = Corvath::AssetUUID{0};
         DestroyRenderTargets();
-        for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+        DestroySceneTargets();
         ActiveCamera.reset();
     }
     LightScene(const LightScene&) = delete;
@@ -90,15 +90,17 @@ public:
     }
 
     void BarePass() const {
-        glBindFramebuffer(GL_FRAMEBUFFER, LightingTarget.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::Lighting].framebuffer);
         glViewport(0, 0, W, H);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         bare_.Use();
-        FullScreenQuad.Draw();
+        FrameTargets.screenQuad.Draw();
     }
 
 private:
-    static void FillGround() { WriteGroundGBuffer(GBuffer, W, H, -16.0f, -9.0f, 32.0f, 18.0f); }
+    static void FillGround() {
+        WriteGroundGBuffer(FrameTargets[FrameTarget::GBuffer], W, H, -16.0f, -9.0f, 32.0f, 18.0f);
+    }
 
     std::shared_ptr<ShaderWrapper> lighting_, shadow_, cube_;
     Shader bare_;

@@ -15,7 +15,7 @@
 #include "render/PassBinding.h"
 #include "render/PostChain.h"
 #include "render/RenderFrame.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
 #include "support/TempDir.h"
 
@@ -44,7 +44,7 @@ void RunBarePasses(const Shader& copy) {
         BindRenderTarget(target, kWidth, kHeight);
         copy.Use();
         BindSampler(copy.Uniforms().screenTexture, 1, PanelTargets[(i + 1) % 2].colourTexture);
-        FullScreenQuad.Draw();
+        FrameTargets.screenQuad.Draw();
     }
 }
 
@@ -86,7 +86,7 @@ void BM_PostChainAgainstBarePasses(benchmark::State& state) {
 
     ShutdownECS();
     DestroyRenderTargets();
-    for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+    DestroySceneTargets();
     ActiveCamera.reset();
     GameCamera.reset();
     SceneViewCamera.reset();

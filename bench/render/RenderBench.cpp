@@ -12,7 +12,7 @@
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/Font.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/ShaderIOHandler.h"
 #include "render/ShadowMap.h"
 #include "render/UIQuad.h"
@@ -52,10 +52,8 @@ void BM_ResizeRenderTargets(benchmark::State& state) {
     state.counters["target_MiB"] =
         static_cast<double>(RenderTargetBytesPerPixel()) * w * h / (1024.0 * 1024.0);
     DestroyRenderTargets();
-    GBuffer.DeleteTextures();
-    LightingTarget.DeleteTextures();
-    VolumetricTarget.DeleteTextures();
-    LastRenderSize = Vector2{};
+    DestroySceneTargets();
+    FrameTargets.lastRenderSize = Vector2{};
 }
 BENCHMARK(BM_ResizeRenderTargets)
     ->Args({640, 360})

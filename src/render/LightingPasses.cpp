@@ -11,7 +11,7 @@
 #include "render/PassRecord.h"
 #include "render/ReflectionSystem.h"
 #include "render/RendererStartup.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/SceneColours.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 // The units of the G-buffer's slots: slot i on unit 1 + i.
 void BindGBuffer(const UniformLocations& u, int slots) {
     const std::int32_t samplers[4] = {u.gPosition, u.gNormal, u.gAlbedoSpec, u.gMaterial};
-    for (int i = 0; i < slots; ++i) BindSampler(samplers[i], 1 + i, GBuffer.textures[GBufferSlots[i]]);
+    for (int i = 0; i < slots; ++i) BindSampler(samplers[i], 1 + i, FrameTargets.Texture(FrameTarget::GBuffer, i));
 }
 
 void BindCubeMap(int unit, GLuint texture) {
@@ -80,7 +80,7 @@ void BindDirectionalShadow(const Shader& shader) {
 
 void LightingPass() {
     const int w = FramebufferSize.width, h = FramebufferSize.height;
-    glBindFramebuffer(GL_FRAMEBUFFER, LightingTarget.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::Lighting].framebuffer);
     glViewport(0, 0, w, h);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const bool imageBased = ImageBasedLighting();
@@ -91,7 +91,7 @@ void LightingPass() {
     BindGBuffer(u, 4);
     SetSceneLighting(*shader);
     if (imageBased) BindReflectionProbes(*shader);
-    BindSampler(u.theTexture, 6, PlanarReflectionTarget.colourTexture);
+    BindSampler(u.theTexture, 6, FrameTargets.Texture(FrameTarget::PlanarReflection));
     SetUniformFloatChecked(u.effectDeltaTime, TotalTime);
     BindDirectionalShadow(*shader);
     DrawScreenQuadPass("LightingPass");
@@ -99,7 +99,7 @@ void LightingPass() {
 
 void VolumetricPass() {
     const int w = FramebufferSize.width, h = FramebufferSize.height;
-    glBindFramebuffer(GL_FRAMEBUFFER, VolumetricTarget.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::Volumetric].framebuffer);
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport(0, 0, w / 2, h / 2);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

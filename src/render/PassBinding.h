@@ -9,7 +9,7 @@
 #include "core/Vector.h"
 #include "render/EngineShaders.h"
 #include "render/PassRecord.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/Shader.h"
 
 // Makes GL_TEXTURE0 + unit active and binds the 2D texture there (0 unbinds).
@@ -48,5 +48,5 @@ inline const Shader* UseEngineShader(EngineShader id) {
 // Notes the pass and draws FullScreenQuad into the bound target.
 inline void DrawScreenQuadPass(const char* pass) {
     NotePass(pass);
-    FullScreenQuad.Draw();
+    FrameTargets.screenQuad.Draw();
 }

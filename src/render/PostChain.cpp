@@ -7,6 +7,7 @@
 #include "core/Window.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
+#include "render/FrameTargets.h"
 #include "render/PassBinding.h"
 #include "render/Panels.h"
 #include "render/PostProcessing.h"
@@ -59,10 +60,10 @@ void HeavyBlurPass() {
         GLuint unit0, unit1;
         float sourceRegion;  // the bloom images fill a quarter of their textures
     };
-    const RenderTarget& a = HeavyBlurTargets[0];
-    const RenderTarget& b = HeavyBlurTargets[1];
+    const RenderTarget& a = FrameTargets[FrameTarget::HeavyBlurA];
+    const RenderTarget& b = FrameTargets[FrameTarget::HeavyBlurB];
     const Step steps[3] = {
-        {a, 2, BloomTargets[0].textures[BloomSlot], BloomTargets[1].textures[BloomSlot], BloomRegion},
+        {a, 2, FrameTargets.Texture(FrameTarget::Bloom0), FrameTargets.Texture(FrameTarget::Bloom1), BloomRegion},
         {b, 2, a.textures[ColourArraySlots[0]], a.textures[ColourArraySlots[1]], 1.0f},
         {a, 5, b.textures[ColourArraySlots[0]], b.textures[ColourArraySlots[1]], 1.0f},
     };
@@ -85,11 +86,11 @@ void LightBlurPass() {
         GLuint units[4];
         float volumetricRegion;  // the volumetric image fills a quarter of its texture
     };
-    const RenderTarget& a = LightBlurTargets[0];
-    const RenderTarget& b = LightBlurTargets[1];
+    const RenderTarget& a = FrameTargets[FrameTarget::LightBlurA];
+    const RenderTarget& b = FrameTargets[FrameTarget::LightBlurB];
     auto out = [](const RenderTarget& t, int n) -> GLuint { return t.textures[LightingSlots[n]]; };
     const Step steps[3] = {
-        {a, 2, {out(LightingTarget, 0), HighlightTarget.colourTexture, out(LightingTarget, 2), VolumetricTarget.colourTexture},
+        {a, 2, {out(FrameTargets[FrameTarget::Lighting], 0), FrameTargets.Texture(FrameTarget::Highlight), out(FrameTargets[FrameTarget::Lighting], 2), FrameTargets.Texture(FrameTarget::Volumetric)},
          VolumetricRegion},
         {b, 2, {out(a, 0), out(a, 1), out(a, 2), out(a, 3)}, 1.0f},
         {a, 5, {out(b, 0), out(b, 1), out(b, 2), out(b, 3)}, 1.0f},
@@ -107,7 +108,7 @@ void LightBlurPass() {
 }
 
 void CompositePass() {
-    glBindFramebuffer(GL_FRAMEBUFFER, CompositeTarget.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::Composite].framebuffer);
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport(0, 0, Width(), Height());
     glClear(GL_COLOR_BUFFER_BIT);
@@ -115,23 +116,23 @@ void CompositePass() {
     const Shader* shader = UseEngineShader(EngineShader::framebuffers_compositepass);
     if (!shader) return;
     const UniformLocations& u = shader->Uniforms();
-    const RenderTarget& lightBlur = LightBlurTargets[0];
-    const RenderTarget& heavyBlur = HeavyBlurTargets[0];
-    BindSampler(u.lAlbedo, 1, LightingTarget.textures[LightingSlots[0]]);
-    BindSampler(u.lBlurThreshold, 2, LightingTarget.textures[LightingSlots[2]]);
+    const RenderTarget& lightBlur = FrameTargets[FrameTarget::LightBlurA];
+    const RenderTarget& heavyBlur = FrameTargets[FrameTarget::HeavyBlurA];
+    BindSampler(u.lAlbedo, 1, FrameTargets.Texture(FrameTarget::Lighting, 0));
+    BindSampler(u.lBlurThreshold, 2, FrameTargets.Texture(FrameTarget::Lighting, 2));
     BindSampler(u.lAlbedoBlur, 4, lightBlur.textures[LightingSlots[0]]);
     BindSampler(u.lBlurThresholdBlur, 5, lightBlur.textures[LightingSlots[2]]);
     BindSampler(u.lHighlightColourBlur, 6, lightBlur.textures[LightingSlots[1]]);
     BindSampler(u.downsampleThrehold[0], 7, heavyBlur.textures[ColourArraySlots[0]]);
     BindSampler(u.downsampleThrehold[1], 8, heavyBlur.textures[ColourArraySlots[1]]);
     BindSampler(u.volumetricBuffer, 11, lightBlur.textures[LightingSlots[3]]);
-    BindSampler(u.highlightTexture, 12, HighlightTarget.colourTexture);
+    BindSampler(u.highlightTexture, 12, FrameTargets.Texture(FrameTarget::Highlight));
     BindSampler(u.OverlayTexture, 13, TextureName(PostEffectTextures.vignette));
     DrawScreenQuadPass("CompositePass");
 }
 
 void PostEffectsPass() {
-    glBindFramebuffer(GL_FRAMEBUFFER, PostTarget.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::Post].framebuffer);
     NoBlending();
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport(0, 0, Width(), Height());
@@ -140,19 +141,19 @@ void PostEffectsPass() {
     const Shader* shader = UseEngineShader(EngineShader::framebuffers_postEffects);
     if (!shader) return;
     const UniformLocations& u = shader->Uniforms();
-    const RenderTarget& heavyBlur = HeavyBlurTargets[0];
-    const RenderTarget& lightBlur = LightBlurTargets[0];
-    BindTextureUnit(1, CompositeTarget.colourTexture);
+    const RenderTarget& heavyBlur = FrameTargets[FrameTarget::HeavyBlurA];
+    const RenderTarget& lightBlur = FrameTargets[FrameTarget::LightBlurA];
+    BindTextureUnit(1, FrameTargets.Texture(FrameTarget::Composite));
     BindTextureUnit(2, TextureName(PostEffectTextures.droplet));
     BindTextureUnit(3, TextureName(PostEffectTextures.rampTextureFaded));
     BindTextureUnit(5, lightBlur.textures[LightingSlots[3]]);
-    BindTextureUnit(6, UILayerTargets[0].colourTexture);
-    BindTextureUnit(7, UILayerTargets[1].colourTexture);
+    BindTextureUnit(6, FrameTargets.Texture(FrameTarget::UILayer0));
+    BindTextureUnit(7, FrameTargets.Texture(FrameTarget::UILayer1));
     const bool uiOff = GameCamera && GameCamera->uiOff;
     BindTextureUnit(4, uiOff ? 0 : heavyBlur.textures[ColourArraySlots[1]]);
-    BindTextureUnit(7, uiOff ? 0 : UILayerTargets[1].colourTexture);
-    BindTextureUnit(8, uiOff ? 0 : SecondGBuffer.textures[GBufferSlots[2]]);
-    BindTextureUnit(9, GBuffer.textures[GBufferSlots[0]]);
+    BindTextureUnit(7, uiOff ? 0 : FrameTargets.Texture(FrameTarget::UILayer1));
+    BindTextureUnit(8, uiOff ? 0 : FrameTargets.Texture(FrameTarget::SecondGBuffer, 2));
+    BindTextureUnit(9, FrameTargets.Texture(FrameTarget::GBuffer, 0));
     BindTextureUnit(10, heavyBlur.textures[ColourArraySlots[0]]);
     BindTextureUnit(11, TextureName(PostEffectTextures.lensDirt));
     BindTextureUnit(12, TextureName(PostEffectTextures.vignette));
@@ -177,9 +178,9 @@ void PanelFinalPass() {
         GameCamera->viewportMax = PanelRects.max[p];
     }
     NoBlending();
-    const Shader* shader = OpenPass(PanelTargets[p], EngineShader::framebuffers_finalpass);
+    const Shader* shader = OpenPass(FrameTargets.At(FrameTarget::Panel0, p), EngineShader::framebuffers_finalpass);
     if (shader) {
-        BindSampler(shader->Uniforms().screenTexture, 1, UIBlurTarget.colourTexture);
+        BindSampler(shader->Uniforms().screenTexture, 1, FrameTargets.Texture(FrameTarget::UIBlur));
         glUniform1f(FindUniform(*shader, "multiply"), 1.0f);
         DrawScreenQuadPass("PanelFinalPass");
     }
@@ -188,12 +189,12 @@ void PanelFinalPass() {
 
 void PanelsPass() {
     NoBlending();
-    const Shader* shader = OpenPass(PanelsTarget, EngineShader::framebuffers_panels);
+    const Shader* shader = OpenPass(FrameTargets[FrameTarget::Panels], EngineShader::framebuffers_panels);
     if (!shader) return;
     const UniformLocations& u = shader->Uniforms();
-    BindSampler(u.panelTexture1, 1, PanelTargets[0].colourTexture);
-    BindSampler(u.panelTexture2, 2, PanelTargets[1].colourTexture);
-    BindSampler(u.panelTexture3, 3, PanelTargets[2].colourTexture);
+    BindSampler(u.panelTexture1, 1, FrameTargets.Texture(FrameTarget::Panel0));
+    BindSampler(u.panelTexture2, 2, FrameTargets.Texture(FrameTarget::Panel1));
+    BindSampler(u.panelTexture3, 3, FrameTargets.Texture(FrameTarget::Panel2));
     for (int i = 0; i < PanelCount; ++i) {
         glUniform1f(u.minX[i], PanelRects.min[i].x);
         glUniform1f(u.minY[i], PanelRects.min[i].y);
@@ -211,7 +212,7 @@ void ScreenPass() {
     const Shader* shader = UseEngineShader(EngineShader::framebuffers_finalpass);
     if (!shader) return;
     const bool startUpOrQuitting = EngineMode == EngineModes::StartUpOrQuitting;
-    BindTextureUnit(1, startUpOrQuitting ? HeavyBlurTargets[0].textures[ColourArraySlots[1]] : PanelsTarget.colourTexture);
+    BindTextureUnit(1, startUpOrQuitting ? FrameTargets.Texture(FrameTarget::HeavyBlurA, 1) : FrameTargets.Texture(FrameTarget::Panels));
     glUniform1f(FindUniform(*shader, "multiply"), startUpOrQuitting ? 4.0f : 1.0f);
     glUniform1i(shader->Uniforms().screenTexture, 1);
     DrawScreenQuadPass("ScreenPass");

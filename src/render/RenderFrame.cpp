@@ -10,7 +10,7 @@
 #include "render/PostChain.h"
 #include "render/ReflectionSystem.h"
 #include "render/RenderManager.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/ShadowPass.h"
 #include "render/UIManager.h"
 #include "scene/Component_Light.h"
@@ -102,7 +102,7 @@ void BindScreen(int w, int h) {
 }
 
 void RenderHighlightStep() {
-    BindColourOnlyTarget(HighlightTarget);
+    BindColourOnlyTarget(FrameTargets[FrameTarget::Highlight]);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     RenderManager& renderer = *RenderManagerHandle;
     renderer.highlightPassActive = true;
@@ -110,13 +110,13 @@ void RenderHighlightStep() {
 }
 
 void RenderPlanarReflectionStep() {
-    BindColourOnlyTarget(PlanarReflectionTarget);
+    BindColourOnlyTarget(FrameTargets[FrameTarget::PlanarReflection]);
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     RenderManagerHandle->PlanarReflectionPass();
 }
 
 void RenderGeometryStep() {
-    glBindFramebuffer(GL_FRAMEBUFFER, GBuffer.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::GBuffer].framebuffer);
     glEnable(GL_DEPTH_TEST);
     glViewport(0, 0, Width(), Height());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -129,10 +129,10 @@ void RenderGeometryStep() {
 
 void DownsampleStep() {
     const Shader* shader = UseEngineShader(EngineShader::framebuffers_downsample);
-    const GLuint sources[2] = {LightingTarget.textures[LightingSlots[2]], LightingTarget.textures[LightingSlots[0]]};
+    const GLuint sources[2] = {FrameTargets.Texture(FrameTarget::Lighting, 2), FrameTargets.Texture(FrameTarget::Lighting, 0)};
     for (int i = 0; i < 2; ++i) {
         if (shader) BindSampler(shader->Uniforms().lBlurThreshold, 1, sources[i]);
-        BindRenderTarget(BloomTargets[i], Width() / 4, Height() / 4);
+        BindRenderTarget(FrameTargets.At(FrameTarget::Bloom0, i), Width() / 4, Height() / 4);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         if (shader) DrawScreenQuadPass("Downsample");
     }
@@ -141,23 +141,23 @@ void DownsampleStep() {
 void UILayersStep() {
     UIManager& ui = *GetSystem<UIManager>();
     if (UIVisible()) {
-        OpenUILayer(UILayerTargets[0], 0.5f, 0.5f, 1.0f, 1.0f);
+        OpenUILayer(FrameTargets[FrameTarget::UILayer0], 0.5f, 0.5f, 1.0f, 1.0f);
         NotePass("UILayer1");
         ui.DrawLayer1();
     }
     if (UIVisible()) {
-        OpenUILayer(UILayerTargets[1], 0.0f, 0.0f, 0.0f, 0.0f);
+        OpenUILayer(FrameTargets[FrameTarget::UILayer1], 0.0f, 0.0f, 0.0f, 0.0f);
         NotePass("UILayer2");
         ui.DrawLayer2();
     }
 }
 
 void UIBlurStep() {
-    BindRenderTarget(UIBlurTarget, Width(), Height());
+    BindRenderTarget(FrameTargets[FrameTarget::UIBlur], Width(), Height());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     if (const Shader* shader = UseEngineShader(EngineShader::framebuffers_UIBlur)) {
-        BindSampler(shader->Uniforms().screenTexture, 1, PostTarget.colourTexture);
-        BindSampler(shader->Uniforms().OverlayTexture, 2, UILayerTargets[0].colourTexture);
+        BindSampler(shader->Uniforms().screenTexture, 1, FrameTargets.Texture(FrameTarget::Post));
+        BindSampler(shader->Uniforms().OverlayTexture, 2, FrameTargets.Texture(FrameTarget::UILayer0));
         DrawScreenQuadPass("UIBlur");
     }
     GetSystem<UIManager>()->DrawWidgets();

@@ -19,7 +19,7 @@
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/LightLists.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/SceneColours.h"
 #include "render/ShadowMap.h"
 #include "render/ShadowPass.h"
@@ -83,7 +83,7 @@ protected:
         square_.reset();
         shaders_.clear();
         DestroyRenderTargets();
-        for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+        DestroySceneTargets();
         ActiveCamera.reset();
         AmbientColour = FogColour = Vector3Zero;
         DeltaTime = 0.0f;
@@ -99,7 +99,7 @@ protected:
     static int PixelY(float y) { return static_cast<int>((y - WorldBottom) / WorldHeight * H); }
 
     static void FillGround() {
-        WriteGroundGBuffer(GBuffer, W, H, WorldLeft, WorldBottom, WorldWidth, WorldHeight);
+        WriteGroundGBuffer(FrameTargets[FrameTarget::GBuffer], W, H, WorldLeft, WorldBottom, WorldWidth, WorldHeight);
     }
 
     // RGBA of every texel of a target texture, rows from the bottom.
@@ -110,7 +110,7 @@ protected:
         glBindTexture(GL_TEXTURE_2D, 0);
         return texels;
     }
-    static std::vector<float> LitImage() { return ReadTexture(LightingTarget.textures[LightingSlots[0]]); }
+    static std::vector<float> LitImage() { return ReadTexture(FrameTargets.Texture(FrameTarget::Lighting, 0)); }
     static const float* At(const std::vector<float>& image, int x, int y) {
         return &image[(static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4];
     }

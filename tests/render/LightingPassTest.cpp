@@ -124,7 +124,7 @@ TEST_F(LightingPassTest, VolumetricLightAppearsOnlyInTheLowerLeftQuarter) {
     PointLightList = {light};
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     VolumetricPass();
-    const std::vector<float> image = ReadTexture(VolumetricTarget.colourTexture);
+    const std::vector<float> image = ReadTexture(FrameTargets.Texture(FrameTarget::Volumetric));
     float inside = 0.0f, outside = 0.0f;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -141,7 +141,7 @@ TEST_F(LightingPassTest, VolumetricLightAppearsOnlyInTheLowerLeftQuarter) {
 
     light->volumetricIntensity = 0.0f;
     VolumetricPass();
-    const std::vector<float> dark = ReadTexture(VolumetricTarget.colourTexture);
+    const std::vector<float> dark = ReadTexture(FrameTargets.Texture(FrameTarget::Volumetric));
     EXPECT_EQ(Brightness(At(dark, W / 4, H / 4)), 0.0f);
 }
 

@@ -305,7 +305,7 @@ TEST_F(ReflectionProbeTest, TheBakesClearColourDoesNotReachTheFramesTargets) {
     DeltaTime = 0.6f;
     Frame();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
-    const Rgba highlight = ReadTexture(HighlightTarget.colourTexture).Mean(0, 0, W, H);
+    const Rgba highlight = ReadTexture(FrameTargets.Texture(FrameTarget::Highlight)).Mean(0, 0, W, H);
     EXPECT_LT(highlight.r, 0.01f);
     EXPECT_LT(highlight.g, 0.01f);
     const Rgba screen = ReadScreen().Mean(0, 0, W, H);
@@ -321,10 +321,10 @@ TEST_F(ReflectionProbeTest, TheBakesClearColourDoesNotReachTheFramesTargets) {
 // The ground of the lighting fixture (z = 0, albedo 0.5, specular 0.5) over x -8..8, lit once.
 std::vector<float> LightGround() {
     constexpr int w = 160, h = 90;
-    WriteGroundGBuffer(GBuffer, w, h, -8.0f, -4.5f, 16.0f, 9.0f);
+    WriteGroundGBuffer(FrameTargets[FrameTarget::GBuffer], w, h, -8.0f, -4.5f, 16.0f, 9.0f);
     LightingPass();
     std::vector<float> texels(static_cast<std::size_t>(w) * h * 4);
-    glBindTexture(GL_TEXTURE_2D, LightingTarget.textures[LightingSlots[0]]);
+    glBindTexture(GL_TEXTURE_2D, FrameTargets.Texture(FrameTarget::Lighting, 0));
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     return texels;

@@ -30,7 +30,7 @@
 #include "render/PassRecord.h"
 #include "render/RenderFrame.h"
 #include "render/RenderManager.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
 #include "render/SceneColours.h"
 #include "scene/Component_Material.h"

@@ -25,27 +25,27 @@ TEST_F(RenderFrameTest, PassesDrawIntoTheTargetsOfThePassTable) {
     const int map = MainDirectionalLight->GetShadowMap()->width;
     const std::vector<Pass> expected{
         {"ShadowPass", shadow, map, map},
-        {"HighlightPass", HighlightTarget.framebuffer, W, H},
-        {"PlanarReflectionPass", PlanarReflectionTarget.framebuffer, W, H},
-        {"GeometryPass", GBuffer.framebuffer, W, H},
-        {"DebugLines", GBuffer.framebuffer, W, H},
-        {"LightingPass", LightingTarget.framebuffer, W, H},
-        {"VolumetricPass", VolumetricTarget.framebuffer, W / 2, H / 2},
-        {"Downsample", BloomTargets[0].framebuffer, W / 4, H / 4},
-        {"Downsample", BloomTargets[1].framebuffer, W / 4, H / 4},
-        {"HeavyBlurPass", HeavyBlurTargets[0].framebuffer, W, H},
-        {"HeavyBlurPass", HeavyBlurTargets[1].framebuffer, W, H},
-        {"HeavyBlurPass", HeavyBlurTargets[0].framebuffer, W, H},
-        {"LightBlurPass", LightBlurTargets[0].framebuffer, W, H},
-        {"LightBlurPass", LightBlurTargets[1].framebuffer, W, H},
-        {"LightBlurPass", LightBlurTargets[0].framebuffer, W, H},
-        {"CompositePass", CompositeTarget.framebuffer, W, H},
-        {"UILayer1", UILayerTargets[0].framebuffer, W, H},
-        {"UILayer2", UILayerTargets[1].framebuffer, W, H},
-        {"PostEffectsPass", PostTarget.framebuffer, W, H},
-        {"UIBlur", UIBlurTarget.framebuffer, W, H},
-        {"PanelFinalPass", PanelTargets[0].framebuffer, W, H},
-        {"PanelsPass", PanelsTarget.framebuffer, W, H},
+        {"HighlightPass", FrameTargets[FrameTarget::Highlight].framebuffer, W, H},
+        {"PlanarReflectionPass", FrameTargets[FrameTarget::PlanarReflection].framebuffer, W, H},
+        {"GeometryPass", FrameTargets[FrameTarget::GBuffer].framebuffer, W, H},
+        {"DebugLines", FrameTargets[FrameTarget::GBuffer].framebuffer, W, H},
+        {"LightingPass", FrameTargets[FrameTarget::Lighting].framebuffer, W, H},
+        {"VolumetricPass", FrameTargets[FrameTarget::Volumetric].framebuffer, W / 2, H / 2},
+        {"Downsample", FrameTargets[FrameTarget::Bloom0].framebuffer, W / 4, H / 4},
+        {"Downsample", FrameTargets[FrameTarget::Bloom1].framebuffer, W / 4, H / 4},
+        {"HeavyBlurPass", FrameTargets[FrameTarget::HeavyBlurA].framebuffer, W, H},
+        {"HeavyBlurPass", FrameTargets[FrameTarget::HeavyBlurB].framebuffer, W, H},
+        {"HeavyBlurPass", FrameTargets[FrameTarget::HeavyBlurA].framebuffer, W, H},
+        {"LightBlurPass", FrameTargets[FrameTarget::LightBlurA].framebuffer, W, H},
+        {"LightBlurPass", FrameTargets[FrameTarget::LightBlurB].framebuffer, W, H},
+        {"LightBlurPass", FrameTargets[FrameTarget::LightBlurA].framebuffer, W, H},
+        {"CompositePass", FrameTargets[FrameTarget::Composite].framebuffer, W, H},
+        {"UILayer1", FrameTargets[FrameTarget::UILayer0].framebuffer, W, H},
+        {"UILayer2", FrameTargets[FrameTarget::UILayer1].framebuffer, W, H},
+        {"PostEffectsPass", FrameTargets[FrameTarget::Post].framebuffer, W, H},
+        {"UIBlur", FrameTargets[FrameTarget::UIBlur].framebuffer, W, H},
+        {"PanelFinalPass", FrameTargets[FrameTarget::Panel0].framebuffer, W, H},
+        {"PanelsPass", FrameTargets[FrameTarget::Panels].framebuffer, W, H},
         {"ScreenPass", 0u, W, H},
     };
     EXPECT_EQ(Summary(passes_), expected);
@@ -89,11 +89,11 @@ TEST_F(RenderFrameTest, UndrawnTargetsShowTheirClearColours) {
         Rgba colour;
     };
     const Case cases[] = {
-        {"HighlightTarget", HighlightTarget.colourTexture, {0, 0, 0, 1}},
-        {"PlanarReflectionTarget", PlanarReflectionTarget.colourTexture, {0, 0, 0, 0}},
-        {"UILayerTargets[1]", UILayerTargets[1].colourTexture, {0.5f, 0.5f, 1, 1}},
-        {"GBuffer albedo", GBuffer.textures[GBufferSlots[2]], {0, 0, 0, 1}},
-        {"SecondGBuffer", SecondGBuffer.textures[GBufferSlots[2]], {0, 0, 0, 0}},
+        {"HighlightTarget", FrameTargets.Texture(FrameTarget::Highlight), {0, 0, 0, 1}},
+        {"PlanarReflectionTarget", FrameTargets.Texture(FrameTarget::PlanarReflection), {0, 0, 0, 0}},
+        {"UILayerTargets[1]", FrameTargets.Texture(FrameTarget::UILayer1), {0.5f, 0.5f, 1, 1}},
+        {"GBuffer albedo", FrameTargets.Texture(FrameTarget::GBuffer, 2), {0, 0, 0, 1}},
+        {"SecondGBuffer", FrameTargets.Texture(FrameTarget::SecondGBuffer, 2), {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         const Rgba p = ReadTexture(c.texture).Mean(0, 0, W, H);
@@ -116,7 +116,7 @@ TEST_F(RenderFrameTest, WithoutRenderersNothingIsDrawnButTheChainRuns) {
 TEST_F(RenderFrameTest, TheMaterialColourReachesTheGBufferAndTheScreen) {
     AddSquare({0.0f, 0.0f, 0.0f}, 1.0f, {MakeMaterial({0.8f, 0.1f, 0.1f})});
     Frame();
-    const Image material = ReadTexture(GBuffer.textures[GBufferSlots[3]]);
+    const Image material = ReadTexture(FrameTargets.Texture(FrameTarget::GBuffer, 3));
     const Rgba inside = material.At(PixelX(0.0f), PixelY(0.0f));
     EXPECT_NEAR(inside.r, 0.8f, 0.01f);
     EXPECT_NEAR(inside.g, 0.1f, 0.01f);

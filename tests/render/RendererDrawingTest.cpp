@@ -130,7 +130,7 @@ TEST_F(RenderFrameTest, AHighlightOfOneShowsForAboutAQuarterSecond) {
         Frame();
         if (!PassesNamed("HighlightPass").empty()) {
             if (drawnFrames == 0) {
-                const Rgba p = ReadTexture(HighlightTarget.colourTexture).At(PixelX(0), PixelY(0));
+                const Rgba p = ReadTexture(FrameTargets.Texture(FrameTarget::Highlight)).At(PixelX(0), PixelY(0));
                 visibleOnFirst = p.r > 0.5f && p.g > 0.25f && p.b < 0.1f;
             }
             ++drawnFrames;
@@ -140,7 +140,7 @@ TEST_F(RenderFrameTest, AHighlightOfOneShowsForAboutAQuarterSecond) {
     // (1.0 - 0.1) / 3.5 = 0.257 s: 12 frames of 0.02 s stay above 0.1, the 13th is at 0.09.
     EXPECT_EQ(drawnFrames, 12);
     EXPECT_LT(RendererOf(e).highlightIntensity, 0.0f);
-    const Rgba after = ReadTexture(HighlightTarget.colourTexture).At(PixelX(0), PixelY(0));
+    const Rgba after = ReadTexture(FrameTargets.Texture(FrameTarget::Highlight)).At(PixelX(0), PixelY(0));
     EXPECT_LT(after.r, 0.01f);
 }
 
@@ -151,7 +151,7 @@ TEST_F(RenderFrameTest, TheHighlightPassUploadsThroughItsOwnProgram) {
     RendererOf(e).highlightIntensity = 1.0f;
     RendererOf(e).highlightColour = {0.0f, 1.0f, 0.0f, 1.0f};
     Frame();
-    const Rgba p = ReadTexture(HighlightTarget.colourTexture).At(PixelX(0), PixelY(0));
+    const Rgba p = ReadTexture(FrameTargets.Texture(FrameTarget::Highlight)).At(PixelX(0), PixelY(0));
     EXPECT_GT(p.g, 0.5f);
     EXPECT_LT(p.r, 0.1f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -163,7 +163,7 @@ TEST_F(RenderFrameTest, ThePlanarReflectionMirrorsTheSceneInZ) {
     EntityTransform(e).rotation = {180.0f, 0.0f, 0.0f};
     GetSystem<TransformManager>()->MarkDirty(EntityTransform(e));
     Frame();
-    const Image reflection = ReadTexture(PlanarReflectionTarget.colourTexture);
+    const Image reflection = ReadTexture(FrameTargets.Texture(FrameTarget::PlanarReflection));
     // Seen from below the mirror, +x is on the left.
     const Rgba mirrored = reflection.At(PixelX(-2.0f), PixelY(1.0f));
     const Rgba direct = reflection.At(PixelX(2.0f), PixelY(1.0f));
@@ -173,7 +173,8 @@ TEST_F(RenderFrameTest, ThePlanarReflectionMirrorsTheSceneInZ) {
     // A renderer with "planar" clear is left out.
     RendererOf(e).planar = false;
     Frame();
-    EXPECT_LT(ReadTexture(PlanarReflectionTarget.colourTexture).At(PixelX(-2.0f), PixelY(1.0f)).r, 0.01f);
+    const Image reflection = ReadTexture(FrameTargets.Texture(FrameTarget::PlanarReflection));
+    EXPECT_LT(reflection.At(PixelX(-2.0f), PixelY(1.0f)).r, 0.01f);
 }
 
 // The colour block of a mesh's vertex buffer.
@@ -279,16 +280,16 @@ TEST_F(RenderFrameTest, TransparentMaterialsAreLeftOutOfTheGBuffer) {
     AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.9f, 0.9f, 0.9f}, EngineShader::framebuffers_gbuffer, true)});
     Frame();
     EXPECT_TRUE(PassesNamed("GeometryPass").empty());
-    EXPECT_NEAR(ReadTexture(GBuffer.textures[GBufferSlots[3]]).At(PixelX(0), PixelY(0)).r, 0.0f, 1e-3);
+    EXPECT_NEAR(ReadTexture(FrameTargets.Texture(FrameTarget::GBuffer, 3)).At(PixelX(0), PixelY(0)).r, 0.0f, 1e-3);
 }
 
 TEST_F(RenderFrameTest, TheForwardPassDrawsCulledRenderersToo) {
     const Entity e = AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.9f, 0.1f, 0.1f})});
     RendererOf(e).culled = true;
     RenderManagerHandle->CountRenderers();
-    BindRenderTarget(CompositeTarget, W, H);
+    BindRenderTarget(FrameTargets[FrameTarget::Composite], W, H);
     RenderManagerHandle->ForwardPass(GameCamera->view, GameCamera->projection);
-    const Rgba p = ReadTexture(CompositeTarget.colourTexture).At(PixelX(0), PixelY(0));
+    const Rgba p = ReadTexture(FrameTargets.Texture(FrameTarget::Composite)).At(PixelX(0), PixelY(0));
     EXPECT_GT(p.r, 0.5f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

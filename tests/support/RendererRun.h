@@ -13,7 +13,7 @@
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/RenderManager.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
 #include "render/SceneColours.h"
 #include "support/AssetRootsLoad.h"
@@ -36,7 +36,7 @@ inline void StartRendererTargets(int w, int h) {
 inline void StopRendererTargets() {
     RenderManagerHandle.reset();
     DestroyRenderTargets();
-    for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+    DestroySceneTargets();
     DestroyMainDirectionalLight();
     ActiveCamera.reset();
     GameCamera.reset();
