@@ -112,7 +112,7 @@ SquareScene MakeSquareScene(int count) {
         GetSystem<TransformManager>()->MarkDirty(EntityTransform(e));
         AddComponent<Component_ModelRenderer>(e).model = 0xBE01;
         AddComponent<Component_Material>(e).materials.emplace_back(0xBE02);
-        RenderManagerHandle->OnEntityAdded(e);
+        GetSystem<RenderManager>()->OnEntityAdded(e);
     }
     return scene;
 }
@@ -150,8 +150,8 @@ void BM_MapFrame(benchmark::State& state, const char* map) {
         SystemHandles.renderManager->Update();
         FrameSampleMap(h);
     });
-    RenderManagerHandle->CountRenderers();
-    state.counters["renderers"] = static_cast<double>(RenderManagerHandle->rendererCount);
+    GetSystem<RenderManager>()->CountRenderers();
+    state.counters["renderers"] = static_cast<double>(GetSystem<RenderManager>()->rendererCount);
     StopRenderer();
 }
 #define ENGINE_MAP_FRAME(name, file)                                                                \

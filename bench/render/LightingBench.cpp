@@ -19,6 +19,7 @@
 #include "render/EngineShaders.h"
 #include "render/LightLists.h"
 #include "render/LightingPasses.h"
+#include "render/RenderFrame.h"
 #include "render/RenderAssets.h"
 #include "render/FrameTargets.h"
 #include "render/SceneColours.h"
@@ -125,10 +126,10 @@ void BM_LightingPass(benchmark::State& state) {
     LightScene::AddPointLights(static_cast<int>(state.range(0)));
     const double bare = SecondsPerPass([&] { scene.BarePass(); });
     for (auto _ : state) {
-        LightingPass();
+        RunFramePasses("LightingPass");
         glFinish();
     }
-    const double lit = SecondsPerPass([] { LightingPass(); });
+    const double lit = SecondsPerPass([] { RunFramePasses("LightingPass"); });
     state.counters["vs_bare"] = bare > 0.0 ? lit / bare : 0.0;
     state.counters["point_lights"] = static_cast<double>(state.range(0));
 }

@@ -13,7 +13,7 @@
 #include "render/Camera.h"
 #include "render/EngineShaders.h"
 #include "render/PassBinding.h"
-#include "render/PostChain.h"
+#include "render/PassTable.h"
 #include "render/RenderFrame.h"
 #include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
@@ -27,23 +27,18 @@ constexpr int kWidth = 640, kHeight = 360;
 constexpr int kChainPasses = 12;
 
 void RunPostChain() {
-    HeavyBlurPass();
-    LightBlurPass();
-    CompositePass();
-    PostEffectsPass();
-    UIBlurStep();
-    PanelFinalPass();
-    PanelsPass();
-    ScreenPass();
+    for (const char* pass : {"HeavyBlurPass", "LightBlurPass", "CompositePass", "PostEffectsPass", "UIBlur",
+                             "PanelFinalPass", "PanelsPass", "ScreenPass"})
+        RunFramePasses(pass);
 }
 
 // One bare pass: the final shader copying a texture into a full-size target.
 void RunBarePasses(const Shader& copy) {
     for (int i = 0; i < kChainPasses; ++i) {
-        const RenderTarget& target = PanelTargets[i % 2];
-        BindRenderTarget(target, kWidth, kHeight);
+        const RenderTarget& target = FrameTargets.At(FrameTarget::Panel0, i % 2);
+        OpenPassTarget(target.framebuffer, kWidth, kHeight, PassClear::ColourAndDepth, OpaqueBlack);
         copy.Use();
-        BindSampler(copy.Uniforms().screenTexture, 1, PanelTargets[(i + 1) % 2].colourTexture);
+        BindSampler(copy.Uniforms().screenTexture, 1, FrameTargets.At(FrameTarget::Panel0, (i + 1) % 2).colourTexture);
         FrameTargets.screenQuad.Draw();
     }
 }

@@ -4,7 +4,7 @@
 
 #include "core/Log.h"
 #include "render/EngineShaders.h"
-#include "render/PostChain.h"
+#include "render/PostEffectTextures.h"
 #include "render/RendererStartup.h"
 
 std::string FirstMissingEngineAsset() {

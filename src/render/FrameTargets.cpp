@@ -1,7 +1,7 @@
 #include "render/FrameTargets.h"
 
 #include "render/Panels.h"
-#include "render/PostChain.h"
+#include "render/PostEffectTextures.h"
 
 FrameTargetSet FrameTargets;
 

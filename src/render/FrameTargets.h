@@ -19,6 +19,7 @@ enum class FrameTarget : std::uint8_t {
     // Where a pass may draw besides the targets above:
     Screen = Count,  // the default framebuffer
     CurrentPanel,    // Panel0 + the current panel (Panels.h)
+    ShadowMaps,      // the shadow maps, which their pass opens itself
 };
 inline constexpr std::size_t FrameTargetCount = static_cast<std::size_t>(FrameTarget::Count);
 

@@ -8,8 +8,6 @@
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "render/EngineShaders.h"
-#include "render/PassRecord.h"
-#include "render/FrameTargets.h"
 #include "render/Shader.h"
 
 // Makes GL_TEXTURE0 + unit active and binds the 2D texture there (0 unbinds).
@@ -43,10 +41,4 @@ inline const Shader* UseEngineShader(EngineShader id) {
     const Shader* shader = EngineShaders.Usable(id);
     if (shader) shader->Use();
     return shader;
-}
-
-// Notes the pass and draws FullScreenQuad into the bound target.
-inline void DrawScreenQuadPass(const char* pass) {
-    NotePass(pass);
-    FrameTargets.screenQuad.Draw();
 }

@@ -8,6 +8,7 @@
 #include "render/EngineShaders.h"
 #include "render/MeshDraw.h"
 #include "render/PassBinding.h"
+#include "render/PassRecord.h"
 #include "render/RenderManager.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // as arguments.
 #include "assets/AssetRoots.h"
 #include "render/EngineShaders.h"
-#include "render/PostChain.h"
+#include "render/PostEffectTextures.h"
 #include "render/ReflectionSystem.h"
 #include "render/RendererStartup.h"
 #include "render/UIResources.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "RenderFrameFixture.h"
-#include "render/PostChain.h"
+#include "render/Panels.h"
 #include "render/PostProcessing.h"
 #include "render/UIQuad.h"
 
@@ -135,9 +135,10 @@ TEST_F(PostChainTest, PanelsOutsideOneAndTwoWritePanelZero) {
         Frame();
         EXPECT_EQ(GameCamera->viewportMax, (Vector2{0.5f, 1.0f})) << panel;
         EXPECT_GT(ReadTexture(FrameTargets.Texture(FrameTarget::Panel0)).At(W / 2, H / 2).a, 0.5f) << panel;
-        for (const int unwritten : {1, 2})
+        for (const int unwritten : {1, 2}) {
             const GLuint texture = FrameTargets.At(FrameTarget::Panel0, unwritten).colourTexture;
             EXPECT_EQ(ReadTexture(texture).At(W / 2, H / 2).a, 0.0f) << panel;
+        }
     }
 }
 

@@ -322,7 +322,7 @@ TEST_F(ReflectionProbeTest, TheBakesClearColourDoesNotReachTheFramesTargets) {
 std::vector<float> LightGround() {
     constexpr int w = 160, h = 90;
     WriteGroundGBuffer(FrameTargets[FrameTarget::GBuffer], w, h, -8.0f, -4.5f, 16.0f, 9.0f);
-    LightingPass();
+    RunFramePasses("LightingPass");
     std::vector<float> texels(static_cast<std::size_t>(w) * h * 4);
     glBindTexture(GL_TEXTURE_2D, FrameTargets.Texture(FrameTarget::Lighting, 0));
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());

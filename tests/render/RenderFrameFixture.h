@@ -94,7 +94,6 @@ protected:
     void SetUp() override {
         if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
         InitECS();
-        ResetRendererTimers();
         RemoveDebugLines();
         ResetClock();
         StartRendererTargets(W, H);
@@ -160,11 +159,13 @@ protected:
         renderer.model = model;
         Component_Material& material = AddComponent<Component_Material>(e);
         for (Corvath::AssetUUID id : materials) material.materials.emplace_back(id);
-        RenderManagerHandle->OnEntityAdded(e);
+        Renderers().OnEntityAdded(e);
         return e;
     }
 
     static Component_ModelRenderer& RendererOf(Entity e) { return GetComponent<Component_ModelRenderer>(e); }
+    // The system that draws the renderers and keeps the frame's timers.
+    static RenderManager& Renderers() { return *GetSystem<RenderManager>(); }
 
     // The pixel column and row of a world point at z = 0 seen by the fixture's camera.
     static int PixelX(float x) { return static_cast<int>((x / 4.8f * 0.5f + 0.5f) * W); }

@@ -1,11 +1,14 @@
-// Whole frames: the order of the passes with their targets and viewports, and the colours the
-// targets are cleared to.
+// Whole frames: the order of the passes with their targets and viewports, the frame's pass table
+// followed row by row, and the colours the targets are cleared to.
 #include "RenderFrameFixture.h"
 
+#include <set>
 #include <tuple>
 
+#include "core/Limits.h"
 #include "render/EngineAssetCheck.h"
-#include "render/PostChain.h"
+#include "render/FramePasses.h"
+#include "render/PostEffectTextures.h"
 
 namespace {
 
@@ -49,21 +52,50 @@ TEST_F(RenderFrameTest, PassesDrawIntoTheTargetsOfThePassTable) {
         {"ScreenPass", 0u, W, H},
     };
     EXPECT_EQ(Summary(passes_), expected);
-    // Each pass draws with its own engine shader.
-    const std::pair<const char*, EngineShader> programs[] = {
-        {"HighlightPass", EngineShader::shader_highlight},          {"PlanarReflectionPass", EngineShader::shader_planarReflection},
-        {"GeometryPass", EngineShader::framebuffers_gbuffer},       {"DebugLines", EngineShader::shader_line},
-        {"LightingPass", EngineShader::framebuffers_gbuffer_lighting}, {"VolumetricPass", EngineShader::framebuffers_volumetric},
-        {"Downsample", EngineShader::framebuffers_downsample},      {"HeavyBlurPass", EngineShader::framebuffers_blur_heavy},
-        {"LightBlurPass", EngineShader::framebuffers_blur_light},   {"CompositePass", EngineShader::framebuffers_compositepass},
-        {"PostEffectsPass", EngineShader::framebuffers_postEffects}, {"UIBlur", EngineShader::framebuffers_UIBlur},
-        {"PanelFinalPass", EngineShader::framebuffers_finalpass},   {"PanelsPass", EngineShader::framebuffers_panels},
-        {"ScreenPass", EngineShader::framebuffers_finalpass},
-    };
-    for (const auto& [name, id] : programs)
-        for (const PassRecordEntry& entry : PassesNamed(name))
-            EXPECT_EQ(entry.program, EngineShaders.Usable(id)->Program()) << name;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The frame runs the rows of its pass table in order: a row's draws go into its target, with its
+// viewport and its shader (the renderers' passes draw with their materials' shaders, the geometry
+// row's draws are followed by the debug lines).
+TEST_F(RenderFrameTest, EachRowOfThePassTableDrawsIntoItsTargetWithItsViewportAndShader) {
+    const Entity e = AddSquare({0.0f, 0.0f, 0.0f});
+    RendererOf(e).highlightIntensity = 1.0f;
+    Frame();
+    std::size_t next = 0;
+    for (const FramePass& row : FramePassTable()) {
+        if (!PassRuns(row)) continue;
+        ASSERT_LT(next, passes_.size()) << row.name;
+        const PassRecordEntry& entry = passes_[next];
+        EXPECT_EQ(entry.pass, row.name);
+        if (row.target != FrameTarget::ShadowMaps) {
+            EXPECT_EQ(entry.framebuffer, PassFramebuffer(row.target)) << row.name;
+            EXPECT_EQ(entry.viewport[2], W / row.viewportDivisor) << row.name;
+            EXPECT_EQ(entry.viewport[3], H / row.viewportDivisor) << row.name;
+        }
+        if (row.shader != NoShader) {
+            EXPECT_EQ(entry.program, EngineShaders.Usable(row.shader)->Program()) << row.name;
+        }
+        for (++next; next < passes_.size() && passes_[next].pass == row.name &&
+                     passes_[next].framebuffer == entry.framebuffer;)
+            ++next;
+        if (next < passes_.size() && passes_[next].pass == "DebugLines") ++next;
+    }
+    EXPECT_EQ(next, passes_.size());
+}
+
+// Every row binds each texture unit and each sampler once, on units a fragment shader has.
+TEST(FramePassTable, EachRowBindsEachUnitAndSamplerOnce) {
+    for (const FramePass& row : FramePassTable()) {
+        std::set<int> units;
+        std::set<std::string> samplers;
+        for (const PassInput& input : row.inputs) {
+            EXPECT_TRUE(units.insert(input.unit).second) << row.name << " unit " << input.unit;
+            EXPECT_TRUE(samplers.insert(input.sampler).second) << row.name << " " << input.sampler;
+            EXPECT_GE(input.unit, 0) << row.name;
+            EXPECT_LT(input.unit, Limits::FragmentTextureUnits) << row.name;
+        }
+    }
 }
 
 TEST_F(RenderFrameTest, OddSizesHalveAndQuarterTowardZero) {

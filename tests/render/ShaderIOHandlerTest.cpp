@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "render/EngineShaders.h"
 #include "render/ShaderIOHandler.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
@@ -89,7 +90,6 @@ TEST(EngineShaders, EveryShaderCompilesAndLinks) {
 #include <memory>
 
 #include "assets/AssetWrapper.h"
-#include "render/EngineShaders.h"
 
 namespace {
 

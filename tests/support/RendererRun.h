@@ -34,7 +34,6 @@ inline void StartRendererTargets(int w, int h) {
 
 // Undoes StartRendererTargets, after the ECS is shut down.
 inline void StopRendererTargets() {
-    RenderManagerHandle.reset();
     DestroyRenderTargets();
     DestroySceneTargets();
     DestroyMainDirectionalLight();
@@ -44,7 +43,7 @@ inline void StopRendererTargets() {
 }
 
 // The asset roots of `folder` loaded (the engine's only, or the engine's and the game's), a fresh
-// ECS, the renderer's timers reset and its start-up at w x h.
+// ECS and the renderer's start-up at w x h.
 inline void StartRenderer(const std::filesystem::path& folder, bool gameAssets, int w, int h) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
@@ -56,7 +55,6 @@ inline void StartRenderer(const std::filesystem::path& folder, bool gameAssets, 
     }
     std::filesystem::current_path(previous);
     InitECS();
-    ResetRendererTimers();
     StartRendererTargets(w, h);
 }
 
