@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         UIDrawFixture::SetUp();
         if (IsSkipped()) return;
-        for (EngineShader id : UIShaders)
+        for (::EngineShader id : UIShaders)
             shaders_[EngineShaderAssetName(id)] = MakeEngineShader(0xA000 + shaders_.size(), EngineShaderName(id));
         BindEngineShaders(UIShaders, [this](const std::string& name) -> Corvath::AssetUUID {
             const auto it = shaders_.find(name);
