@@ -99,7 +99,7 @@ SquareScene MakeSquareScene(int count) {
     scene.model = std::make_shared<Corvath::AssetWrapper<Model, ModelIOHandler>>("/bench", "Models/square.fbx",
                                                                                   MakeSquareModel(0.2f), 0xBE01);
     Material material;
-    material.shader = framebuffers_gbuffer.GetUUID();
+    material.shader = EngineShaders[EngineShader::framebuffers_gbuffer].GetUUID();
     material.SyncUniformsWithShader();
     material.diffuseColour = {0.5f, 0.2f, 0.1f};
     material.loaded = true;
@@ -112,7 +112,7 @@ SquareScene MakeSquareScene(int count) {
         GetSystem<TransformManager>()->MarkDirty(EntityTransform(e));
         AddComponent<Component_ModelRenderer>(e).model = 0xBE01;
         AddComponent<Component_Material>(e).materials.emplace_back(0xBE02);
-        RenderManagerHandle->OnEntityAdded(e);
+        GetSystem<RenderManager>()->OnEntityAdded(e);
     }
     return scene;
 }
@@ -150,8 +150,8 @@ void BM_MapFrame(benchmark::State& state, const char* map) {
         SystemHandles.renderManager->Update();
         FrameSampleMap(h);
     });
-    RenderManagerHandle->CountRenderers();
-    state.counters["renderers"] = static_cast<double>(RenderManagerHandle->rendererCount);
+    GetSystem<RenderManager>()->CountRenderers();
+    state.counters["renderers"] = static_cast<double>(GetSystem<RenderManager>()->rendererCount);
     StopRenderer();
 }
 #define ENGINE_MAP_FRAME(name, file)                                                                \

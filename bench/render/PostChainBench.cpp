@@ -13,9 +13,9 @@
 #include "render/Camera.h"
 #include "render/EngineShaders.h"
 #include "render/PassBinding.h"
-#include "render/PostChain.h"
+#include "render/PassTable.h"
 #include "render/RenderFrame.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
 #include "support/TempDir.h"
 
@@ -26,24 +26,19 @@ namespace {
 constexpr int kChainPasses = 12;
 
 void RunPostChain() {
-    HeavyBlurPass();
-    LightBlurPass();
-    CompositePass();
-    PostEffectsPass();
-    UIBlurStep();
-    PanelFinalPass();
-    PanelsPass();
-    ScreenPass();
+    for (const char* pass : {"HeavyBlurPass", "LightBlurPass", "CompositePass", "PostEffectsPass", "UIBlur",
+                             "PanelFinalPass", "PanelsPass", "ScreenPass"})
+        RunFramePasses(pass);
 }
 
 // One bare pass: the final shader copying a texture into a full-size target.
 void RunBarePasses(const Shader& copy) {
     for (int i = 0; i < kChainPasses; ++i) {
-        const RenderTarget& target = PanelTargets[i % 2];
-        BindRenderTarget(target, kWidth, kHeight);
+        const RenderTarget& target = FrameTargets.At(FrameTarget::Panel0, i % 2);
+        OpenPassTarget(target.framebuffer, kWidth, kHeight, PassClear::ColourAndDepth, OpaqueBlack);
         copy.Use();
-        BindSampler(copy.Uniforms().screenTexture, 1, PanelTargets[(i + 1) % 2].colourTexture);
-        FullScreenQuad.Draw();
+        BindSampler(copy.Uniforms().screenTexture, 1, FrameTargets.At(FrameTarget::Panel0, (i + 1) % 2).colourTexture);
+        FrameTargets.screenQuad.Draw();
     }
 }
 
@@ -69,7 +64,7 @@ void BM_PostChainAgainstBarePasses(benchmark::State& state) {
     LoadRendererShaders();
     CreateRenderTargets(kWidth, kHeight);
     ActiveCamera = GameCamera;
-    const Shader* copy = UsableShader(framebuffers_finalpass);
+    const Shader* copy = EngineShaders.Usable(EngineShader::framebuffers_finalpass);
     if (!copy) return state.SkipWithError("no final-pass shader");
 
     double chain = 0.0, bare = 0.0;
@@ -85,7 +80,7 @@ void BM_PostChainAgainstBarePasses(benchmark::State& state) {
 
     ShutdownECS();
     DestroyRenderTargets();
-    for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+    DestroySceneTargets();
     ActiveCamera.reset();
     GameCamera.reset();
     SceneViewCamera.reset();

@@ -19,7 +19,7 @@
 #include "render/DirectionalLight.h"
 #include "render/EngineAssetCheck.h"
 #include "render/EngineShaders.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
 #include "render/UIQuad.h"
 #include "render/UIResources.h"

@@ -80,7 +80,7 @@ void WireMapHooks() {
         if (SystemHandles.lightManager) SystemHandles.lightManager->RebuildLights();
     };
     MapHooks.rearmRendererRefresh = [] {
-        if (SystemHandles.renderManager) RearmRendererRefresh();
+        if (SystemHandles.renderManager) SystemHandles.renderManager->RearmRefresh();
     };
 }
 

@@ -3,7 +3,7 @@
 // as arguments.
 #include "assets/AssetRoots.h"
 #include "render/EngineShaders.h"
-#include "render/PostChain.h"
+#include "render/PostEffectTextures.h"
 #include "render/ReflectionSystem.h"
 #include "render/RendererStartup.h"
 #include "render/UIResources.h"
@@ -27,7 +27,7 @@ UIAssetLookup RootLookups() {
 
 Corvath::AssetUUID FindGameModel(const std::string& name) { return Corvath::FindAssetUUIDByName<Model>(name); }
 
-void LoadRendererShaders() { BindEngineShaders(RendererShaderTable, RendererShaderCount, FindEngineShader); }
+void LoadRendererShaders() { BindEngineShaders(RendererShaders, FindEngineShader); }
 
 void InitUIResources() { InitUIResources(RootLookups()); }
 

@@ -75,15 +75,15 @@ inline std::shared_ptr<ShaderWrapper> MakeEngineShader(Corvath::AssetUUID id, co
 class BoundUIShaders {
 public:
     explicit BoundUIShaders(Corvath::AssetUUID firstId) {
-        for (const EngineShaderSlot& slot : UIShaderTable)
-            shaders_[std::string("Shaders/") + slot.name + ".vert"] = MakeEngineShader(firstId + shaders_.size(), slot.name);
-        BindEngineShaders(UIShaderTable, UIShaderCount, [this](const std::string& name) -> Corvath::AssetUUID {
+        for (EngineShader id : UIShaders)
+            shaders_[EngineShaderAssetName(id)] = MakeEngineShader(firstId + shaders_.size(), EngineShaderName(id));
+        BindEngineShaders(UIShaders, [this](const std::string& name) -> Corvath::AssetUUID {
             const auto it = shaders_.find(name);
             return it == shaders_.end() ? 0 : it->second->GetUUID();
         });
     }
     ~BoundUIShaders() {
-        BindEngineShaders(UIShaderTable, UIShaderCount, [](const std::string&) { return Corvath::AssetUUID{0}; });
+        BindEngineShaders(UIShaders, [](const std::string&) { return Corvath::AssetUUID{0}; });
     }
     BoundUIShaders(const BoundUIShaders&) = delete;
     BoundUIShaders& operator=(const BoundUIShaders&) = delete;

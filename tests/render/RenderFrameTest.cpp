@@ -1,11 +1,14 @@
-// Whole frames: the order of the passes with their targets and viewports, and the colours the
-// targets are cleared to.
+// Whole frames: the order of the passes with their targets and viewports, the frame's pass table
+// followed row by row, and the colours the targets are cleared to.
 #include "RenderFrameFixture.h"
 
+#include <set>
 #include <tuple>
 
+#include "core/Limits.h"
 #include "render/EngineAssetCheck.h"
-#include "render/PostChain.h"
+#include "render/FramePasses.h"
+#include "render/PostEffectTextures.h"
 
 namespace {
 
@@ -25,45 +28,74 @@ TEST_F(RenderFrameTest, PassesDrawIntoTheTargetsOfThePassTable) {
     const int map = MainDirectionalLight->GetShadowMap()->width;
     const std::vector<Pass> expected{
         {"ShadowPass", shadow, map, map},
-        {"HighlightPass", HighlightTarget.framebuffer, W, H},
-        {"PlanarReflectionPass", PlanarReflectionTarget.framebuffer, W, H},
-        {"GeometryPass", GBuffer.framebuffer, W, H},
-        {"DebugLines", GBuffer.framebuffer, W, H},
-        {"LightingPass", LightingTarget.framebuffer, W, H},
-        {"VolumetricPass", VolumetricTarget.framebuffer, W / 2, H / 2},
-        {"Downsample", BloomTargets[0].framebuffer, W / 4, H / 4},
-        {"Downsample", BloomTargets[1].framebuffer, W / 4, H / 4},
-        {"HeavyBlurPass", HeavyBlurTargets[0].framebuffer, W, H},
-        {"HeavyBlurPass", HeavyBlurTargets[1].framebuffer, W, H},
-        {"HeavyBlurPass", HeavyBlurTargets[0].framebuffer, W, H},
-        {"LightBlurPass", LightBlurTargets[0].framebuffer, W, H},
-        {"LightBlurPass", LightBlurTargets[1].framebuffer, W, H},
-        {"LightBlurPass", LightBlurTargets[0].framebuffer, W, H},
-        {"CompositePass", CompositeTarget.framebuffer, W, H},
-        {"UILayer1", UILayerTargets[0].framebuffer, W, H},
-        {"UILayer2", UILayerTargets[1].framebuffer, W, H},
-        {"PostEffectsPass", PostTarget.framebuffer, W, H},
-        {"UIBlur", UIBlurTarget.framebuffer, W, H},
-        {"PanelFinalPass", PanelTargets[0].framebuffer, W, H},
-        {"PanelsPass", PanelsTarget.framebuffer, W, H},
+        {"HighlightPass", FrameTargets[FrameTarget::Highlight].framebuffer, W, H},
+        {"PlanarReflectionPass", FrameTargets[FrameTarget::PlanarReflection].framebuffer, W, H},
+        {"GeometryPass", FrameTargets[FrameTarget::GBuffer].framebuffer, W, H},
+        {"DebugLines", FrameTargets[FrameTarget::GBuffer].framebuffer, W, H},
+        {"LightingPass", FrameTargets[FrameTarget::Lighting].framebuffer, W, H},
+        {"VolumetricPass", FrameTargets[FrameTarget::Volumetric].framebuffer, W / 2, H / 2},
+        {"Downsample", FrameTargets[FrameTarget::Bloom0].framebuffer, W / 4, H / 4},
+        {"Downsample", FrameTargets[FrameTarget::Bloom1].framebuffer, W / 4, H / 4},
+        {"HeavyBlurPass", FrameTargets[FrameTarget::HeavyBlurA].framebuffer, W, H},
+        {"HeavyBlurPass", FrameTargets[FrameTarget::HeavyBlurB].framebuffer, W, H},
+        {"HeavyBlurPass", FrameTargets[FrameTarget::HeavyBlurA].framebuffer, W, H},
+        {"LightBlurPass", FrameTargets[FrameTarget::LightBlurA].framebuffer, W, H},
+        {"LightBlurPass", FrameTargets[FrameTarget::LightBlurB].framebuffer, W, H},
+        {"LightBlurPass", FrameTargets[FrameTarget::LightBlurA].framebuffer, W, H},
+        {"CompositePass", FrameTargets[FrameTarget::Composite].framebuffer, W, H},
+        {"UILayer1", FrameTargets[FrameTarget::UILayer0].framebuffer, W, H},
+        {"UILayer2", FrameTargets[FrameTarget::UILayer1].framebuffer, W, H},
+        {"PostEffectsPass", FrameTargets[FrameTarget::Post].framebuffer, W, H},
+        {"UIBlur", FrameTargets[FrameTarget::UIBlur].framebuffer, W, H},
+        {"PanelFinalPass", FrameTargets[FrameTarget::Panel0].framebuffer, W, H},
+        {"PanelsPass", FrameTargets[FrameTarget::Panels].framebuffer, W, H},
         {"ScreenPass", 0u, W, H},
     };
     EXPECT_EQ(Summary(passes_), expected);
-    // Each pass draws with its own engine shader.
-    const std::pair<const char*, const ShaderHandle*> programs[] = {
-        {"HighlightPass", &shader_highlight},          {"PlanarReflectionPass", &shader_planarReflection},
-        {"GeometryPass", &framebuffers_gbuffer},       {"DebugLines", &shader_line},
-        {"LightingPass", &framebuffers_gbuffer_lighting}, {"VolumetricPass", &framebuffers_volumetric},
-        {"Downsample", &framebuffers_downsample},      {"HeavyBlurPass", &framebuffers_blur_heavy},
-        {"LightBlurPass", &framebuffers_blur_light},   {"CompositePass", &framebuffers_compositepass},
-        {"PostEffectsPass", &framebuffers_postEffects}, {"UIBlur", &framebuffers_UIBlur},
-        {"PanelFinalPass", &framebuffers_finalpass},   {"PanelsPass", &framebuffers_panels},
-        {"ScreenPass", &framebuffers_finalpass},
-    };
-    for (const auto& [name, handle] : programs)
-        for (const PassRecordEntry& entry : PassesNamed(name))
-            EXPECT_EQ(entry.program, UsableShader(*handle)->Program()) << name;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The frame runs the rows of its pass table in order: a row's draws go into its target, with its
+// viewport and its shader (the renderers' passes draw with their materials' shaders, the geometry
+// row's draws are followed by the debug lines).
+TEST_F(RenderFrameTest, EachRowOfThePassTableDrawsIntoItsTargetWithItsViewportAndShader) {
+    const Entity e = AddSquare({0.0f, 0.0f, 0.0f});
+    RendererOf(e).highlightIntensity = 1.0f;
+    Frame();
+    std::size_t next = 0;
+    for (const FramePass& row : FramePassTable()) {
+        if (!PassRuns(row)) continue;
+        ASSERT_LT(next, passes_.size()) << row.name;
+        const PassRecordEntry& entry = passes_[next];
+        EXPECT_EQ(entry.pass, row.name);
+        if (row.target != FrameTarget::ShadowMaps) {
+            EXPECT_EQ(entry.framebuffer, PassFramebuffer(row.target)) << row.name;
+            EXPECT_EQ(entry.viewport[2], W / row.viewportDivisor) << row.name;
+            EXPECT_EQ(entry.viewport[3], H / row.viewportDivisor) << row.name;
+        }
+        if (row.shader != NoShader) {
+            EXPECT_EQ(entry.program, EngineShaders.Usable(row.shader)->Program()) << row.name;
+        }
+        for (++next; next < passes_.size() && passes_[next].pass == row.name &&
+                     passes_[next].framebuffer == entry.framebuffer;)
+            ++next;
+        if (next < passes_.size() && passes_[next].pass == "DebugLines") ++next;
+    }
+    EXPECT_EQ(next, passes_.size());
+}
+
+// Every row binds each texture unit and each sampler once, on units a fragment shader has.
+TEST(FramePassTable, EachRowBindsEachUnitAndSamplerOnce) {
+    for (const FramePass& row : FramePassTable()) {
+        std::set<int> units;
+        std::set<std::string> samplers;
+        for (const PassInput& input : row.inputs) {
+            EXPECT_TRUE(units.insert(input.unit).second) << row.name << " unit " << input.unit;
+            EXPECT_TRUE(samplers.insert(input.sampler).second) << row.name << " " << input.sampler;
+            EXPECT_GE(input.unit, 0) << row.name;
+            EXPECT_LT(input.unit, Limits::FragmentTextureUnits) << row.name;
+        }
+    }
 }
 
 TEST_F(RenderFrameTest, OddSizesHalveAndQuarterTowardZero) {
@@ -89,11 +121,11 @@ TEST_F(RenderFrameTest, UndrawnTargetsShowTheirClearColours) {
         Rgba colour;
     };
     const Case cases[] = {
-        {"HighlightTarget", HighlightTarget.colourTexture, {0, 0, 0, 1}},
-        {"PlanarReflectionTarget", PlanarReflectionTarget.colourTexture, {0, 0, 0, 0}},
-        {"UILayerTargets[1]", UILayerTargets[1].colourTexture, {0.5f, 0.5f, 1, 1}},
-        {"GBuffer albedo", GBuffer.textures[GBufferSlots[2]], {0, 0, 0, 1}},
-        {"SecondGBuffer", SecondGBuffer.textures[GBufferSlots[2]], {0, 0, 0, 0}},
+        {"HighlightTarget", FrameTargets.Texture(FrameTarget::Highlight), {0, 0, 0, 1}},
+        {"PlanarReflectionTarget", FrameTargets.Texture(FrameTarget::PlanarReflection), {0, 0, 0, 0}},
+        {"UILayerTargets[1]", FrameTargets.Texture(FrameTarget::UILayer1), {0.5f, 0.5f, 1, 1}},
+        {"GBuffer albedo", FrameTargets.Texture(FrameTarget::GBuffer, 2), {0, 0, 0, 1}},
+        {"SecondGBuffer", FrameTargets.Texture(FrameTarget::SecondGBuffer, 2), {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         const Rgba p = ReadTexture(c.texture).Mean(0, 0, W, H);
@@ -116,7 +148,7 @@ TEST_F(RenderFrameTest, WithoutRenderersNothingIsDrawnButTheChainRuns) {
 TEST_F(RenderFrameTest, TheMaterialColourReachesTheGBufferAndTheScreen) {
     AddSquare({0.0f, 0.0f, 0.0f}, 1.0f, {MakeMaterial({0.8f, 0.1f, 0.1f})});
     Frame();
-    const Image material = ReadTexture(GBuffer.textures[GBufferSlots[3]]);
+    const Image material = ReadTexture(FrameTargets.Texture(FrameTarget::GBuffer, 3));
     const Rgba inside = material.At(PixelX(0.0f), PixelY(0.0f));
     EXPECT_NEAR(inside.r, 0.8f, 0.01f);
     EXPECT_NEAR(inside.g, 0.1f, 0.01f);
@@ -136,7 +168,7 @@ TEST_F(RenderFrameTest, AMissingEngineShaderOrTextureIsNamed) {
     PostEffectTextures.droplet = 0;
     EXPECT_EQ(FirstMissingEngineAsset(), "Textures/droplet.png");
     PostEffectTextures.droplet = droplet;
-    shader_line = 0;
+    EngineShaders[EngineShader::shader_line] = 0;
     EXPECT_EQ(FirstMissingEngineAsset(), "Shaders/shader_line.vert");
     EXPECT_THROW(RequireEngineAssets(), AssertionFailure);
     LoadRendererShaders();

@@ -2,6 +2,7 @@
 // has no model renderer, a null reference or a non-finite value does nothing.
 #include <cmath>
 
+#include "ecs/ECS.h"
 #include "render/MeshPaint.h"
 #include "render/RenderManager.h"
 #include "scene/Component_ModelRenderer.h"
@@ -12,8 +13,9 @@
 namespace {
 
 void Internal_Render_PaintArea(const Vector3* centre, const Vector3* colour, float range) {
-    if (!Usable(centre) || !Usable(colour) || !std::isfinite(range) || !RenderManagerHandle) return;
-    RenderManagerHandle->PaintArea(*centre, *colour, range);
+    RenderManager* renderer = FindSystem<RenderManager>();
+    if (!Usable(centre) || !Usable(colour) || !std::isfinite(range) || renderer == nullptr) return;
+    renderer->PaintArea(*centre, *colour, range);
 }
 
 void Internal_Render_SetHighlightIntensity(Entity entity, float value) {
