@@ -6,6 +6,7 @@
 #include "render/Panels.h"
 #include "render/RenderTarget.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -132,9 +133,9 @@ protected:
 };
 
 TEST_F(RenderTargets, EveryTargetHasItsLayoutFormatAndSize) {
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     ResizeRenderTargets(64, 48);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capture.Text(), "");
     EXPECT_EQ(RenderSize, (Vector2{64.0f, 48.0f}));
     EXPECT_EQ(LastRenderSize, (Vector2{64.0f, 48.0f}));
     ExpectLayouts(64, 48);
@@ -193,11 +194,11 @@ TEST_F(RenderTargets, ResizeResetsThePanelRectangles) {
 TEST_F(RenderTargets, ZeroSizeFramebufferKeepsTheTargets) {
     ResizeRenderTargets(30, 20);
     const GLuint framebuffer = HeavyBlurTargets[0].framebuffer;
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     ResizeRenderTargets(0, 0);
     ResizeRenderTargets(0, 20);
     CreateRenderTargets(0, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capture.Text(), "");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(HeavyBlurTargets[0].framebuffer, framebuffer);
     EXPECT_EQ(LastRenderSize, (Vector2{30.0f, 20.0f}));

@@ -9,6 +9,7 @@
 #include "render/Shader.h"
 #include "render/UniformLocations.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -147,9 +148,9 @@ TEST_P(ShaderBroken, IsAbsentWithAllLocationsMinusOne) {
     REQUIRE_GL();
     const BrokenCase& c = GetParam();
     Shader shader = Make(c.vertex, c.fragment, c.geometry);
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     shader.Compile(c.label);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_EQ(shader.Program(), 0u);
     EXPECT_FALSE(shader.Use());
     EXPECT_TRUE(shader.ActiveUniforms().empty());

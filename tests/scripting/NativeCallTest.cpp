@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "core/Log.h"
 #include "core/Vector.h"
@@ -141,11 +142,11 @@ TEST_F(NativeCallTest, StringArrayElementsGoThroughTheWriteBarrier) {
 
 TEST_F(NativeCallTest, UnboundNativeRaisesAManagedExceptionOnly) {
     // Calling a native nobody registered is a reported managed exception, not a crash.
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     const auto conventions = RequireClass("Conventions");
     ASSERT_TRUE(conventions);
     EXPECT_EQ(conventions->InvokeStatic("CallUnbound"), nullptr);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("Managed exception"), std::string::npos) << err;
 }
 
@@ -160,9 +161,9 @@ namespace {
 
 TEST(NativeRegistration, MapDialogueAndDebugNativesAreBound) {
     LoadTestScripts();
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     EXPECT_TRUE(CallStaticBool("ApiSmoke", "CallAll"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.Text(), "");
 }
 
 } // namespace
