@@ -59,6 +59,7 @@ public:
         LoadUIAssets();
     }
     void RequestMenuMap() override {
+        LoadMapSettings();
         ::RequestMenuMap();
     }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ecs/DestroyEntity.h"
 #include "ecs/EntityRef.h"
 #include "ecs/System_Base.h"
 

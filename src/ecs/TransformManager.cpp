@@ -306,21 +306,6 @@ std::string TransformManager::GetAllChildrenStr(const Component_Transform& t) co
     return text;
 }
 
-void TransformManager::RemoveGameObject(Component_Transform& t) {
-    const Entity root = t.owner;
-    if (!IsLivingEntity(root) || Find(root) != &t) return;
-    DetachKeepWorld(t);
-    ::RemoveEntity(root);
-}
-
-void TransformManager::RemoveEntity(Entity entity) {
-    if (!IsLivingEntity(entity)) return;
-    if (Component_Transform* t = Find(entity))
-        RemoveGameObject(*t);
-    else
-        ::RemoveEntity(entity);
-}
-
 void TransformManager::OnEntityRemoving(Entity entity) {
     SetActive(entity, false);
     // A transform whose living parent still lists it (re-parented during a removal callback) leaves

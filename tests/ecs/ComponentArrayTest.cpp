@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ecs/Component_Transform.h"
+#include "ecs/DestroyEntity.h"
 #include "ecs/TransformManager.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_Animator.h"
@@ -180,7 +181,7 @@ TEST_F(ComponentArrayTest, ManyRemovalsInEveryOrderKeepTheLinks) {
     for (std::size_t step = 0; !alive.empty(); ++step) {
         const std::size_t pick = (step * 7) % alive.size();
         // Removing a parent first would leave its child's parent dangling: remove through the hierarchy.
-        tm.RemoveGameObject(GetComponent<Component_Transform>(alive[pick]));
+        RemoveEntity(alive[pick]);
         std::vector<Entity> survivors;
         for (const Entity e : alive)
             if (IsLivingEntity(e)) survivors.push_back(e);

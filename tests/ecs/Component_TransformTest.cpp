@@ -2,6 +2,7 @@
 
 #include "core/Json.h"
 #include "ecs/Component_Transform.h"
+#include "ecs/DestroyEntity.h"
 #include "ecs/TransformManager.h"
 #include "support/EcsFixture.h"
 #include "engine/Engine.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ecs/Component_Transform.h"
+#include "ecs/DestroyEntity.h"
 #include "ecs/TransformManager.h"
 #include "render/LightManager.h"
 #include "scene/Component_Light.h"
@@ -68,8 +69,8 @@ TEST_F(CoordinatorTest, OutsideIdsThatAreNotLivingHaveNoEffect) {
     EXPECT_FALSE(DestroyEntity(a));
     EXPECT_EQ(LivingEntities, std::vector<Entity>{b});
     EXPECT_EQ(FreeEntityCount(), Limits::MaxEntities - 1);
-    SystemHandles.transformManager->RemoveEntity(a);
-    SystemHandles.transformManager->RemoveEntity(NoEntity);
+    RemoveEntity(a);
+    RemoveEntity(NoEntity);
     EXPECT_EQ(LivingEntities, std::vector<Entity>{b});
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ecs/Component_Transform.h"
+#include "ecs/DestroyEntity.h"
 #include "ecs/TransformManager.h"
 #include "gameplay/AnimatorSystem.h"
 #include "gameplay/AudioSystem.h"

@@ -133,7 +133,7 @@ TEST_F(AnimatorSystemTest, ComponentsMovedInTheirArrayKeepTheirRuntimes) {
     const Entity second = Animated(diagram_);
     GetComponent<Component_Animator>(second).runtime.SetParameter("go", true);
     System().Update();
-    ASSERT_TRUE(DestroyEntity(first));  // the second's component moves into the first slot
+    RemoveEntity(first);  // the second's component moves into the first slot
     const Component_Animator& moved = GetComponent<Component_Animator>(second);
     EXPECT_EQ(moved.runtime.owner, second);
     EXPECT_EQ(moved.runtime.currentState->id, 2);

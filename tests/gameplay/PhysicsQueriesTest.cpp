@@ -127,7 +127,7 @@ TEST_F(PhysicsQueriesTest, LayersFilterByTheirLowFiveBitsAndTriggersOnRequest) {
         const RayCastResult sphere = Physics().SphereCast({0.0f, 0.0f}, {10.0f, 0.0f}, 0.5f, c.includeTriggers, c.mask);
         EXPECT_EQ(ray.entity, c.hit ? target : NoEntity) << "layer " << c.layer << " mask " << c.mask;
         EXPECT_EQ(sphere.entity, ray.entity) << "layer " << c.layer << " mask " << c.mask;
-        DestroyEntity(target);
+        RemoveEntity(target);
     }
 }
 

@@ -155,8 +155,8 @@ TEST_F(PhysicsStepTest, ContactResponseCases) {
             EXPECT_NEAR(bodyB->force.x, c.forceB.x, 1e-6f);
             EXPECT_TRUE(IsFinite(bodyB->force));
         }
-        DestroyEntity(a);
-        DestroyEntity(b);
+        RemoveEntity(a);
+        RemoveEntity(b);
     }
 }
 
@@ -199,8 +199,8 @@ TEST_F(PhysicsStepTest, TwoTriggersAreSilentAndTwoSolidsOnlyCollide) {
     const Entity t2 = Box({0.5f, 0.0f}, {1.0f, 1.0f}, true, 0, true);
     Physics().Simulate();
     EXPECT_EQ(EventCount(), 0u);
-    DestroyEntity(t1);
-    DestroyEntity(t2);
+    RemoveEntity(t1);
+    RemoveEntity(t2);
     const Entity s1 = Circle({0.0f, 0.0f}, 1.0f, true);
     const Entity s2 = Box({1.5f, 0.0f}, {1.0f, 1.0f}, true);
     Physics().Simulate();
@@ -234,8 +234,8 @@ TEST_F(PhysicsStepTest, EveryPairKindMeetsInItsPass) {
         EXPECT_TRUE(Has(Physics().enterEvents, first, second));
         EXPECT_EQ(Physics().enterEvents.size(), 1u);
         ClearEvents();
-        DestroyEntity(outer);
-        DestroyEntity(inner);
+        RemoveEntity(outer);
+        RemoveEntity(inner);
     }
 }
 
@@ -530,7 +530,7 @@ PileRun RunPile(bool broadPhase, float pitch = 1.1f) {
         if (step == 60) turnBase(45.0f);
         if (step == 90) {
             tracked.erase(std::find(tracked.begin(), tracked.end(), bodies[45]));
-            DestroyEntity(bodies[45]);
+            RemoveEntity(bodies[45]);
         }
         if (step == 95) track(PhysicsTest::Circle({0.0f, 8.0f}, 0.6f, true, 0));
         physics.Simulate();

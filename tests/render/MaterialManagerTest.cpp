@@ -91,7 +91,7 @@ TEST_F(MaterialManagerTest, DetachForgetsEverything) {
     Component_Material& c = GetComponent<Component_Material>(e);
     c.cutoffs.push_back(1.0f);
     EnsureMaterialInstances(c);
-    DestroyEntity(e);
+    RemoveEntity(e);
     const Entity again = DrawnEntity({});
     Component_Material& reused = GetComponent<Component_Material>(again);
     EXPECT_TRUE(reused.materials.empty());

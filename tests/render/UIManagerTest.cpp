@@ -248,7 +248,7 @@ TEST_F(UIDrawTest, ComponentsThatAreNotDrawableDrawNothing) {
         SystemHandles.transformManager->SetActive(e, c.active);
         GameCamera->uiOff = c.uiOff;
         EXPECT_EQ(AnythingDrawn(DrawWidgetsAndRead()), c.drawn) << c.what;
-        DestroyEntity(e);
+        RemoveEntity(e);
     }
     GameCamera->uiOff = false;
 }

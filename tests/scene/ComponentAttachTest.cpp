@@ -171,7 +171,7 @@ TEST_F(ComponentAttachTest, RemovingCollidersKeepsEveryListEntryOnItsOwnEntitysC
     EXPECT_EQ(physics().dynamicCircles.size(), 8u);
     EXPECT_EQ(physics().staticCircles.size(), 4u);
     for (const std::size_t index : {0u, 5u, 11u, 1u, 6u}) {
-        DestroyEntity(entities[index]);
+        RemoveEntity(entities[index]);
         ExpectListsConsistent();
     }
     EXPECT_EQ(physics().staticCircles.size() + physics().dynamicCircles.size(), 7u);
@@ -200,7 +200,7 @@ TEST_F(ComponentAttachTest, AMovedColliderKeepsItsContactsAndARemovedOneLeavesIt
     Component_CircleCollider* const slot0 = &ca;
     Component_CircleCollider* const slot2 = &cc;
 
-    DestroyEntity(a);
+    RemoveEntity(a);
     ExpectListsConsistent();
     Component_CircleCollider& movedC = GetComponent<Component_CircleCollider>(c);
     ASSERT_EQ(&movedC, slot0) << "c's collider now lives in a's old slot";
@@ -241,10 +241,10 @@ TEST_F(ComponentAttachTest, RemovingBodiesKeepsTheBodyListAndTheLinksRight) {
         AddComponent<Component_Rigidbody>(e).velocity = {1.0f, 1.0f};
         entities.push_back(e);
     }
-    DestroyEntity(entities[1]);
+    RemoveEntity(entities[1]);
     ExpectListsConsistent();
     ASSERT_EQ(physics().bodies.size(), 3u);
-    DestroyEntity(entities[3]);
+    RemoveEntity(entities[3]);
     ExpectListsConsistent();
     Component_Rigidbody* vacated = &GetComponent<Component_Rigidbody>(entities[2]) + 1;
     EXPECT_EQ(vacated->velocity, Vector2Zero) << "a detached body has no velocity";
@@ -285,7 +285,7 @@ TEST_F(ComponentAttachTest, ADetachedRendererHoldsTheConstructorsValues) {
     renderer.culled = false;
     renderer.planar = false;
     Component_ModelRenderer* slot = &renderer;
-    DestroyEntity(e);
+    RemoveEntity(e);
     const Component_ModelRenderer fresh;
     EXPECT_EQ(slot->owner, NoEntity);
     EXPECT_TRUE(slot->paint.empty());

@@ -26,7 +26,7 @@ TEST_F(MapGravityTest, EachListedMapGivesItsGravityAndTheMenuMapKeepsIt) {
         {"maps/m1.pfb", {0.0f, -9.8f}},
     };
     for (const Row& row : rows) {
-        MapChangeRequest = row.request;
+        RequestMap(row.request);
         ApplyMapChangeRequest();
         EXPECT_FLOAT_EQ(physics.gravity.x, row.gravity.x) << row.request;
         EXPECT_FLOAT_EQ(physics.gravity.y, row.gravity.y) << row.request;

@@ -103,7 +103,7 @@ TEST_F(LightEntityCallsTest, BadEntitiesAndNonFiniteValuesChangeNothingAndReadAs
     SetColour(light, {0.5f, 0.5f, 0.5f});
     const Entity plain = MakeEntity("No light");
     const Entity dead = MakeLight();
-    DestroyEntity(dead);
+    RemoveEntity(dead);
 
     for (const Entity bad : {plain, dead, Entity{5000}, Entity{0xFFFFFFFFu}}) {
         SCOPED_TRACE("entity " + std::to_string(bad));

@@ -72,7 +72,7 @@ TEST_F(MonoSystemTest, RemovedEntitiesScriptsAreNotCalledAgain) {
     AddScripts(b, ScriptJson({"Counter"}));
     Scripts().Update();
     EXPECT_EQ(StaticInt("Counter", "updates"), 2);
-    SystemHandles.transformManager->RemoveEntity(a);
+    RemoveEntity(a);
     Scripts().Update();
     EXPECT_EQ(StaticInt("Counter", "updates"), 3);
     EXPECT_EQ(CallStaticInt("GOList", "get_ScriptCount"), 1);

@@ -30,7 +30,7 @@ Entity SpawnScripted(const char* className, const Json::Value& members = Json::V
 }
 
 Entity Spawn(MonoString* className) { return SpawnScripted(FromMonoString(className).c_str()); }
-void RemoveNow(Entity entity) { SystemHandles.transformManager->RemoveEntity(entity); }
+void RemoveNow(Entity entity) { RemoveEntity(entity); }
 // What a map reload does: every entity destroyed, the list restarted, the map's entities made
 // without starting their scripts, then "StartAll".
 void ReloadWorld() {

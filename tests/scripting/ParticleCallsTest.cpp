@@ -102,7 +102,7 @@ TEST_F(ParticleCallsTest, BadEntitiesAndDirectionsChangeNothing) {
     AddComponent<Component_Emitter>(withEmitter);
     const Entity plain = MakeEntity("plain");
     const Entity dead = MakeEntity("dead");
-    DestroyEntity(dead);
+    RemoveEntity(dead);
     const struct {
         const char* what;
         Entity entity;

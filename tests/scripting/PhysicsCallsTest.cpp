@@ -119,7 +119,7 @@ TEST_F(PhysicsCallsTest, BodyAndColliderCallsActOnlyOnLivingEntitiesWithTheCompo
     Circle(circleOnly, 1.5f);
     Entity bare = Placed("bare", {9.0f, 0.0f});
     Entity gone = Placed("gone", {9.0f, 0.0f});
-    DestroyEntity(gone);
+    RemoveEntity(gone);
     Entity outOfRange = 123456;
     Entity none = NoEntity;
 

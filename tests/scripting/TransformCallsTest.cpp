@@ -192,7 +192,7 @@ TEST_F(TransformCallsTest, BadEntityIdsDoNothingAndAnswerTheMissValue) {
     const Entity withoutTransform = CreateEntity();
     const Entity living = MakeEntity("living");
     const Entity destroyed = MakeEntity("gone");
-    DestroyEntity(destroyed);
+    RemoveEntity(destroyed);
     const Entity badIds[] = {NoEntity, 4999, 0xFFFFFFFFu, withoutTransform, destroyed};
     const Which vectors[] = {LocalPosition, LocalRotation, LocalScale, GlobalPosition, GlobalRotation, GlobalScale};
     MonoString* name = ToMonoString("living");

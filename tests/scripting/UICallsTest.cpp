@@ -107,7 +107,7 @@ TEST_F(UICallsTest, WidgetSettersChangeTheirFieldAndMissesChangeNothing) {
     const Entity e = MakeUI();
     const Entity bare = MakeEntity("bare");
     const Entity dead = MakeEntity("dead");
-    DestroyEntity(dead);
+    RemoveEntity(dead);
     const Miss misses[] = {{"entity 5000", false, NoEntity, 0}, {"dead entity", false, dead, 0},
                            {"id out of range", false, 70000, 0}, {"no component", false, bare, 0},
                            {"index -1", true, 0, -1},           {"index = count", true, 0, 3}};
