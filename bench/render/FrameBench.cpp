@@ -112,7 +112,7 @@ SquareScene MakeSquareScene(int count) {
         GetSystem<TransformManager>()->MarkDirty(EntityTransform(e));
         AddComponent<Component_ModelRenderer>(e).model = 0xBE01;
         AddComponent<Component_Material>(e).materials.emplace_back(0xBE02);
-        RenderManagerHandle->OnEntityAdded(e);
+        GetSystem<RenderManager>()->OnEntityAdded(e);
     }
     return scene;
 }
@@ -142,16 +142,16 @@ void BM_MapFrame(benchmark::State& state, const char* map) {
         Corvath::AssetPointer<Prefab>(GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(map)), false);
     if (root == NoEntity) return state.SkipWithError("the map did not instantiate");
     StartSystems();
-    SystemHandles.lightManager->RebuildLights();
+    GetSystem<LightManager>()->RebuildLights();
     DeltaTime = 1.0f / 60.0f;
     TimeFrames(state, true, [h] {
-        SystemHandles.transformManager->Update();
-        SystemHandles.cameraSystem->Update();
-        SystemHandles.renderManager->Update();
+        GetSystem<TransformManager>()->Update();
+        GetSystem<CameraSystem>()->Update();
+        GetSystem<RenderManager>()->Update();
         FrameSampleMap(h);
     });
-    RenderManagerHandle->CountRenderers();
-    state.counters["renderers"] = static_cast<double>(RenderManagerHandle->rendererCount);
+    GetSystem<RenderManager>()->CountRenderers();
+    state.counters["renderers"] = static_cast<double>(GetSystem<RenderManager>()->rendererCount);
     StopRenderer();
 }
 #define ENGINE_MAP_FRAME(name, file)                                                                \

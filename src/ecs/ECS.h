@@ -89,23 +89,15 @@ inline SystemManager& Systems() {
 void StartMembers(System_Base* const* systems, std::size_t count);
 } // namespace ECS
 
-// The registered system of class T; a class never registered is a fatal error.
+// The one way to reach a system: the registered system of class T, or null (no ECS, or T not
+// registered). GetSystemBase gives its System_Base part and accepts an incomplete T.
 template <class T>
-std::shared_ptr<T> GetSystem() {
-    return ECS::Systems().GetSystem<T>();
-}
-
-// The registered system of class T as its System_Base part, or null (no ECS, or T not
-// registered). T may be an incomplete type.
-template <class T>
-System_Base* FindSystemBase() {
+System_Base* GetSystemBase() {
     return gSystemManager ? gSystemManager->FindSystem(ECS::KeyOf<T>()) : nullptr;
 }
-
-// The registered system of class T, or null (no ECS, or T not registered).
 template <class T>
-T* FindSystem() {
-    return static_cast<T*>(FindSystemBase<T>());
+T* GetSystem() {
+    return static_cast<T*>(GetSystemBase<T>());
 }
 
 // Whether the entity's signature holds T (false for ids out of range or not living).

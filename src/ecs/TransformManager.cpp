@@ -41,7 +41,6 @@ void TransformManager::Init() {
     disagrees_.reset();
     disagreeing_ = 0;
     strayChildren_ = false;
-    transformManager_.reset();
     chain_.reserve(Limits::MaxEntities);
     stack_.reserve(Limits::MaxEntities);
 }

@@ -30,7 +30,7 @@ void BindCubeMap(int unit, GLuint texture) {
 // The image-based mode's probes: their count, placement and cube maps, and the BRDF table.
 void BindReflectionProbes(const Shader& shader) {
     const UniformLocations& u = shader.Uniforms();
-    ReflectionSystem* system = FindSystem<ReflectionSystem>();
+    ReflectionSystem* system = GetSystem<ReflectionSystem>();
     const std::vector<std::shared_ptr<ReflectionProbe>> probes =
         system != nullptr ? system->Probes() : std::vector<std::shared_ptr<ReflectionProbe>>();
     const int n = system != nullptr ? static_cast<int>(system->ImageBasedProbeCount()) : 0;
@@ -54,7 +54,7 @@ void BindReflectionProbes(const Shader& shader) {
 
 bool ImageBasedLighting() {
     if (SceneViewCamera && SceneViewCamera->projectionMode == ProjectionPerspective) return true;
-    const ReflectionSystem* probes = FindSystem<ReflectionSystem>();
+    const ReflectionSystem* probes = GetSystem<ReflectionSystem>();
     return probes != nullptr && probes->ProbeCount() > 0;
 }
 

@@ -104,7 +104,7 @@ void BindScreen(int w, int h) {
 void RenderHighlightStep() {
     BindColourOnlyTarget(HighlightTarget);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    RenderManager& renderer = *RenderManagerHandle;
+    RenderManager& renderer = *GetSystem<RenderManager>();
     renderer.highlightPassActive = true;
     renderer.HighlightPass();
 }
@@ -112,7 +112,7 @@ void RenderHighlightStep() {
 void RenderPlanarReflectionStep() {
     BindColourOnlyTarget(PlanarReflectionTarget);
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    RenderManagerHandle->PlanarReflectionPass();
+    GetSystem<RenderManager>()->PlanarReflectionPass();
 }
 
 void RenderGeometryStep() {
@@ -122,7 +122,7 @@ void RenderGeometryStep() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     UseEngineShader(framebuffers_gbuffer);
-    RenderManager& renderer = *RenderManagerHandle;
+    RenderManager& renderer = *GetSystem<RenderManager>();
     renderer.highlightPassActive = false;
     renderer.GeometryPass();
 }
@@ -164,7 +164,7 @@ void UIBlurStep() {
 }
 
 void RenderFrame() {
-    RenderManager& renderer = *RenderManagerHandle;
+    RenderManager& renderer = *GetSystem<RenderManager>();
     LightManager& lights = *GetSystem<LightManager>();
     ReflectionSystem& probes = *GetSystem<ReflectionSystem>();
     renderer.CountRenderers();

@@ -8,8 +8,6 @@
 #include "render/MeshPaint.h"
 #include "scene/Component_ModelRenderer.h"
 
-std::shared_ptr<RenderManager> RenderManagerHandle;
-
 float LightRecountTimer = 0.0f;
 std::uint64_t PointLightCount = 0, SpotLightCount = 0;
 std::uint64_t LastPointLightCount = 0, LastSpotLightCount = 0;
@@ -43,7 +41,6 @@ void ResetRendererTimers() {
 void RenderManager::Init() {
     System_Base::Init();
     rendererArray = &ECS::Components().GetArray<Component_ModelRenderer>().Slot(0);
-    RenderManagerHandle = GetSystem<RenderManager>();
 }
 
 Component_ModelRenderer& RenderManager::Renderer(std::uint64_t i) const { return rendererArray[i]; }

@@ -59,9 +59,6 @@ public:
     void PaintArea(const Vector3& centre, const Vector3& colour, float range);
 };
 
-// Published by RenderManager::Init; empty before.
-extern std::shared_ptr<RenderManager> RenderManagerHandle;
-
 // The renderer's timers (scaled seconds) and light counts.
 extern float LightRecountTimer;
 extern std::uint64_t PointLightCount, SpotLightCount;

@@ -53,7 +53,7 @@ TEST(Component_Transform, JsonRoundTripCarriesLocalValuesAndActiveButNotTheName)
 using Component_TransformEcsTest = EcsTest;
 
 TEST_F(Component_TransformEcsTest, CopyFromAFreeStandingTransformLeavesTheOwnBitSet) {
-    TransformManager& tm = *SystemHandles.transformManager;
+    TransformManager& tm = *GetSystem<TransformManager>();
     const Entity e = CreateEntity();
     Component_Transform& t = AddComponent<Component_Transform>(e);
     tm.SetActive(e, false);
@@ -77,7 +77,7 @@ TEST_F(Component_TransformEcsTest, CopyFromAFreeStandingTransformLeavesTheOwnBit
 }
 
 TEST_F(Component_TransformEcsTest, CloneOfAnAttachedTransformIsFreeStanding) {
-    TransformManager& tm = *SystemHandles.transformManager;
+    TransformManager& tm = *GetSystem<TransformManager>();
     const Entity parent = CreateEntity();
     AddComponent<Component_Transform>(parent);
     const Entity e = CreateEntity();
@@ -114,7 +114,7 @@ TEST_F(Component_TransformEcsTest, AMoveKeepsThePrefabHandleAndDetachEmptiesIt) 
 }
 
 TEST_F(Component_TransformEcsTest, DetachResetsTheSlotWithoutTouchingActiveState) {
-    TransformManager& tm = *SystemHandles.transformManager;
+    TransformManager& tm = *GetSystem<TransformManager>();
     const Entity e = CreateEntity();
     Component_Transform& t = AddComponent<Component_Transform>(e);
     const Entity child = CreateEntity();

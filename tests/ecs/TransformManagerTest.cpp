@@ -17,7 +17,7 @@ class TransformManagerTest : public EcsTest {
 protected:
     void SetUp() override {
         EcsTest::SetUp();
-        tm_ = SystemHandles.transformManager.get();
+        tm_ = GetSystem<TransformManager>();
     }
 
     Entity Spawn(Entity parent = NoEntity, Vector3 position = {}, Vector3 rotation = {}, Vector3 scale = {1, 1, 1}) {

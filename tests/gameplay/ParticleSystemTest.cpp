@@ -35,7 +35,7 @@ protected:
         return e;
     }
 
-    static ParticleSystem& Particles() { return *SystemHandles.particleSystem; }
+    static ParticleSystem& Particles() { return *GetSystem<ParticleSystem>(); }
     static Component_Emitter& Emitter(Entity e) { return GetComponent<Component_Emitter>(e); }
 
     // One play frame of `dt` seconds (scaled and unscaled alike): the system's update, then the

@@ -33,7 +33,7 @@ protected:
         const Entity e = CreateEntity();
         Component_Transform& t = AddComponent<Component_Transform>(e);
         t.name = name;
-        if (parent != NoEntity) SystemHandles.transformManager->SetParent(t, parent);
+        if (parent != NoEntity) GetSystem<TransformManager>()->SetParent(t, parent);
         return e;
     }
 
@@ -50,11 +50,11 @@ protected:
         Component_Animator& animator = AddComponent<Component_Animator>(e);
         animator.diagram = animations_.Diagram(
             R"({"conditions": [{"key": "run", "value": false}, {"key": "jump", "value": false}]})");
-        SystemHandles.animatorSystem->OnEntityAdded(e);
+        GetSystem<AnimatorSystem>()->OnEntityAdded(e);
         return animator;
     }
 
-    static QuorvelSystem& System() { return *SystemHandles.quorvelSystem; }
+    static QuorvelSystem& System() { return *GetSystem<QuorvelSystem>(); }
 
     AnimationAssets animations_;
 };

@@ -20,7 +20,7 @@ class LightManagerTest : public EcsTest {
 protected:
     void SetUp() override {
         EcsTest::SetUp();
-        lights_ = SystemHandles.lightManager.get();
+        lights_ = GetSystem<LightManager>();
     }
     void TearDown() override {
         PointLightList.clear();
@@ -37,7 +37,7 @@ protected:
         light.lightType = type;
         light.dynamic = dynamic;
         light.transform->position = position;
-        SystemHandles.transformManager->MarkDirty(*light.transform);
+        GetSystem<TransformManager>()->MarkDirty(*light.transform);
         return light;
     }
 
@@ -128,8 +128,8 @@ TEST_F(LightManagerTest, UpdateCopiesTheComponentValuesAndTheWorldPosition) {
     const Entity parent = CreateEntity();
     Component_Transform& parentTransform = AddComponent<Component_Transform>(parent);
     parentTransform.position = {10.0f, 0.0f, 0.0f};
-    SystemHandles.transformManager->MarkDirty(parentTransform);
-    SystemHandles.transformManager->SetParent(*p.transform, parent);
+    GetSystem<TransformManager>()->MarkDirty(parentTransform);
+    GetSystem<TransformManager>()->SetParent(*p.transform, parent);
     for (Component_Light* c : {&p, &s}) {
         c->Colour = {0.25f, 0.5f, 0.75f};
         c->Intensity = 3.0f;

@@ -160,7 +160,7 @@ protected:
         renderer.model = model;
         Component_Material& material = AddComponent<Component_Material>(e);
         for (Corvath::AssetUUID id : materials) material.materials.emplace_back(id);
-        RenderManagerHandle->OnEntityAdded(e);
+        GetSystem<RenderManager>()->OnEntityAdded(e);
         return e;
     }
 

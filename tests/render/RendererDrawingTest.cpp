@@ -10,7 +10,7 @@ namespace {
 TEST_F(RenderFrameTest, RollingRefreshVisitsThirtyRenderersPerFrame) {
     std::vector<Entity> drawn;
     for (int i = 0; i < 65; ++i) drawn.push_back(AddSquare({0.0f, 0.0f, 0.0f}, 0.1f));
-    auto& renderers = *RenderManagerHandle;
+    auto& renderers = *GetSystem<RenderManager>();
     // Every renderer is in view; mark them culled and watch which ones each pass refreshes.
     const std::pair<std::uint64_t, std::uint64_t> windows[] = {{0, 30}, {30, 60}, {60, 65}, {0, 30}};
     for (const auto& [first, end] : windows) {
@@ -44,7 +44,7 @@ TEST_F(RenderFrameTest, NoTimerAdvancesAtTimeScaleZero) {
     AddDebugLine({0, 0, 0}, {1, 0, 0}, {1, 1, 1, 1}, 0.5f);
     DeltaTime = 0.0f;
     for (int frame = 0; frame < 3; ++frame) {
-        RenderManagerHandle->Update();
+        GetSystem<RenderManager>()->Update();
         Frame();
     }
     EXPECT_EQ(InitialRefreshTimer, 0.0f);
@@ -63,14 +63,14 @@ TEST_F(RenderFrameTest, TheOneShotRefreshRunsHalfASecondAfterAMapLoad) {
     RendererOf(e).culled = true;
     RearmRendererRefresh();
     DeltaTime = 0.3f;
-    RenderManagerHandle->Update();  // 0.3
-    RenderManagerHandle->Update();  // 0.6
+    GetSystem<RenderManager>()->Update();  // 0.3
+    GetSystem<RenderManager>()->Update();  // 0.6
     EXPECT_TRUE(RendererOf(e).culled);
-    RenderManagerHandle->Update();  // above 0.5: refresh
+    GetSystem<RenderManager>()->Update();  // above 0.5: refresh
     EXPECT_TRUE(InitialRefreshDone);
     EXPECT_FALSE(RendererOf(e).culled);
     RendererOf(e).culled = true;
-    RenderManagerHandle->Update();  // once only
+    GetSystem<RenderManager>()->Update();  // once only
     EXPECT_TRUE(RendererOf(e).culled);
 }
 
@@ -212,14 +212,14 @@ TEST_F(RenderFrameTest, PaintReachesTheVertexBufferWhenDrawn) {
     };
     for (const Case& c : cases) {
         for (Vector3& v : renderer.paint[0]) v = Vector3Zero;
-        RenderManagerHandle->PaintArea(c.centre, {1.0f, 0.0f, 0.0f}, 4.0f);
+        GetSystem<RenderManager>()->PaintArea(c.centre, {1.0f, 0.0f, 0.0f}, 4.0f);
         Frame();
         const std::vector<Vector3> uploaded = UploadedColours(mesh);
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(uploaded[k].x, c.expectedRed[k], 1e-5) << k;
     }
     // The green step: every vertex whose red is above 0.15 gains 0.002, whatever its distance.
     for (Vector3& v : renderer.paint[0]) v = {0.2f, 0.0f, 0.0f};
-    RenderManagerHandle->PaintArea({100, 0, 0}, {1, 1, 1}, 100.0f);
+    GetSystem<RenderManager>()->PaintArea({100, 0, 0}, {1, 1, 1}, 100.0f);
     EXPECT_NEAR(renderer.paint[0][0].y, 0.002f, 1e-7);
 }
 
@@ -229,7 +229,7 @@ TEST_F(RenderFrameTest, PaintAreaReachesRenderersWithinTwiceTheRange) {
     // Both are beyond the weight's reach (range / 2); a visit shows as the green step on red paint.
     for (Entity e : {near, far})
         for (Vector3& v : RendererOf(e).paint[0]) v = {0.5f, 0.0f, 0.0f};
-    RenderManagerHandle->PaintArea({0, 0, 0}, {0, 0, 1}, 4.0f);
+    GetSystem<RenderManager>()->PaintArea({0, 0, 0}, {0, 0, 1}, 4.0f);
     EXPECT_NEAR(RendererOf(near).paint[0][0].y, 0.002f, 1e-7);
     EXPECT_EQ(RendererOf(far).paint[0][0].y, 0.0f);
 }
@@ -238,14 +238,14 @@ TEST_F(RenderFrameTest, ADebugLineIsVisibleUntilItsTimeRunsOut) {
     AddSquare({-4.5f, -2.5f, 0}, 0.05f);  // the geometry pass needs a renderer
     AddDebugLine({-3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, {1, 0, 0, 1}, 1.0f);
     DeltaTime = 0.5f;
-    RenderManagerHandle->Update();
+    GetSystem<RenderManager>()->Update();
     Frame();
     const Image screen = ReadScreen();
     float green = 0.0f;
     for (int y = PixelY(0) - 2; y <= PixelY(0) + 2; ++y) green = std::max(green, screen.At(PixelX(0), y).g);
     EXPECT_GT(green, 0.25f);  // after the grading and vignette of the post effects
     EXPECT_LT(screen.At(PixelX(0), PixelY(2.0f)).g, 0.1f);
-    RenderManagerHandle->Update();  // 1 s gone: removed
+    GetSystem<RenderManager>()->Update();  // 1 s gone: removed
     EXPECT_TRUE(DebugLines.empty());
     Frame();
     const Image after = ReadScreen();
@@ -285,9 +285,9 @@ TEST_F(RenderFrameTest, TransparentMaterialsAreLeftOutOfTheGBuffer) {
 TEST_F(RenderFrameTest, TheForwardPassDrawsCulledRenderersToo) {
     const Entity e = AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.9f, 0.1f, 0.1f})});
     RendererOf(e).culled = true;
-    RenderManagerHandle->CountRenderers();
+    GetSystem<RenderManager>()->CountRenderers();
     BindRenderTarget(CompositeTarget, W, H);
-    RenderManagerHandle->ForwardPass(GameCamera->view, GameCamera->projection);
+    GetSystem<RenderManager>()->ForwardPass(GameCamera->view, GameCamera->projection);
     const Rgba p = ReadTexture(CompositeTarget.colourTexture).At(PixelX(0), PixelY(0));
     EXPECT_GT(p.r, 0.5f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

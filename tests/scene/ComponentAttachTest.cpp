@@ -29,7 +29,7 @@ bool Lists(const std::vector<Entity>& list, const Component* item) {
 
 class ComponentAttachTest : public EcsTest {
 protected:
-    PhysicsManager& physics() { return *SystemHandles.physicsManager; }
+    PhysicsManager& physics() { return *GetSystem<PhysicsManager>(); }
 
     Entity MakeEntity(Vector3 position = {}, Vector3 scale = {1.0f, 1.0f, 1.0f}) {
         const Entity e = CreateEntity();
@@ -265,7 +265,7 @@ TEST_F(ComponentAttachTest, CopiesCarryValuesButNotRuntimeState) {
     body.CopyFrom(prefab);
     EXPECT_EQ(body.invMass, 0.5f);
     EXPECT_EQ(body.velocity, (Vector2{2.0f, 3.0f})) << "velocity is not copied";
-    EXPECT_FALSE(SystemHandles.physicsManager->IsActive(e));
+    EXPECT_FALSE(GetSystem<PhysicsManager>()->IsActive(e));
 
     const std::unique_ptr<Component> clone = prefab.Clone();
     const auto& cloned = static_cast<Component_Rigidbody&>(*clone);
@@ -309,7 +309,7 @@ TEST_F(ComponentAttachTest, ALightCopiedFromAnInactiveRecordStaysActiveInLightMa
     record.Intensity = 4.0f;
     light.lightIndex = 3;
     light.CopyFrom(record);
-    EXPECT_TRUE(SystemHandles.lightManager->IsActive(e));
+    EXPECT_TRUE(GetSystem<LightManager>()->IsActive(e));
     EXPECT_EQ(light.Intensity, 4.0f);
     EXPECT_EQ(light.lightIndex, 3) << "not copied";
 }

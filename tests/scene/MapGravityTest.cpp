@@ -14,7 +14,7 @@ TEST_F(MapGravityTest, EachListedMapGivesItsGravityAndTheMenuMapKeepsIt) {
     dir_.Write("Settings/mapSettings.json", R"({"menuMap":{"prefab":100,"gravity":{"y":-50}},
         "allMaps":[{"prefab":101,"gravity":{"y":-9.8}},{"prefab":102,"gravity":{"x":1}}]})");
     LoadMapSettings();
-    const PhysicsManager& physics = *SystemHandles.physicsManager;
+    const PhysicsManager& physics = *GetSystem<PhysicsManager>();
     struct Row {
         const char* request;
         Vector2 gravity;

@@ -29,7 +29,7 @@ protected:
     // A named entity with an InvokeLog script (or the class given), under the parent when given.
     static Entity Scripted(const std::string& name, Entity parent = NoEntity, const std::string& cls = "InvokeLog") {
         const Entity e = MakeEntity(name);
-        if (parent != NoEntity) SystemHandles.transformManager->SetParent(GetComponent<Component_Transform>(e), parent);
+        if (parent != NoEntity) GetSystem<TransformManager>()->SetParent(GetComponent<Component_Transform>(e), parent);
         AddScripts(e, ScriptJson({cls}));
         Scripts().OnEntityAdded(e);
         return e;
@@ -65,7 +65,7 @@ protected:
                std::to_string(frame) + "}";
     }
 
-    static AnimatorSystem& Animators() { return *SystemHandles.animatorSystem; }
+    static AnimatorSystem& Animators() { return *GetSystem<AnimatorSystem>(); }
     static std::string Calls() { return CallStaticString("InvokeLog", "Calls"); }
     static std::string State(Entity e) { return CallText("AnimatorProbe", "State", {&e}); }
     static Vector3 Anchor(Entity e, std::uint32_t index) {

@@ -25,7 +25,7 @@ Entity SpawnScripted(const char* className, const Json::Value& members = Json::V
     Component_Mono record;
     ReadRecord(record, className, members);
     AddComponent<Component_Mono>(e).CopyFrom(record);
-    SystemHandles.monoSystem->OnEntityAdded(e);
+    GetSystem<MonoSystem>()->OnEntityAdded(e);
     return e;
 }
 
@@ -41,7 +41,7 @@ void ReloadWorld() {
     Component_Mono record;
     ReadRecord(record, "Counter");
     AddComponent<Component_Mono>(e).CopyFrom(record);
-    SystemHandles.monoSystem->StartAllScripts();
+    GetSystem<MonoSystem>()->StartAllScripts();
 }
 
 class ObjectListTest : public ScriptEcsTest {

@@ -26,7 +26,7 @@ protected:
     // One play frame: the particle system before the scripts, then the queued removals.
     static void Frame() {
         DeltaTime = UnscaledDeltaTime = Dt;
-        SystemHandles.particleSystem->Update();
+        GetSystem<ParticleSystem>()->Update();
         Scripts().Update();
         DestroyQueuedEntities();
     }

@@ -30,7 +30,7 @@ protected:
         Physics().LoadCollisionRules(rules);
     }
 
-    static PhysicsManager& Physics() { return *SystemHandles.physicsManager; }
+    static PhysicsManager& Physics() { return *GetSystem<PhysicsManager>(); }
 
     static Entity Placed(const std::string& name, Vector2 at) {
         const Entity e = MakeEntity(name);

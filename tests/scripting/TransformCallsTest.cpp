@@ -39,7 +39,7 @@ bool Near(const Vector3& a, const Vector3& b) {
 
 class TransformCallsTest : public ScriptEcsTest {
 protected:
-    TransformManager& Transforms() { return *SystemHandles.transformManager; }
+    TransformManager& Transforms() { return *GetSystem<TransformManager>(); }
     Component_Transform& T(Entity e) { return GetComponent<Component_Transform>(e); }
     Entity Child(Entity parent, const std::string& name) {
         const Entity e = MakeEntity(name);

@@ -17,8 +17,8 @@ bool Usable(const Vector4* v) {
 }
 
 void Internal_Render_PaintArea(const Vector3* centre, const Vector3* colour, float range) {
-    if (!Usable(centre) || !Usable(colour) || !std::isfinite(range) || !RenderManagerHandle) return;
-    RenderManagerHandle->PaintArea(*centre, *colour, range);
+    if (!Usable(centre) || !Usable(colour) || !std::isfinite(range) || !GetSystem<RenderManager>()) return;
+    GetSystem<RenderManager>()->PaintArea(*centre, *colour, range);
 }
 
 void Internal_Render_SetHighlightIntensity(Entity entity, float value) {
