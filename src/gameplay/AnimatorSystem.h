@@ -20,7 +20,4 @@ public:
     void Update() override;
     // Writes the entity's Component_Animator JSON into the value.
     void Serialize(Entity entity, Json::Value& value);
-
-private:
-    std::vector<std::pair<Entity, std::uint32_t>> walk_;  // with generations; reused between frames
 };

@@ -24,7 +24,4 @@ public:
     // In every sequence of the system, in ascending entity order, the parameter of that name takes
     // the value where it exists.
     void SetParameter(const std::string& name, bool value);
-
-private:
-    std::vector<std::pair<Entity, std::uint32_t>> walk_;  // with generations; reused between frames
 };
