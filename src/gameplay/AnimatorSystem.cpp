@@ -27,9 +27,6 @@ void AnimatorSystem::Update() {
             renderer->spriteIndex = static_cast<std::uint32_t>(runtime.displayedFrame);
             renderer->flipHorizontal = runtime.currentClip.flipHorizontal;
         }
-    }
+    });
 }
 
-void AnimatorSystem::Serialize(Entity entity, Json::Value& value) {
-    if (const Component_Animator* animator = TryGetComponent<Component_Animator>(entity)) animator->ToJson(value);
-}

@@ -2,8 +2,6 @@
 // Runs the particle emitters (entities with a Component_Emitter): resets and pre-warms an emitter
 // when its entity joins, then once per frame runs its emission and ages its particles, and queues
 // for destruction the entity of an emitter that has finished with no particle left.
-#include <json/value.h>
-
 #include "ecs/System_Base.h"
 
 class ParticleSystem : public System_Base {
@@ -17,6 +15,4 @@ public:
     // particle has its entity appended to EntitiesToDestroy (in every such frame); then its
     // particles are updated. The per-entity active flags are not consulted.
     void Update() override;
-    // Writes the entity's emitter JSON into object, when it has an emitter.
-    void Serialize(Entity entity, Json::Value& object);
 };

@@ -18,11 +18,7 @@ void QuorvelSystem::Update() {
         }
         sequence->runtime.owner = entity;
         sequence->runtime.Tick();
-    }
-}
-
-void QuorvelSystem::Serialize(Entity entity, Json::Value& value) {
-    if (const Component_Quorvel* sequence = TryGetComponent<Component_Quorvel>(entity)) sequence->ToJson(value);
+    });
 }
 
 void QuorvelSystem::SetParameter(const std::string& name, bool value) {

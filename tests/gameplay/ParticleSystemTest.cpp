@@ -408,15 +408,12 @@ TEST_F(ParticleSystemTest, HostileDataStaysBoundedWithAMessage) {
     }
 }
 
-TEST_F(ParticleSystemTest, SerializeWritesTheEmittersJson) {
+TEST_F(ParticleSystemTest, TheEmitterWritesItsJson) {
     const Entity e = MakeEmitter([](Component_Emitter& c) { c.baseModule.duration = 7.0f; });
     Json::Value object;
-    Particles().Serialize(e, object);
+    Emitter(e).ToJson(object);
     EXPECT_EQ(object["type-name"].asString(), "Component_Emitter");
     EXPECT_EQ(object["BaseModule"]["duration"].asFloat(), 7.0f);
-    Json::Value none;
-    Particles().Serialize(NoEntity, none);
-    EXPECT_TRUE(none.isNull());
 }
 
 } // namespace

@@ -163,7 +163,7 @@ TEST_F(QuorvelSystemTest, InactiveEntitiesStillRunAndUnloadedDiagramsNever) {
     EXPECT_EQ(sequence.runtime.diagram, nullptr);
 }
 
-TEST_F(QuorvelSystemTest, CopyAndSerialize) {
+TEST_F(QuorvelSystemTest, CopyAndWriteJson) {
     const Entity e = Named("e");
     const Corvath::AssetUUID diagram = Sequence(GoDiagram);
     Sequenced(e, diagram);
@@ -175,7 +175,7 @@ TEST_F(QuorvelSystemTest, CopyAndSerialize) {
     EXPECT_TRUE(copy.runtime.finished);
     EXPECT_EQ(copy.runtime.candidates.size(), 1u);
     Json::Value json;
-    System().Serialize(e, json);
+    GetComponent<Component_Quorvel>(e).ToJson(json);
     EXPECT_EQ(json["type-name"].asString(), " Component_Quorvel");
     EXPECT_EQ(json["diagram"].asUInt64(), diagram);
 }

@@ -252,23 +252,6 @@ TEST_F(LightManagerTest, LightEntitiesComeInAscendingOrder) {
     EXPECT_EQ(lights_->GetLightEntities(), (std::vector<Entity>{made[3], made[7], made[12]}));
 }
 
-TEST_F(LightManagerTest, SerializeWritesTheLightValuesButNotDynamic) {
-    Component_Light& light = AddLight(LightTypeSpot, true);
-    light.Constant = 0.5f;
-    light.Colour = {1.0f, 0.5f, 0.25f};
-    light.VolumetricTau = 2.0f;
-    Json::Value object;
-    lights_->Serialize(light.owner, object);
-    EXPECT_EQ(object["Constant"].asFloat(), 0.5f);
-    EXPECT_EQ(object["lightType"].asInt(), 2);
-    EXPECT_EQ(object["Colour"]["y"].asFloat(), 0.5f);
-    EXPECT_EQ(object["VolumetricTau"].asFloat(), 2.0f);
-    EXPECT_FALSE(object.isMember("dynamic"));
-    Json::Value none;
-    lights_->Serialize(CreateEntity(), none);
-    EXPECT_TRUE(none.isNull());
-}
-
 TEST(PointLight, CubeFacesLookAlongEachAxisFromThePosition) {
     PointLightDef def;
     def.position = {2.0f, -1.0f, 3.0f};

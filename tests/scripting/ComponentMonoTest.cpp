@@ -103,7 +103,7 @@ TEST_F(ComponentMonoTest, SaveAndToJsonTakeALiveComponentToSaved) {
     const Entity e = MakeEntity();
     Component_Mono& scripts = AddScripts(e, ScriptJson({"Counter"}));
     Json::Value written;
-    Scripts().Serialize(e, written);
+    scripts.ToJson(written);
     EXPECT_FALSE(scripts.instances);
     EXPECT_EQ(scripts.GameObject(), nullptr);
     ASSERT_TRUE(scripts.savedState);
