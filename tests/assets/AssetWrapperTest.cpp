@@ -133,7 +133,7 @@ std::string ReadAll(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(AssetWrapperDeathTest, ClashIsACleanFatalExitWithOneLogLine) {
+TEST(AssetWrapperDeathTest, ClashIsACleanFatalExitLoggedAfterTheWarningThatNamesBothFiles) {
     TempDir dir;
     dir.Write("Game Assets/a.txt", "a");
     dir.Write("Game Assets/a.txt.smeta", R"({"uuid": 777})");
@@ -154,7 +154,9 @@ TEST(AssetWrapperDeathTest, ClashIsACleanFatalExitWithOneLogLine) {
     std::vector<fs::path> logs(fs::directory_iterator(dir / "Logs"), fs::directory_iterator());
     ASSERT_EQ(logs.size(), 1u);
     const std::string text = ReadAll(logs[0]);
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\[\d+\]\[\d\d:\d\d:\d\d\] UUID clash when creating UUID!\n)")))
+    const std::string stamp = R"(\[\d+\]\[\d\d:\d\d:\d\d\] )";
+    EXPECT_TRUE(std::regex_match(text, std::regex(stamp + R"(warning: b.txt: stored id 777 is already held by "a.txt"\n)" +
+                                                  stamp + "UUID clash when creating UUID!\n")))
         << text;
 }
 
