@@ -34,7 +34,6 @@ inline void StartRendererTargets(int w, int h) {
 
 // Undoes StartRendererTargets, after the ECS is shut down.
 inline void StopRendererTargets() {
-    GetSystem<RenderManager>().reset();
     DestroyRenderTargets();
     for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
     DestroyMainDirectionalLight();
