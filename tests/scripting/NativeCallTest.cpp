@@ -190,7 +190,7 @@ TEST(NativeRegistration, EveryInternalCallOfTheEngineAssemblyHasARegisteredNativ
         while (::MonoMethod* method = mono_class_get_methods(type, &iterator)) {
             std::uint32_t implementation = 0;
             mono_method_get_flags(method, &implementation);
-            if (implementation & MONO_METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL)
+            if (implementation & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL)
                 declared.push_back(scope + mono_method_get_name(method));
         }
     }
