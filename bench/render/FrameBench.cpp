@@ -142,12 +142,12 @@ void BM_MapFrame(benchmark::State& state, const char* map) {
         Corvath::AssetPointer<Prefab>(GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(map)), false);
     if (root == NoEntity) return state.SkipWithError("the map did not instantiate");
     StartSystems();
-    SystemHandles.lightManager->RebuildLights();
+    GetSystem<LightManager>()->RebuildLights();
     DeltaTime = 1.0f / 60.0f;
     TimeFrames(state, true, [h] {
-        SystemHandles.transformManager->Update();
-        SystemHandles.cameraSystem->Update();
-        SystemHandles.renderManager->Update();
+        GetSystem<TransformManager>()->Update();
+        GetSystem<CameraSystem>()->Update();
+        GetSystem<RenderManager>()->Update();
         FrameSampleMap(h);
     });
     GetSystem<RenderManager>()->CountRenderers();

@@ -70,7 +70,7 @@ void BM_UIFrame(benchmark::State& state) {
     target.height = kHeight;
     target.CreateColour();
     glViewport(0, 0, kWidth, kHeight);
-    UIManager& manager = *SystemHandles.uiManager;
+    UIManager& manager = *GetSystem<UIManager>();
     for (auto _ : state) {
         manager.Update();
         manager.DrawLayer1();

@@ -1,11 +1,9 @@
 #pragma once
 // The asset types of the two asset roots with their IO handlers, in the order in which their
 // extensions are tried. This header only names them (a handle needs no complete type);
-// assets/AssetRoots.h brings their definitions. A type whose module is not in the engine yet stands
-// as a placeholder here; its module replaces the two lines of its type.
+// assets/AssetRoots.h brings their definitions.
 #include "assets/AssetManager.h"
 #include "assets/AssetStore.h"
-#include "assets/PlaceholderAsset.h"
 
 class Texture;
 class TextureIOHandler;

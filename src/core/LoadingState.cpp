@@ -13,6 +13,7 @@
 #include "core/PlayState.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
+#include "ecs/ECS.h"
 #include "gameplay/AudioManager.h"
 #include "gameplay/PhysicsManager.h"
 #include "render/Camera.h"
@@ -59,6 +60,7 @@ public:
         LoadUIAssets();
     }
     void RequestMenuMap() override {
+        LoadMapSettings();
         ::RequestMenuMap();
     }
 };
@@ -124,7 +126,7 @@ void JoinGameAssetLoad() {
 
 void LoadEditorSettings() {
     const Json::Value root = ParseJsonFile(EditorSettingsPath);
-    if (PhysicsManager* physics = FindPhysicsManager()) physics->LoadCollisionRules(root);
+    if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->LoadCollisionRules(root);
     AudioManager::GetInstance()->LoadSettings(root);
 }
 

@@ -27,18 +27,18 @@ bool PlainLighting() { return !ImageBasedLighting(); }
 void DrawShadows(const PassContext&) { ShadowPass(); }
 
 void DrawHighlighted(const PassContext&) {
-    if (RenderManager* renderer = FindSystem<RenderManager>()) {
+    if (RenderManager* renderer = GetSystem<RenderManager>()) {
         renderer->highlightPassActive = true;
         renderer->HighlightPass();
     }
 }
 
 void DrawPlanarReflection(const PassContext&) {
-    if (RenderManager* renderer = FindSystem<RenderManager>()) renderer->PlanarReflectionPass();
+    if (RenderManager* renderer = GetSystem<RenderManager>()) renderer->PlanarReflectionPass();
 }
 
 void DrawGeometry(const PassContext&) {
-    if (RenderManager* renderer = FindSystem<RenderManager>()) {
+    if (RenderManager* renderer = GetSystem<RenderManager>()) {
         renderer->highlightPassActive = false;
         renderer->GeometryPass();
     }
@@ -46,12 +46,12 @@ void DrawGeometry(const PassContext&) {
 
 void DrawUILayer1(const PassContext& context) {
     NotePass(context.pass.name);
-    if (UIManager* ui = FindSystem<UIManager>()) ui->DrawLayer1();
+    if (UIManager* ui = GetSystem<UIManager>()) ui->DrawLayer1();
 }
 
 void DrawUILayer2(const PassContext& context) {
     NotePass(context.pass.name);
-    if (UIManager* ui = FindSystem<UIManager>()) ui->DrawLayer2();
+    if (UIManager* ui = GetSystem<UIManager>()) ui->DrawLayer2();
 }
 
 // The G-buffer's first `n` outputs on units 1..n.

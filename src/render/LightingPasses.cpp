@@ -21,7 +21,7 @@ void BindCubeMap(int unit, GLuint texture) {
 // The image-based mode's probes: their count, placement and cube maps.
 void BindReflectionProbes(const Shader& shader) {
     const UniformLocations& u = shader.Uniforms();
-    ReflectionSystem* system = FindSystem<ReflectionSystem>();
+    ReflectionSystem* system = GetSystem<ReflectionSystem>();
     const std::vector<std::shared_ptr<ReflectionProbe>> probes =
         system != nullptr ? system->Probes() : std::vector<std::shared_ptr<ReflectionProbe>>();
     const int n = system != nullptr ? static_cast<int>(system->ImageBasedProbeCount()) : 0;
@@ -55,7 +55,7 @@ void DrawLightingWith(const PassContext& context, bool probes) {
 
 bool ImageBasedLighting() {
     if (SceneViewCamera && SceneViewCamera->projectionMode == ProjectionPerspective) return true;
-    const ReflectionSystem* probes = FindSystem<ReflectionSystem>();
+    const ReflectionSystem* probes = GetSystem<ReflectionSystem>();
     return probes != nullptr && probes->ProbeCount() > 0;
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 void DrawWidgets() {
-    if (UIManager* ui = FindSystem<UIManager>()) ui->DrawWidgets();
+    if (UIManager* ui = GetSystem<UIManager>()) ui->DrawWidgets();
 }
 
 } // namespace

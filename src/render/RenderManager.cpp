@@ -49,7 +49,3 @@ void RenderManager::Update() {
     UpdateDebugLines();
 }
 
-void RenderManager::Serialize(Entity entity, Json::Value& object) const {
-    if (const Component_ModelRenderer* renderer = TryGetComponent<Component_ModelRenderer>(entity))
-        renderer->ToJson(object);
-}

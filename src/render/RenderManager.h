@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include <json/value.h>
-
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "ecs/System_Base.h"
@@ -47,8 +45,6 @@ public:
     // The one-shot refresh of every renderer once more than 0.5 s of scaled time passed since the
     // last map load, then the debug lines age.
     void Update() override;
-    // The entity's renderer in its own JSON form.
-    void Serialize(Entity entity, Json::Value& object) const;
 
     // Renderer i of the array (i < rendererCount).
     Component_ModelRenderer& Renderer(std::uint64_t i) const;

@@ -1,8 +1,7 @@
 #include "render/RenderTarget.h"
 
-#include <iostream>
-
 #include "core/GlName.h"
+#include "core/Log.h"
 
 void SetDrawBuffers(int count) {
     GLenum buffers[4];
@@ -74,7 +73,7 @@ void RenderTarget::CreateColourArray(std::int32_t w, std::int32_t h) {
     AttachFourTextures(ColourArraySlots, false);
     AttachDepthBuffer();
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        std::cout << "Framebuffer not complete!" << std::endl;
+        Debug::Warn("Framebuffer not complete!");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

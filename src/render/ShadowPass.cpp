@@ -32,7 +32,7 @@ ECS::ComponentArray<Component_ModelRenderer>& Renderers() {
 }
 
 bool DrawnByRenderManager(Entity entity) {
-    const RenderManager* renderManager = FindSystem<RenderManager>();
+    const RenderManager* renderManager = GetSystem<RenderManager>();
     return renderManager != nullptr && renderManager->IsActive(entity);
 }
 

@@ -52,7 +52,7 @@ Component_Rigidbody* Component_Collider::Body() const {
 }
 
 void Component_Collider::ClearContacts() {
-    if (PhysicsManager* physics = FindPhysicsManager())
+    if (PhysicsManager* physics = GetSystem<PhysicsManager>())
         for (const PartnerSet& set : partners)
             for (const Entity partner : set) physics->exitEvents.Emplace(owner, partner);
     LeavePartners();

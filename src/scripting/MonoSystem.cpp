@@ -56,7 +56,7 @@ void SetScriptSourceCheck(std::function<bool()> check) { scriptSourceCheck = std
 
 void ReloadScripts() {
     if (!scriptSourceCheck || !scriptSourceCheck()) return;
-    MonoSystem* scripts = gSystemManager ? GetSystem<MonoSystem>().get() : nullptr;
+    MonoSystem* scripts = GetSystem<MonoSystem>();
     if (scripts)
         for (const Entity entity : scripts->entities)
             if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->SaveScriptState();
@@ -108,10 +108,6 @@ void MonoSystem::Update() { InvokeObjectList("UpdateAll"); }
 void MonoSystem::FixedUpdate() { InvokeObjectList("FixedUpdateAll"); }
 
 void MonoSystem::StartAllScripts() { InvokeObjectList("StartAll"); }
-
-void MonoSystem::Serialize(Entity entity, Json::Value& value) {
-    if (Component_Mono* scripts = TryGetComponent<Component_Mono>(entity)) scripts->ToJson(value);
-}
 
 void MonoSystem::OnTriggerEnter(Entity entity, Entity other) { DispatchEvent(entity, other, "OnTriggerEnter"); }
 void MonoSystem::OnTriggerUpdate(Entity entity, Entity other) { DispatchEvent(entity, other, "OnTriggerUpdate"); }

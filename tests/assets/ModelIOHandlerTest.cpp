@@ -7,6 +7,7 @@
 #include "assets/ModelIOHandler.h"
 #include "core/Json.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 
@@ -64,9 +65,9 @@ TEST(ModelIOHandler, AnUnreadableFileGivesTheEmptyModelAndAMessageNamingIt) {
     };
     for (const auto& c : cases) {
         ModelTree tree(c.source, c.name);
-        testing::internal::CaptureStderr();
+        LogCapture capture;
         const Corvath::AssetLoadResult<Model> result = tree.Load();
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = capture.Text();
         EXPECT_NE(err.find("Models/" + std::string(c.name)), std::string::npos) << err;
         EXPECT_FALSE(result.asset.loaded) << c.name;
         EXPECT_TRUE(result.asset.meshes.empty()) << c.name;
@@ -77,9 +78,9 @@ TEST(ModelIOHandler, AnUnreadableFileGivesTheEmptyModelAndAMessageNamingIt) {
 
 TEST(ModelIOHandler, LeftOutPrimitivesAreReportedWithTheFileName) {
     ModelTree tree(kFixtures / "mixed.obj", "mixed.obj");
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     const Corvath::AssetLoadResult<Model> result = tree.Load();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("Models/mixed.obj"), std::string::npos) << err;
     EXPECT_TRUE(result.asset.loaded);
 }

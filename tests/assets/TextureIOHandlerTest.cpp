@@ -11,6 +11,7 @@
 #include "core/Json.h"
 #include "core/Log.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/FileText.h"
 
@@ -82,9 +83,9 @@ TEST(TextureIOHandler, TheSidecarDataGivesTypeSheetAndAnchors) {
 
 TEST(TextureIOHandler, ABadGridIsReportedWithTheFileName) {
     TextureTree tree(R"({"data": {"isSpritesheet": true, "sheetOffsetX": 1000, "spriteWidth": 8, "spriteHeight": 8}})");
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     const Corvath::AssetLoadResult<Texture> result = tree.Load();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("Textures/sheet.png"), std::string::npos) << err;
     EXPECT_EQ(result.asset.uSize, 1.0f);
     EXPECT_EQ(result.asset.spriteCount, 0u);

@@ -7,6 +7,7 @@
 
 #include "TestAssets.h"
 #include "assets/UUIDManager.h"
+#include "support/LogCapture.h"
 
 using namespace Corvath;
 
@@ -148,10 +149,10 @@ TEST(UUIDManagerTest, SecondRegistrationReplacesAndRebinds) {
 TEST(UUIDManagerTest, HandleOfAnotherTypeStaysUnbound) {
     constexpr AssetUUID id = 0x1000'0000'0000'0004;
     CountHandle before(id);
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     const auto note = MakeNote(id, "Notes/typo.txt");
     CountHandle after(id);
-    const std::string messages = testing::internal::GetCapturedStderr();
+    const std::string messages = capture.Text();
     for (const CountHandle* h : {&before, &after}) {
         EXPECT_FALSE(h->IsBound());
         EXPECT_EQ(h->GetAsset(), nullptr);

@@ -46,18 +46,17 @@ public:
 
     const fs::path& Folder() const { return folder_; }
 
-    // The lines of the run's log files; none when there is no "Logs" folder.
-    std::vector<std::string> LogLines() const {
+    // The lines of the run's log files other than warnings; none when there is no "Logs" folder.
+    std::vector<std::string> FailureLines() const {
         std::vector<std::string> lines;
         if (!fs::exists(folder_ / "Logs")) return lines;
         for (const auto& entry : fs::directory_iterator(folder_ / "Logs")) {
             std::ifstream in(entry.path());
-            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            for (std::string line; std::getline(in, line);)
+                if (line.find("] warning: ") == std::string::npos) lines.push_back(line);
         }
         return lines;
     }
-
-    bool HasLogs() const { return fs::exists(folder_ / "Logs"); }
 
     // A file beside the game folder, not in it.
     fs::path Beside(const std::string& name) const { return dir_ / name; }
@@ -420,7 +419,7 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     const RunResult result = run.Wait();
     EXPECT_TRUE(result.exited) << "killed by " << result.signal;
     EXPECT_EQ(result.exitCode, 0) << game.OutputText();
-    EXPECT_FALSE(game.HasLogs());
+    EXPECT_EQ(game.FailureLines(), std::vector<std::string>{});
 
     for (std::size_t i = 0; i < stages.size(); ++i) {
         const Stage& s = stages[i];
@@ -481,7 +480,7 @@ TEST(GameRun, SignalsEndTheGameCleanly) {
         const RunResult result = run.Wait();
         EXPECT_TRUE(result.exited) << "signal " << signal << ", killed by " << result.signal;
         EXPECT_EQ(result.exitCode, 0) << "signal " << signal;
-        EXPECT_FALSE(game.HasLogs()) << "signal " << signal;
+        EXPECT_EQ(game.FailureLines(), std::vector<std::string>{}) << "signal " << signal;
     }
 }
 
@@ -556,7 +555,7 @@ TEST(GameRun, FailuresEndTheGameWithTheirLogLines) {
         const RunResult result = run.process->Wait();
         EXPECT_TRUE(result.exited) << run.c->name << ": killed by " << result.signal;
         EXPECT_EQ(result.exitCode, 1) << run.c->name;
-        const std::vector<std::string> lines = run.game->LogLines();
+        const std::vector<std::string> lines = run.game->FailureLines();
         ASSERT_EQ(lines.size(), run.c->messages.size()) << run.c->name;
         for (std::size_t i = 0; i < lines.size(); ++i)
             EXPECT_NE(lines[i].find("] " + run.c->messages[i]), std::string::npos) << run.c->name << ": " << lines[i];

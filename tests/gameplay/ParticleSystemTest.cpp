@@ -35,7 +35,7 @@ protected:
         return e;
     }
 
-    static ParticleSystem& Particles() { return *SystemHandles.particleSystem; }
+    static ParticleSystem& Particles() { return *GetSystem<ParticleSystem>(); }
     static Component_Emitter& Emitter(Entity e) { return GetComponent<Component_Emitter>(e); }
 
     // One play frame of `dt` seconds (scaled and unscaled alike): the system's update, then the
@@ -250,7 +250,7 @@ TEST_F(ParticleSystemTest, EachModuleShapesItsParticlesOverTime) {
         }
         ASSERT_EQ(Emitter(e).particles.Size(), 1u);
         row.check(Emitter(e).particles[0]);
-        DestroyEntity(e);
+        RemoveEntity(e);
     }
 }
 
@@ -290,7 +290,7 @@ TEST_F(ParticleSystemTest, ExtraParticlesAddToEveryRateEmission) {
         Emitter(e).extraParticles = extra;
         Frame(0.15f);  // one rate emission
         EXPECT_EQ(Emitter(e).particles.Size(), expected) << extra;
-        DestroyEntity(e);
+        RemoveEntity(e);
     }
     // The extra particles grow by the module's rate per second.
     const Entity grow = MakeEmitter([](Component_Emitter& c) { c.increaseEmissionOverTimeModule = {true, 4.0f}; });
@@ -347,7 +347,7 @@ TEST_F(ParticleSystemTest, CopiesTakeSettingsAndRemovalsKeepTheMovedEmittersStat
     const std::size_t count = Emitter(b).particles.Size();
     const Vector3 velocity = Emitter(b).particles[0].velocity;
     const std::size_t total = ParticleStore::LiveTotal();
-    DestroyEntity(a);  // b's emitter moves into a's slot, particles and generator with it
+    RemoveEntity(a);  // b's emitter moves into a's slot, particles and generator with it
     EXPECT_EQ(ParticleStore::LiveTotal(), total);
     ASSERT_EQ(Emitter(b).particles.Size(), count);
     EXPECT_EQ(Emitter(b).particles[0].velocity, velocity);
@@ -357,7 +357,7 @@ TEST_F(ParticleSystemTest, CopiesTakeSettingsAndRemovalsKeepTheMovedEmittersStat
     EXPECT_TRUE(copy.particles.Empty());
     EXPECT_EQ(copy.emissionModule.burstList[0].fired, 1u);
     EXPECT_TRUE(copy.baseModule.randomStartSpeed);
-    DestroyEntity(b);
+    RemoveEntity(b);
     EXPECT_EQ(ParticleStore::LiveTotal(), 0u);
 }
 
@@ -412,7 +412,7 @@ TEST_F(ParticleSystemTest, HostileDataStaysBoundedWithAMessage) {
             EXPECT_TRUE(log.Contains(row.message));
             EXPECT_TRUE(log.Contains("entity " + std::to_string(e)));
         }
-        DestroyEntity(e);
+        RemoveEntity(e);
         EXPECT_EQ(ParticleStore::LiveTotal(), 0u);
     }
 }
@@ -452,15 +452,12 @@ TEST_F(ParticleSystemTest, ARefusedSpawnDrawsNothing) {
     EXPECT_EQ(Emitter(e).generator, std::mt19937_64(7));
 }
 
-TEST_F(ParticleSystemTest, SerializeWritesTheEmittersJson) {
+TEST_F(ParticleSystemTest, TheEmitterWritesItsJson) {
     const Entity e = MakeEmitter([](Component_Emitter& c) { c.baseModule.duration = 7.0f; });
     Json::Value object;
-    Particles().Serialize(e, object);
+    Emitter(e).ToJson(object);
     EXPECT_EQ(object["type-name"].asString(), "Component_Emitter");
     EXPECT_EQ(object["BaseModule"]["duration"].asFloat(), 7.0f);
-    Json::Value none;
-    Particles().Serialize(NoEntity, none);
-    EXPECT_TRUE(none.isNull());
 }
 
 } // namespace

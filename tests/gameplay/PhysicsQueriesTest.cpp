@@ -20,7 +20,7 @@ TEST_F(PhysicsQueriesTest, TheBoxProbeFindsAnyActiveColliderWhateverItsLayerOrTr
     Circle({0.0f, 10.0f}, 1.0f, true, 3, true);  // a dynamic trigger on another layer
     Box({5.0f, 10.0f}, {1.0f, 1.0f}, true);
     const Entity hidden = Circle({20.0f, 0.0f}, 1.0f);
-    SystemHandles.transformManager->SetActive(hidden, false);
+    GetSystem<TransformManager>()->SetActive(hidden, false);
     struct Case {
         const char* what;
         Vector2 centre;
@@ -126,7 +126,7 @@ TEST_F(PhysicsQueriesTest, LayersFilterByTheirLowFiveBitsAndTriggersOnRequest) {
         const RayCastResult sphere = Physics().SphereCast({0.0f, 0.0f}, {10.0f, 0.0f}, 0.5f, c.includeTriggers, c.mask);
         EXPECT_EQ(ray.entity, c.hit ? target : NoEntity) << "layer " << c.layer << " mask " << c.mask;
         EXPECT_EQ(sphere.entity, ray.entity) << "layer " << c.layer << " mask " << c.mask;
-        DestroyEntity(target);
+        RemoveEntity(target);
     }
 }
 

@@ -212,11 +212,11 @@ TEST_F(QuorvelRuntimeTest, MapRequests) {
     QuorvelRuntime named = Make(StatesDiagram(State(1, "Load Map", R"({"mapName": "maps/b.pfb"})"), ""));
     named.Tick();
     EXPECT_EQ(MapChangeRequest, "maps/b.pfb");
-    // The menu map's prefab is not loaded here: its request would be empty, so nothing is asked.
-    MapChangeRequest = "keep";
+    // The menu map's prefab is not loaded here: the menu request is the empty one, as from the C# call.
+    RequestMap("keep");
     QuorvelRuntime menu = Make(StatesDiagram(State(1, "Load Map", R"({"mapName": ""})"), ""));
     menu.Tick();
-    EXPECT_EQ(MapChangeRequest, "keep");
+    EXPECT_EQ(MapChangeRequest, "");
     EXPECT_TRUE(menu.finished);
 }
 

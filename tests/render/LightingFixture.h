@@ -130,7 +130,7 @@ protected:
         Component_Transform& transform = AddComponent<Component_Transform>(e);
         transform.position = position;
         transform.scale = {scale, scale, scale};
-        SystemHandles.transformManager->MarkDirty(transform);
+        GetSystem<TransformManager>()->MarkDirty(transform);
         Component_Material& materials = AddComponent<Component_Material>(e);
         materials.materials.emplace_back(material_->GetUUID());
         Component_ModelRenderer& renderer = AddComponent<Component_ModelRenderer>(e);

@@ -68,7 +68,7 @@ TEST_F(PostChainTest, BrightSquaresGetAHaloThatFallsOffWithDistanceAndDimOnesNon
             EXPECT_NEAR(near, background, 0.005f) << "no halo below the threshold";
             EXPECT_NEAR(far, background, 0.005f);
         }
-        GetSystem<TransformManager>()->RemoveEntity(square);
+        RemoveEntity(square);
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(PostChainTest, InEngineModeTwoTheScreenIsFourTimesTheSecondHeavyBlur) {
 TEST_F(PostChainTest, PanelOneTakesTheFrameInsideItsRectangle) {
     const Entity green = Backdrop({0.0f, 0.6f, 0.0f});
     Frame();  // panel 0 holds a green frame
-    GetSystem<TransformManager>()->RemoveEntity(green);
+    RemoveEntity(green);
     Backdrop({0.6f, 0.0f, 0.0f});
     PanelRects.min[1] = {0.25f, 0.1f};
     PanelRects.max[1] = {0.75f, 0.9f};

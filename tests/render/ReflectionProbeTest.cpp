@@ -292,7 +292,7 @@ TEST_F(ReflectionProbeTest, AProbeReplacedByAnotherIsRebakedThoughTheirNumberSta
     const Entity old = AddProbe({-1.0f, 0.0f, 0.0f});
     Frame();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
-    DestroyEntity(old);
+    RemoveEntity(old);
     AddProbe({2.0f, 0.0f, 0.0f});
     Frame();
     ASSERT_EQ(Probes().ProbeCount(), 1u);

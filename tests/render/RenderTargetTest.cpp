@@ -6,6 +6,7 @@
 #include "render/Panels.h"
 #include "render/FrameTargets.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -130,9 +131,9 @@ protected:
 };
 
 TEST_F(RenderTargets, EveryTargetHasItsLayoutFormatAndSize) {
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     ResizeRenderTargets(64, 48);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capture.Text(), "");
     EXPECT_EQ(FrameTargets.renderSize, (Vector2{64.0f, 48.0f}));
     EXPECT_EQ(FrameTargets.lastRenderSize, (Vector2{64.0f, 48.0f}));
     ExpectLayouts(64, 48);
@@ -190,11 +191,11 @@ TEST_F(RenderTargets, ResizeResetsThePanelRectangles) {
 TEST_F(RenderTargets, ZeroSizeFramebufferKeepsTheTargets) {
     ResizeRenderTargets(30, 20);
     const GLuint framebuffer = FrameTargets[FrameTarget::HeavyBlurA].framebuffer;
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     ResizeRenderTargets(0, 0);
     ResizeRenderTargets(0, 20);
     CreateRenderTargets(0, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capture.Text(), "");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(FrameTargets[FrameTarget::HeavyBlurA].framebuffer, framebuffer);
     EXPECT_EQ(FrameTargets.lastRenderSize, (Vector2{30.0f, 20.0f}));

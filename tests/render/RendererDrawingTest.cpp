@@ -116,7 +116,7 @@ TEST_F(RenderFrameTest, SpriteCellsReachTheShader) {
         EXPECT_NEAR(v[1], c.tiling[1], 1e-6) << c.index;
         EXPECT_NEAR(v[2], c.effect[0], 1e-6) << c.index;
         EXPECT_NEAR(v[3], c.effect[1], 1e-6) << c.index;
-        DestroyEntity(e);
+        RemoveEntity(e);
     }
 }
 

@@ -42,7 +42,7 @@ protected:
         const auto map = GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(MapName());
         ASSERT_NE(Instantiate(Corvath::AssetPointer<Prefab>(map), false), NoEntity);
         StartSystems();
-        SystemHandles.lightManager->RebuildLights();
+        GetSystem<LightManager>()->RebuildLights();
         DeltaTime = 0.1f;
     }
     void TearDown() override {
@@ -59,9 +59,9 @@ protected:
     // all come round; then the screen.
     static Image Frames(int count) {
         for (int i = 0; i < count; ++i) {
-            SystemHandles.transformManager->Update();
-            SystemHandles.cameraSystem->Update();
-            SystemHandles.renderManager->Update();
+            GetSystem<TransformManager>()->Update();
+            GetSystem<CameraSystem>()->Update();
+            GetSystem<RenderManager>()->Update();
             FrameSampleMap(H);
             RenderFrame();
         }

@@ -6,6 +6,7 @@
 #include "render/EngineShaders.h"
 #include "render/ShaderIOHandler.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -75,9 +76,9 @@ TEST(EngineShaders, EveryShaderCompilesAndLinks) {
         ASSERT_TRUE(fs::exists(path)) << path;
         ASSERT_TRUE(fs::exists(kEngineShaders + name + ".frag")) << name;
         Shader shader = ReadShaderSources(path);
-        testing::internal::CaptureStderr();
+        LogCapture capture;
         shader.Compile(name);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = capture.Text();
         EXPECT_NE(shader.Program(), 0u) << name << "\n" << err;
         EXPECT_TRUE(err.empty()) << err;
     }

@@ -98,7 +98,7 @@ TEST_F(PrefabTest, HierarchyWithNamesParentsLocalsAndActiveStates) {
     EXPECT_EQ(T(e1).name, "c1");
     EXPECT_EQ(T(e1).position.x, 1.0f);
     EXPECT_EQ(T(e1).prefab.GetUUID(), 0u);
-    EXPECT_TRUE(SystemHandles.transformManager->IsActive(e1));  // an inactive record still gives an active entity
+    EXPECT_TRUE(GetSystem<TransformManager>()->IsActive(e1));  // an inactive record still gives an active entity
     EXPECT_EQ(T(e2).position.y, 2.0f);
     ASSERT_EQ(T(e1).children.size(), 1u);
     EXPECT_EQ(T(T(e1).children[0]).name, "g1");

@@ -72,7 +72,7 @@ protected:
         CurrentMap = Corvath::AssetUUID{0};
         CurrentMapName.clear();
         CurrentMapIndex = -1;
-        MapChangeRequest.clear();
+        RequestMap("");
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         std::filesystem::current_path(previous_);
     }

@@ -29,7 +29,7 @@ protected:
         Physics().LoadCollisionRules(rules);
     }
 
-    static PhysicsManager& Physics() { return *SystemHandles.physicsManager; }
+    static PhysicsManager& Physics() { return *GetSystem<PhysicsManager>(); }
 
     static Entity Placed(const std::string& name, Vector2 at) {
         const Entity e = MakeEntity(name);
@@ -118,7 +118,7 @@ TEST_F(PhysicsCallsTest, BodyAndColliderCallsActOnlyOnLivingEntitiesWithTheCompo
     Circle(circleOnly, 1.5f);
     Entity bare = Placed("bare", {9.0f, 0.0f});
     Entity gone = Placed("gone", {9.0f, 0.0f});
-    DestroyEntity(gone);
+    RemoveEntity(gone);
     Entity outOfRange = 123456;
     Entity none = NoEntity;
 

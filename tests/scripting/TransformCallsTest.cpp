@@ -39,7 +39,7 @@ bool Near(const Vector3& a, const Vector3& b) {
 
 class TransformCallsTest : public ScriptEcsTest {
 protected:
-    TransformManager& Transforms() { return *SystemHandles.transformManager; }
+    TransformManager& Transforms() { return *GetSystem<TransformManager>(); }
     Component_Transform& T(Entity e) { return GetComponent<Component_Transform>(e); }
     Entity Child(Entity parent, const std::string& name) {
         const Entity e = MakeEntity(name);
@@ -192,7 +192,7 @@ TEST_F(TransformCallsTest, BadEntityIdsDoNothingAndAnswerTheMissValue) {
     const Entity withoutTransform = CreateEntity();
     const Entity living = MakeEntity("living");
     const Entity destroyed = MakeEntity("gone");
-    DestroyEntity(destroyed);
+    RemoveEntity(destroyed);
     const Entity badIds[] = {NoEntity, 4999, 0xFFFFFFFFu, withoutTransform, destroyed};
     const Which vectors[] = {LocalPosition, LocalRotation, LocalScale, GlobalPosition, GlobalRotation, GlobalScale};
     MonoString* name = ToMonoString("living");

@@ -13,7 +13,7 @@
 namespace {
 
 void Internal_Render_PaintArea(const Vector3* centre, const Vector3* colour, float range) {
-    RenderManager* renderer = FindSystem<RenderManager>();
+    RenderManager* renderer = GetSystem<RenderManager>();
     if (!Usable(centre) || !Usable(colour) || !std::isfinite(range) || renderer == nullptr) return;
     renderer->PaintArea(*centre, *colour, range);
 }
