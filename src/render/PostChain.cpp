@@ -57,14 +57,14 @@ void HeavyBlurPass() {
         const RenderTarget& target;
         int horizontal;
         GLuint unit0, unit1;
-        float sourceRegion;  // the bloom images fill a quarter of their textures
+        float sourceRegion;  // the bloom images, and the blur's passes along x, fill a quarter of their textures
     };
     const RenderTarget& a = HeavyBlurTargets[0];
     const RenderTarget& b = HeavyBlurTargets[1];
     const Step steps[3] = {
         {a, 2, BloomTargets[0].textures[BloomSlot], BloomTargets[1].textures[BloomSlot], BloomRegion},
-        {b, 2, a.textures[ColourArraySlots[0]], a.textures[ColourArraySlots[1]], 1.0f},
-        {a, 5, b.textures[ColourArraySlots[0]], b.textures[ColourArraySlots[1]], 1.0f},
+        {b, 2, a.textures[ColourArraySlots[0]], a.textures[ColourArraySlots[1]], BloomRegion},
+        {a, 5, b.textures[ColourArraySlots[0]], b.textures[ColourArraySlots[1]], BloomRegion},
     };
     for (const Step& step : steps) {
         const Shader* shader = OpenPass(step.target, framebuffers_blur_heavy);
