@@ -34,7 +34,7 @@ Model MakeBoxModel(float half) {
         for (const Vector2& c : {Vector2{-1, -1}, Vector2{1, -1}, Vector2{1, 1}, Vector2{-1, 1}}) {
             mesh.positions.push_back((s.n + s.u * c.x + s.v * c.y) * half);
             mesh.uv0.push_back({(c.x + 1) * 0.5f, (c.y + 1) * 0.5f});
-            mesh.normals.push_back(s.n);
+            mesh.normals.push_back(StoredNormal(s.n));
         }
         for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
     }

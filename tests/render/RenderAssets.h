@@ -92,14 +92,17 @@ private:
     std::map<std::string, std::shared_ptr<ShaderWrapper>> shaders_;
 };
 
+// The normal a mesh holds for a normal of its model file: the importer stores it negated.
+inline Vector3 StoredNormal(const Vector3& fileNormal) { return fileNormal * -1.0f; }
+
 // A model of one square mesh in the z = 0 plane, corners at +-half, uv (0, 0) at the top left,
-// normals +z, uploaded.
+// facing +z (as a file with normals +z imports), uploaded.
 inline Model MakeSquareModel(float half) {
     Model model;
     Mesh mesh;
     mesh.positions = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
     mesh.uv0 = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    mesh.normals = mesh.tangents = mesh.bitangents = std::vector<Vector3>(4, Vector3{0, 0, 1});
+    mesh.normals = mesh.tangents = mesh.bitangents = std::vector<Vector3>(4, StoredNormal(Vector3{0, 0, 1}));
     mesh.uv1 = mesh.uv0;
     mesh.colours = std::vector<Vector3>(4);
     mesh.indices = {0, 1, 2, 0, 2, 3};

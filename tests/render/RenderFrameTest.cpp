@@ -136,6 +136,73 @@ TEST_F(RenderFrameTest, UndrawnTargetsShowTheirClearColours) {
     }
 }
 
+// Every engine shader swapped for one that draws nothing (the UI has none here): each target the
+// frame opens then holds the colour it was cleared with, so every pass's clear colour in steady play
+// shows, with the UI layers drawn and with the UI switched off.
+TEST_F(RenderFrameTest, EveryTargetIsClearedWithTheColourInEffectForItsPass) {
+    const auto nothing = MakeShader(0xF0F2,
+                                    Shader(std::string("#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n"),
+                                           std::string("#version 330 core\nout vec4 c;\nvoid main() { discard; }\n")),
+                                    "Shaders/nothing.vert");
+    const auto toNothing = [&](const std::string&) { return nothing->GetUUID(); };
+    BindEngineShaders(RendererShaderTable, RendererShaderCount, toNothing);
+
+    const Rgba black{0, 0, 0, 1}, clear{0, 0, 0, 0}, blue{0.5f, 0.5f, 1, 1};
+    struct Case {
+        std::string target;
+        GLuint texture;
+        Rgba withUI, withoutUI;
+    };
+    std::vector<Case> cases{
+        {"HighlightTarget", HighlightTarget.colourTexture, black, black},
+        {"PlanarReflectionTarget", PlanarReflectionTarget.colourTexture, clear, clear},
+        {"VolumetricTarget", VolumetricTarget.colourTexture, black, black},
+        {"BloomTargets[0]", BloomTargets[0].textures[ColourArraySlots[0]], black, black},
+        {"BloomTargets[1]", BloomTargets[1].textures[ColourArraySlots[0]], black, black},
+        {"CompositeTarget", CompositeTarget.colourTexture, black, black},
+        {"UILayerTargets[0]", UILayerTargets[0].colourTexture, black, black},
+        {"UILayerTargets[1]", UILayerTargets[1].colourTexture, blue, blue},
+        {"PostTarget", PostTarget.colourTexture, clear, black},
+        {"UIBlurTarget", UIBlurTarget.colourTexture, black, black},
+        {"PanelTargets[0]", PanelTargets[0].colourTexture, black, black},
+        {"PanelsTarget", PanelsTarget.colourTexture, black, black},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const std::string slot = " slot " + std::to_string(i);
+        cases.push_back({"GBuffer" + slot, GBuffer.textures[GBufferSlots[i]], black, black});
+        cases.push_back({"LightingTarget" + slot, LightingTarget.textures[LightingSlots[i]], black, black});
+        for (int t = 0; t < 2; ++t) {
+            const std::string which = t == 0 ? " A" : " B";
+            cases.push_back(
+                {"HeavyBlurTargets" + which + slot, HeavyBlurTargets[t].textures[ColourArraySlots[i]], black, black});
+            cases.push_back(
+                {"LightBlurTargets" + which + slot, LightBlurTargets[t].textures[LightingSlots[i]], black, black});
+        }
+    }
+
+    for (const bool uiOff : {false, true}) {
+        SCOPED_TRACE(uiOff ? "UI off" : "UI on");
+        GameCamera->uiOff = uiOff;
+        Frame();
+        Frame();  // steady play: the previous frame ended with (0, 0, 0, 1) in effect
+        for (const Case& c : cases) {
+            const Rgba want = uiOff ? c.withoutUI : c.withUI;
+            // The UI layers keep the last frame's content while the UI is off.
+            if (uiOff && c.target.rfind("UILayerTargets", 0) == 0) continue;
+            const Rgba p = ReadTexture(c.texture).Mean(0, 0, W, H);
+            EXPECT_NEAR(p.r, want.r, 1e-3) << c.target;
+            EXPECT_NEAR(p.g, want.g, 1e-3) << c.target;
+            EXPECT_NEAR(p.b, want.b, 1e-3) << c.target;
+            EXPECT_NEAR(p.a, want.a, 1e-3) << c.target;
+        }
+        const Rgba screen = ReadScreen().Mean(0, 0, W, H);
+        EXPECT_NEAR(screen.r + screen.g + screen.b, 0.0f, 1e-3);
+    }
+    GameCamera->uiOff = false;
+    LoadRendererShaders();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(RenderFrameTest, WithoutRenderersNothingIsDrawnButTheChainRuns) {
     Frame();
     EXPECT_TRUE(PassesNamed("GeometryPass").empty());
