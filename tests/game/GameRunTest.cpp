@@ -24,6 +24,7 @@
 
 #include "core/Json.h"
 #include "support/GameFolder.h"
+#include "support/JsonText.h"
 #include "support/TempDir.h"
 
 // Last: the X headers define short macro names.
@@ -484,6 +485,34 @@ TEST(GameRun, SignalsEndTheGameCleanly) {
         EXPECT_EQ(result.exitCode, 0) << "signal " << signal;
         EXPECT_FALSE(game.HasLogs()) << "signal " << signal;
     }
+}
+
+// A menu map whose root carries an emitter that would pre-warm for hours (a looping burst of 100,000
+// particles, a duration of 1e30 and no "maxParticles", which reads 0) opens at once, says why it
+// skipped the pre-warm, and the game still ends promptly on SIGTERM (within a second on an idle
+// machine; the bound leaves room for a loaded one).
+TEST(GameRun, AHostileEmitterMapOpensAndQuitsOnSigterm) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    GameCopy game;
+    const fs::path maps = UseTestScripts(game);
+    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", Requests("~", 1)));
+    ASSERT_TRUE(EditMap(maps / "MainMenu.pfb", [](Json::Value& prefab) {
+        prefab["allComponent"].append(ParseJsonText(R"({"type-name": "Component_Emitter", "isActive": true,
+            "BaseModule": {"duration": 1e30, "isLooping": true, "preWarm": true, "simulationSpeed": 1, "maxStartLifeTime": 5},
+            "EmissionModule": {"isActive": true, "burstList": [{"burstCount": 100000, "infiniteCycle": true, "probability": 1}]}})"));
+        return true;
+    }));
+    GameProcess run(game.Folder(), {}, game.Output());
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(WaitForLine(game, "shown Maps/MainMenu.pfb", std::chrono::seconds(60))) << game.OutputText();
+    ASSERT_TRUE(run.Signal(SIGTERM));
+    const RunResult result = run.Wait(std::chrono::seconds(3));
+    EXPECT_TRUE(result.exited) << "still running after SIGTERM, or killed by " << result.signal;
+    EXPECT_EQ(result.exitCode, 0);
+    const std::vector<std::string> warnings = game.OutputLines("warning: ");
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) {
+        return line.find("pre-warm skipped") != std::string::npos && line.find("of prefab Maps/MainMenu.pfb") != std::string::npos;
+    })) << game.OutputText();
 }
 
 // Failures end the game through the assertion helper, exit code 1, with the log naming the cause
