@@ -445,6 +445,8 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     EXPECT_EQ(Starting(lines, "counter "), (std::vector<std::string>{"counter Gems 0/4", "counter Gems 1/4", "counter Gems 2/4",
                                                                     "counter Gems 3/4", "counter Gems 4/4", "counter Gems 4/4"}));
     EXPECT_EQ(Starting(lines, "jump ").size(), 3u) << game.OutputText();
+    const auto atGoal = std::find(lines.begin(), lines.end(), "player at goal");
+    EXPECT_LT(atGoal, std::find(lines.begin(), lines.end(), "start Maps/Caverns.pfb")) << "the flag stops the player first";
 
     // The music loops: from the menu's first note to the quit, no quarter second is silent, over a
     // span longer than the two tunes together.
