@@ -145,7 +145,7 @@ TEST_F(RenderFrameTest, EveryTargetIsClearedWithTheColourInEffectForItsPass) {
                                            std::string("#version 330 core\nout vec4 c;\nvoid main() { discard; }\n")),
                                     "Shaders/nothing.vert");
     const auto toNothing = [&](const std::string&) { return nothing->GetUUID(); };
-    BindEngineShaders(RendererShaderTable, RendererShaderCount, toNothing);
+    BindEngineShaders(RendererShaders, toNothing);
 
     const Rgba black{0, 0, 0, 1}, clear{0, 0, 0, 0}, blue{0.5f, 0.5f, 1, 1};
     struct Case {
@@ -154,29 +154,29 @@ TEST_F(RenderFrameTest, EveryTargetIsClearedWithTheColourInEffectForItsPass) {
         Rgba withUI, withoutUI;
     };
     std::vector<Case> cases{
-        {"HighlightTarget", HighlightTarget.colourTexture, black, black},
-        {"PlanarReflectionTarget", PlanarReflectionTarget.colourTexture, clear, clear},
-        {"VolumetricTarget", VolumetricTarget.colourTexture, black, black},
-        {"BloomTargets[0]", BloomTargets[0].textures[ColourArraySlots[0]], black, black},
-        {"BloomTargets[1]", BloomTargets[1].textures[ColourArraySlots[0]], black, black},
-        {"CompositeTarget", CompositeTarget.colourTexture, black, black},
-        {"UILayerTargets[0]", UILayerTargets[0].colourTexture, black, black},
-        {"UILayerTargets[1]", UILayerTargets[1].colourTexture, blue, blue},
-        {"PostTarget", PostTarget.colourTexture, clear, black},
-        {"UIBlurTarget", UIBlurTarget.colourTexture, black, black},
-        {"PanelTargets[0]", PanelTargets[0].colourTexture, black, black},
-        {"PanelsTarget", PanelsTarget.colourTexture, black, black},
+        {"HighlightTarget", FrameTargets.Texture(FrameTarget::Highlight), black, black},
+        {"PlanarReflectionTarget", FrameTargets.Texture(FrameTarget::PlanarReflection), clear, clear},
+        {"VolumetricTarget", FrameTargets.Texture(FrameTarget::Volumetric), black, black},
+        {"BloomTargets[0]", FrameTargets.Texture(FrameTarget::Bloom0), black, black},
+        {"BloomTargets[1]", FrameTargets.Texture(FrameTarget::Bloom1), black, black},
+        {"CompositeTarget", FrameTargets.Texture(FrameTarget::Composite), black, black},
+        {"UILayerTargets[0]", FrameTargets.Texture(FrameTarget::UILayer0), black, black},
+        {"UILayerTargets[1]", FrameTargets.Texture(FrameTarget::UILayer1), blue, blue},
+        {"PostTarget", FrameTargets.Texture(FrameTarget::Post), clear, black},
+        {"UIBlurTarget", FrameTargets.Texture(FrameTarget::UIBlur), black, black},
+        {"PanelTargets[0]", FrameTargets.Texture(FrameTarget::Panel0), black, black},
+        {"PanelsTarget", FrameTargets.Texture(FrameTarget::Panels), black, black},
     };
     for (int i = 0; i < 4; ++i) {
         const std::string slot = " slot " + std::to_string(i);
-        cases.push_back({"GBuffer" + slot, GBuffer.textures[GBufferSlots[i]], black, black});
-        cases.push_back({"LightingTarget" + slot, LightingTarget.textures[LightingSlots[i]], black, black});
+        cases.push_back({"GBuffer" + slot, FrameTargets.Texture(FrameTarget::GBuffer, i), black, black});
+        cases.push_back({"LightingTarget" + slot, FrameTargets.Texture(FrameTarget::Lighting, i), black, black});
         for (int t = 0; t < 2; ++t) {
             const std::string which = t == 0 ? " A" : " B";
             cases.push_back(
-                {"HeavyBlurTargets" + which + slot, HeavyBlurTargets[t].textures[ColourArraySlots[i]], black, black});
+                {"HeavyBlurTargets" + which + slot, FrameTargets.At(FrameTarget::HeavyBlurA, t).textures[ColourArraySlots[i]], black, black});
             cases.push_back(
-                {"LightBlurTargets" + which + slot, LightBlurTargets[t].textures[LightingSlots[i]], black, black});
+                {"LightBlurTargets" + which + slot, FrameTargets.At(FrameTarget::LightBlurA, t).textures[LightingSlots[i]], black, black});
         }
     }
 
