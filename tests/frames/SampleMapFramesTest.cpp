@@ -107,7 +107,6 @@ protected:
         if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
         ResetClock();
         InitECS();
-        ResetRendererTimers();
         StartRendererTargets(W, H);
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(ENGINE_GAME_DIR);
@@ -120,7 +119,7 @@ protected:
         DeltaTime = 0.0f;
         FreeUIFonts();
         ReleaseUIQuadBuffer();
-        BindEngineShaders(UIShaderTable, UIShaderCount, [](const std::string&) { return Corvath::AssetUUID{0}; });
+        BindEngineShaders(UIShaders, [](const std::string&) { return Corvath::AssetUUID{0}; });
         ShutdownECS();
         StopRendererTargets();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -131,12 +130,12 @@ protected:
         const auto map = GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(prefab);
         if (Instantiate(Corvath::AssetPointer<Prefab>(map), false) == NoEntity) return {};
         StartSystems();
-        SystemHandles.lightManager->RebuildLights();
+        GetSystem<LightManager>()->RebuildLights();
         DeltaTime = 0.6f;
         for (int i = 0; i < 2; ++i) {
-            SystemHandles.transformManager->Update();
-            SystemHandles.cameraSystem->Update();
-            SystemHandles.renderManager->Update();
+            GetSystem<TransformManager>()->Update();
+            GetSystem<CameraSystem>()->Update();
+            GetSystem<RenderManager>()->Update();
             FrameSampleMap(H);
             RenderFrame();
         }

@@ -164,7 +164,7 @@ protected:
             built_.push_back(e);
         }
         MainDirectionalLight->angles = c.sun.angles;
-        SystemHandles.lightManager->RebuildLights();
+        GetSystem<LightManager>()->RebuildLights();
     }
 
     // Lights on or off, then a few frames (the main light's shadow follows its direction a frame
@@ -175,18 +175,18 @@ protected:
             GetComponent<Component_Light>(lamps_[i]).Intensity = lightsOn ? c.lamps[i].intensity : 0.0f;
         for (int i = 0; i < 3; ++i) {
             GetSystem<TransformManager>()->Update();
-            RenderManagerHandle->Update();
+            GetSystem<RenderManager>()->Update();
             Frame();
         }
         EXPECT_EQ(ImageBasedLighting(), shading == Shading::ImageBased);
         if (c.picture == Picture::Screen) return ReadScreen();
-        if (shading != Shading::Forward) return ReadTexture(LightingTarget.textures[LightingSlots[0]]);
+        if (shading != Shading::Forward) return ReadTexture(FrameTargets.Texture(FrameTarget::Lighting, 0));
         glBindFramebuffer(GL_FRAMEBUFFER, forward_.framebuffer);
         glViewport(0, 0, W, H);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
-        RenderManagerHandle->ForwardPass(GameCamera->view, GameCamera->projection);
+        GetSystem<RenderManager>()->ForwardPass(GameCamera->view, GameCamera->projection);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return ReadTexture(forward_.textures[ColourArraySlots[0]]);
     }
