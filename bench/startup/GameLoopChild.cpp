@@ -72,7 +72,7 @@ void TimedPlayDraw() {
         PlayDraw();
         return;
     }
-    MapChangeRequest.clear();
+    RequestMap("");  // stay on the measured map
     if (++FramesOnMap == WarmUpFrames) {
         Floor = std::make_unique<FrameFloor>();
         Floor->Record([] { PlayDraw(); });

@@ -9,10 +9,10 @@
 
 #include "assets/Model.h"
 #include "support/GlContext.h"
+#include "support/TestData.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-#include "support/TestData.h"
 #endif
 
 namespace {

@@ -105,7 +105,7 @@ TEST(AnimationSetTest, HostileFiles) {
         {"odd rates", R"({"clips": [{"key": "a", "value": {"framesPerSecond": -5}}, {"key": "b", "value": {"framesPerSecond": 1e300}},
                           {"key": "c", "value": {"framesPerSecond": 0}}]})", nullptr},
     };
-    CheckHostileRows(rows, Read, [](const AnimationSet&) {});
+    CheckHostileRows(rows, ReadSet, [](const AnimationSet&) {});
 }
 
 } // namespace

@@ -269,7 +269,7 @@ TEST(DiagramTest, HostileFiles) {
                         "transitions": [{"key": 18446744073709551615, "value": {"priority": 18446744073709551615}}]})",
          nullptr},
     };
-    CheckHostileRows(rows, Read, [](const AnimationDiagram& d) { EXPECT_EQ(Written(ReadDiagram(Written(d))), Written(d)); });
+    CheckHostileRows(rows, ReadDiagram, [](const AnimationDiagram& d) { EXPECT_EQ(Written(ReadDiagram(Written(d))), Written(d)); });
 }
 
 TEST(DiagramTest, EditingAHostileDiagramStaysDefined) {

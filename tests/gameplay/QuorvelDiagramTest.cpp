@@ -145,7 +145,7 @@ TEST(QuorvelDiagramTest, HostileFiles) {
          nullptr},
         {"transition data a number", R"({"transitions": [{"key": 0, "value": {"data": 1}}]})", "transitions"},
     };
-    CheckHostileRows(rows, Read, [](const QuorvelDiagram& d) { EXPECT_EQ(Written(ReadQuorvelDiagram(Written(d))), Written(d)); });
+    CheckHostileRows(rows, ReadQuorvelDiagram, [](const QuorvelDiagram& d) { EXPECT_EQ(Written(ReadQuorvelDiagram(Written(d))), Written(d)); });
 }
 
 } // namespace
