@@ -16,9 +16,9 @@
 #include "scene/Component_Mono.h"
 #include "scene/PrefabIOHandler.h"
 #include "scripting/MonoSystem.h"
-#include "scripting/NativeCall.h"
-#include "scripting/ScriptRuntime.h"
-#include "scripting/ScriptString.h"
+#include "scripting/mono/NativeCall.h"
+#include "scripting/mono/ScriptRuntime.h"
+#include "scripting/mono/ScriptString.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "ecs/EntityRef.h"
 #include "scene/Component_Mono.h"
 #include "scripting/MonoSource.h"
-#include "scripting/NativeRegistration.h"
-#include "scripting/ScriptRuntime.h"
+#include "scripting/api/NativeRegistration.h"
+#include "scripting/mono/ScriptRuntime.h"
 
 namespace {
 

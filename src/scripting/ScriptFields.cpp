@@ -7,8 +7,8 @@
 #include "assets/UUIDManager.h"
 #include "core/Json.h"
 #include "core/Vector.h"
-#include "scripting/MonoClass.h"
-#include "scripting/ScriptString.h"
+#include "scripting/mono/MonoClass.h"
+#include "scripting/mono/ScriptString.h"
 
 namespace {
 

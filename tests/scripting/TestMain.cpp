@@ -6,7 +6,7 @@
 
 #include "ScriptTestSupport.h"
 #include "scripting/MonoSystem.h"
-#include "scripting/ScriptString.h"
+#include "scripting/mono/ScriptString.h"
 
 void LoadTestScripts(const std::string& folder) {
     SetScriptSourceCheck([] { return true; });
