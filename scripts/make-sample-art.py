@@ -499,6 +499,9 @@ def sounds(folder):
     write_wav(os.path.join(folder, "pickup.wav"), rate,
               overlay(int(rate * 0.3), (0, tone(rate, 0.12, 988.0, 0.4)), (int(rate * 0.09), tone(rate, 0.2, 1319.0, 0.4))))
     write_wav(os.path.join(folder, "click.wav"), rate, tone(rate, 0.05, 1500.0, 0.4, "triangle", release=0.03))
+    write_wav(os.path.join(folder, "goal.wav"), rate,
+              overlay(int(rate * 0.7), *[(int(rate * 0.12 * k), tone(rate, 0.4 if k == 2 else 0.15, f, 0.35, "triangle"))
+                                         for k, f in enumerate((784.0, 988.0, 1175.0))]))
     write_wav(os.path.join(folder, "sparkle.wav"), rate,
               overlay(int(rate * 0.8), (0, noise_burst(rate, 0.8, 3, 0.25)),
                       *[(int(rate * k * 0.08), tone(rate, 0.15, 1760.0 + 220.0 * k, 0.2)) for k in range(6)]))

@@ -111,8 +111,8 @@ def instance(target, name, translate=(0, 0, 0), rotation=(0, 0, 0), scale=(1, 1,
 
 
 def map_root(name, is_menu, music, light, children, instances=(), scripts_extra=()):
-    """music: the clip the map plays as background music ("" keeps what plays); light: the grey
-    levels of the ambient light and of the main light's colour."""
+    """music: the clip the map plays as background music (the same clip already playing plays on;
+    "" keeps what plays); light: the grey levels of the ambient light and of the main light's colour."""
     return node(name, [transform(), scripts(("MapComponent", {"isMenu": is_menu, "music": music,
                                                               "ambient": float(light[0]), "sunlight": float(light[1])}),
                                             *scripts_extra)],
@@ -137,7 +137,9 @@ HERO_DIAGRAM_ID = asset_id("Animations/Hero.adg")
 WISP_SET_ID = asset_id("Animations/Wisp.ans")
 WISP_DIAGRAM_ID = asset_id("Animations/Wisp.adg")
 INTRO_SEQUENCE_ID = asset_id("Sequences/Intro.mdg")
-SOUNDS = ["jump", "pickup", "click", "sparkle", "theme", "caverns"]
+SOUNDS = ["jump", "pickup", "click", "sparkle", "goal", "theme", "caverns"]
+# The music: played by the maps, looping for ever (the sidecar's loop count).
+MUSIC = {"theme", "caverns"}
 
 # Materials by name: (file, id, diffuse texture id, emissive colour added to the lit texture).
 MATERIALS = [
@@ -148,6 +150,7 @@ MATERIALS = [
 ] + [("Materials/%s.matj" % name, asset_id("Materials/%s.matj" % name), TEXTURE_IDS[texture], glow)
      for name, texture, glow in [
          ("Sky", "day", (0.0, 0.0, 0.0)),
+         ("Night", "night", (0.04, 0.04, 0.09)),  # a sky turned from the lights: ambient light and its glow
          ("Cave", "cave", (0.0, 0.0, 0.0)),
          ("Moss", "moss", (0.0, 0.0, 0.0)),
          ("Wood", "wood", (0.0, 0.0, 0.0)),
@@ -161,10 +164,11 @@ MATERIAL = {rel.split("/")[1][:-5]: mid for rel, mid, _t, _c in MATERIALS}
 CUT_OUT_MATERIALS = {MATERIAL[name] for name in ("Pinwheel", "Gem", "Crystal", "Flag")}
 
 
-def camera_rig(half_height, follow="", min_x=0.0, max_x=0.0):
-    """The map's camera: Component_Camera for the system, and the rig that frames the map."""
+def camera_rig(half_height, follow="", walls=(0.0, 0.0)):
+    """The map's camera: Component_Camera for the system, and the rig that frames the map; walls:
+    the world x of the inner faces of the map's west and east walls, which the view never passes."""
     return [camera(half_height), scripts(("CameraRig", {"halfHeight": float(half_height), "follow": follow,
-                                                        "minX": float(min_x), "maxX": float(max_x)}))]
+                                                        "left": float(walls[0]), "right": float(walls[1])}))]
 
 
 def sprite(material_id):
@@ -238,6 +242,13 @@ def quad(name, material_id, position, size, components=()):
                        model(PLANE_ID, material_id, material_id not in CUT_OUT_MATERIALS)] + list(components))
 
 
+def sky(name, material_id, position, size):
+    """A backdrop plane turned half about y: the camera sees its back, which faces away from every
+    light, so only the ambient light reaches it and no shadow falls on it; it casts none."""
+    return node(name, [transform(position, rotation=(0, 180, 0), scale=(size[0], size[1], 1)),
+                       model(PLANE_ID, material_id, False)])
+
+
 def solid_block(name, material_id, centre, size, components=()):
     """A drawn plane with a static box collider of the same size (no rigid body: immovable; collider
     sizes are in world units, the transform's scale does not reach them)."""
@@ -274,45 +285,55 @@ SPARKS = node("Sparks", [transform(scale=(1.6, 1.6, 1)), model(PLANE_ID, asset_i
 
 # The intro: the camera glides down from the night sky onto the meadow while a line of dialogue
 # shows; then the sequence opens Meadow.
-INTRO = map_root("Intro", False, "", (0.55, 1.0), [
-    quad("Sky", BACKDROP_MATERIAL_ID, (0, 4, -5), (48, 30)),
+INTRO = map_root("Intro", False, "Audio/theme.wav", (0.55, 1.0), [
+    sky("Sky", MATERIAL["Night"], (0, 4, -5), (48, 30)),
     quad("Hills", GROUND_MATERIAL_ID, (0, -4.5, -2), (48, 3)),
     quad("Moon", asset_id("Materials/Crystal.matj"), (-5, 7, -3), (2, 2)),
     node("Director", [transform(), sequence(INTRO_SEQUENCE_ID), audio_listener()]),
     label("Narration", "", (0.5, 0.14), 0.35, [("Greeter", {"label": "intro", "widget": 0})]),
 ])
 
-# Meadow: walk right past the gems (the counter counts them) to the flag.
-MEADOW = map_root("Meadow", False, "", (0.8, 0.35), [
-    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5, "Player", 0.0, 5.0) + [audio_listener()], [
-        quad("Sky", asset_id("Materials/Sky.matj"), (0, 0, -6), (24, 12)),
+
+def gem(position):
+    return quad("Gem", MATERIAL["Gem"], position, (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)])
+
+
+# Meadow, about three screens between its walls; the ground's top is at y -3 and the player jumps
+# 2.16 units high. Jump onto the step, from the step onto the ledge (too high to reach from the
+# ground) for its gem, drop into the ditch for another and jump out of it, then reach the flag.
+MEADOW_WALLS = (-10.0, 35.0)
+MEADOW_GEMS = [(-4.0, -2.5, 0.2), (12.0, -0.1, 0.2), (23.0, -3.7, 0.2), (28.0, -2.5, 0.2)]
+MEADOW = map_root("Meadow", False, "Audio/theme.wav", (0.8, 0.35), [
+    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5, "Player", MEADOW_WALLS) + [audio_listener()], [
+        sky("Sky", asset_id("Materials/Sky.matj"), (0, 0, -6), (24, 12)),
     ]),
-    solid_block("Ground", GROUND_MATERIAL_ID, (2.5, -3.5, 0), (26, 1)),
-    solid_block("Wall West", STONE_MATERIAL_ID, (-9.0, 0, 0), (1, 8)),
-    solid_block("Ledge", asset_id("Materials/Wood.matj"), (4.0, -0.8, 0), (2.5, 0.5)),
-    node("Windmill", [transform((-4, -1.5, -1), scale=(1.2, 1.2, 1)), model(PLANE_ID, PINWHEEL_MATERIAL_ID, False),
+    solid_block("Ground", GROUND_MATERIAL_ID, (4.5, -4.0, 0), (31, 2)),
+    solid_block("Ditch", GROUND_MATERIAL_ID, (22.0, -5.2, 0), (4, 2)),
+    solid_block("Ground", GROUND_MATERIAL_ID, (30.0, -4.0, 0), (12, 2)),
+    solid_block("Wall West", STONE_MATERIAL_ID, (MEADOW_WALLS[0] - 0.5, 0.5, 0), (1, 9)),
+    solid_block("Wall East", STONE_MATERIAL_ID, (MEADOW_WALLS[1] + 0.5, 0.5, 0), (1, 9)),
+    solid_block("Step", STONE_MATERIAL_ID, (3.0, -2.4, 0), (6, 1.2)),
+    solid_block("Ledge", asset_id("Materials/Wood.matj"), (10.5, -0.8, 0), (5, 0.5)),
+    node("Windmill", [transform((-6, -1.5, -1), scale=(1.2, 1.2, 1)), model(PLANE_ID, PINWHEEL_MATERIAL_ID, False),
                       scripts(("Spinner", {"degreesPerSecond": 20.0}))]),
-    node("Player", [transform((-6, -2.5, 0.5))] + sprite(MATERIAL["Sprite"]) +
+    node("Player", [transform((-8, -2.5, 0.5))] + sprite(MATERIAL["Sprite"]) +
          [animator(HERO_DIAGRAM_ID, HERO_SET_ID), box_collider(0.3, 0.45), rigidbody(),
           scripts(("PlayerController", {"speed": 5.0, "jumpSpeed": 6.5}))]),
     node("Lantern", [transform((-4, 0.5, 2.0)), light(1, (1.0, 0.8, 0.5), 2.0, 8.0)]),
-    quad("Gem", MATERIAL["Gem"], (-3.0, -2.5, 0.2), (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)]),
-    quad("Gem", MATERIAL["Gem"], (1.0, -2.5, 0.2), (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)]),
-    quad("Gem", MATERIAL["Gem"], (4.0, 0.1, 0.2), (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)]),
-    quad("Gem", MATERIAL["Gem"], (7.0, -2.5, 0.2), (0.6, 0.6), [box_collider(0.3, 0.3, is_trigger=True)]),
-    quad("Goal", MATERIAL["Flag"], (11.0, -2.0, 0.1), (1.0, 2.0), [box_collider(0.3, 1.0, is_trigger=True)]),
-    label("Counter", "Gems 0", (0.14, 0.9), 0.4, [("GemCounter", {"widget": 0})]),
+] + [gem(p) for p in MEADOW_GEMS] + [
+    quad("Goal", MATERIAL["Flag"], (32.0, -2.0, 0.1), (1.0, 2.0), [box_collider(0.3, 1.0, is_trigger=True)]),
+    label("Counter", "", (0.14, 0.9), 0.4, [("GemCounter", {"widget": 0, "total": len(MEADOW_GEMS)})]),
     label("Hint", "", (0.5, 0.08), 0.3, [("Greeter", {"label": "meadow", "widget": 0})]),
 ], [
     instance(PINWHEEL_ID, "Pinwheel Slow", translate=(1, 1.5, -1)),
-    instance(PINWHEEL_ID, "Pinwheel Fast", translate=(8, 2, -1), scale=(0.5, 0.5, 0.5),
+    instance(PINWHEEL_ID, "Pinwheel Fast", translate=(26, 2, -1), scale=(0.5, 0.5, 0.5),
              overrides=[("Spinner", {"degreesPerSecond": 90.0})]),
 ])
 
 # Caverns: a wisp finds its way through the rocks to the crystal; once it is there, touching the
 # crystal sets off its sparks, and when they die out the journey ends.
 CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.2, 0.3), [
-    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
+    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5, "Player", (-8.0, 8.0)) + [audio_listener()]),
     quad("Cave", asset_id("Materials/Cave.matj"), (0, 0, -2), (24, 12)),
     solid_block("Floor", asset_id("Materials/Moss.matj"), (0, -4.0, 0), (18, 1)),
     solid_block("Ceiling", STONE_MATERIAL_ID, (0, 4.5, 0), (18, 1)),
@@ -332,7 +353,7 @@ CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.2, 0.3), [
     node("Probe", [transform((5.0, -2.0, 1.0)), reflection_probe()]),
     quad("Crystal", MATERIAL["Crystal"], (6.0, -2.8, 0.2), (1.2, 1.6),
          [box_collider(0.5, 0.8, is_trigger=True), scripts(("Crystal", {"wisp": "Wisp", "sparks": "Prefabs/Sparks"}))]),
-    label("Counter", "Gems 0", (0.14, 0.9), 0.4, [("GemCounter", {"widget": 0})]),
+    label("Counter", "", (0.14, 0.9), 0.4, [("GemCounter", {"widget": 0, "total": len(MEADOW_GEMS)})]),
     label("Hint", "", (0.5, 0.08), 0.3, [("Greeter", {"label": "caverns", "widget": 0})]),
 ], [
     instance(PINWHEEL_ID, "Pinwheel Backwards", translate=(-5, 0.5, -1), rotation=(0, 0, 30), scale=(0.6, 0.6, 0.6),
@@ -344,7 +365,7 @@ END = map_root("End", False, "Audio/theme.wav", (0.55, 1.0), [
     quad("Backdrop", BACKDROP_MATERIAL_ID, (0, 0, -5), (40, 24)),
     quad("Crystal", MATERIAL["Crystal"], (0, 0.6, -1), (1.4, 1.8), [scripts(("Spinner", {"degreesPerSecond": 40.0}))]),
     label("Title", "The End", (0.5, 0.78), 0.8),
-    label("Score", "", (0.5, 0.36), 0.35, [("EndScreen", {"widget": 0})]),
+    label("Score", "", (0.5, 0.36), 0.35, [("EndScreen", {"widget": 0, "total": len(MEADOW_GEMS)})]),
     label("Back", "Press Enter to return to the menu", (0.5, 0.2), 0.3, [("MenuButton", {"action": "menu", "order": 0})],
           (400.0, 30.0)),
 ])
@@ -374,7 +395,7 @@ DIALOGUES = {"allDialogues": [
     {"name": "greeting", "allNames": ["Welcome back, traveller.", "The road to the meadow is open.",
                                       "Mind the caverns after dark."]},
     {"name": "intro", "allNames": ["Night falls on Velmoor. A light waits in the caverns."]},
-    {"name": "meadow", "allNames": ["Arrows move, Space jumps. Reach the flag."]},
+    {"name": "meadow", "allNames": ["Arrows move, Space jumps. Find the four gems and reach the flag."]},
     {"name": "caverns", "allNames": ["Follow the wisp to the crystal and touch it."]},
     {"name": "victory", "allNames": ["Well done!", "That was close."]},
 ]}
@@ -450,7 +471,8 @@ SIDECARS_ONLY = [
        "sheetOffsetX": 0, "sheetOffsetY": 0, "sheetPaddingX": 0, "sheetPaddingY": 0}
       if name in SHEET_FRAMES else None)
      for name, tid in sorted(TEXTURE_IDS.items())] + [
-    ("Audio/%s.wav" % name, asset_id("Audio/%s.wav" % name), None) for name in SOUNDS]
+    ("Audio/%s.wav" % name, asset_id("Audio/%s.wav" % name), {"loopCount": -1} if name in MUSIC else None)
+    for name in SOUNDS]
 
 
 def write_json(path, value):

@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "gameplay/AnimationDiagram.h"
 #include "gameplay/AnimationSet.h"
+#include "gameplay/AnimatorRuntime.h"
 #include "gameplay/AnimatorSystem.h"
 #include "gameplay/QuorvelDiagram.h"
 #include "gameplay/QuorvelSystem.h"
@@ -89,6 +90,24 @@ void BM_AnimatorSystemUpdate(benchmark::State& state) {
     ResetClock();
 }
 BENCHMARK(BM_AnimatorSystemUpdate)->Arg(100)->Arg(1000);
+
+// An animator whose one state leaves to itself every update through a transition whose "from" set
+// holds `ids` ids (the state's own among them): the update takes the transition and enters the state
+// again, collecting its candidates. 1,000,000 ids should cost what 1 does.
+void BM_AnimatorSelfTransitionFromIds(benchmark::State& state) {
+    AnimationDiagram diagram;
+    diagram.states[1].id = 1;
+    diagram.startPoint = 1;
+    AnimationTransition& self = diagram.transitions[0];
+    self.to = 1;
+    self.preserveProgress = true;
+    for (std::int64_t id = 1; id <= state.range(0); ++id) self.from.insert(self.from.end(), id);
+    AnimatorRuntime runtime(&diagram);
+    DeltaTime = 1.0f / 60.0f;
+    for (auto _ : state) runtime.Update();
+    ResetClock();
+}
+BENCHMARK(BM_AnimatorSelfTransitionFromIds)->Arg(1)->Arg(1000000);
 
 // A sequence that waits 1/30 s, sets a panel, waits again and loops, with a conditional escape.
 const char* const LoopSequence = R"({"startPoint": 1, "conditions": [{"key": "skip", "value": false}],

@@ -19,6 +19,7 @@
 #include "assets/AssetFiles.h"
 #include "assets/AssetUUID.h"
 #include "assets/Sidecar.h"
+#include "core/LoadingFile.h"
 
 namespace Corvath {
 
@@ -63,9 +64,10 @@ public:
     virtual ~AssetIO() = default;
 
     // The single entry point for loading an asset file: reads the sidecar (never failing on it),
-    // then calls Load with its "data".
+    // then calls Load with its "data", with the file named for the readers' messages (LoadingFile).
     AssetLoadResult<T> LoadWithMeta(const std::filesystem::path& fullPath,
                                     const std::filesystem::path& relativePath) {
+        const LoadingFile loading(relativePath.generic_string());
         SidecarContents sidecar = ReadSidecar(fullPath, relativePath);
         return AssetLoadResult<T>{sidecar.id, Load(fullPath, relativePath, sidecar.data)};
     }

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <memory>
 
+#include "core/JsonSyntax.h"
+#include "core/LoadingFile.h"
 #include "core/Limits.h"
 #include "core/Log.h"
 
@@ -31,6 +33,12 @@ Json::Value ParseJsonStream(std::istream& in, const std::string& name) {
             text.append(buffer, static_cast<std::size_t>(in.gcount()));
         }
 
+        const JsonSyntaxCheck check = CheckJsonSyntax(text, Limits::JsonMaxDepth, Limits::JsonMaxValues);
+        if (check.error) {
+            Debug::Warn(name + ": not valid JSON (" + check.error->Describe() + "); read as empty");
+            return Json::Value();
+        }
+
         Json::CharReaderBuilder builder;
         builder["collectComments"] = true;
         builder["stackLimit"] = Limits::JsonMaxDepth;
@@ -38,7 +46,7 @@ Json::Value ParseJsonStream(std::istream& in, const std::string& name) {
         const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         Json::Value root;
         std::string errors;
-        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+        if (!reader->parse(check.document.data(), check.document.data() + check.document.size(), &root, &errors)) {
             Debug::Warn(name + ": not valid JSON (" + QuoteForLog(FirstLine(errors)) + "); read as empty");
             return Json::Value();
         }
@@ -55,7 +63,9 @@ Json::Value ParseJsonStream(std::istream& in, const std::string& name) {
 Json::ArrayIndex BoundedCount(const Json::Value& array, std::size_t limit, const std::string& what) {
     if (!array.isArray()) return 0;
     if (array.size() <= limit) return array.size();
-    Debug::Warn(what + ": " + std::to_string(array.size()) + " entries; only the first " + std::to_string(limit) +
+    const std::string& file = LoadingFile::Current();
+    const bool named = file.empty() || what.compare(0, file.size(), file) == 0;
+    Debug::Warn((named ? what : file + ": " + what) + ": " + std::to_string(array.size()) + " entries; only the first " + std::to_string(limit) +
                 " are read");
     return static_cast<Json::ArrayIndex>(limit);
 }
@@ -66,9 +76,9 @@ void WriteJsonStream(const Json::Value& value, std::ostream& out) {
     writer->write(value, &out);
 }
 
-Json::Value ParseJsonFile(const std::string& path) {
+Json::Value ParseJsonFile(const std::string& path, const std::string& name) {
     std::ifstream in(path, std::ios::binary);
-    return ParseJsonStream(in, path);
+    return ParseJsonStream(in, name.empty() ? path : name);
 }
 
 bool WriteJsonFile(const Json::Value& value, const std::string& path) {

@@ -50,10 +50,13 @@ inline constexpr std::size_t MaxDialogueLines = 4096;          // "allNames" of 
 inline constexpr std::size_t MaxSfxGroups = 4096;              // "allSfx" of the editor settings
 inline constexpr std::size_t MaxClipsPerSfxGroup = 4096;       // "value" of one sound-effect group
 
-// JSON documents nested deeper than this, or larger than JsonMaxFileBytes, are refused (read as
-// empty); the size limit bounds the parser's memory at a few hundred MB for the densest documents.
+// JSON documents nested deeper than this, larger than JsonMaxFileBytes or of more than JsonMaxValues
+// values are refused (read as empty). A document's values cost about 100 bytes and half a
+// microsecond each to build, so the value limit bounds a read at about 100 MB and half a second;
+// the game's largest files hold a few thousand values.
 inline constexpr int JsonMaxDepth = 1000;
 inline constexpr std::size_t JsonMaxFileBytes = std::size_t{16} << 20;
+inline constexpr std::size_t JsonMaxValues = 1000000;
 
 // Log lines quote at most this many bytes of any text read from a file or a script.
 inline constexpr std::size_t LogQuoteBytes = 200;
@@ -69,6 +72,12 @@ inline constexpr int ShaderReflectionProbes = 16;   // "reflectionProbes[i].*"
 inline constexpr int ShaderPointLights = 50;        // "pointLights[i].*"
 inline constexpr int ShaderSpotLights = 32;         // "spotLights[i].*"
 inline constexpr int ShaderInfoLogBytes = 1024;     // compile and link logs are read up to this size
+// Shader stages are refused before compiling when larger than this (five times the largest engine
+// shader; also bounds the time the driver spends on a source full of errors) ...
+inline constexpr std::size_t ShaderMaxSourceBytes = 64 * 1024;
+// ... or when an expression is deeper than this (see ShaderSourceCheck.h): the driver's compiler
+// recurses once per level and overflows the stack some ten thousand levels down.
+inline constexpr std::uint64_t ShaderMaxExpressionDepth = 1000;
 
 // Shadow maps: side lengths in texels.
 inline constexpr int DirectionalShadowMapSize = 1024;  // the main directional light's 2D depth map
@@ -102,6 +111,10 @@ inline constexpr std::size_t JpegMaxScans = 100;
 // Anchor tables: a sprite sheet's anchor list is never grown or reshaped past this many entries.
 inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
 
+// Entity selectors (invokers, "Set Animator Value"): one selection calls at most this many entities;
+// the rest are dropped with a warning.
+inline constexpr std::size_t MaxSelectedEntities = 1024;
+
 // Sprite clips: one animator update plays at most this many frame steps; the time beyond is dropped
 // (bounds the work of a huge rate or frame time).
 inline constexpr std::uint32_t MaxClipStepsPerUpdate = 4096;
@@ -126,11 +139,17 @@ inline constexpr int AudioMaxEventParameters = 64;       // parameters read per 
 inline constexpr int AudioBankDescriptionSlots = 50;     // event descriptions an AudioBank asset keeps
 inline constexpr double AudioMaxPumpSeconds = 1.0;       // audio time mixed per update without a device
 
-// Particles: hostile emitter data (huge counts, no store limit, a pre-warm that never ends) stays
-// bounded. Each limit that cuts an emitter short is reported once per emitter reset.
+// Particles: hostile emitter data (huge counts, no store limit, a pre-warm that never ends, many
+// emitters) stays bounded. Each limit that cuts an emitter short is reported once per emitter reset.
 inline constexpr std::size_t MaxParticlesPerEmitter = 100000;        // live particles of one emitter, whatever its settings
 inline constexpr std::size_t MaxLiveParticles = 1000000;             // live particles of all emitters together (about 70 MB)
-inline constexpr std::uint32_t MaxParticleSpawnsPerUpdate = 100000;  // spawns one emission update may make
-inline constexpr std::uint64_t MaxPreWarmParticleUpdates = 10000000; // particle updates one pre-warm may run
+// Spawns all emitters together make in one frame's update (and again in all the pre-warms run
+// between two frames); spawns past it are refused.
+inline constexpr std::uint64_t MaxParticleSpawnsPerFrame = 100000;
+// Work of all the pre-warms run between two frames (a map load), in units of one emission update,
+// one burst looked at, one particle spawned or one particle updated: a fraction of a second.
+inline constexpr std::uint64_t MaxPreWarmWorkPerFrame = 4000000;
+// Bursts read for one emitter; the rest are skipped with a warning naming the file.
+inline constexpr std::size_t MaxBurstsPerEmitter = 256;
 
 } // namespace Limits

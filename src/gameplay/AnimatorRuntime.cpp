@@ -100,12 +100,12 @@ bool AnimatorRuntime::Update() {
         if (!AdvanceClip(clipName)) return false;
         const AnimationTransition* picked = Nerith::PickTransition(
             candidates, parameters, [&](const AnimationTransition& t) { return currentClip.loopCount >= t.waitForLoopCount; });
-        if (picked) pendingTransition = *picked;
+        if (picked) pendingTransition = picked;
     }
     if (!pendingTransition) return true;
     if (!pendingTransition->preserveProgress) RestartClip();
     const Nerith::StateId to = pendingTransition->to;
-    pendingTransition.reset();
+    pendingTransition = nullptr;
     diagram->EnterState(*this, to);
     return true;
 }

@@ -106,16 +106,16 @@ extern const std::string NoName;
 // equal priorities the lowest id (it comes later). A candidate whose priority is below the best
 // accepted so far is skipped before anything else is tested. Null when none qualifies.
 template <class Transition, class MayLeave>
-const Transition* PickTransition(const std::vector<Transition>& candidates, const ConditionMap& parameters,
+const Transition* PickTransition(const std::vector<const Transition*>& candidates, const ConditionMap& parameters,
                                  MayLeave mayLeave) {
     const Transition* picked = nullptr;
     std::uint64_t best = 0;
-    for (const Transition& candidate : candidates) {
-        if (candidate.priority < best) continue;
-        if (!mayLeave(candidate)) continue;
-        if (!ConditionsMatch(parameters, candidate.conditions)) continue;
-        picked = &candidate;
-        best = candidate.priority;
+    for (const Transition* candidate : candidates) {
+        if (candidate->priority < best) continue;
+        if (!mayLeave(*candidate)) continue;
+        if (!ConditionsMatch(parameters, candidate->conditions)) continue;
+        picked = candidate;
+        best = candidate->priority;
     }
     return picked;
 }
@@ -124,7 +124,8 @@ template <class State, class Transition>
 class Diagram;
 
 // What a runtime walking a diagram keeps (the animator and the sequence runtimes extend it). The
-// runtime refers to its diagram and owns copies of what it uses from it.
+// runtime refers to its diagram, and to the diagram's transitions (which stay where they are while
+// the diagram lives and is not edited); it owns a copy of its current state.
 template <class State, class Transition>
 struct DiagramRuntime {
     using DiagramType = Diagram<State, Transition>;
@@ -132,8 +133,8 @@ struct DiagramRuntime {
     const DiagramType* diagram = nullptr;     // none: the runtime never runs
     ConditionMap parameters;                  // current values
     std::optional<State> currentState;        // a copy of the diagram state it is in
-    std::optional<Transition> pendingTransition;
-    std::vector<Transition> candidates;       // the transitions leaving the current state, descending id
+    const Transition* pendingTransition = nullptr;  // the diagram's transition to take; null: none
+    std::vector<const Transition*> candidates;     // the diagram's transitions leaving the current state, descending id
 };
 
 template <class State, class Transition>
@@ -197,7 +198,7 @@ public:
     void ResetRuntime(RuntimeBase& runtime) const {
         runtime.parameters = conditions;
         EnterState(runtime, startPoint);
-        runtime.pendingTransition.reset();
+        runtime.pendingTransition = nullptr;
     }
 
     // Makes a copy of the state `id` current (none when the diagram has no such state) and
@@ -211,20 +212,15 @@ public:
         CollectTransitions(runtime);
     }
 
-    // The candidates of the runtime's current state: a copy of every transition one of whose `from`
-    // ids is the state's id or one of the state's own groups, in descending transition id order.
+    // The candidates of the runtime's current state: every transition one of whose `from` ids is
+    // the state's id or one of the state's own groups, in descending transition id order. Each
+    // transition costs the smaller of its `from` set and the state's groups (plus one), in lookups.
     void CollectTransitions(RuntimeBase& runtime) const {
         runtime.candidates.clear();
         if (!runtime.currentState) return;
         const State& current = *runtime.currentState;
-        for (auto it = transitions.rbegin(); it != transitions.rend(); ++it) {
-            for (const StateId from : it->second.from) {
-                const bool matches = from < 0 ? current.groups.count(from) != 0 : from == current.id;
-                if (!matches) continue;
-                runtime.candidates.push_back(it->second);
-                break;
-            }
-        }
+        for (auto it = transitions.rbegin(); it != transitions.rend(); ++it)
+            if (LeavesFrom(it->second.from, current)) runtime.candidates.push_back(&it->second);
     }
 
     std::map<StateId, State> states;
@@ -236,6 +232,19 @@ public:
 
 private:
     void ReadJson(const Json::Value& document);
+
+    // Whether a transition of this `from` set leaves the state (its id, or one of its groups).
+    static bool LeavesFrom(const IdSet& from, const State& state) {
+        if (from.size() <= state.groups.size() + 1) {
+            for (const StateId id : from)
+                if (id < 0 ? state.groups.count(id) != 0 : id == state.id) return true;
+            return false;
+        }
+        if (state.id >= 0 && from.count(state.id)) return true;
+        for (const StateId group : state.groups)
+            if (group < 0 && from.count(group)) return true;
+        return false;
+    }
 };
 
 // ---- JSON form -------------------------------------------------------------------------------

@@ -1,6 +1,11 @@
 #include "gameplay/EmitterModules.h"
 
+#include <string>
+
 #include "core/Json.h"
+#include "core/Limits.h"
+#include "core/LoadingFile.h"
+#include "core/Log.h"
 
 namespace {
 
@@ -150,7 +155,13 @@ Json::Value EmissionModule::ToJson() const {
 void EmissionModule::FromJson(const Json::Value& object) {
     Read(object["isActive"], isActive);
     Read(object["rateOverTime"], rateOverTime);
-    for (const Json::Value& element : object["burstList"]) {
+    const Json::Value& list = object["burstList"];
+    for (const Json::Value& element : list) {
+        if (burstList.size() >= Limits::MaxBurstsPerEmitter) {
+            Debug::Warn(InLoadingFile("emitter \"burstList\": " + std::to_string(list.size()) + " bursts; only " +
+                                      std::to_string(Limits::MaxBurstsPerEmitter) + " are kept"));
+            break;
+        }
         EmissionBurst burst;
         ReadInto<EmissionBurst>(element, burst, &BurstFields<EmissionBurst, FieldReader>);
         burstList.push_back(burst);

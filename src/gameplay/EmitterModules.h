@@ -78,7 +78,9 @@ struct EmissionModule {
     // {"isActive", "rateOverTime", "burstList"}; an empty list is written as null.
     Json::Value ToJson() const;
     // Reads the two values and appends every element of "burstList" (array elements in order,
-    // object members in key order) as a burst with started false and fired 0.
+    // object members in key order) as a burst with started false and fired 0, up to
+    // Limits::MaxBurstsPerEmitter bursts in all (the rest are skipped with a warning naming the file
+    // being read).
     void FromJson(const Json::Value& object);
 };
 

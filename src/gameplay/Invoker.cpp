@@ -1,6 +1,12 @@
 #include "gameplay/Invoker.h"
 
+#include <bitset>
+#include <set>
 #include <utility>
+
+#include "core/Limits.h"
+#include "core/LoadingFile.h"
+#include "core/Log.h"
 
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
@@ -48,20 +54,26 @@ Entity SelectorInstruction::SelectOne(Entity entity) const {
 
 std::vector<Entity> SelectorInstruction::SelectAll(const std::vector<Entity>& entities) const {
     std::vector<Entity> selected;
+    std::bitset<Limits::MaxEntities> found;
+    const auto add = [&](Entity e) {
+        if (e >= Limits::MaxEntities || found.test(e)) return;
+        found.set(e);
+        selected.push_back(e);
+    };
     switch (source) {
     case Parent:
         for (const Entity entity : entities)
-            if (const Entity parent = MatchingParent(entity, filter); parent != NoEntity) selected.push_back(parent);
+            if (const Entity parent = MatchingParent(entity, filter); parent != NoEntity) add(parent);
         break;
     case Children:
         for (const Entity entity : entities)
             if (const Component_Transform* transform = TransformOf(entity))
                 for (const Entity child : transform->children)
-                    if (NameMatches(child, filter)) selected.push_back(child);
+                    if (NameMatches(child, filter)) add(child);
         break;
     case Living:
         for (const Entity living : LivingEntities)
-            if (NameMatches(living, filter)) selected.push_back(living);
+            if (NameMatches(living, filter)) add(living);
         break;
     default:
         break;
@@ -83,9 +95,17 @@ Json::Value SelectorInstruction::ToJson() const {
     return object;
 }
 
-std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner) {
+std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner, const std::string& asset) {
     std::vector<Entity> selected{owner};
     for (const SelectorInstruction& instruction : instructions) selected = instruction.SelectAll(selected);
+    if (selected.size() > Limits::MaxSelectedEntities) {
+        static std::set<std::string> reported;  // main thread only
+        if (reported.insert(asset).second)
+            Debug::Warn((asset.empty() ? std::string("A selector") : asset + ": a selector") + " selects " +
+                        std::to_string(selected.size()) + " entities; only the first " +
+                        std::to_string(Limits::MaxSelectedEntities) + " are used");
+        selected.resize(Limits::MaxSelectedEntities);
+    }
     return selected;
 }
 
@@ -118,7 +138,7 @@ void Invoker::Invoke(Entity owner) const {
     }
     // A call may destroy entities (a map reload) or free ids for new ones: each entity is called
     // only while it is the entity that was selected.
-    const std::vector<Entity> selected = SelectEntities(instructions, owner);
+    const std::vector<Entity> selected = SelectEntities(instructions, owner, asset);
     std::vector<std::pair<Entity, std::uint32_t>> targets;
     targets.reserve(selected.size());
     for (const Entity entity : selected) targets.emplace_back(entity, ECS::Entities().Generation(entity));
@@ -130,6 +150,7 @@ void Invoker::Invoke(Entity owner) const {
 
 Invoker Invoker::FromJson(const Json::Value& object) {
     Invoker invoker;
+    invoker.asset = LoadingFile::Current();
     KeyedArray::ReadMember(object, "function", [&](const Json::Value& function) {
         invoker.className = function["className"].asString();
         invoker.functionName = function["functionName"].asString();

@@ -26,7 +26,9 @@ struct SelectorInstruction {
     // source.
     Entity SelectOne(Entity entity) const;
     // The step for a list: each input's matching parent; each input's matching children in order;
-    // every matching living entity whatever the input; nothing for any other source. Duplicates stay.
+    // every matching living entity whatever the input; nothing for any other source. An entity
+    // found more than once is kept at its first place only, so a step yields at most
+    // Limits::MaxEntities entities.
     std::vector<Entity> SelectAll(const std::vector<Entity>& entities) const;
 
     // {"filter", "source"}: absent "filter" reads empty, absent "source" 0.
@@ -36,8 +38,11 @@ struct SelectorInstruction {
 
 using SelectorInstructions = std::vector<SelectorInstruction>;
 
-// Starts from the owner alone and replaces the list by SelectAll of each step in turn.
-std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner);
+// Starts from the owner alone and replaces the list by SelectAll of each step in turn. A selection
+// of more than Limits::MaxSelectedEntities entities is cut to its first ones, with a warning (once
+// per asset) naming `asset`, the file the selector was read from.
+std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner,
+                                   const std::string& asset = std::string());
 // The owner followed through SelectOne of each step in turn (NoEntity once a step finds none).
 Entity SelectOneEntity(const SelectorInstructions& instructions, Entity owner);
 
@@ -51,9 +56,10 @@ struct Invoker {
     std::string functionName;   // method called without arguments
     SelectorInstructions instructions;
     bool single = false;        // follow one entity through the steps, else carry the whole selection
+    std::string asset;          // the file it was read from (LoadingFile), for messages; not written
 
     // Single: one call on the entity the steps lead to, the class's static method when they lead
-    // to none. Otherwise one call per selected entity, in order, duplicates included; an entity a
+    // to none. Otherwise one call per selected entity (SelectEntities), in order; an entity a
     // previous call of this invoke destroyed is skipped.
     void Invoke(Entity owner) const;
 

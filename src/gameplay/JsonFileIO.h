@@ -10,10 +10,15 @@
 #include "core/Json.h"
 #include "core/Log.h"
 
-// The parsed file (null when it cannot be opened or is not JSON).
-inline Json::Value ReadDataFile(const std::filesystem::path& fullPath) {
+// The parsed file; null, with a warning naming the file by `relativePath` (its path relative to its
+// asset root), when it cannot be opened or is not JSON.
+inline Json::Value ReadDataFile(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath) {
     std::ifstream in(fullPath, std::ios::binary);
-    return ParseJsonStream(in);
+    if (!in) {
+        Debug::Warn(relativePath.generic_string() + ": cannot be opened; read as empty");
+        return Json::Value();
+    }
+    return ParseJsonStream(in, relativePath.generic_string());
 }
 
 // Writes the value to the file (truncating it); a file that cannot be written is reported.
@@ -28,14 +33,15 @@ inline void WriteDataFile(const std::filesystem::path& fullPath, const std::file
 }
 
 // T: static T FromJson(const Json::Value&) and Json::Value ToJson() const. Load runs on the load
-// workers; a missing, unreadable or malformed file gives T of null or of the part read, and a value
-// of an incompatible JSON type throws Json::LogicError naming the key. The sidecar's "data" is
-// neither read nor written (it stays null).
+// workers; a file that cannot be opened or is not JSON gives T of null after a warning naming the
+// file (ReadDataFile); a value of an incompatible JSON type throws Json::LogicError naming the key.
+// The sidecar's "data" is neither read nor written (it stays null).
 template <class T>
 class JsonFileIO : public Corvath::AssetIO<T, Corvath::DefaultCTime> {
 public:
-    T Load(const std::filesystem::path& fullPath, const std::filesystem::path&, const Json::Value&) override {
-        return T::FromJson(ReadDataFile(fullPath));
+    T Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
+           const Json::Value&) override {
+        return T::FromJson(ReadDataFile(fullPath, relativePath));
     }
     void Save(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath, const T& asset,
               Json::Value& meta) override {

@@ -1,6 +1,7 @@
 #pragma once
 // One live particle of an emitter, and the store of an emitter's particles.
 #include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 
@@ -17,6 +18,13 @@ struct Particle {
     Vector3 size{};
     Vector3 velocity{};       // units per second, constant over the particle's life
     Vector4 colour{};
+};
+
+// What the emitters may still do before the next frame: spawns, and (for pre-warms) units of
+// work (see Limits::MaxPreWarmWorkPerFrame). ParticleSystem refills its budgets every frame.
+struct ParticleBudget {
+    std::uint64_t spawns = Limits::MaxParticleSpawnsPerFrame;
+    std::uint64_t work = Limits::MaxPreWarmWorkPerFrame;
 };
 
 // The live particles of one emitter: appended at the back, the oldest removable from the front,

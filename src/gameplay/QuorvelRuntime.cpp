@@ -32,14 +32,14 @@ bool QuorvelRuntime::Tick() {
         const QuorvelTransition* picked = Nerith::PickTransition(
             candidates, parameters, [&](const QuorvelTransition& t) { return t.dontWaitForStateEnd || finished; });
         if (picked) {
-            pendingTransition = *picked;
+            pendingTransition = picked;
             currentState.reset();  // leaving deletes the state object
         }
     }
     if (!pendingTransition) return true;
     enterPending = true;
     const Nerith::StateId to = pendingTransition->to;
-    pendingTransition.reset();
+    pendingTransition = nullptr;
     diagram->EnterState(*this, to);
     return true;
 }

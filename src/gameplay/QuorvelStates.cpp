@@ -7,6 +7,7 @@
 
 #include "core/Clock.h"
 #include "core/Json.h"
+#include "core/LoadingFile.h"
 #include "gameplay/KeyedArray.h"
 #include "render/Camera.h"
 #include "render/Panels.h"
@@ -93,7 +94,7 @@ void SetAnimatorValue::Enter(Entity owner) {
         SetAnimatorParameter(SelectOneEntity(instructions, owner), condition, value);
         return;
     }
-    for (const Entity entity : SelectEntities(instructions, owner)) SetAnimatorParameter(entity, condition, value);
+    for (const Entity entity : SelectEntities(instructions, owner, asset)) SetAnimatorParameter(entity, condition, value);
 }
 
 Json::Value SetAnimatorValue::ToJson() const {
@@ -202,6 +203,7 @@ void ReadAnimatorValue(SetAnimatorValue& s, const Json::Value& d) {
     s.single = d["single"].asBool();
     s.condition = d["condition"].asString();
     s.value = d["value"].asBool();
+    s.asset = LoadingFile::Current();
 }
 void ReadCamera(SetCameraPosition& s, const Json::Value& d) {
     s.duration = d["duration"].asFloat();

@@ -64,6 +64,7 @@ struct SetAnimatorValue final : Base {
     bool single = false;
     std::string condition;
     bool value = false;
+    std::string asset;  // the file it was read from (LoadingFile), for messages; not written
 
     std::unique_ptr<Base> Clone() const override { return std::make_unique<SetAnimatorValue>(*this); }
     std::string_view GetTypeName() const override { return "Set Animator Value"; }

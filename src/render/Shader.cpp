@@ -2,10 +2,12 @@
 
 #include <GL/glew.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/Log.h"
+#include "render/ShaderSourceCheck.h"
 #include "render/Uploadable.h"
 
 namespace {
@@ -66,6 +68,10 @@ void Shader::Compile(const std::string& name) {
 }
 
 bool Shader::AddStage(GLuint program, const std::string& source, GLenum kind, const std::string& name) {
+    if (const std::optional<std::string> refused = CheckShaderSource(source)) {
+        Debug::Warn(Label(name) + ": " + StageName(kind) + " stage refused before compiling: " + *refused);
+        return false;
+    }
     const GLuint stage = glCreateShader(kind);
     if (stage == 0) return false;
     const char* text = source.c_str();

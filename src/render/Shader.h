@@ -43,7 +43,9 @@ public:
     // `name` only labels the warnings of a failed build.
     void Compile(const std::string& name = std::string());
 
-    // Compiles one stage and attaches it to the program; false (with the log as a warning) on failure.
+    // Compiles one stage and attaches it to the program; false (with the log, at most
+    // Limits::ShaderInfoLogBytes, as a warning) on failure. A source that CheckShaderSource refuses
+    // never reaches the driver: false with the reason as a warning.
     static bool AddStage(std::uint32_t program, const std::string& source, std::uint32_t kind, const std::string& name);
     // Links the program and fills the location table and the active-uniform map; false on failure.
     bool Link(const std::string& name);

@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "scene/EntityLabel.h"
 
 float RandomRange(float a, float b, std::mt19937_64& generator) {
     if (a == b) return a;
@@ -32,10 +33,10 @@ Vector3 Normalised(Vector3 v) {
 }
 
 // Spawns of one rate emission: 1 plus the extra particles truncated toward zero; none at -1 or less
-// (or NaN); past the spawn limit the count only has to exceed it.
+// (or NaN); past the frame's spawn limit the count only has to exceed it.
 std::uint64_t RateSpawnCount(float extra) {
     if (std::isnan(extra) || extra <= -1.0f) return 0;
-    if (extra >= static_cast<float>(Limits::MaxParticleSpawnsPerUpdate)) return Limits::MaxParticleSpawnsPerUpdate + 1ull;
+    if (extra >= static_cast<float>(Limits::MaxParticleSpawnsPerFrame)) return Limits::MaxParticleSpawnsPerFrame + 1ull;
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(extra) + 1);
 }
 
@@ -92,10 +93,8 @@ void Component_Emitter::Detach() {
     increaseEmissionOverTimeModule = IncreaseEmissionOverTimeModule();
 }
 
-void Component_Emitter::ReportLimit(std::uint32_t which, const std::string& what) {
-    if (limitsReported & which) return;
-    limitsReported |= which;
-    Debug::Warn("Particle emitter of entity " + std::to_string(owner) + ": " + what);
+void Component_Emitter::Warn(const std::string& what) const {
+    Debug::Warn("Particle emitter of " + EntityLabel(owner) + ": " + what);
 }
 
 float Component_Emitter::Step() const {
@@ -123,7 +122,7 @@ void Component_Emitter::Reset() {
     Restart();
 }
 
-bool Component_Emitter::UpdateEmission() {
+bool Component_Emitter::UpdateEmission(ParticleBudget& budget) {
     const float step = Step();
     age += step;
     if (stopped) return baseModule.stopAction != 1;
@@ -135,12 +134,11 @@ bool Component_Emitter::UpdateEmission() {
     rateTimer += step;
     stopped = cycleTime > baseModule.duration && !baseModule.isLooping;
 
-    spawnsThisUpdate_ = 0;
     if (emissionModule.isActive) {
         const float interval = 1.0f / emissionModule.rateOverTime;
         if (rateTimer > interval) {
             rateTimer -= interval;
-            SpawnParticles(RateSpawnCount(extraParticles));
+            SpawnParticles(RateSpawnCount(extraParticles), budget);
         }
         for (EmissionBurst& burst : emissionModule.burstList) {
             if (!(cycleTime > burst.burstTime + static_cast<float>(burst.fired) * burst.burstInterval)) continue;
@@ -148,7 +146,7 @@ bool Component_Emitter::UpdateEmission() {
             burst.fired += 1;
             burst.started = true;
             const float u = static_cast<float>(generator()) * 0x1p-64f;
-            if (u >= 1.0f - burst.probability) SpawnParticles(burst.burstCount);
+            if (u >= 1.0f - burst.probability) SpawnParticles(burst.burstCount, budget);
         }
     }
     if (increaseEmissionOverTimeModule.isActive) extraParticles += step * increaseEmissionOverTimeModule.rateOverTime;
@@ -156,19 +154,50 @@ bool Component_Emitter::UpdateEmission() {
     return true;
 }
 
-void Component_Emitter::SpawnParticles(std::uint64_t count) {
+bool Component_Emitter::CanEverStore() const { return baseModule.ringBufferMode != 0 || baseModule.maxParticles != 0; }
+
+bool Component_Emitter::CanStore() const {
+    if (baseModule.ringBufferMode == 0) {
+        if (baseModule.maxParticles == 0) return false;
+        const std::uint64_t keep = std::min<std::uint64_t>(baseModule.maxParticles, Limits::MaxParticlesPerEmitter);
+        if (particles.Size() >= keep) return true;  // the oldest makes room
+    }
+    return particles.HasRoom();
+}
+
+void Component_Emitter::SpawnParticles(std::uint64_t count, ParticleBudget& budget) {
     for (std::uint64_t i = 0; i < count; ++i) {
-        if (spawnsThisUpdate_ >= Limits::MaxParticleSpawnsPerUpdate) {
-            ReportLimit(LimitReport::Spawns, "more than " + std::to_string(Limits::MaxParticleSpawnsPerUpdate) +
-                                                 " particles asked for in one update; the rest are not spawned");
+        if (budget.spawns == 0) {
+            ReportLimit(LimitReport::Spawns, [] {
+                return "more than " + std::to_string(Limits::MaxParticleSpawnsPerFrame) +
+                       " particles asked for in one frame by all emitters; the rest are not spawned";
+            });
             return;
         }
-        ++spawnsThisUpdate_;
+        if (!CanStore()) {
+            ReportNoRoom();
+            return;
+        }
+        --budget.spawns;
         SpawnParticle();
     }
 }
 
+void Component_Emitter::ReportNoRoom() {
+    if (!CanEverStore())
+        ReportLimit(LimitReport::NoRoom, [] { return std::string("maxParticles is 0 in ring-buffer mode 0; it keeps no particles"); });
+    else
+        ReportLimit(LimitReport::Store, [] {
+            return "the particle limit (" + std::to_string(Limits::MaxParticlesPerEmitter) + " per emitter, " +
+                   std::to_string(Limits::MaxLiveParticles) + " in all) is reached; new particles are not spawned";
+        });
+}
+
 void Component_Emitter::SpawnParticle() {
+    if (!CanStore()) {
+        ReportNoRoom();
+        return;
+    }
     const BaseModule& b = baseModule;
     std::mt19937_64& g = generator;
     Particle p;
@@ -201,21 +230,9 @@ void Component_Emitter::SpawnParticle() {
     }
 
     // Ring-buffer mode 0 keeps at most maxParticles (and never more than the per-emitter limit):
-    // the oldest makes room. Other modes keep every particle up to the limits.
-    if (b.ringBufferMode == 0) {
-        if (b.maxParticles == 0) {
-            ReportLimit(LimitReport::NoRoom, "maxParticles is 0 in ring-buffer mode 0; it keeps no particles");
-            return;
-        }
-        const std::uint64_t keep = std::min<std::uint64_t>(b.maxParticles, Limits::MaxParticlesPerEmitter);
-        if (particles.Size() >= keep) particles.PopFront();
-    }
-    if (!particles.HasRoom()) {
-        ReportLimit(LimitReport::Store, "the particle limit (" + std::to_string(Limits::MaxParticlesPerEmitter) +
-                                            " per emitter, " + std::to_string(Limits::MaxLiveParticles) +
-                                            " in all) is reached; new particles are not spawned");
-        return;
-    }
+    // the oldest makes room. Other modes keep every particle up to the limits (CanStore).
+    if (b.ringBufferMode == 0 && particles.Size() >= std::min<std::uint64_t>(b.maxParticles, Limits::MaxParticlesPerEmitter))
+        particles.PopFront();
     particles.PushBack(p);
 }
 

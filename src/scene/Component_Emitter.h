@@ -42,11 +42,19 @@ public:
 
     // The emitter's step: the scaled or unscaled frame time times simulationSpeed.
     float Step() const;
-    // One emission update; false once the emitter has stopped with stop action 1.
-    bool UpdateEmission();
+    // One emission update; false once the emitter has stopped with stop action 1. Its spawns are
+    // taken from `budget` (shared by the emitters of a frame); once the budget is spent, or no
+    // particle can be stored, the rest are refused without drawing anything (reported once).
+    bool UpdateEmission(ParticleBudget& budget);
     // Ages and moves every particle; removes each whose age reached its lifetime.
     void UpdateParticles();
-    // Spawns one particle. Draws in this order: lifetime, rotation, size, colour, then without a
+    // Whether one more particle can be stored now: never with maxParticles 0 in ring-buffer mode 0;
+    // in that mode a full store makes room by dropping its oldest; otherwise while the per-emitter
+    // and total limits allow.
+    bool CanStore() const;
+    // Whether the emitter can ever hold a particle (not maxParticles 0 in ring-buffer mode 0).
+    bool CanEverStore() const;
+    // Spawns one particle (unless it cannot be stored; see CanStore). Draws in this order: lifetime, rotation, size, colour, then without a
     // shape the speed, with a shape the arc angle, the distance factor and the speed; each draw only
     // where the setting is random (and its bounds differ).
     void SpawnParticle();
@@ -76,19 +84,28 @@ public:
 
     // Limits met since the last Reset, each reported once (bits of LimitReport).
     std::uint32_t limitsReported = 0;
-    // Reports the limit once per Reset, naming the emitter's entity.
-    void ReportLimit(std::uint32_t which, const std::string& what);
+    // Reports the limit once per Reset, naming the emitter's entity and its prefab; `what` () gives
+    // the text and is called only then.
+    template <class Text>
+    void ReportLimit(std::uint32_t which, Text what) {
+        if (limitsReported & which) return;
+        limitsReported |= which;
+        Warn(what());
+    }
 
 private:
-    // Spawns up to `count` particles within this update's spawn budget.
-    void SpawnParticles(std::uint64_t count);
-    std::uint32_t spawnsThisUpdate_ = 0;
+    // Spawns `count` particles while the budget lasts and they can be stored.
+    void SpawnParticles(std::uint64_t count, ParticleBudget& budget);
+    void Warn(const std::string& what) const;
+    // Reports why no particle can be stored (CanStore is false).
+    void ReportNoRoom();
 };
 
 namespace LimitReport {
 inline constexpr std::uint32_t NoRoom = 1;        // maxParticles 0 with ring-buffer mode 0
 inline constexpr std::uint32_t Store = 2;         // the per-emitter or total particle limit
-inline constexpr std::uint32_t Spawns = 4;        // the spawn limit of one update
+inline constexpr std::uint32_t Spawns = 4;        // the spawn budget of the frame
 inline constexpr std::uint32_t PreWarmStep = 8;   // a pre-warm with a step that is not positive
-inline constexpr std::uint32_t PreWarmWork = 16;  // a pre-warm past its work limit
+inline constexpr std::uint32_t PreWarmWork = 16;  // the pre-warm work of the frame spent
+inline constexpr std::uint32_t Bursts = 32;       // more bursts than the limit
 } // namespace LimitReport

@@ -7,9 +7,10 @@
 
 Prefab PrefabIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
                              const Json::Value&) {
-    const Json::Value document = ParseJsonFile(fullPath.string());
+    const std::string file = relativePath.generic_string();
+    const Json::Value document = ParseJsonFile(fullPath.string(), file);
     Prefab prefab;
-    prefab.root = std::make_unique<PrefabNode>(document, relativePath.generic_string());
+    prefab.root = std::make_unique<PrefabNode>(document, file);
     return prefab;
 }
 

@@ -249,6 +249,10 @@ Entity Instantiate(const Corvath::AssetPointer<Prefab>& prefab, bool initScripts
     return root;
 }
 
+std::string InstantiatingPrefabName() {
+    return InstantiationStack.empty() || !InstantiationStack.back() ? std::string() : InstantiationStack.back()->GetName();
+}
+
 bool IsInstantiating() { return BuildDepth > 0; }
 
 std::size_t CountPrefabEntities(const Corvath::AssetPointer<Prefab>& prefab) {

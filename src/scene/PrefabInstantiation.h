@@ -30,6 +30,9 @@ Entity Instantiate(const Corvath::AssetPointer<Prefab>& prefab, bool initScripts
 // exist, and nothing may destroy entities until it is done.
 bool IsInstantiating();
 
+// The path of the prefab whose tree is being built (the innermost); empty when none is.
+std::string InstantiatingPrefabName();
+
 // Fills the existing entity e from the node and its subtree: records copied in order, the
 // transform (one is added when the records have none) named after the node and set active,
 // children created and parented keeping their local values, then the nested instances. Returns e.

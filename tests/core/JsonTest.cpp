@@ -39,6 +39,67 @@ TEST(Json, TolerantParsing) {
     }
 }
 
+// Documents that the reader would otherwise read as something else are refused: the warning names
+// the file, the place and the fault. What stored files may rely on stays accepted.
+TEST(Json, HostileDocumentsAreRefusedWithTheirPlace) {
+    struct Row {
+        const char* name;
+        std::string text;
+        const char* fault;  // null: the document is read
+    };
+    const std::string lost = std::string(R"({"allDialogues": [{"key": "first"}]})") + '\0' + R"({"allDialogues": [{"key": "lost"}]})";
+    const Row rows[] = {
+        {"a NUL byte with text after it", lost, "line 1, column 37: a NUL byte before the end"},
+        {"NUL bytes padding the end", std::string("[1]") + '\0' + '\0', nullptr},
+        {"a minus alone", "[-]", "line 1, column 2: not a number: -"},
+        {"a plus sign", "[+1]", "unexpected '+'"},
+        {"a leading zero", "[-01]", "not a number: -01"},
+        {"a point without digits", "[2.]", "not a number: 2."},
+        {"an exponent without digits", "[1e+]", "not a number: 1e+"},
+        {"a raw tab in a string", "[\"a\tb\"]", "a raw control character (byte 0x09) in a string"},
+        {"a raw line end in a string", "{\"a\":\n\"x\ny\"}", "line 2, column 3: a raw control character (byte 0x0a)"},
+        {"an unknown escape", R"(["\q"])", "an unknown escape"},
+        {"a key that is not a string", "{1: 2}", "a key that is not a string"},
+        {"two commas", "[1,,2]", "unexpected ','"},
+        {"text after the value", "{} x", "text after the value"},
+        {"an unterminated comment", "[1] /* ...", "a comment that does not end"},
+        {"comments", "// first\n{\"a\": /* inline */ 1} // last", nullptr},
+        {"trailing commas", R"({"a": [1, 2,], "b": {"c": 3,},})", nullptr},
+        {"a byte-order mark", "\xEF\xBB\xBF{\"a\": 1}", nullptr},
+        {"numbers of every form", "[0, -0, 12, -3.25, 1e9, 2E-3, 1.5e+2]", nullptr},
+        {"escapes", R"(["\" \\ \/ \b \f \n \r \t \u00e9"])", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture capture;
+        std::istringstream in(row.text);
+        const Json::Value v = ParseJsonStream(in, "Settings/dialogues.json");
+        EXPECT_EQ(v.isNull(), row.fault != nullptr);
+        if (row.fault) {
+            ASSERT_EQ(capture.Lines().size(), 1u);
+            const std::string line = capture.Lines()[0].text;
+            EXPECT_EQ(line.rfind("Settings/dialogues.json: not valid JSON (", 0), 0u) << line;
+            EXPECT_NE(line.find(row.fault), std::string::npos) << line;
+            EXPECT_NE(line.find("read as empty"), std::string::npos) << line;
+        } else {
+            EXPECT_TRUE(capture.Lines().empty());
+        }
+    }
+}
+
+// Documents of more values than the limit are refused after a scan, long before they are built.
+TEST(Json, DocumentsOfTooManyValuesAreRefusedWithAWarning) {
+    std::string zeros = "[0";
+    zeros.reserve(10 << 20);
+    while (zeros.size() < (10u << 20)) zeros += ",0";
+    zeros += "]";
+    LogCapture capture;
+    std::istringstream in(zeros);
+    EXPECT_TRUE(ParseJsonStream(in, "Maps/Zeros.pfb").isNull());
+    EXPECT_TRUE(capture.Contains("Maps/Zeros.pfb: not valid JSON (line 1, column "));
+    EXPECT_TRUE(capture.Contains("more than " + std::to_string(Limits::JsonMaxValues) + " values"));
+}
+
 TEST(Json, DocumentsOverTheSizeLimitAreRefusedWithAWarning) {
     const std::string big = "[\"" + std::string(Limits::JsonMaxFileBytes, 'a') + "\"]";
     LogCapture capture;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 
 #include "core/Json.h"
 #include "support/GameFolder.h"
+#include "support/JsonText.h"
 #include "support/TempDir.h"
 
 // Last: the X headers define short macro names.
@@ -56,8 +59,10 @@ public:
 
     bool HasLogs() const { return fs::exists(folder_ / "Logs"); }
 
-    // Where a run's standard output and error go: beside the game folder, not in it.
-    fs::path Output() const { return dir_ / "output.txt"; }
+    // A file beside the game folder, not in it.
+    fs::path Beside(const std::string& name) const { return dir_ / name; }
+    // Where a run's standard output and error go.
+    fs::path Output() const { return Beside("output.txt"); }
 
     // The run's whole output.
     std::string OutputText() const {
@@ -215,11 +220,67 @@ Json::Value Presses(const std::string& buttons, int frames) {
     return fields;
 }
 
-// Autopilot fields: leave the map to the game and steer its player right.
-Json::Value SteersRight() {
+// Autopilot fields: leave the map to the game and steer its player right, jumping once past each
+// x of `jumpAt` (in order, separated by commas).
+Json::Value SteersRight(const std::string& jumpAt = "") {
     Json::Value fields = Requests("~", 1);
     fields["steer"] = 1.0;
+    fields["jumpAt"] = jumpAt;
     return fields;
+}
+
+// The sound layer's output device for a run: OpenAL's wave file writer, writing 16-bit mono at
+// 22050 Hz to `file`, set up by a configuration file written beside it (the variables to give the run).
+std::map<std::string, std::string> WaveWriterOutput(const fs::path& file) {
+    const fs::path conf = file.string() + ".conf";
+    std::ofstream(conf) << "[general]\nchannels = mono\nsample-type = int16\nfrequency = 22050\n"
+                        << "[wave]\nfile = " << file.string() << "\n";
+    return {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", conf.string()}};
+}
+
+// A 16-bit PCM WAV file: its rate and its samples (channels interleaved) in -1..1. The data runs
+// to the end of the file, whatever its header says (a writer cut short leaves the sizes unset).
+// Empty when the file is not such a WAV.
+struct Wave {
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+
+    double Seconds() const { return rate > 0 && channels > 0 ? double(samples.size()) / channels / rate : 0.0; }
+    // The root mean square of the samples from `from` for `length` seconds.
+    double Level(double from, double length) const {
+        const std::size_t begin = std::size_t(from * rate) * channels;
+        const std::size_t end = std::min(samples.size(), std::size_t((from + length) * rate) * channels);
+        double sum = 0.0;
+        for (std::size_t i = begin; i < end; ++i) sum += double(samples[i]) * samples[i];
+        return end > begin ? std::sqrt(sum / double(end - begin)) : 0.0;
+    }
+};
+
+Wave ReadWave(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](std::size_t at) { return unsigned(std::uint8_t(bytes[at])) | unsigned(std::uint8_t(bytes[at + 1])) << 8; };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    Wave wave;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return wave;
+    int bits = 0;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const std::size_t size = u32(at + 4);
+        if (id == "fmt " && at + 24 <= bytes.size()) {
+            wave.channels = int(u16(at + 10));
+            wave.rate = int(u32(at + 12));
+            bits = int(u16(at + 22));
+        } else if (id == "data") {
+            if (bits != 16) return Wave{};
+            for (std::size_t i = at + 8; i + 1 < bytes.size(); i += 2)
+                wave.samples.push_back(float(std::int16_t(u16(i))) / 32768.0f);
+            return wave;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return Wave{};
 }
 
 // The lines of `lines` that begin with `prefix`.
@@ -323,21 +384,24 @@ struct Stage {
 
 // The whole game played by the autopilot through the game's own controls: the menu's play button,
 // the intro's scripted sequence (it opens Meadow by itself), Meadow with the player steered right
-// (collecting the gems on the way until the flag opens the next map), Caverns (the player waits at
-// the crystal until the wisp has walked its path there; the crystal's sparks die out and the next
-// map opens), the end screen's button back to the menu, and the menu's quit button: exit code 0 and
-// no log. A screenshot of each stage shows something, differs from the others and has text where
-// the stage's text is (greeting, dialogue line, gem counter, end title).
+// and jumping where the way needs it (collecting the four gems on the way until the flag opens the
+// next map), Caverns (the player waits at the crystal until the wisp has walked its path there; the
+// crystal's sparks die out and the next map opens), the end screen's button back to the menu, and
+// the menu's quit button: exit code 0 and no log; the music plays throughout. A screenshot of each
+// stage shows something, differs from the others and has text where the stage's text is (greeting,
+// dialogue line, gem counter, end title).
 TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
     GameCopy game;
     const fs::path maps = UseTestScripts(game);
     ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", Presses("Play,Quit", 25)));
     ASSERT_TRUE(AddAutopilot(maps / "Intro.pfb", Requests("~", 1)));
-    ASSERT_TRUE(AddAutopilot(maps / "Meadow.pfb", SteersRight()));
+    // Onto the step, from the step onto the ledge, out of the ditch.
+    ASSERT_TRUE(AddAutopilot(maps / "Meadow.pfb", SteersRight("-2,4.5,23.2")));
     ASSERT_TRUE(AddAutopilot(maps / "Caverns.pfb", SteersRight()));
     ASSERT_TRUE(AddAutopilot(maps / "End.pfb", Presses("Back", 25)));
-    GameProcess run(game.Folder(), {}, game.Output());
+    const fs::path sound = game.Beside("sound.wav");
+    GameProcess run(game.Folder(), WaveWriterOutput(sound), game.Output());
     ASSERT_TRUE(run.Started());
     const std::vector<Stage> stages{
         {"menu", "Maps/MainMenu.pfb", 0.5, 0.58, 0.6, 0.08},
@@ -378,7 +442,30 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     ASSERT_EQ(walker.size(), 1u);
     EXPECT_GT(std::stoi(walker[0].substr(std::string("walker arrived after a path of ").size())), 5);
     EXPECT_EQ(Starting(lines, "gems ").back(), "gems 0") << "the menu starts a new journey";
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "gems 3"), lines.end());
+    // Meadow's counter counts its four gems (the ledge's one too), Caverns' shows the same.
+    EXPECT_EQ(Starting(lines, "counter "), (std::vector<std::string>{"counter Gems 0/4", "counter Gems 1/4", "counter Gems 2/4",
+                                                                    "counter Gems 3/4", "counter Gems 4/4", "counter Gems 4/4"}));
+    EXPECT_EQ(Starting(lines, "jump ").size(), 3u) << game.OutputText();
+
+    // The music loops: from the menu's first note to the quit, no quarter second is silent, over a
+    // span longer than the two tunes together.
+    const Wave written = ReadWave(sound);
+    ASSERT_GT(written.rate, 0) << sound;
+    const double tunes = ReadWave(game.Folder() / "Game Assets" / "Audio" / "theme.wav").Seconds() +
+                         ReadWave(game.Folder() / "Game Assets" / "Audio" / "caverns.wav").Seconds();
+    constexpr double Quarter = 0.25, Silent = 1e-3;
+    double first = -1.0, last = -1.0;
+    for (double t = 0.0; t + Quarter <= written.Seconds(); t += Quarter) {
+        if (written.Level(t, Quarter) <= Silent) continue;
+        if (first < 0.0) first = t;
+        last = t;
+    }
+    ASSERT_GE(first, 0.0) << "nothing was heard";
+    EXPECT_GT(last - first, tunes);
+    double silent = -1.0;
+    for (double t = first; t < last && silent < 0.0; t += Quarter)
+        if (written.Level(t, Quarter) <= Silent) silent = t;
+    EXPECT_LT(silent, 0.0) << "silent at " << silent << " s of " << written.Seconds() << " s";
 }
 
 // SIGINT and SIGTERM, in whatever state they find the game, end it like the quit call: exit
@@ -396,6 +483,34 @@ TEST(GameRun, SignalsEndTheGameCleanly) {
         EXPECT_EQ(result.exitCode, 0) << "signal " << signal;
         EXPECT_FALSE(game.HasLogs()) << "signal " << signal;
     }
+}
+
+// A menu map whose root carries an emitter that would pre-warm for hours (a looping burst of 100,000
+// particles, a duration of 1e30 and no "maxParticles", which reads 0) opens at once, says why it
+// skipped the pre-warm, and the game still ends promptly on SIGTERM (within a second on an idle
+// machine; the bound leaves room for a loaded one).
+TEST(GameRun, AHostileEmitterMapOpensAndQuitsOnSigterm) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    GameCopy game;
+    const fs::path maps = UseTestScripts(game);
+    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", Requests("~", 1)));
+    ASSERT_TRUE(EditMap(maps / "MainMenu.pfb", [](Json::Value& prefab) {
+        prefab["allComponent"].append(ParseJsonText(R"({"type-name": "Component_Emitter", "isActive": true,
+            "BaseModule": {"duration": 1e30, "isLooping": true, "preWarm": true, "simulationSpeed": 1, "maxStartLifeTime": 5},
+            "EmissionModule": {"isActive": true, "burstList": [{"burstCount": 100000, "infiniteCycle": true, "probability": 1}]}})"));
+        return true;
+    }));
+    GameProcess run(game.Folder(), {}, game.Output());
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(WaitForLine(game, "shown Maps/MainMenu.pfb", std::chrono::seconds(60))) << game.OutputText();
+    ASSERT_TRUE(run.Signal(SIGTERM));
+    const RunResult result = run.Wait(std::chrono::seconds(3));
+    EXPECT_TRUE(result.exited) << "still running after SIGTERM, or killed by " << result.signal;
+    EXPECT_EQ(result.exitCode, 0);
+    const std::vector<std::string> warnings = game.OutputLines("warning: ");
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) {
+        return line.find("pre-warm skipped") != std::string::npos && line.find("of prefab Maps/MainMenu.pfb") != std::string::npos;
+    })) << game.OutputText();
 }
 
 // Failures end the game through the assertion helper, exit code 1, with the log naming the cause

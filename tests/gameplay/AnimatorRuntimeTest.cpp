@@ -204,11 +204,16 @@ TEST_F(AnimatorRuntimeTest, ParametersStartAtDefaultsAndOnlyExistingOnesChange) 
     ASSERT_EQ(r.candidates.size(), 0u);
 }
 
-TEST_F(AnimatorRuntimeTest, CandidatesAreCopiesInDescendingIdOrder) {
-    AnimatorRuntime r = Make(Diagram(Edge(2, "[1]", 2) + "," + Edge(8, "[-1, 3]", 3) + "," + Edge(5, "[2]", 3)), TwoClips);
+// The candidates are the diagram's own transitions (never copies), found through the state's id
+// or its groups however large the "from" sets.
+TEST_F(AnimatorRuntimeTest, CandidatesAreTheDiagramsTransitionsInDescendingIdOrder) {
+    std::string many = "[-1";
+    for (int id = 3; id < 3000; ++id) many += "," + std::to_string(id);
+    many += "]";
+    AnimatorRuntime r = Make(Diagram(Edge(2, "[1]", 2) + "," + Edge(8, many, 3) + "," + Edge(5, "[2]", 3)), TwoClips);
     ASSERT_EQ(r.candidates.size(), 2u);
-    EXPECT_EQ(r.candidates[0].id, 8u);
-    EXPECT_EQ(r.candidates[1].id, 2u);
+    EXPECT_EQ(r.candidates[0], &r.diagram->transitions.at(8));
+    EXPECT_EQ(r.candidates[1], &r.diagram->transitions.at(2));
 }
 
 TEST_F(AnimatorRuntimeTest, SelfTransitionRestartsWithoutChangingTheDisplayedFrame) {

@@ -375,19 +375,28 @@ TEST_F(ParticleSystemTest, HostileDataStaysBoundedWithAMessage) {
             "EmissionModule": {"isActive": true, "rateOverTime": 100}})", Dt, 10, "keeps no particles", 0},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1, "maxStartLifeTime": 5, "ringBufferMode": 1},
             "EmissionModule": {"isActive": true, "burstList": [{"burstCount": 4000000000, "burstCycle": 1, "probability": 1}]}})",
-         Dt, 3, "in one update", Limits::MaxParticleSpawnsPerUpdate},
+         Dt, 3, "in one frame", Limits::MaxParticleSpawnsPerFrame},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1, "maxStartLifeTime": 1e30, "ringBufferMode": 1},
             "EmissionModule": {"isActive": true, "burstList": [{"burstCount": 60000, "infiniteCycle": true, "probability": 1}]}})",
          Dt, 3, "particle limit", Limits::MaxParticlesPerEmitter},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1, "maxStartLifeTime": 5, "maxParticles": 18446744073709551615},
             "EmissionModule": {"isActive": true, "rateOverTime": -1},
             "IncreaseEmissionOverTimeModule": {"isActive": true, "rateOverTime": 1e30}})",
-         Dt, 3, "in one update", Limits::MaxParticlesPerEmitter},
+         Dt, 3, "in one frame", Limits::MaxParticlesPerEmitter},
         {R"({"BaseModule": {"duration": 1e30, "simulationSpeed": 1, "maxStartLifeTime": 1e30, "isLooping": true,
             "preWarm": true, "maxParticles": 1000}, "EmissionModule": {"isActive": true, "rateOverTime": 1000}})",
          Dt, 0, "pre-warm stopped", 1000},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 0, "isLooping": true, "preWarm": true}})", Dt, 0,
          "pre-warm skipped", 0},
+        // A pre-warm that would never end: no particle can be stored ("maxParticles" absent reads 0).
+        {R"({"BaseModule": {"duration": 1e30, "simulationSpeed": 1, "maxStartLifeTime": 5, "isLooping": true, "preWarm": true},
+            "EmissionModule": {"isActive": true, "burstList": [{"burstCount": 100000, "infiniteCycle": true, "probability": 1}]}})",
+         Dt, 3, "pre-warm skipped: maxParticles is 0", 0},
+        // ... or every particle dies at once while the emission grows without bound.
+        {R"({"BaseModule": {"duration": 1e30, "simulationSpeed": 1, "maxStartLifeTime": 0, "isLooping": true, "preWarm": true,
+            "ringBufferMode": 1}, "EmissionModule": {"isActive": true, "rateOverTime": -1},
+            "IncreaseEmissionOverTimeModule": {"isActive": true, "rateOverTime": 1e30}})",
+         Dt, 3, "pre-warm stopped", Limits::MaxParticleSpawnsPerFrame},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1e30, "maxStartLifeTime": -5, "maxParticles": 10},
             "EmissionModule": {"isActive": true, "rateOverTime": 1e-30}})", Dt, 5, nullptr, 10},
     };
@@ -406,6 +415,41 @@ TEST_F(ParticleSystemTest, HostileDataStaysBoundedWithAMessage) {
         DestroyEntity(e);
         EXPECT_EQ(ParticleStore::LiveTotal(), 0u);
     }
+}
+
+// All the emitters of a frame share one spawn budget: each one cut short says so once.
+TEST_F(ParticleSystemTest, EmittersShareOneSpawnBudgetPerFrame) {
+    LogCapture log;
+    std::vector<Entity> emitters;
+    for (int i = 0; i < 30; ++i)
+        emitters.push_back(MakeEmitter([](Component_Emitter& c) {
+            c.baseModule.ringBufferMode = 1;
+            c.baseModule.maxStartLifeTime = 1e30f;
+            c.baseModule.isLooping = true;
+            c.emissionModule.rateOverTime = 0.0f;
+            c.emissionModule.burstList.push_back({0.0f, 10000, 1, true, 0.0f, 1.0f});
+        }));
+    Frames(3, Dt);
+    EXPECT_EQ(ParticleStore::LiveTotal(), 3 * Limits::MaxParticleSpawnsPerFrame);
+    std::size_t warnings = 0;
+    for (const LogCapture::Line& line : log.Lines()) warnings += line.text.find("in one frame") != std::string::npos;
+    EXPECT_EQ(warnings, 20u);  // the first ten fill each frame's budget; the others are refused
+    EXPECT_TRUE(log.Contains("entity " + std::to_string(emitters.back()) + " \""));
+}
+
+// A spawn that cannot be stored draws nothing from the emitter's generator.
+TEST_F(ParticleSystemTest, ARefusedSpawnDrawsNothing) {
+    const Entity e = MakeEmitter([](Component_Emitter& c) {
+        c.baseModule.maxParticles = 0;
+        c.baseModule.randomSeed = false;
+        c.baseModule.seedValue = 7;
+        c.baseModule.randomStartLifeTime = true;
+        c.baseModule.randomStartColor = true;
+        c.emissionModule.rateOverTime = 100.0f;
+    });
+    Frames(10, Dt);
+    EXPECT_TRUE(Emitter(e).particles.Empty());
+    EXPECT_EQ(Emitter(e).generator, std::mt19937_64(7));
 }
 
 TEST_F(ParticleSystemTest, SerializeWritesTheEmittersJson) {

@@ -1,6 +1,7 @@
-// The sample game's Caverns map rendered whole at 160 x 90 with the game's assets, read back from
-// the screen: its point and spot lights brighten the picture around them, and its reflection probe
-// (which puts the lighting pass in its image-based mode) changes the picture.
+// The sample game's maps rendered whole at 160 x 90 with the game's assets, read back from the
+// screen. Caverns: its point and spot lights brighten the picture around them, and its reflection
+// probe (which puts the lighting pass in its image-based mode) changes the picture. Meadow: no
+// shadow and no lamp light falls on its sky.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "render/LightingPasses.h"
 #include "render/ReflectionSystem.h"
 #include "scene/Component_Light.h"
+#include "scene/Component_ModelRenderer.h"
 #include "scene/Component_ReflectionProbe.h"
 #include "scene/PrefabIOHandler.h"
 #include "scene/PrefabInstantiation.h"
@@ -37,7 +39,7 @@ protected:
         if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
         ResetClock();
         StartRenderer(ENGINE_GAME_DIR, true, W, H);
-        const auto map = GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName("Maps/Caverns.pfb");
+        const auto map = GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(MapName());
         ASSERT_NE(Instantiate(Corvath::AssetPointer<Prefab>(map), false), NoEntity);
         StartSystems();
         SystemHandles.lightManager->RebuildLights();
@@ -49,6 +51,8 @@ protected:
         StopRenderer();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+
+    virtual const char* MapName() const { return "Maps/Caverns.pfb"; }
 
     // `count` frames as play draws them (transforms, cameras, renderers, then the frame), 0.1 s
     // apart, so the one-shot refresh, the light recount, the probe bake and the shadow schedule
@@ -155,6 +159,45 @@ TEST_F(SampleMapLightingTest, TheReflectionProbeChangesThePicture) {
     EXPECT_FALSE(ImageBasedLighting());
     const float with = MeanAround(withProbe, at, Half), plain = MeanAround(without, at, Half);
     EXPECT_GT(with, plain + 0.01f);
+}
+
+class MeadowLightingTest : public SampleMapLightingTest {
+protected:
+    const char* MapName() const override { return "Maps/Meadow.pfb"; }
+};
+
+// The sky turns its back to the lights: it looks the same whether the map's renderers cast shadows
+// or not, while the same sky turned to face the lights would take some. Sky points: two clear rows
+// across the whole view (the west wall's shadow reaches both on a sky facing the main light).
+TEST_F(MeadowLightingTest, NoShadowFallsOnTheSky) {
+    const Entity sky = Named("Sky");
+    ASSERT_NE(sky, NoEntity);
+    // The largest difference of brightness between two pictures over the sky points.
+    const auto skyDifference = [](const Image& a, const Image& b) {
+        float most = 0.0f;
+        for (float y : {0.5f, 2.5f})
+            for (float x = -7.5f; x <= 7.5f; x += 0.5f) {
+                const Pixel at = ScreenOf({x, y, 0.0f});
+                most = std::max(most, std::fabs(MeanAround(a, at, 1) - MeanAround(b, at, 1)));
+            }
+        return most;
+    };
+    const auto casting = [](bool cast) {
+        for (Entity e : LivingEntities)
+            if (HasComponent<Component_ModelRenderer>(e)) {
+                GetComponent<Component_ModelRenderer>(e).shadowCaster = cast;
+                GetComponent<Component_ModelRenderer>(e).directionalShadowCaster = cast;
+            }
+    };
+    const Image shadows = Frames(12);
+    casting(false);
+    EXPECT_LT(skyDifference(shadows, Frames(6)), 0.005f);
+
+    EntityTransform(sky).rotation.y = 0.0f;
+    EntityTransform(sky).dirty = true;
+    const Image facing = Frames(6);
+    casting(true);
+    EXPECT_GT(skyDifference(facing, Frames(6)), 0.02f) << "a sky facing the lights takes shadows";
 }
 
 } // namespace

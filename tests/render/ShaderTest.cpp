@@ -2,13 +2,18 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
 
 #include "render/Shader.h"
+#include "render/ShaderSourceCheck.h"
 #include "render/UniformLocations.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -178,6 +183,79 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShaderBroken,
                                  if (ch == '-') ch = '_';
                              return s;
                          });
+
+// A fragment stage "out vec4 colour; void main() { float a = 1.0; colour = vec4(<expression>); }".
+std::string FragmentOf(const std::string& expression, const std::string& defines = "") {
+    return "#version 330 core\n" + defines + "out vec4 colour;\nvoid main() {\n    float a = 1.0;\n    colour = vec4(" +
+           expression + ");\n}\n";
+}
+
+// "a + a + ... + a" of n terms.
+std::string Sum(int terms) {
+    std::string sum = "a";
+    for (int i = 1; i < terms; ++i) sum += " + a";
+    return sum;
+}
+
+// Sources that would crash or stall the driver's compiler are refused before it sees them, with a
+// message naming the shader; sources just inside the limits compile and link for real.
+TEST(Shader, HostileSourcesAreRefusedBeforeTheDriver) {
+    REQUIRE_GL();
+    std::string doubling = "#define D0 a\n";
+    for (int i = 1; i < 40; ++i) doubling += "#define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + " + D" + std::to_string(i - 1) + ")\n";
+    std::string unusedDoubling = "#define U0 a\n";
+    for (int i = 1; i < 9; ++i) unusedDoubling += "#define U" + std::to_string(i) + " (U" + std::to_string(i - 1) + " + U" + std::to_string(i - 1) + ")\n";
+    struct Row {
+        const char* name;
+        std::string fragment;
+        const char* refusal;  // null: compiles and links
+    };
+    const Row rows[] = {
+        {"one expression of 20,000 terms", FragmentOf(Sum(20000)), "bytes, more than"},
+        {"one expression of 4,000 terms", FragmentOf(Sum(4000)), "line 5: an expression deeper than"},
+        {"a doubling chain of 40 macros", FragmentOf("D39", doubling), "line 11: #define \"D9\" expands deeper than"},
+        {"parentheses 2,000 deep", FragmentOf(std::string(2000, '(') + "a" + std::string(2000, ')')), "an expression deeper than"},
+        {"one expression of 900 terms", FragmentOf(Sum(900)), nullptr},
+        {"parentheses 200 deep", FragmentOf(std::string(200, '(') + "a" + std::string(200, ')')), nullptr},
+        {"a doubling chain of 9 macros", FragmentOf("U8", unusedDoubling), nullptr},
+        {"3,000 short statements", [] {
+             std::string many;
+             for (int i = 0; i < 3000; ++i) many += "a = a * 0.5 + a;\n";
+             return "#version 330 core\nout vec4 colour;\nvoid main() {\n    float a = 1.0;\n" + many + "    colour = vec4(a);\n}\n";
+         }(),
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        Shader shader = Make(kVertex, row.fragment.c_str());
+        shader.Compile("Shaders/hostile.vert");
+        if (row.refusal) {
+            EXPECT_EQ(shader.Program(), 0u);
+            ASSERT_EQ(log.Lines().size(), 1u);
+            const std::string line = log.Lines()[0].text;
+            EXPECT_NE(line.find("shader \"Shaders/hostile.vert\": fragment stage refused before compiling: "), std::string::npos) << line;
+            EXPECT_NE(line.find(row.refusal), std::string::npos) << line;
+        } else {
+            EXPECT_NE(shader.Program(), 0u);
+            EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+        }
+    }
+}
+
+// Every shader the game and the engine ship is inside the limits.
+TEST(Shader, ShippedSourcesPassTheCheck) {
+    std::size_t checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ENGINE_GAME_DIR)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".vert" && extension != ".frag" && extension != ".geom") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(CheckShaderSource(source), std::nullopt) << entry.path();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0u);
+}
 
 TEST(Shader, MovedFromShaderOwnsNothing) {
     REQUIRE_GL();

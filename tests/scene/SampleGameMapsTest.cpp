@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,13 +147,41 @@ TEST_F(SampleGameMapsTest, MapRootsCarryTheMapScript) {
     }
 }
 
+// Meadow's way needs jumps, and every gem can be had: the player's jump (its speed under the map's
+// gravity) reaches the step's top from the ground and the ledge's from the step, but not the
+// ledge's from the ground; the counter's total is the number of gems.
+TEST_F(SampleGameMapsTest, MeadowsLedgeIsReachedFromTheStepOnly) {
+    std::map<std::string, float> tops;  // the first node of each name
+    float jumpSpeed = 0.0f;
+    int gems = 0, total = -1;
+    ForEachNode([&](const std::string& file, const PrefabNode& node) {
+        if (file != "Maps/Meadow.pfb") return;
+        const auto* transform = dynamic_cast<const Component_Transform*>(node.components.front().get());
+        if (transform) tops.emplace(node.name, transform->position.y + transform->scale.y * 0.5f);
+        gems += node.name == "Gem";
+        if (const SavedScript* player = FindScript(node, "PlayerController")) jumpSpeed = player->values["jumpSpeed"].asFloat();
+        if (const SavedScript* counter = FindScript(node, "GemCounter")) total = counter->values["total"].asInt();
+    });
+    float gravity = 0.0f;
+    for (const MapEntry& map : AllMaps)
+        if (map.stageName == "Meadow") gravity = -map.gravity.y;
+    ASSERT_GT(gravity, 0.0f);
+    ASSERT_EQ(tops.count("Ground") + tops.count("Step") + tops.count("Ledge"), 3u);
+    const float jump = jumpSpeed * jumpSpeed / (2.0f * gravity);
+    EXPECT_GT(tops["Ledge"] - tops["Ground"], jump);
+    EXPECT_LT(tops["Ledge"] - tops["Step"], 0.75f * jump);
+    EXPECT_LT(tops["Step"] - tops["Ground"], 0.75f * jump);
+    EXPECT_EQ(gems, 4);
+    EXPECT_EQ(total, gems);
+}
+
 // Each map instantiates into one tree whose entity names are those of its nodes and instances.
 TEST_F(SampleGameMapsTest, MapsInstantiate) {
     const std::vector<std::vector<std::string>> names{
         {"Main Menu", "Camera", "Title", "Greeting", "Play", "Quit", "Backdrop", "Emblem"},
         {"Intro", "Sky", "Hills", "Moon", "Director", "Narration"},
-        {"Meadow", "Camera", "Sky", "Ground", "Wall West", "Ledge", "Windmill", "Player", "Lantern", "Gem", "Gem", "Gem", "Gem", "Goal",
-         "Counter", "Hint", "Pinwheel Slow", "Hub", "Pinwheel Fast", "Hub"},
+        {"Meadow", "Camera", "Sky", "Ground", "Ditch", "Ground", "Wall West", "Wall East", "Step", "Ledge", "Windmill", "Player",
+         "Lantern", "Gem", "Gem", "Gem", "Gem", "Goal", "Counter", "Hint", "Pinwheel Slow", "Hub", "Pinwheel Fast", "Hub"},
         {"Caverns", "Camera", "Cave", "Floor", "Ceiling", "Wall West", "Wall East", "Stalactite", "Rock", "Player", "Wisp",
          "Glow", "Lamp", "Perch", "Probe", "Crystal", "Counter", "Hint", "Pinwheel Backwards", "Hub"},
         {"End", "Camera", "Backdrop", "Crystal", "Title", "Score", "Back"},

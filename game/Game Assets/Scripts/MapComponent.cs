@@ -1,7 +1,8 @@
 // The script of every map's root: faces the game camera straight at the map, sets the map's
-// ambient light and the main light's colour (grey levels), starts the map's music, pauses the game
-// while the window is out of focus, and lets the player leave a map with Escape (the menu map quits
-// the game).
+// ambient light and the main light's colour (grey levels), starts the map's music (the clip
+// already playing plays on, "" keeps whatever plays; the clip's sidecar says whether it loops),
+// pauses the game while the window is out of focus, and lets the player leave a map with Escape
+// (the menu map quits the game).
 public class MapComponent : Template
 {
     public bool isMenu;
@@ -9,6 +10,8 @@ public class MapComponent : Template
     public float ambient = 0.5f;
     public float sunlight = 1.0f;
 
+    // The clip the last map started as music.
+    static string playing = "";
     static float pausedTimeScale = 1.0f;
     static bool paused;
 
@@ -36,8 +39,12 @@ public class MapComponent : Template
         Camera.SetRotation(new Vector2(-90.0f, 0.0f));
         Light.SetAmbient(new Vector3(ambient, ambient, ambient));
         Light.SetDirectionalColor(new Vector3(sunlight, sunlight, sunlight));
-        if (music.Length > 0)
+        if (music.Length > 0 && music != playing)
+        {
+            Audio.StopMusic();
             Audio.PlayMusic(music);
+            playing = music;
+        }
     }
 
     public override void Update()

@@ -9,15 +9,20 @@ using System.Globalization;
 //   that name, as a click or Enter would;
 // - otherwise `nextMap`: requests that map; "" quits the game; "~" leaves it to the game.
 // After a second and at least 5 frames it reports "shown <map>" (the map is on screen, its lights
-// counted). From the start it steers the map's "Player" by `steer` (its PlayerController's autoSteer) and
-// reports once "player moved" when the player has gone one unit right, "walker arrived" when the
-// map's PathWalker has reached its goal, "crystal woken" when the map's Crystal has been woken, and "gems N" whenever the journey's gem count changes.
+// counted). From then on it steers the map's "Player" by `steer` (its PlayerController's autoSteer)
+// and makes it jump once past each x of `jumpAt` (numbers separated by commas, in order), reporting
+// "jump N at X" for each jump the player takes. It reports once "player moved" when the player has
+// gone one unit right, "walker arrived" when the map's PathWalker has reached its goal, "crystal
+// woken" when the map's Crystal has been woken, and at every frame and fixed step "gems N" when the
+// journey's gem count has changed and "counter <text>" when the line of the map's GemCounter
+// ("Counter") has.
 public class Autopilot : Template
 {
     public string nextMap = "";
     public string press = "";
     public int frames = 3;
     public float steer;
+    public string jumpAt = "";
 
     const float ShownAfter = 1.0f;
     static readonly Dictionary<string, int> visits = new Dictionary<string, int>();
@@ -32,6 +37,10 @@ public class Autopilot : Template
     bool walkerArrived;
     bool crystalWoken;
     int gems = -1;
+    float[] jumpMarks = new float[0];
+    int jumpsSeen;
+    uint counter = GameObject.None;
+    string counterText = "";
 
     public Autopilot(uint entity) : base(entity) { }
 
@@ -46,13 +55,28 @@ public class Autopilot : Template
         player = GameObject.GetChildByName(entity, "Player");
         if (player != GameObject.None)
             playerStartX = new Transform(player).position.x;
+        counter = GameObject.GetChildByName(entity, "Counter");
+        string[] marks = jumpAt.Length == 0 ? new string[0] : jumpAt.Split(',');
+        jumpMarks = new float[marks.Length];
+        for (int i = 0; i < marks.Length; ++i)
+            jumpMarks[i] = float.Parse(marks[i], CultureInfo.InvariantCulture);
     }
 
     public override void FixedUpdate()
     {
         PlayerController controller = GOList.GetScript<PlayerController>(player);
-        if (controller != null)
-            controller.autoSteer = steer;
+        WatchCount();
+        if (controller == null || !shown)
+            return;
+        controller.autoSteer = steer;
+        float x = new Transform(player).position.x;
+        while (jumpsSeen < controller.jumps)
+        {
+            ++jumpsSeen;
+            Say("jump " + jumpsSeen + " at " + x.ToString("0.0", CultureInfo.InvariantCulture));
+        }
+        if (jumpsSeen < jumpMarks.Length && x >= jumpMarks[jumpsSeen])
+            controller.Jump();
     }
 
     public override void Update()
@@ -97,8 +121,24 @@ public class Autopilot : Template
         }
     }
 
+    void WatchCount()
+    {
+        if (gems != GemCounter.collected)
+        {
+            gems = GemCounter.collected;
+            Say("gems " + gems);
+        }
+        GemCounter shownCounter = GOList.GetScript<GemCounter>(counter);
+        if (shownCounter != null && shownCounter.Text != counterText)
+        {
+            counterText = shownCounter.Text;
+            Say("counter " + counterText);
+        }
+    }
+
     void Watch()
     {
+        WatchCount();
         if (!moved && player != GameObject.None && new Transform(player).position.x > playerStartX + 1.0f)
         {
             moved = true;
@@ -121,11 +161,6 @@ public class Autopilot : Template
                 crystalWoken = true;
                 Say("crystal woken");
             }
-        }
-        if (gems != GemCounter.collected)
-        {
-            gems = GemCounter.collected;
-            Say("gems " + gems);
         }
     }
 

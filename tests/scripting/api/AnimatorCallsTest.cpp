@@ -6,10 +6,13 @@
 #include "scripting/api/SceneCallsFixture.h"
 #include "core/Clock.h"
 #include "gameplay/AnimatorSystem.h"
+#include "core/Limits.h"
+#include "core/LoadingFile.h"
 #include "gameplay/Invoker.h"
 #include "scene/Component_Animator.h"
 #include "scene/Component_ModelRenderer.h"
 #include "support/AnimationAssets.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -188,8 +191,10 @@ TEST_F(InvokerTest, SelectionTraces) {
          1, "Hit 2;Hit 4"},
         {"... and the entity itself when it bears the name",
          R"({"selector": {"instructions": [{"source": 0}, {"filter": "A", "source": 1}]}})", 2, "Hit 2;Hit 4"},
-        {"siblings select their parent once each", R"({"selector": {"instructions": [{"source": 1}, {"source": 0}]}})", 1,
-         "Hit 1;Hit 1"},
+        {"siblings select their parent once", R"({"selector": {"instructions": [{"source": 1}, {"source": 0}]}})", 1,
+         "Hit 1"},
+        {"an entity found twice in a step is called once, at its first place",
+         R"({"selector": {"instructions": [{"source": 2}, {"source": 0}, {"source": 1}]}})", 1, "Hit 1;Hit 2;Hit 3;Hit 4;Hit 5;Hit 6"},
         {"a parent of another name selects nothing", R"({"selector": {"instructions": [{"filter": "Nope", "source": 0}]}})", 1, ""},
         {"an unknown source selects nothing", R"({"selector": {"instructions": [{"source": 7}]}})", 1, ""},
         {"single with an unknown source makes the static call",
@@ -213,6 +218,30 @@ TEST_F(InvokerTest, SelectionTraces) {
         invoker.Invoke(row.owner);
         EXPECT_EQ(Calls(), row.calls);
     }
+}
+
+// Selectors that would multiply their selection at every step stay within the living entities, and
+// a selection past the limit is cut with a warning naming the file the selector came from.
+TEST_F(InvokerTest, SelectionsAreBounded) {
+    for (int i = 0; i < 8; ++i)
+        SystemHandles.transformManager->SetParent(GetComponent<Component_Transform>(MakeEntity("C")), owner_);
+    std::string steps = R"({"source": 2})";
+    for (int i = 0; i < 12; ++i) steps += R"(, {"source": 0}, {"source": 1})";
+    Invoker multiplying;
+    {
+        const LoadingFile loading("Animations/Hostile.ans");
+        multiplying = Invoker::FromJson(AnimationAssets::Parse(R"({"selector": {"instructions": [)" + steps + "]}}"));
+    }
+    EXPECT_EQ(multiplying.asset, "Animations/Hostile.ans");
+    EXPECT_EQ(SelectEntities(multiplying.instructions, owner_, multiplying.asset).size(), LivingEntities.size() - 1);
+
+    while (LivingEntities.size() <= Limits::MaxSelectedEntities) MakeEntity("Many");
+    LogCapture log;
+    const SelectorInstructions everyone{{"", SelectorInstruction::Living}};
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(SelectEntities(everyone, owner_, "Sequences/Everyone.mdg").size(), Limits::MaxSelectedEntities);
+    ASSERT_EQ(log.Lines().size(), 1u);  // once per file
+    EXPECT_NE(log.Lines()[0].text.find("Sequences/Everyone.mdg: a selector selects"), std::string::npos);
 }
 
 // The first call reloads the (empty) map: every selected entity is gone, and none is called.

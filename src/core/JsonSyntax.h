@@ -1,0 +1,30 @@
+#pragma once
+// The syntax the engine's JSON reader accepts, checked in one pass over the text before a document
+// is built: standard JSON, plus comments ("//" to the end of the line and "/* ... */"), a comma
+// after the last element of an array or object, a UTF-8 byte-order mark at the start, and NUL
+// bytes that only pad the end. Refused, so that a document never reads as something else: a NUL
+// byte with text after it, numbers outside the JSON number form ("-", "+1", "-01", "2.", ".5"),
+// raw control characters and unknown escapes in strings, keys that are not strings, text after the
+// value, nesting deeper than maxDepth and more than maxValues values (each element, member and
+// container counts one).
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct JsonSyntaxError {
+    std::size_t line = 1;    // 1-based
+    std::size_t column = 1;  // 1-based, in bytes
+    std::string reason;
+
+    // "line 3, column 7: <reason>"
+    std::string Describe() const;
+};
+
+struct JsonSyntaxCheck {
+    std::optional<JsonSyntaxError> error;
+    // The document without its padding NUL bytes (the whole text when it has none).
+    std::string_view document;
+};
+
+JsonSyntaxCheck CheckJsonSyntax(std::string_view text, int maxDepth, std::size_t maxValues);
