@@ -16,6 +16,7 @@
 #include "scene/Component_Mono.h"
 #include "scene/PrefabIOHandler.h"
 #include "scripting/MonoSystem.h"
+#include "scripting/api/ScriptReload.h"
 #include "scripting/mono/NativeCall.h"
 #include "scripting/mono/ScriptRuntime.h"
 #include "scripting/mono/ScriptString.h"

@@ -28,6 +28,7 @@
 #include "scene/Dialogues.h"
 #include "scene/Maps.h"
 #include "scripting/MonoSystem.h"
+#include "scripting/api/ScriptReload.h"
 #include "scripting/mono/ScriptRuntime.h"
 
 LoadingSequence Loading;

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "scripting/MonoSource.h"
 #include "scripting/MonoSystem.h"
+#include "scripting/api/ScriptReload.h"
 #include "scripting/ScriptFields.h"
 #include "support/TempDir.h"
 

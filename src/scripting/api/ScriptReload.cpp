@@ -1,0 +1,31 @@
+#include "scripting/api/ScriptReload.h"
+
+#include "ecs/ECS.h"
+#include "scene/Component_Mono.h"
+#include "scripting/MonoSource.h"
+#include "scripting/MonoSystem.h"
+#include "scripting/api/NativeRegistration.h"
+#include "scripting/mono/ScriptRuntime.h"
+
+namespace {
+
+std::function<bool()> scriptSourceCheck = AnyScriptSourceLoaded;
+
+} // namespace
+
+void SetScriptSourceCheck(std::function<bool()> check) { scriptSourceCheck = std::move(check); }
+
+void ReloadScripts() {
+    if (!scriptSourceCheck || !scriptSourceCheck()) return;
+    MonoSystem* scripts = gSystemManager ? GetSystem<MonoSystem>().get() : nullptr;
+    if (scripts)
+        for (const Entity entity : scripts->entities)
+            if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->SaveScriptState();
+    ScriptRuntime& runtime = ScriptRuntime::Instance();
+    runtime.UnloadScriptDomain();
+    runtime.LoadScriptAssemblies();
+    RegisterAllNativeCalls();
+    if (scripts)
+        for (const Entity entity : scripts->entities)
+            if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->InstantiateScripts();
+}
