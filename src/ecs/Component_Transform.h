@@ -33,6 +33,9 @@ public:
     // Back to the constructor's values except isActive and the type name (the prefab handle
     // emptied); no active bit changes.
     void Detach() override;
+    // Before the component array moves this transform to `newSlot`: the children's parent links
+    // follow it.
+    void SlotMoving(Component_Transform& newSlot);
 
     bool dirty = false;
     Vector3 position{0.0f, 0.0f, 0.0f};
