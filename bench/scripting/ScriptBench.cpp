@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "assets/Sidecar.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"

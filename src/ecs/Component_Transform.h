@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "assets/AssetPointer.h"
-#include "assets/AssetTypes.h"
+#include "engine/AssetTypes.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "ecs/ComponentOf.h"

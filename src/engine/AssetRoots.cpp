@@ -1,4 +1,4 @@
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 
 #include "gameplay/AnimationDiagram.h"
 #include "gameplay/AnimationSet.h"

@@ -1,7 +1,7 @@
 // The renderer's look-ups in the asset roots: engine shaders and textures in "Engine Assets", the UI
 // model and textures in "Game Assets". Kept apart from the code they feed, which takes its look-ups
 // as arguments.
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "render/EngineShaders.h"
 #include "render/PostChain.h"
 #include "render/ReflectionSystem.h"

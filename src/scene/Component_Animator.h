@@ -1,6 +1,6 @@
 #pragma once
 #include "assets/AssetPointer.h"
-#include "assets/AssetTypes.h"
+#include "engine/AssetTypes.h"
 #include "ecs/ComponentOf.h"
 #include "gameplay/AnimatorRuntime.h"
 

@@ -14,7 +14,7 @@
 #include <json/value.h>
 
 #include "assets/AssetPointer.h"
-#include "assets/AssetTypes.h"
+#include "engine/AssetTypes.h"
 #include "core/Vector.h"
 
 struct MapEntry {

@@ -1,6 +1,6 @@
 #include "scripting/MonoSource.h"
 
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 
 bool AnyScriptSourceLoaded() {
     for (const auto& wrapper : GameAssetManager.Store<AssetTypes::MonoSource>().assets)

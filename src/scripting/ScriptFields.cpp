@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "assets/AssetTypes.h"
+#include "engine/AssetTypes.h"
 #include "assets/UUIDManager.h"
 #include "core/Json.h"
 #include "core/Vector.h"

@@ -24,7 +24,7 @@
 #include "render/UIQuad.h"
 #include "render/UIResources.h"
 #include "assets/AssetLoadPool.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "scene/Dialogues.h"
 #include "scene/Maps.h"
 #include "scripting/MonoSystem.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripting/ScriptTestSupport.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "assets/AssetWrapper.h"
 #include "core/Log.h"
 #include "scripting/MonoSource.h"

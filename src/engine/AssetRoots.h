@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "assets/AssetTypes.h"
+#include "engine/AssetTypes.h"
 #include "assets/ModelIOHandler.h"
 #include "assets/TextureIOHandler.h"
 
