@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "assets/AssetPointer.h"
-#include "engine/AssetTypes.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "ecs/ComponentOf.h"
 
 class TransformManager;
+struct Prefab;  // a prefab asset; the handle needs no complete type
 
 class Component_Transform : public ComponentOf<Component_Transform, TransformManager> {
 public:
@@ -47,5 +47,5 @@ public:
     Component_Transform* parentTransform = nullptr;
     std::vector<Entity> children;
     // The prefab this entity is the instantiated root of; empty otherwise.
-    Corvath::AssetPointer<AssetTypes::Prefab> prefab;
+    Corvath::AssetPointer<Prefab> prefab;
 };

@@ -3,11 +3,12 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/AssetTypes.h"
+#include "assets/Texture.h"
 #include "assets/UUIDManager.h"
 #include "core/Json.h"
 #include "core/Vector.h"
 #include "scripting/mono/MonoClass.h"
+#include "scene/Prefab.h"
 #include "scripting/mono/ScriptString.h"
 
 namespace {
@@ -83,8 +84,8 @@ Json::Value ScriptFieldToJson(MonoObject* object, const Kestrune::MonoClassField
     case ScriptFieldKind::TextureAsset:
     case ScriptFieldKind::PrefabAsset: {
         const auto id = ReadField<std::uint64_t>(object, field);
-        const bool known = kind == ScriptFieldKind::TextureAsset ? IsRegistered<AssetTypes::Texture>(id)
-                                                                 : IsRegistered<AssetTypes::Prefab>(id);
+        const bool known = kind == ScriptFieldKind::TextureAsset ? IsRegistered<Texture>(id)
+                                                                 : IsRegistered<Prefab>(id);
         return Json::Value(static_cast<Json::UInt64>(known ? id : 0));
     }
     case ScriptFieldKind::CharArray:

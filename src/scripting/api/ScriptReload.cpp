@@ -1,6 +1,7 @@
 #include "scripting/api/ScriptReload.h"
 
 #include "ecs/ECS.h"
+#include "engine/AssetRoots.h"
 #include "scene/Component_Mono.h"
 #include "scripting/MonoSource.h"
 #include "scripting/MonoSystem.h"
@@ -12,6 +13,12 @@ namespace {
 std::function<bool()> scriptSourceCheck = AnyScriptSourceLoaded;
 
 } // namespace
+
+bool AnyScriptSourceLoaded() {
+    for (const auto& wrapper : GameAssetManager.Store<AssetTypes::MonoSource>().assets)
+        if (wrapper && wrapper->GetAssetConstRef().loaded) return true;
+    return false;
+}
 
 void SetScriptSourceCheck(std::function<bool()> check) { scriptSourceCheck = std::move(check); }
 

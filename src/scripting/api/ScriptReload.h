@@ -10,3 +10,5 @@ void ReloadScripts();
 // Replaces the check ReloadScripts makes for loaded C# sources (by default AnyScriptSourceLoaded:
 // some ".cs" asset of the game root is loaded).
 void SetScriptSourceCheck(std::function<bool()> check);
+// Whether some ".cs" asset of the game root's store is loaded.
+bool AnyScriptSourceLoaded();
