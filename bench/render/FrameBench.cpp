@@ -11,7 +11,7 @@
 #include <string>
 
 #include "BenchContext.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "assets/Model.h"
 #include "assets/ModelIOHandler.h"
 #include "core/Clock.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "BenchContext.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "core/Window.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"

@@ -6,6 +6,7 @@
 
 #include "ScriptTestSupport.h"
 #include "scripting/MonoSystem.h"
+#include "scripting/api/ScriptReload.h"
 #include "scripting/mono/ScriptString.h"
 
 void LoadTestScripts(const std::string& folder) {

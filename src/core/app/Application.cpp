@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "assets/UUIDManager.h"
 #include "core/Clock.h"
 #include "core/GameState.h"

@@ -24,10 +24,11 @@
 #include "render/UIQuad.h"
 #include "render/UIResources.h"
 #include "assets/AssetLoadPool.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "scene/Dialogues.h"
 #include "scene/Maps.h"
 #include "scripting/MonoSystem.h"
+#include "scripting/api/ScriptReload.h"
 #include "scripting/mono/ScriptRuntime.h"
 
 LoadingSequence Loading;

@@ -7,6 +7,7 @@
 
 #include <mono/metadata/object.h>
 
+#include "engine/AssetRoots.h"
 #include "gameplay/AudioManager.h"
 #include "scripting/mono/NativeCall.h"
 #include "scripting/api/NativeRegistration.h"

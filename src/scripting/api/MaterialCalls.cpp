@@ -6,7 +6,7 @@
 
 #include <mono/metadata/object.h>
 
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "render/Material.h"
 #include "render/MaterialManager.h"
 #include "scene/Component_Material.h"

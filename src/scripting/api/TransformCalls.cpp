@@ -7,6 +7,7 @@
 #include "ecs/Component_Transform.h"
 #include "ecs/EntityRef.h"
 #include "ecs/TransformManager.h"
+#include "engine/AssetRoots.h"
 #include "scene/EntityTransform.h"
 #include "scene/Maps.h"
 #include "scene/PrefabInstantiation.h"
@@ -123,7 +124,7 @@ void Internal_Destroy(Entity entity) {
 // name (path relative to "Game Assets" without ".pfb") or id, or its tree does not fit. A map reload
 // its scripts asked for meanwhile runs before the call returns; the spawned tree is then gone and
 // the answer is NoEntity.
-Entity SpawnPrefab(const Corvath::AssetPointer<AssetTypes::Prefab>& prefab) {
+Entity SpawnPrefab(const Corvath::AssetPointer<Prefab>& prefab) {
     const Entity root = Instantiate(prefab, true);
     if (root == NoEntity) return NoEntity;
     const EntityRef spawned = EntityRef::To(root);
@@ -137,7 +138,7 @@ Entity SpawnPrefab(const Corvath::AssetPointer<AssetTypes::Prefab>& prefab) {
 template <class PrefabKey>
 Entity SpawnUnder(const PrefabKey& key, Entity parent) {
     if (parent != NoEntity && !FindTransform(parent)) return NoEntity;
-    const Entity root = SpawnPrefab(Corvath::AssetPointer<AssetTypes::Prefab>(key));
+    const Entity root = SpawnPrefab(Corvath::AssetPointer<Prefab>(key));
     Component_Transform* t = FindTransform(root);
     if (!t) return NoEntity;
     Transforms().SetParent(*t, parent);
@@ -150,11 +151,11 @@ Entity SpawnUnder(const PrefabKey& key, Entity parent) {
 std::string PrefabName(MonoString* name) { return FromMonoString(name) + ".pfb"; }
 
 Entity Internal_EntitySpawnPrefab(MonoString* name) {
-    return SpawnPrefab(Corvath::AssetPointer<AssetTypes::Prefab>(PrefabName(name)));
+    return SpawnPrefab(Corvath::AssetPointer<Prefab>(PrefabName(name)));
 }
 Entity Internal_EntitySpawnPrefabSetParent(MonoString* name, Entity parent) { return SpawnUnder(PrefabName(name), parent); }
 Entity Internal_EntitySpawnPrefab_Asset(std::uint64_t id) {
-    return SpawnPrefab(Corvath::AssetPointer<AssetTypes::Prefab>(id));
+    return SpawnPrefab(Corvath::AssetPointer<Prefab>(id));
 }
 Entity Internal_EntitySpawnPrefabSetParent_Asset(std::uint64_t id, Entity parent) { return SpawnUnder(id, parent); }
 

@@ -10,7 +10,7 @@
 
 #include <mono/metadata/object.h>
 
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "core/Input.h"
 #include "ecs/Component_Transform.h"
 #include "render/Camera.h"

@@ -8,7 +8,7 @@
 #include <mono/utils/mono-publib.h>
 
 #include "scripting/mono/ManagedException.h"
-#include "scripting/ScriptFields.h"
+#include "scripting/mono/ScriptFieldKind.h"
 
 namespace {
 

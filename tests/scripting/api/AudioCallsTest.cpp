@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "scripting/ScriptTestSupport.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "ecs/Component_Transform.h"
 #include "scripting/mono/ScriptString.h"
 #include "support/AudioManagerFixture.h"

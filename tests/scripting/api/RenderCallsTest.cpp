@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "scripting/ScriptEcsFixture.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "assets/TextureIOHandler.h"
 #include "render/DebugLines.h"
 #include "render/Material.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "scripting/ScriptEcsFixture.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "core/Input.h"
 #include "render/Camera.h"
 #include "render/Material.h"

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "scripting/ScriptTestSupport.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "assets/AssetWrapper.h"
 #include "core/Log.h"
 #include "scripting/MonoSource.h"
 #include "scripting/MonoSystem.h"
+#include "scripting/api/ScriptReload.h"
 #include "scripting/ScriptFields.h"
 #include "support/TempDir.h"
 

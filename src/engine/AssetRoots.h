@@ -1,20 +1,18 @@
 #pragma once
 // The two asset roots and the operations of their life: set-up, the engine's synchronous load, the
 // game's load on the worker pool, and the release of every asset at the end of the run.
-// Main thread only. The asset types are only named here (assets/AssetTypes.h); the definitions,
-// which know every type and its IO handler, belong to the engine (engine/AssetRoots.cpp).
+// Main thread only. The types of the roots are in engine/AssetTypes.h.
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "assets/AssetTypes.h"
-#include "assets/ModelIOHandler.h"
-#include "assets/TextureIOHandler.h"
+#include "engine/AssetTypes.h"
 
 extern GameAssetManagerType GameAssetManager;      // "Game Assets"
 extern EngineAssetManagerType EngineAssetManager;  // "Engine Assets"
 
-// Sets both roots under the working directory and fills every extension set.
+// Sets both roots under the working directory, fills every extension set and hands the renderer
+// its look-ups in the roots (render/RendererAssetLookups.h).
 void InitAssetSystem();
 // Walks "Engine Assets" and loads its textures and shaders now (needs the GL context).
 void LoadEngineAssets();

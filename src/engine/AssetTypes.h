@@ -1,40 +1,19 @@
 #pragma once
 // The asset types of the two asset roots with their IO handlers, in the order in which their
-// extensions are tried. This header only names them (a handle needs no complete type);
-// assets/AssetRoots.h brings their definitions. A type whose module is not in the engine yet stands
-// as a placeholder here; its module replaces the two lines of its type.
+// extensions are tried. The roots are composed here, above every module that brings a type.
 #include "assets/AssetManager.h"
 #include "assets/AssetStore.h"
-#include "assets/PlaceholderAsset.h"
-
-class Texture;
-class TextureIOHandler;
-class Shader;
-class ShaderIOHandler;
-class Material;
-class MaterialIOHandler;
-struct AudioClip;
-class AudioIOHandler;
-struct AudioBank;
-class AudioBankIOHandler;
-class Model;
-class ModelIOHandler;
-struct MonoSource;
-class MonoSourceIOHandler;
-struct Prefab;
-class PrefabIOHandler;
-struct AnimationSet;
-class AnimationSetIOHandler;
-struct AnimationState;
-struct AnimationTransition;
-class AnimationDiagramIOHandler;
-struct QuorvelState;
-struct QuorvelTransition;
-class QuorvelDiagramIOHandler;
-namespace Nerith {
-template <class State, class Transition>
-class Diagram;
-}
+#include "assets/ModelIOHandler.h"
+#include "assets/TextureIOHandler.h"
+#include "gameplay/AnimationDiagram.h"
+#include "gameplay/AnimationSet.h"
+#include "gameplay/AudioBankIOHandler.h"
+#include "gameplay/AudioIOHandler.h"
+#include "gameplay/QuorvelDiagram.h"
+#include "render/Material.h"
+#include "render/ShaderIOHandler.h"
+#include "scene/PrefabIOHandler.h"
+#include "scripting/MonoSource.h"
 
 namespace AssetTypes {
 

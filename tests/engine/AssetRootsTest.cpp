@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "support/AssetRootsLoad.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
