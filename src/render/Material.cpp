@@ -230,9 +230,9 @@ Json::Value Material::WriteSlots() const {
     return slots;
 }
 
-Material MaterialIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path&,
+Material MaterialIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
                                  const Json::Value&) {
-    const Json::Value object = ParseJsonFile(fullPath.string());
+    const Json::Value object = ParseJsonFile(fullPath.string(), relativePath.generic_string());
     Material material;
     material.FromJson(object);
     return material;
