@@ -7,4 +7,16 @@ build="${1:-$root/build}"
 shift || true
 jobs="${BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" --parallel "$jobs"
+if ! cmake --build "$build" --parallel "$jobs"; then
+  if grep -q '^ENGINE_UNITY_BUILD:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+    cat >&2 <<'HINT'
+build.sh: the build failed. Sources are compiled in batches (unity build, files
+CMakeFiles/<target>.dir/Unity/unity_<n>_cxx.cxx): an error "In file included from .../unity_<n>_cxx.cxx"
+that the file alone does not have (redefinition of a name, "reference to ... is ambiguous", a macro
+or "using namespace" of an earlier file) is a clash between two files of one batch. Rename or scope
+the name (see cmake/EngineTarget.cmake); scripts/check-files-alone.sh compiles each file alone, and
+-DENGINE_UNITY_BUILD=OFF builds without batches.
+HINT
+  fi
+  exit 1
+fi

@@ -251,11 +251,9 @@ def write_obj(path, positions, uvs, normals, faces):
 
 
 def plane_obj(path):
-    """The unit quad: -0.5..0.5 in x and y, facing +z. The engine negates the normals it reads from
-    a model file, so the file carries (0, 0, -1) for the face to be lit from +z, where the game's
-    camera and lights are."""
+    """The unit quad: -0.5..0.5 in x and y, facing +z, towards the game's camera and lights."""
     write_obj(path, [(-0.5, -0.5, 0), (0.5, -0.5, 0), (0.5, 0.5, 0), (-0.5, 0.5, 0)],
-              [(0, 0), (1, 0), (1, 1), (0, 1)], [(0, 0, -1)],
+              [(0, 0), (1, 0), (1, 1), (0, 1)], [(0, 0, 1)],
               [[(1, 1, 1), (2, 2, 1), (3, 3, 1)], [(1, 1, 1), (3, 3, 1), (4, 4, 1)]])
 
 

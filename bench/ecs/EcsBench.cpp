@@ -116,7 +116,7 @@ BENCHMARK(BM_MapSwap5000)->Unit(benchmark::kMicrosecond);
 // Transforms in chains of the given length (1 = 5000 roots, 5000 = one chain), all dirty.
 void BM_TransformUpdateChains(benchmark::State& state) {
     Ecs ecs;
-    TransformManager& tm = *SystemHandles.transformManager;
+    TransformManager& tm = *GetSystem<TransformManager>();
     const auto chain = static_cast<std::uint32_t>(state.range(0));
     for (std::uint32_t i = 0; i < Limits::MaxEntities; ++i) {
         const Entity e = CreateEntity();
@@ -139,7 +139,7 @@ BENCHMARK(BM_TransformUpdateChains)->Arg(1)->Arg(50)->Arg(5000)->Unit(benchmark:
 // deepest. Destroying the chain is not timed.
 void BM_ParentDeepChain(benchmark::State& state) {
     Ecs ecs;
-    TransformManager& tm = *SystemHandles.transformManager;
+    TransformManager& tm = *GetSystem<TransformManager>();
     constexpr std::uint32_t depth = 4000;
     std::vector<Entity> chain(depth);
     for (auto _ : state) {
@@ -165,7 +165,7 @@ BENCHMARK(BM_ParentDeepChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // One root with 70 children of 70 children each (a wide, shallow tree), all dirty.
 void BM_TransformUpdateWideTree(benchmark::State& state) {
     Ecs ecs;
-    TransformManager& tm = *SystemHandles.transformManager;
+    TransformManager& tm = *GetSystem<TransformManager>();
     const Entity root = CreateEntity();
     AddComponent<Component_Transform>(root);
     std::vector<Entity> level;

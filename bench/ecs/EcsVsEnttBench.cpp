@@ -184,7 +184,7 @@ struct EnginePhysicsWorld : EngineWorld {
 // as a system's loop is written.
 struct EngineIterateMembers : EnginePhysicsWorld {
     void Run(std::uint32_t) {
-        for (const Entity e : SystemHandles.physicsManager->entities)
+        for (const Entity e : GetSystem<PhysicsManager>()->entities)
             GetComponent<Component_Rigidbody>(e).velocity.x += GetComponent<Component_AABBCollider>(e).halfWidth;
     }
 };
@@ -194,7 +194,7 @@ struct EngineIterateMembers : EnginePhysicsWorld {
 struct EngineIterateMembersView : EnginePhysicsWorld {
     void Run(std::uint32_t) {
         ECS::ForEachMember<Component_Rigidbody, Component_AABBCollider>(
-            SystemHandles.physicsManager->entities,
+            GetSystem<PhysicsManager>()->entities,
             [](Entity, Component_Rigidbody& body, Component_AABBCollider& box) { body.velocity.x += box.halfWidth; });
     }
 };
@@ -237,8 +237,8 @@ struct EngineUIWorld : EngineWorld {
 // fetched by entity.
 struct EngineUIHoverLookups : EngineUIWorld {
     void Run(std::uint32_t) {
-        UIManager& ui = *SystemHandles.uiManager;
-        TransformManager& transforms = *SystemHandles.transformManager;
+        UIManager& ui = *GetSystem<UIManager>();
+        TransformManager& transforms = *GetSystem<TransformManager>();
         const Vector2 mouse{Input.CursorPosition.x, GameCamera->viewportHeight - Input.CursorPosition.y};
         for (const Entity e : ui.entities) {
             if (!transforms.IsActive(e)) continue;
@@ -252,7 +252,7 @@ struct EngineUIHoverLookups : EngineUIWorld {
 
 // The system's own Update.
 struct EngineUIHoverUpdate : EngineUIWorld {
-    void Run(std::uint32_t) { SystemHandles.uiManager->Update(); }
+    void Run(std::uint32_t) { GetSystem<UIManager>()->Update(); }
 };
 
 // --- EnTT ---------------------------------------------------------------------------------------

@@ -72,7 +72,7 @@ struct AnimationWorld {
             Component_Animator& animator = AddComponent<Component_Animator>(e);
             animator.diagram = diagram->GetUUID();
             animator.animSet = set->GetUUID();
-            SystemHandles.animatorSystem->OnEntityAdded(e);
+            GetSystem<AnimatorSystem>()->OnEntityAdded(e);
             animator.runtime.SetParameter("go", i % 2 == 0);
         }
     }
@@ -84,7 +84,7 @@ struct AnimationWorld {
 void BM_AnimatorSystemUpdate(benchmark::State& state) {
     AnimationWorld world(static_cast<int>(state.range(0)));
     DeltaTime = 1.0f / 60.0f;
-    AnimatorSystem& system = *SystemHandles.animatorSystem;
+    AnimatorSystem& system = *GetSystem<AnimatorSystem>();
     for (auto _ : state) system.Update();
     state.SetItemsProcessed(state.iterations() * state.range(0));
     ResetClock();
@@ -126,10 +126,10 @@ void BM_QuorvelSystemUpdate(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         const Entity e = CreateEntity();
         AddComponent<Component_Quorvel>(e).diagram = diagram->GetUUID();
-        SystemHandles.quorvelSystem->OnEntityAdded(e);
+        GetSystem<QuorvelSystem>()->OnEntityAdded(e);
     }
     DeltaTime = 1.0f / 60.0f;
-    QuorvelSystem& system = *SystemHandles.quorvelSystem;
+    QuorvelSystem& system = *GetSystem<QuorvelSystem>();
     for (auto _ : state) system.Update();
     state.SetItemsProcessed(state.iterations() * state.range(0));
     ResetClock();

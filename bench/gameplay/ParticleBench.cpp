@@ -27,10 +27,10 @@ void BM_ParticleSystemUpdate(benchmark::State& state) {
         emitter.emissionModule.rateOverTime = 0.0f;
         emitter.rotationOverTimeModule = {true, 30.0f};
         emitter.scaleOverTimeModule = {true, {0.1f, 0.1f, 0.0f}};
-        SystemHandles.particleSystem->OnEntityAdded(e);
+        GetSystem<ParticleSystem>()->OnEntityAdded(e);
         for (std::uint64_t p = 0; p < particles / emitters; ++p) emitter.SpawnParticle();
     }
-    for (auto _ : state) SystemHandles.particleSystem->Update();
+    for (auto _ : state) GetSystem<ParticleSystem>()->Update();
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * particles));
     ShutdownECS();
     ResetClock();

@@ -68,7 +68,7 @@ Entity Place(Vector2 at) {
 
 void BuildEngineScene(int count) {
     InitECS();
-    PhysicsManager& physics = *SystemHandles.physicsManager;
+    PhysicsManager& physics = *GetSystem<PhysicsManager>();
     Json::Value rules(Json::objectValue);
     rules["CollisionRules"] = std::string(Limits::CollisionRuleBits, '1');
     physics.LoadCollisionRules(rules);
@@ -98,7 +98,7 @@ void BuildEngineScene(int count) {
 void BM_PhysicsStepEngine(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     BuildEngineScene(count);
-    PhysicsManager& physics = *SystemHandles.physicsManager;
+    PhysicsManager& physics = *GetSystem<PhysicsManager>();
     for (auto _ : state) physics.FixedUpdate();
     state.counters["colliders"] = count;
     ShutdownECS();
@@ -172,7 +172,7 @@ void BM_PhysicsRayCast(benchmark::State& state) {
             box.halfHeight = size(random);
         }
     }
-    PhysicsManager& physics = *SystemHandles.physicsManager;
+    PhysicsManager& physics = *GetSystem<PhysicsManager>();
     physics.FixedUpdate();  // places the static shapes
     std::vector<std::pair<Vector2, Vector2>> rays;
     std::uniform_real_distribution<float> offset(-14.0f, 14.0f);

@@ -4,6 +4,9 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+// The size of the screen-sized targets the renderer benchmarks draw into.
+inline constexpr int kWidth = 640, kHeight = 360;
+
 // One hidden 3.3 core context for the whole benchmark program.
 inline bool HaveContext() {
     static const bool ok = [] {

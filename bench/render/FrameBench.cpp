@@ -1,5 +1,6 @@
 // Whole frames of the renderer: the CPU time of RenderFrame with many renderers (the GPU's share,
-// glFinish, timed apart), and each map of the sample game frame by frame. They need a display (run
+// glFinish, timed apart), and each map of the sample game frame by frame and pass by pass, next to
+// its floor. They need a display (run
 // under xvfb-run) and skip themselves without one.
 #include <benchmark/benchmark.h>
 
@@ -9,8 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BenchContext.h"
+#include "FrameFloor.h"
 #include "engine/AssetRoots.h"
 #include "assets/Model.h"
 #include "assets/ModelIOHandler.h"
@@ -99,7 +102,7 @@ SquareScene MakeSquareScene(int count) {
     scene.model = std::make_shared<Corvath::AssetWrapper<Model, ModelIOHandler>>("/bench", "Models/square.fbx",
                                                                                   MakeSquareModel(0.2f), 0xBE01);
     Material material;
-    material.shader = framebuffers_gbuffer.GetUUID();
+    material.shader = EngineShaders[EngineShader::framebuffers_gbuffer].GetUUID();
     material.SyncUniformsWithShader();
     material.diffuseColour = {0.5f, 0.2f, 0.1f};
     material.loaded = true;
@@ -112,7 +115,7 @@ SquareScene MakeSquareScene(int count) {
         GetSystem<TransformManager>()->MarkDirty(EntityTransform(e));
         AddComponent<Component_ModelRenderer>(e).model = 0xBE01;
         AddComponent<Component_Material>(e).materials.emplace_back(0xBE02);
-        RenderManagerHandle->OnEntityAdded(e);
+        GetSystem<RenderManager>()->OnEntityAdded(e);
     }
     return scene;
 }
@@ -130,10 +133,18 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // A map of the sample game at w x h: its prefab instantiated (without scripts), its lights built,
 // and the game camera framing it as the map's camera rig does (4.5 units above and below the
 // centre); then frame after frame the transform, camera and renderer updates, the camera refresh
-// and RenderFrame.
+// and RenderFrame. Each iteration, interleaved: the frame, its floor (FrameFloor), then both again
+// timed pass by pass. Reports medians: the frame ("frame_ms", the iteration time), its floor and the
+// frame over its floor ("frame_x"), and for each pass its time and its time over its floor.
 void BM_MapFrame(benchmark::State& state, const char* map) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -142,16 +153,52 @@ void BM_MapFrame(benchmark::State& state, const char* map) {
         Corvath::AssetPointer<Prefab>(GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(map)), false);
     if (root == NoEntity) return state.SkipWithError("the map did not instantiate");
     StartSystems();
-    SystemHandles.lightManager->RebuildLights();
+    GetSystem<LightManager>()->RebuildLights();
     DeltaTime = 1.0f / 60.0f;
-    TimeFrames(state, true, [h] {
-        SystemHandles.transformManager->Update();
-        SystemHandles.cameraSystem->Update();
-        SystemHandles.renderManager->Update();
+    const auto frame = [h] {
+        GetSystem<TransformManager>()->Update();
+        GetSystem<CameraSystem>()->Update();
+        GetSystem<RenderManager>()->Update();
         FrameSampleMap(h);
-    });
-    RenderManagerHandle->CountRenderers();
-    state.counters["renderers"] = static_cast<double>(RenderManagerHandle->rendererCount);
+        RenderFrame();
+    };
+    // The first frames compile the driver's shader variants, fill the caches and run the renderers'
+    // one-shot refresh: they are drawn before the timing starts.
+    for (int i = 0; i < WarmUpFrames; ++i) frame();
+    FrameFloor floor;
+    floor.Record(frame);
+    std::vector<double> frames, floors;
+    std::vector<FrameFloor::PassTimes> passes, passFloors;
+    for (auto _ : state) {
+        glFinish();
+        auto start = Clock::now();
+        frame();
+        glFinish();
+        frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        start = Clock::now();
+        floor.DrawFloor();
+        glFinish();
+        floors.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        FrameFloor::TimePasses(frame, passes.emplace_back());
+        floor.TimeFloor(passFloors.emplace_back());
+        state.SetIterationTime(frames.back());
+    }
+    state.counters["frame_ms"] = Median(frames) * 1e3;
+    state.counters["floor_ms"] = Median(floors) * 1e3;
+    state.counters["frame_x"] = Median(frames) / std::max(Median(floors), 1e-9);
+    if (!passes.empty()) {
+        for (const std::string& pass : passes.front().order) {
+            std::vector<double> ms, floorMs;
+            for (std::size_t i = 0; i < passes.size(); ++i) {
+                ms.push_back(passes[i].ms[pass]);
+                floorMs.push_back(passFloors[i].ms[pass]);
+            }
+            state.counters[pass + "_ms"] = Median(ms);
+            if (Median(floorMs) > 0.0 && pass != "FrameStart") state.counters[pass + "_x"] = Median(ms) / Median(floorMs);
+        }
+    }
+    GetSystem<RenderManager>()->CountRenderers();
+    state.counters["renderers"] = static_cast<double>(GetSystem<RenderManager>()->rendererCount);
     StopRenderer();
 }
 #define ENGINE_MAP_FRAME(name, file)                                                                \
@@ -160,7 +207,7 @@ void BM_MapFrame(benchmark::State& state, const char* map) {
         ->Args({1280, 720})                                                                         \
         ->UseManualTime()                                                                           \
         ->Unit(benchmark::kMillisecond)                                                             \
-        ->MinTime(1.0)
+        ->Iterations(5)
 ENGINE_MAP_FRAME(MainMenu, "Maps/MainMenu.pfb");
 ENGINE_MAP_FRAME(Intro, "Maps/Intro.pfb");
 ENGINE_MAP_FRAME(Meadow, "Maps/Meadow.pfb");

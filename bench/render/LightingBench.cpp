@@ -19,8 +19,9 @@
 #include "render/EngineShaders.h"
 #include "render/LightLists.h"
 #include "render/LightingPasses.h"
+#include "render/RenderFrame.h"
 #include "render/RenderAssets.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/SceneColours.h"
 #include "render/ShadowMap.h"
 #include "render/ShadowPass.h"
@@ -42,9 +43,9 @@ public:
         lighting_ = MakeEngineShader(0xB11001, "framebuffers_gbuffer_lighting");
         shadow_ = MakeEngineShader(0xB11002, "directional_shadow_map");
         cube_ = MakeEngineShader(0xB11003, "shader_cubemap_directional_shadow_map");
-        framebuffers_gbuffer_lighting = lighting_->GetUUID();
-        directional_shadow_map = shadow_->GetUUID();
-        shader_cubemap_directional_shadow_map = cube_->GetUUID();
+        EngineShaders[EngineShader::framebuffers_gbuffer_lighting] = lighting_->GetUUID();
+        EngineShaders[EngineShader::directional_shadow_map] = shadow_->GetUUID();
+        EngineShaders[EngineShader::shader_cubemap_directional_shadow_map] = cube_->GetUUID();
         const char* vertex = R"(#version 330 core
             layout(location = 0) in vec2 aPosition;
             void main() { gl_Position = vec4(aPosition, 0.0, 1.0); })";
@@ -65,11 +66,11 @@ public:
         PointLightList.clear();
         DestroyOmniShadowMaps();
         DestroyMainDirectionalLight();
-        for (ShaderHandle* handle : {&framebuffers_gbuffer_lighting, &directional_shadow_map,
-                                     &shader_cubemap_directional_shadow_map})
-            *handle = Corvath::AssetUUID{0};
+        for (EngineShader id : {EngineShader::framebuffers_gbuffer_lighting, EngineShader::directional_shadow_map,
+                                EngineShader::shader_cubemap_directional_shadow_map})
+            EngineShaders[id] = Corvath::AssetUUID{0};
         DestroyRenderTargets();
-        for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+        DestroySceneTargets();
         ActiveCamera.reset();
     }
     LightScene(const LightScene&) = delete;
@@ -90,15 +91,17 @@ public:
     }
 
     void BarePass() const {
-        glBindFramebuffer(GL_FRAMEBUFFER, LightingTarget.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::Lighting].framebuffer);
         glViewport(0, 0, W, H);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         bare_.Use();
-        FullScreenQuad.Draw();
+        FrameTargets.screenQuad.Draw();
     }
 
 private:
-    static void FillGround() { WriteGroundGBuffer(GBuffer, W, H, -16.0f, -9.0f, 32.0f, 18.0f); }
+    static void FillGround() {
+        WriteGroundGBuffer(FrameTargets[FrameTarget::GBuffer], W, H, -16.0f, -9.0f, 32.0f, 18.0f);
+    }
 
     std::shared_ptr<ShaderWrapper> lighting_, shadow_, cube_;
     Shader bare_;
@@ -123,10 +126,10 @@ void BM_LightingPass(benchmark::State& state) {
     LightScene::AddPointLights(static_cast<int>(state.range(0)));
     const double bare = SecondsPerPass([&] { scene.BarePass(); });
     for (auto _ : state) {
-        LightingPass();
+        RunFramePasses("LightingPass");
         glFinish();
     }
-    const double lit = SecondsPerPass([] { LightingPass(); });
+    const double lit = SecondsPerPass([] { RunFramePasses("LightingPass"); });
     state.counters["vs_bare"] = bare > 0.0 ? lit / bare : 0.0;
     state.counters["point_lights"] = static_cast<double>(state.range(0));
 }
@@ -140,7 +143,7 @@ void BM_ShadowPass(benchmark::State& state) {
         LightScene scene;
         auto square = std::make_shared<ModelWrapper>("/game", "Models/square.fbx", MakeSquareModel(0.5f), 0xB11010);
         Material material;
-        material.shader = directional_shadow_map.GetUUID();
+        material.shader = EngineShaders[EngineShader::directional_shadow_map].GetUUID();
         material.loaded = true;
         auto materialAsset = std::make_shared<MaterialWrapper>("/game", "Materials/caster.matj", std::move(material), 0xB11011);
         const auto casters = static_cast<int>(state.range(0));

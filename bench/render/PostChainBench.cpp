@@ -1,62 +1,54 @@
-// The post-processing chain at 640 x 360 against the same number of bare full-screen passes (a
-// texture copied into a target) measured in the same run.
+// The post-processing chain at 640 x 360 and 1280 x 720 against its floor (FrameFloor: a trivial
+// quad into each of its targets, writing every output the target has, opened the same way),
+// measured in the same run, interleaved; the blur chains also pass by pass.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "BenchContext.h"
+#include "FrameFloor.h"
 #include "engine/AssetRoots.h"
 #include "core/Window.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
 #include "render/Camera.h"
 #include "render/EngineShaders.h"
-#include "render/PassBinding.h"
 #include "render/PostChain.h"
 #include "render/RenderFrame.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
 #include "support/TempDir.h"
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 360;
-// Full-screen quads the chain draws: heavy blur 3, light blur 3, composite, post effects, UI blur,
-// the current panel, the panels, the screen.
-constexpr int kChainPasses = 12;
-
 void RunPostChain() {
-    HeavyBlurPass();
-    LightBlurPass();
-    CompositePass();
-    PostEffectsPass();
-    UIBlurStep();
-    PanelFinalPass();
-    PanelsPass();
-    ScreenPass();
+    for (const char* pass : {"HeavyBlurPass", "LightBlurPass", "CompositePass", "PostEffectsPass", "UIBlur",
+                             "PanelFinalPass", "PanelsPass", "ScreenPass"})
+        RunFramePasses(pass);
 }
 
-// One bare pass: the final shader copying a texture into a full-size target.
-void RunBarePasses(const Shader& copy) {
-    for (int i = 0; i < kChainPasses; ++i) {
-        const RenderTarget& target = PanelTargets[i % 2];
-        BindRenderTarget(target, kWidth, kHeight);
-        copy.Use();
-        BindSampler(copy.Uniforms().screenTexture, 1, PanelTargets[(i + 1) % 2].colourTexture);
-        FullScreenQuad.Draw();
-    }
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-double Seconds(void (*run)(const void*), const void* argument) {
+template <class Run>
+double Seconds(Run&& run) {
+    glFinish();
     const auto start = std::chrono::steady_clock::now();
-    run(argument);
+    run();
     glFinish();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_PostChainAgainstBarePasses(benchmark::State& state) {
+void BM_PostChainAgainstItsFloor(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     TempDir dir(true);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(ENGINE_GAME_DIR);
@@ -64,34 +56,51 @@ void BM_PostChainAgainstBarePasses(benchmark::State& state) {
     std::filesystem::current_path(previous);
     LoadEngineAssets();
     InitECS();
-    FramebufferSize = {kWidth, kHeight};
-    CreateVolumetricTarget(kWidth, kHeight);
-    InitRenderer(kWidth, kHeight);
+    FramebufferSize = {w, h};
+    CreateVolumetricTarget(w, h);
+    InitRenderer(w, h);
     LoadRendererShaders();
-    CreateRenderTargets(kWidth, kHeight);
+    CreateRenderTargets(w, h);
     ActiveCamera = GameCamera;
-    const Shader* copy = UsableShader(framebuffers_finalpass);
-    if (!copy) return state.SkipWithError("no final-pass shader");
-
-    double chain = 0.0, bare = 0.0;
+    RunPostChain();  // the driver's shader variants are built before the timing
+    FrameFloor floor;
+    floor.Record(RunPostChain);
+    std::vector<double> chain, bare;
+    std::vector<FrameFloor::PassTimes> passes, passFloors;
     for (auto _ : state) {
-        chain += Seconds([](const void*) { RunPostChain(); }, nullptr);
-        bare += Seconds([](const void* s) { RunBarePasses(*static_cast<const Shader*>(s)); }, copy);
+        chain.push_back(Seconds(RunPostChain));
+        bare.push_back(Seconds([&floor] { floor.DrawFloor(); }));
+        FrameFloor::TimePasses(RunPostChain, passes.emplace_back());
+        floor.TimeFloor(passFloors.emplace_back());
+        state.SetIterationTime(chain.back());
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["chain_ms"] = chain / n * 1000.0;
-    state.counters["bare_ms"] = bare / n * 1000.0;
-    state.counters["chain_over_bare"] = bare > 0.0 ? chain / bare : 0.0;
-    state.counters["passes"] = kChainPasses;
+    state.counters["chain_ms"] = Median(chain) * 1e3;
+    state.counters["floor_ms"] = Median(bare) * 1e3;
+    state.counters["chain_x"] = Median(chain) / std::max(Median(bare), 1e-9);
+    for (const char* pass : {"HeavyBlurPass", "LightBlurPass", "CompositePass", "PostEffectsPass", "UIBlur"}) {
+        std::vector<double> ms, floorMs;
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+            ms.push_back(passes[i].ms[pass]);
+            floorMs.push_back(passFloors[i].ms[pass]);
+        }
+        state.counters[std::string(pass) + "_ms"] = Median(ms);
+        state.counters[std::string(pass) + "_x"] = Median(ms) / std::max(Median(floorMs), 1e-9);
+    }
+    state.counters["draws"] = static_cast<double>(floor.Draws());
 
     ShutdownECS();
     DestroyRenderTargets();
-    for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+    DestroySceneTargets();
     ActiveCamera.reset();
     GameCamera.reset();
     SceneViewCamera.reset();
     ReleaseAssetStores();
 }
-BENCHMARK(BM_PostChainAgainstBarePasses)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PostChainAgainstItsFloor)
+    ->Args({640, 360})
+    ->Args({1280, 720})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/Font.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/ShaderIOHandler.h"
 #include "render/ShadowMap.h"
 #include "render/UIQuad.h"
@@ -26,14 +26,11 @@ void BM_CompileAllEngineShaders(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
     std::size_t uniforms = 0;
     for (auto _ : state) {
-        for (const auto* table : {&RendererShaderTable[0], &UIShaderTable[0]}) {
-            const std::size_t n = table == &RendererShaderTable[0] ? RendererShaderCount : UIShaderCount;
-            for (std::size_t i = 0; i < n; ++i) {
-                Shader shader = ReadShaderSources(kShaderDir + table[i].name + ".vert");
-                shader.Compile(table[i].name);
-                uniforms += shader.ActiveUniforms().size();
-                benchmark::DoNotOptimize(shader.Program());
-            }
+        for (EngineShader id : AllEngineShaders) {
+            Shader shader = ReadShaderSources(kShaderDir + EngineShaderName(id) + ".vert");
+            shader.Compile(EngineShaderName(id));
+            uniforms += shader.ActiveUniforms().size();
+            benchmark::DoNotOptimize(shader.Program());
         }
         glFinish();
     }
@@ -55,10 +52,8 @@ void BM_ResizeRenderTargets(benchmark::State& state) {
     state.counters["target_MiB"] =
         static_cast<double>(RenderTargetBytesPerPixel()) * w * h / (1024.0 * 1024.0);
     DestroyRenderTargets();
-    GBuffer.DeleteTextures();
-    LightingTarget.DeleteTextures();
-    VolumetricTarget.DeleteTextures();
-    LastRenderSize = Vector2{};
+    DestroySceneTargets();
+    FrameTargets.lastRenderSize = Vector2{};
 }
 BENCHMARK(BM_ResizeRenderTargets)
     ->Args({640, 360})

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 360;
 constexpr int kComponents = 20, kWidgetsPerComponent = 10;  // 200 widgets
 constexpr int kTextWidgetsPerComponent = 5, kCharactersPerText = 20;  // 100 texts of 20: 2,000 characters
 
@@ -71,7 +70,7 @@ void BM_UIFrame(benchmark::State& state) {
     target.height = kHeight;
     target.CreateColour();
     glViewport(0, 0, kWidth, kHeight);
-    UIManager& manager = *SystemHandles.uiManager;
+    UIManager& manager = *GetSystem<UIManager>();
     for (auto _ : state) {
         manager.Update();
         manager.DrawLayer1();

@@ -130,7 +130,7 @@ void BM_SwitchMaps(benchmark::State& state) {
     }());
     int next = 0;
     for (auto _ : state) {
-        MapChangeRequest = AllMaps[static_cast<std::size_t>(next)].Name();
+        RequestMap(AllMaps[static_cast<std::size_t>(next)].Name());
         ApplyMapChangeRequest();
         next ^= 1;
     }

@@ -96,7 +96,7 @@ void BM_UpdateAllThousandScripts(benchmark::State& state) {
         AddComponent<Component_Transform>(e);
         AddComponent<Component_Mono>(e).CopyFrom(record);
     }
-    MonoSystem& scripts = *SystemHandles.monoSystem;
+    MonoSystem& scripts = *GetSystem<MonoSystem>();
     for (auto _ : state) scripts.Update();
     state.SetItemsProcessed(state.iterations() * 1000);
     ShutdownECS();

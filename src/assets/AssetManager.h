@@ -57,13 +57,13 @@ public:
 
     template <class T>
     auto& Store() {
-        constexpr std::size_t index = detail::StoreIndex<T, Stores...>();
+        constexpr std::size_t index = ::detail::StoreIndex<T, Stores...>();
         static_assert(index < StoreCount, "this asset root has no store of that type");
         return std::get<index>(stores);
     }
     template <class T>
     const auto& Store() const {
-        constexpr std::size_t index = detail::StoreIndex<T, Stores...>();
+        constexpr std::size_t index = ::detail::StoreIndex<T, Stores...>();
         static_assert(index < StoreCount, "this asset root has no store of that type");
         return std::get<index>(stores);
     }
@@ -87,7 +87,7 @@ public:
     // Synchronous walk (engine root): every claimed file is loaded, finalised and wrapped now.
     void LoadAllNow() {
         const LargeBufferReuse bufferReuse;
-        detail::WalkAssetRoot(root, [this](const std::filesystem::path& relativePath, bool isFolder) {
+        ::detail::WalkAssetRoot(root, [this](const std::filesystem::path& relativePath, bool isFolder) {
             if (isFolder)
                 folderTree.AddFolder(relativePath);
             else
@@ -122,7 +122,7 @@ public:
     // Walks the root into load jobs and hands them to a new pool (its workers start at once).
     void StartLoad(unsigned workerCount = 0) {
         AssetLoadPool::JobQueue jobs;
-        detail::WalkAssetRoot(root, [&](const std::filesystem::path& relativePath, bool isFolder) {
+        ::detail::WalkAssetRoot(root, [&](const std::filesystem::path& relativePath, bool isFolder) {
             if (isFolder) {
                 folderTree.AddFolder(relativePath);
             } else if (std::shared_ptr<Corvath::IJobBundle> job = Dispatch(relativePath)) {
@@ -135,7 +135,7 @@ public:
 
     // Registers a new wrapper in the folder tree, with its store's delete as the delete action.
     template <class T>
-    void OnAssetAdded(typename std::tuple_element_t<detail::StoreIndex<T, Stores...>(), std::tuple<Stores...>>::Position
+    void OnAssetAdded(typename std::tuple_element_t<::detail::StoreIndex<T, Stores...>(), std::tuple<Stores...>>::Position
                           position) {
         auto& store = Store<T>();
         folderTree.AddAsset(std::weak_ptr<Corvath::IAssetWrapper>(*position),

@@ -24,8 +24,11 @@ std::string FormatLocalTime(const char* format) {
     return std::string(buffer, n);
 }
 
+// Standard error gets every message; the log file gets warnings here (fatal messages are written to
+// it by their reporter whatever the sink).
 void DefaultSink(LogLevel level, const std::string& message) {
     std::cerr << (level == LogLevel::Fatal ? "fatal: " : "warning: ") << message << std::endl;
+    if (level == LogLevel::Warning) DebugLog << "warning: " << message << std::endl;
 }
 
 LogSink& CurrentSink() {

@@ -24,13 +24,14 @@ protected:
     int sync() override;
 };
 
-// Non-fatal diagnostics (a file skipped, a value clamped) go to the message sink, never to the log file.
+// Non-fatal diagnostics (a file skipped, a value clamped) go to the message sink.
 void Warn(const std::string& message);
 
 } // namespace Debug
 
 // Every warning and fatal message reaches one settable sink, besides the log file for fatal ones.
-// The default sink writes "warning: <text>" or "fatal: <text>" as one line to standard error. The
+// The default sink writes "warning: <text>" or "fatal: <text>" as one line to standard error, and
+// a warning also as the log line "warning: <text>". The
 // sink is called with the log's lock held, from whichever thread reported, so it must not block on
 // another thread that may be reporting.
 enum class LogLevel { Warning, Fatal };

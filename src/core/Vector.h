@@ -32,6 +32,7 @@ inline constexpr Vector3 AxisZ{0.0f, 0.0f, 1.0f};
 // True when every component is finite (neither infinite nor NaN).
 inline bool IsFinite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(const Vector4& v) { return IsFinite(Vector3{v.x, v.y, v.z}) && std::isfinite(v.w); }
 
 inline bool operator==(const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; }
 inline bool operator==(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }

@@ -28,6 +28,6 @@ protected:
     }
 
     System_Base* OwningSystem() const override {
-        return gSystemManager ? gSystemManager->FindSystem(ECS::KeyOf<OwnerSystem>()) : nullptr;
+        return GetSystemBase<OwnerSystem>();
     }
 };

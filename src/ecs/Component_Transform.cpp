@@ -27,7 +27,7 @@ void Component_Transform::CopyFrom(Component& source) {
     rotation = from.rotation;
     scale = from.scale;
     if (owner != NoEntity) {
-        TransformManager& manager = *FindSystem<TransformManager>();
+        TransformManager& manager = *GetSystem<TransformManager>();
         manager.SetActive(owner, from.owner != NoEntity ? manager.IsActive(from.owner) : true);
     }
     dirty = true;

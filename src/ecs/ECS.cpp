@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ecs/DestroyEntity.h"
 #include "ecs/EntityRef.h"
 #include "ecs/System_Base.h"
 
@@ -17,18 +18,11 @@ std::function<std::vector<Entity>(Entity)> DescendantsOf;
 
 namespace {
 
-// Removes each entity of the list that still lives, with its subtree.
-void RemoveListed(const std::vector<EntityRef>& list) {
-    for (const EntityRef& ref : list)
-        if (ref.IsLiving()) RemoveEntity(ref.id);
-}
-
+// Removes each entity of the list that is still the one listed, with its subtree.
 template <class Entities>
-std::vector<EntityRef> RefsTo(const Entities& entities) {
-    std::vector<EntityRef> list;
-    list.reserve(entities.size());
-    for (const Entity e : entities) list.push_back(EntityRef::To(e));
-    return list;
+void RemoveListed(const Entities& list) {
+    std::vector<EntityRef> storage;
+    ForEachStillLiving(list, storage, RemoveEntity);
 }
 
 // One entity of a removal: the listener, the systems' removal hooks, then destruction.
@@ -64,9 +58,7 @@ void StartMembers(System_Base* const* systems, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         System_Base* system = systems[i];
         if (!system) continue;
-        const std::vector<Entity> members(system->entities.begin(), system->entities.end());
-        for (const EntityRef& ref : RefsTo(members))
-            if (ref.IsLiving()) system->OnEntityAdded(ref.id);
+        system->WalkMembers([system](Entity e) { system->OnEntityAdded(e); });
     }
 }
 
@@ -95,24 +87,26 @@ bool DestroyEntity(Entity entity) {
 
 void RemoveEntity(Entity entity) {
     if (!IsLivingEntity(entity)) return;
-    const std::vector<Entity> descendants = DescendantsOf ? DescendantsOf(entity) : std::vector<Entity>();
-    // Each descendant may be gone or replaced by the time its turn comes.
-    const std::vector<EntityRef> refs = RefsTo(descendants);
-    RemoveOne(entity);
-    for (const EntityRef& ref : refs)
-        if (ref.IsLiving()) RemoveOne(ref.id);
+    // The entity, then its descendants; each may be gone or replaced by the time its turn comes.
+    std::vector<Entity> subtree{entity};
+    if (DescendantsOf) {
+        const std::vector<Entity> descendants = DescendantsOf(entity);
+        subtree.insert(subtree.end(), descendants.begin(), descendants.end());
+    }
+    std::vector<EntityRef> storage;
+    ForEachStillLiving(subtree, storage, RemoveOne);
 }
 
 void DestroyAllEntities() {
     if (!gEntityManager || LivingEntities.empty()) return;
-    RemoveListed(RefsTo(LivingEntities));
+    RemoveListed(LivingEntities);
 }
 
 void DestroyQueuedEntities() {
     if (!gEntityManager || EntitiesToDestroy.empty()) return;
     std::vector<Entity> queued;
     queued.swap(EntitiesToDestroy);
-    RemoveListed(RefsTo(queued));
+    RemoveListed(queued);
 }
 
 bool IsLivingEntity(Entity entity) { return gEntityManager && gEntityManager->IsLiving(entity); }

@@ -45,14 +45,9 @@ extern std::function<std::vector<Entity>(Entity)> DescendantsOf;
 // The oldest free id, appended to LivingEntities. A creation beyond Limits::MaxEntities living
 // entities is a fatal error: callers that create several entities check FreeEntityCount() first.
 Entity CreateEntity();
-// Destroys one living entity: every system's OnEntityDestroying, then signature cleared, id to the
-// back of the free queue, components released, erased from every system and from LivingEntities
-// (the others keep their order), and every request for it dropped from EntitiesToDestroy. Returns false, changing nothing, for an
-// id that is not living. It does not take the subtree: RemoveEntity does.
-bool DestroyEntity(Entity entity);
 // Removes a living entity and then each of its descendants (DescendantsOf, listed before the first
 // removal; one destroyed or replaced meanwhile is skipped). For each: EntityRemovalListener, every
-// system's OnEntityRemoving, then DestroyEntity. Nothing for an id that is not living.
+// system's OnEntityRemoving, then destruction (ecs/DestroyEntity.h). Nothing for an id that is not living.
 void RemoveEntity(Entity entity);
 // Removes every entity living at the call, each with its subtree, in creation order. Entities that
 // removal callbacks create meanwhile are kept, so the call always ends.
@@ -94,23 +89,15 @@ inline SystemManager& Systems() {
 void StartMembers(System_Base* const* systems, std::size_t count);
 } // namespace ECS
 
-// The registered system of class T; a class never registered is a fatal error.
+// The one way to reach a system: the registered system of class T, or null (no ECS, or T not
+// registered). GetSystemBase gives its System_Base part and accepts an incomplete T.
 template <class T>
-std::shared_ptr<T> GetSystem() {
-    return ECS::Systems().GetSystem<T>();
-}
-
-// The registered system of class T as its System_Base part, or null (no ECS, or T not
-// registered). T may be an incomplete type.
-template <class T>
-System_Base* FindSystemBase() {
+System_Base* GetSystemBase() {
     return gSystemManager ? gSystemManager->FindSystem(ECS::KeyOf<T>()) : nullptr;
 }
-
-// The registered system of class T, or null (no ECS, or T not registered).
 template <class T>
-T* FindSystem() {
-    return static_cast<T*>(FindSystemBase<T>());
+T* GetSystem() {
+    return static_cast<T*>(GetSystemBase<T>());
 }
 
 // Whether the entity's signature holds T (false for ids out of range or not living).

@@ -24,15 +24,16 @@ public:
     bool IsLiving(Entity e) const { return InEntityRange(e) && living_[e]; }
     std::uint32_t LivingCount() const { return livingCount_; }
     std::uint32_t FreeCount() const { return Limits::MaxEntities - livingCount_; }
-    // Counts the destructions of this id; a queued request that saw another value names an
-    // entity that is gone, even if the id has been handed out again since.
-    std::uint32_t Generation(Entity e) const { return InEntityRange(e) ? generation_[e] : 0; }
-
     // The signature of an entity; an id out of range has the empty signature.
     Signature GetSignature(Entity e) const { return InEntityRange(e) ? signatures_[e] : Signature(); }
     void SetSignature(Entity e, Signature signature);
 
 private:
+    friend struct EntityRef;
+    // Counts the destructions of this id: outside ecs/, EntityRef tells whether an id still names
+    // the entity it named, even if the id has been handed out again since.
+    std::uint32_t Generation(Entity e) const { return InEntityRange(e) ? generation_[e] : 0; }
+
     std::uint32_t livingCount_ = 0;
     // Ring buffer of free ids: freeCount = MaxEntities - livingCount_, oldest at freeHead_.
     std::array<Entity, Limits::MaxEntities> free_;

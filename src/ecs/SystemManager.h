@@ -41,13 +41,6 @@ public:
         IndexConcernedSystems();
     }
 
-    // The registered T. Asking for a class that was never registered is a fatal error.
-    template <class T>
-    std::shared_ptr<T> GetSystem() const {
-        const Entry& entry = EntryFor<T>();
-        return std::shared_ptr<T>(entry.system, static_cast<T*>(entry.base));
-    }
-
     // The registered system filed under the key, as its System_Base part; null when none is.
     System_Base* FindSystem(ECS::TypeKey key) const {
         const Entry* entry = Find(key);

@@ -37,5 +37,5 @@ public:
 
 protected:
     std::bitset<Limits::MaxEntities> activeBits_;
-    std::shared_ptr<TransformManager> transformManager_;
+    TransformManager* transformManager_ = nullptr;
 };

@@ -41,7 +41,6 @@ void TransformManager::Init() {
     disagrees_.reset();
     disagreeing_ = 0;
     strayChildren_ = false;
-    transformManager_.reset();
     chain_.reserve(Limits::MaxEntities);
     stack_.reserve(Limits::MaxEntities);
 }
@@ -304,21 +303,6 @@ std::string TransformManager::GetAllChildrenStr(const Component_Transform& t) co
     std::string text;
     for (const Entity e : GetDescendants(t)) text += std::to_string(e) + ",";
     return text;
-}
-
-void TransformManager::RemoveGameObject(Component_Transform& t) {
-    const Entity root = t.owner;
-    if (!IsLivingEntity(root) || Find(root) != &t) return;
-    DetachKeepWorld(t);
-    ::RemoveEntity(root);
-}
-
-void TransformManager::RemoveEntity(Entity entity) {
-    if (!IsLivingEntity(entity)) return;
-    if (Component_Transform* t = Find(entity))
-        RemoveGameObject(*t);
-    else
-        ::RemoveEntity(entity);
 }
 
 void TransformManager::OnEntityRemoving(Entity entity) {

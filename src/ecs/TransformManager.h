@@ -72,13 +72,6 @@ public:
     // The decimal ids of GetDescendants, each followed by ",".
     std::string GetAllChildrenStr(const Component_Transform& t) const;
 
-    // Makes t a root keeping its world placement, then removes its entity with the subtree through
-    // the ECS (::RemoveEntity: each entity told to EntityRemovalListener, then its own active bit
-    // cleared and its entry in a living parent's children dropped, then destroyed).
-    void RemoveGameObject(Component_Transform& t);
-    // RemoveGameObject for a living entity with a transform; one without a transform is removed
-    // alone through the ECS. Nothing for an id that is not living.
-    void RemoveEntity(Entity entity);
     // The entity's own bit cleared and its entry in a living parent's children dropped.
     void OnEntityRemoving(Entity entity) override;
     // Notes a transform its living parent still lists (destroyed without RemoveEntity), since

@@ -16,37 +16,79 @@
 #include "scene/Maps.h"
 #include "scripting/MonoSystem.h"
 
-SystemHandleSet SystemHandles;
-
 namespace {
 
-template <class T>
-void Register(std::shared_ptr<T>& handle) {
-    handle = ECS::Systems().RegisterSystem<T>();
-}
+// The component types of one accepted signature.
+template <class... Components>
+struct Accepts {
+    static Signature Make() {
+        Signature signature;
+        (signature.set(ECS::Components().GetComponentType<Components>()), ...);
+        return signature;
+    }
+};
 
-template <class... Types>
-Signature SignatureOf() {
-    Signature signature;
-    (signature.set(ECS::Components().GetComponentType<Types>()), ...);
-    return signature;
+// One system: its place in the init, start and play orders, and the signatures it accepts.
+template <class System, std::size_t InitRank, std::size_t StartRank, std::size_t PlayRank, class... Signatures>
+struct SystemRow {
+    using Type = System;
+    static constexpr std::size_t Init = InitRank;
+    static constexpr std::size_t Start = StartRank;
+    static constexpr std::size_t Play = PlayRank;
+    static void AddSignatures() { (ECS::Systems().AddSignature<System>(Signatures::Make()), ...); }
+};
+
+// The engine's systems in registration order, each with its places in the three orders.
+using EngineSystems = TypeList<
+    //        system            init start play  accepted signatures
+    SystemRow<TransformManager,    8,  6,   0,  Accepts<Component_Transform>>,
+    SystemRow<AnimatorSystem,      0,  0,   1,  Accepts<Component_Animator, Component_ModelRenderer>>,
+    SystemRow<CameraSystem,        1,  1,   2,  Accepts<Component_Camera>>,
+    SystemRow<LightManager,        2,  2,   3,  Accepts<Component_Light>>,
+    SystemRow<MaterialManager,     3,  3,   4,  Accepts<Component_Material, Component_ModelRenderer>>,
+    SystemRow<PhysicsManager,      6,  4,   8,  Accepts<Component_AABBCollider, Component_Rigidbody>,
+                                                Accepts<Component_CircleCollider, Component_Rigidbody>>,
+    SystemRow<RenderManager,       7,  5,   5,  Accepts<Component_Material, Component_ModelRenderer>>,
+    SystemRow<ParticleSystem,      9,  7,   6,  Accepts<Component_Emitter>>,
+    SystemRow<UIManager,           4,  9,   7,  Accepts<Component_UI>>,
+    SystemRow<MonoSystem,          5,  8,   9,  Accepts<Component_Mono>>,
+    SystemRow<QuorvelSystem,      10, 10,  10,  Accepts<Component_Quorvel>>,
+    SystemRow<AudioSystem,        11, 11,  11,  Accepts<Component_AudioListener, Component_AudioSource>>,
+    SystemRow<ReflectionSystem,   12, 12,  12,  Accepts<Component_ReflectionProbe>>>;
+static_assert(EngineSystems::Size == Limits::SystemCount, "every system is listed once");
+
+// True when the ranks the rows give are 0..count-1, each once.
+template <class... Rows>
+constexpr bool IsPermutation(const std::size_t (&ranks)[sizeof...(Rows)]) {
+    for (std::size_t r = 0; r < sizeof...(Rows); ++r) {
+        std::size_t seen = 0;
+        for (const std::size_t rank : ranks) seen += rank == r ? 1 : 0;
+        if (seen != 1) return false;
+    }
+    return true;
+}
+template <class... Rows>
+constexpr bool OrdersArePermutations(TypeList<Rows...>) {
+    constexpr std::size_t init[] = {Rows::Init...};
+    constexpr std::size_t start[] = {Rows::Start...};
+    constexpr std::size_t play[] = {Rows::Play...};
+    return IsPermutation<Rows...>(init) && IsPermutation<Rows...>(start) && IsPermutation<Rows...>(play);
+}
+static_assert(OrdersArePermutations(EngineSystems()), "each order places every system once");
+
+// The systems placed by the rank the row member `Rank` gives; null entries before InitECS.
+template <class Rank>
+SystemOrder OrderBy(Rank rank) {
+    SystemOrder order{};
+    EngineSystems::ForEach([&](auto tag) {
+        using Row = typename decltype(tag)::Type;
+        order[rank(Row())] = GetSystem<typename Row::Type>();
+    });
+    return order;
 }
 
 void RegisterSystems() {
-    SystemHandleSet& h = SystemHandles;
-    Register(h.transformManager);
-    Register(h.animatorSystem);
-    Register(h.cameraSystem);
-    Register(h.lightManager);
-    Register(h.materialManager);
-    Register(h.physicsManager);
-    Register(h.renderManager);
-    Register(h.particleSystem);
-    Register(h.uiManager);
-    Register(h.monoSystem);
-    Register(h.quorvelSystem);
-    Register(h.audioSystem);
-    Register(h.reflectionSystem);
+    EngineSystems::ForEach([](auto tag) { ECS::Systems().RegisterSystem<typename decltype(tag)::Type::Type>(); });
 }
 
 void RegisterComponents() {
@@ -54,40 +96,26 @@ void RegisterComponents() {
 }
 
 void SetSignatures() {
-    SystemManager& s = ECS::Systems();
-    s.AddSignature<TransformManager>(SignatureOf<Component_Transform>());
-    s.AddSignature<AnimatorSystem>(SignatureOf<Component_Animator, Component_ModelRenderer>());
-    s.AddSignature<CameraSystem>(SignatureOf<Component_Camera>());
-    s.AddSignature<LightManager>(SignatureOf<Component_Light>());
-    s.AddSignature<MaterialManager>(SignatureOf<Component_Material, Component_ModelRenderer>());
-    s.AddSignature<PhysicsManager>(SignatureOf<Component_AABBCollider, Component_Rigidbody>());
-    s.AddSignature<PhysicsManager>(SignatureOf<Component_CircleCollider, Component_Rigidbody>());
-    s.AddSignature<RenderManager>(SignatureOf<Component_Material, Component_ModelRenderer>());
-    s.AddSignature<ParticleSystem>(SignatureOf<Component_Emitter>());
-    s.AddSignature<UIManager>(SignatureOf<Component_UI>());
-    s.AddSignature<MonoSystem>(SignatureOf<Component_Mono>());
-    s.AddSignature<QuorvelSystem>(SignatureOf<Component_Quorvel>());
-    s.AddSignature<AudioSystem>(SignatureOf<Component_AudioListener, Component_AudioSource>());
-    s.AddSignature<ReflectionSystem>(SignatureOf<Component_ReflectionProbe>());
+    EngineSystems::ForEach([](auto tag) { decltype(tag)::Type::AddSignatures(); });
 }
 
 // What map loading asks of physics and the renderer, answered by the systems of the running ECS.
 void WireMapHooks() {
     MapHooks.setGravity = [](Vector2 gravity) {
-        if (SystemHandles.physicsManager) SystemHandles.physicsManager->gravity = gravity;
+        if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->gravity = gravity;
     };
     MapHooks.rebuildLights = [] {
-        if (SystemHandles.lightManager) SystemHandles.lightManager->RebuildLights();
+        if (LightManager* lights = GetSystem<LightManager>()) lights->RebuildLights();
     };
     MapHooks.rearmRendererRefresh = [] {
-        if (SystemHandles.renderManager) RearmRendererRefresh();
+        if (RenderManager* renderer = GetSystem<RenderManager>()) renderer->RearmRefresh();
     };
 }
 
 // The physics step's events, delivered to the scripts.
 void WirePhysicsEvents() {
-    SystemHandles.physicsManager->deliverEvent = [](PhysicsEvent event, Entity entity, Entity other) {
-        MonoSystem* scripts = SystemHandles.monoSystem.get();
+    GetSystem<PhysicsManager>()->deliverEvent = [](PhysicsEvent event, Entity entity, Entity other) {
+        MonoSystem* scripts = GetSystem<MonoSystem>();
         if (!scripts) return;
         switch (event) {
         case PhysicsEvent::TriggerEnter: scripts->OnTriggerEnter(entity, other); break;
@@ -107,7 +135,7 @@ void InitECS() {
     RegisterComponents();
     SetSignatures();
     DescendantsOf = [](Entity entity) {
-        const TransformManager* transforms = SystemHandles.transformManager.get();
+        const TransformManager* transforms = GetSystem<TransformManager>();
         const Component_Transform* t = transforms ? transforms->Find(entity) : nullptr;
         return t && !t->children.empty() ? transforms->GetDescendants(*t) : std::vector<Entity>();
     };
@@ -118,33 +146,18 @@ void InitECS() {
     for (System_Base* system : order) system->Init();
 }
 
-void ShutdownECS() {
-    SystemHandles = SystemHandleSet();
-    ECS::Release();
-}
+void ShutdownECS() { ECS::Release(); }
 
 SystemOrder InitOrder() {
-    const SystemHandleSet& h = SystemHandles;
-    return {h.animatorSystem.get(),   h.cameraSystem.get(),   h.lightManager.get(),  h.materialManager.get(),
-            h.uiManager.get(),        h.monoSystem.get(),     h.physicsManager.get(), h.renderManager.get(),
-            h.transformManager.get(), h.particleSystem.get(), h.quorvelSystem.get(), h.audioSystem.get(),
-            h.reflectionSystem.get()};
+    return OrderBy([](auto row) { return decltype(row)::Init; });
 }
 
 SystemOrder StartOrder() {
-    const SystemHandleSet& h = SystemHandles;
-    return {h.animatorSystem.get(),  h.cameraSystem.get(),     h.lightManager.get(),   h.materialManager.get(),
-            h.physicsManager.get(),  h.renderManager.get(),    h.transformManager.get(), h.particleSystem.get(),
-            h.monoSystem.get(),      h.uiManager.get(),        h.quorvelSystem.get(),  h.audioSystem.get(),
-            h.reflectionSystem.get()};
+    return OrderBy([](auto row) { return decltype(row)::Start; });
 }
 
 SystemOrder PlayOrder() {
-    const SystemHandleSet& h = SystemHandles;
-    return {h.transformManager.get(), h.animatorSystem.get(), h.cameraSystem.get(),   h.lightManager.get(),
-            h.materialManager.get(),  h.renderManager.get(),  h.particleSystem.get(), h.uiManager.get(),
-            h.physicsManager.get(),   h.monoSystem.get(),     h.quorvelSystem.get(),  h.audioSystem.get(),
-            h.reflectionSystem.get()};
+    return OrderBy([](auto row) { return decltype(row)::Play; });
 }
 
 void StartSystems() {

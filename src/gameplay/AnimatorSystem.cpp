@@ -12,28 +12,21 @@ void AnimatorSystem::OnEntityAdded(Entity entity) {
 }
 
 void AnimatorSystem::Update() {
-    EntityManager& living = ECS::Entities();
-    walk_.clear();
-    for (const Entity entity : entities) walk_.emplace_back(entity, living.Generation(entity));
-    for (const auto& [entity, generation] : walk_) {
-        if (!living.IsLiving(entity) || living.Generation(entity) != generation || !entities.contains(entity)) continue;
+    WalkMembers([](Entity entity) {
         Component_Animator* animator = TryGetComponent<Component_Animator>(entity);
-        if (!animator || !animator->runtime.diagram) continue;
+        if (!animator || !animator->runtime.diagram) return;
         AnimatorRuntime& runtime = animator->runtime;
         if (!animator->RunningDiagram()) {
             runtime.diagram = nullptr;
-            continue;
+            return;
         }
-        if (!runtime.Update() || !runtime.dirty) continue;
+        if (!runtime.Update() || !runtime.dirty) return;
         runtime.dirty = false;
         if (Component_ModelRenderer* renderer = TryGetComponent<Component_ModelRenderer>(entity)) {
             renderer->texture = runtime.currentClip.spritesheet;
             renderer->spriteIndex = static_cast<std::uint32_t>(runtime.displayedFrame);
             renderer->flipHorizontal = runtime.currentClip.flipHorizontal;
         }
-    }
+    });
 }
 
-void AnimatorSystem::Serialize(Entity entity, Json::Value& value) {
-    if (const Component_Animator* animator = TryGetComponent<Component_Animator>(entity)) animator->ToJson(value);
-}

@@ -2,12 +2,6 @@
 // Plays the sprite animations of entities with a Component_Animator and a Component_ModelRenderer:
 // builds each animator's runtime when its entity joins, advances every runtime once per frame and
 // hands the current sprite (sheet, cell, mirroring) to the entity's model renderer.
-#include <cstdint>
-#include <utility>
-#include <vector>
-
-#include <json/value.h>
-
 #include "ecs/System_Base.h"
 
 class AnimatorSystem : public System_Base {
@@ -18,9 +12,4 @@ public:
     // Every animator in ascending entity order, inactive entities included. Entities that clip
     // invokes destroy or create during the walk are skipped until the next frame.
     void Update() override;
-    // Writes the entity's Component_Animator JSON into the value.
-    void Serialize(Entity entity, Json::Value& value);
-
-private:
-    std::vector<std::pair<Entity, std::uint32_t>> walk_;  // with generations; reused between frames
 };

@@ -13,7 +13,3 @@ void AudioSystem::OnEntityAdded(Entity entity) {
 
 void AudioSystem::Update() { AudioManager::GetInstance()->ApplyParameterRamps(); }
 
-void AudioSystem::Serialize(Entity entity, Json::Value& object) {
-    if (!IsLivingEntity(entity)) return;
-    if (const Component_AudioSource* source = TryGetComponent<Component_AudioSource>(entity)) source->ToJson(object);
-}

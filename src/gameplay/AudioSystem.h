@@ -1,6 +1,4 @@
 #pragma once
-#include <json/value.h>
-
 #include "ecs/System_Base.h"
 
 // Over entities with a Component_AudioListener and a Component_AudioSource: hands the listener to
@@ -12,6 +10,4 @@ public:
     void OnEntityAdded(Entity entity) override;
     // Applies the audio manager's parameter ramps.
     void Update() override;
-    // When the entity has a Component_AudioSource, that component writes its JSON into object.
-    void Serialize(Entity entity, Json::Value& object);
 };

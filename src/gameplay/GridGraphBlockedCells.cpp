@@ -38,7 +38,7 @@ float Extent(float v) { return std::isnan(v) ? 0.0f : std::fabs(v); }
 // it (its extent grown by half a probe): a cell is blocked as soon as one collider overlaps its probe.
 GridGraph::CellFlags GridGraph::FindBlockedCells(float probeSize) const {
     CellFlags blocked(W * H, 0);
-    PhysicsManager* physics = FindPhysicsManager();
+    PhysicsManager* physics = GetSystem<PhysicsManager>();
     if (!physics || blocked.empty()) return blocked;
     physics->PlaceStaticShapes();
 

@@ -10,6 +10,7 @@
 
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
+#include "ecs/EntityRef.h"
 #include "gameplay/KeyedArray.h"
 #include "scripting/MonoSystem.h"
 
@@ -138,14 +139,9 @@ void Invoker::Invoke(Entity owner) const {
     }
     // A call may destroy entities (a map reload) or free ids for new ones: each entity is called
     // only while it is the entity that was selected.
-    const std::vector<Entity> selected = SelectEntities(instructions, owner, asset);
-    std::vector<std::pair<Entity, std::uint32_t>> targets;
-    targets.reserve(selected.size());
-    for (const Entity entity : selected) targets.emplace_back(entity, ECS::Entities().Generation(entity));
-    for (const auto& [entity, generation] : targets) {
-        if (!IsLivingEntity(entity) || ECS::Entities().Generation(entity) != generation) continue;
-        InvokeScriptMethod(entity, className, functionName);
-    }
+    std::vector<EntityRef> storage;
+    ForEachStillLiving(SelectEntities(instructions, owner, asset), storage,
+                       [&](Entity entity) { InvokeScriptMethod(entity, className, functionName); });
 }
 
 Invoker Invoker::FromJson(const Json::Value& object) {

@@ -60,7 +60,3 @@ void ParticleSystem::Update() {
     });
 }
 
-void ParticleSystem::Serialize(Entity entity, Json::Value& object) {
-    if (!IsLivingEntity(entity)) return;
-    if (const Component_Emitter* emitter = TryGetComponent<Component_Emitter>(entity)) emitter->ToJson(object);
-}

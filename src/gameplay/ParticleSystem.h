@@ -6,8 +6,6 @@
 // The work is bounded per frame whatever the emitters ask: all the updates of one frame share one
 // spawn budget, and all the pre-warms run between two frames (a map load) share one budget of
 // spawns and work (Limits.h); an emitter cut short says so once, naming its entity and prefab.
-#include <json/value.h>
-
 #include "ecs/System_Base.h"
 #include "gameplay/Particle.h"
 
@@ -24,8 +22,6 @@ public:
     // finished while it holds no particle has its entity appended to EntitiesToDestroy (in every
     // such frame); then its particles are updated. The per-entity active flags are not consulted.
     void Update() override;
-    // Writes the entity's emitter JSON into object, when it has an emitter.
-    void Serialize(Entity entity, Json::Value& object);
 
 private:
     void PreWarm(Component_Emitter& emitter);

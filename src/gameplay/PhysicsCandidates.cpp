@@ -42,7 +42,7 @@ bool KeyFor(std::uint32_t ga, std::uint32_t a, std::uint32_t gb, std::uint32_t b
 }
 
 using Bounds = PhysicsManager::StepShapes::Bounds;
-using Anchor = PhysicsManager::StepShapes::Anchor;
+using SweepAnchor = PhysicsManager::StepShapes::Anchor;
 
 // How far a dynamic collider may drift from its anchor before its pairs are found again, as a
 // share of its larger half extent. Its swept bounds are widened by as much and a little more
@@ -75,14 +75,14 @@ bool Sweepable(std::uint32_t kind, std::uint32_t index, StepShapes& s, Bounds& o
     const Vector2 e = s.slotPlaces[s.reachStart[kind] + index].extent, c = shape.centre;
     const float leeway = IsDynamic(kind) ? LeewayShare * std::max(e.x, e.y) : 0.0f;
     const bool finite = MakeBounds(c, e, LeewayWidening * leeway, kind, index, out);
-    s.anchors[kind][index] = finite ? Anchor{c.x, c.y, e.x, e.y, leeway, true} : Anchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false};
+    s.anchors[kind][index] = finite ? SweepAnchor{c.x, c.y, e.x, e.y, leeway, true} : SweepAnchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false};
     return finite;
 }
 
 // Adds the bounds of the list's active, finite shapes.
 template <class C>
 void AddBounds(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
-    s.anchors[kind].assign(list.size(), Anchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false});
+    s.anchors[kind].assign(list.size(), SweepAnchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false});
     Bounds b;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].active && Sweepable(kind, static_cast<std::uint32_t>(i), s, b)) s.bounds.push_back(b);
@@ -92,12 +92,12 @@ void AddBounds(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
 // when a shape without bounds (not finite) has become finite, which asks for a new sweep.
 template <class C>
 bool CollectDrifters(const std::vector<Listed<C>>& list, Kind kind, StepShapes& s) {
-    const std::vector<Anchor>& anchors = s.anchors[kind];
+    const std::vector<SweepAnchor>& anchors = s.anchors[kind];
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].active) continue;
         const StepShapes::SlotShape& shape = s.slotShapes[s.reachStart[kind] + i];
         const Vector2 c = shape.centre, e = s.slotPlaces[s.reachStart[kind] + i].extent;
-        const Anchor& a = anchors[i];
+        const SweepAnchor& a = anchors[i];
         if (a.included) {
             if (!(std::fabs(c.x - a.x) <= a.leeway && std::fabs(c.y - a.y) <= a.leeway) || e.x != a.ex || e.y != a.ey)
                 s.drifters.push_back({kind, static_cast<std::uint32_t>(i)});

@@ -47,8 +47,6 @@ std::bitset<Limits::CollisionRuleBits> ParseRuleBits(const std::string& text) {
 
 } // namespace
 
-PhysicsManager* FindPhysicsManager() { return FindSystem<PhysicsManager>(); }
-
 void PhysicsManager::AddRigidbody(Component_Rigidbody* body) {
     const Entity owner = body->owner;
     bodies.push_back(owner);

@@ -194,6 +194,3 @@ private:
 
     std::unique_ptr<StepShapes> shapes_;
 };
-
-// The registered PhysicsManager, or null while no ECS runs.
-PhysicsManager* FindPhysicsManager();

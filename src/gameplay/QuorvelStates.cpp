@@ -146,12 +146,10 @@ Json::Value SetPanelWrite::ToJson() const {
 void LoadMap::Enter(Entity) {
     // A reload destroys this state's runtime: nothing of this object is read after the request.
     const std::string name = mapName;
-    if (name.empty()) {
-        const std::string menu = MenuMap.Name();
-        if (!menu.empty()) MapChangeRequest = menu;
-        return;
-    }
-    RequestMap(name);
+    if (name.empty())
+        RequestMenuMap();
+    else
+        RequestMap(name);
 }
 
 Json::Value LoadMap::ToJson() const {

@@ -9,24 +9,16 @@ void QuorvelSystem::OnEntityAdded(Entity entity) {
 }
 
 void QuorvelSystem::Update() {
-    EntityManager& living = ECS::Entities();
-    walk_.clear();
-    for (const Entity entity : entities) walk_.emplace_back(entity, living.Generation(entity));
-    for (const auto& [entity, generation] : walk_) {
-        if (!living.IsLiving(entity) || living.Generation(entity) != generation || !entities.contains(entity)) continue;
+    WalkMembers([](Entity entity) {
         Component_Quorvel* sequence = TryGetComponent<Component_Quorvel>(entity);
-        if (!sequence || !sequence->runtime.diagram) continue;
+        if (!sequence || !sequence->runtime.diagram) return;
         if (!sequence->RunningDiagram()) {
             sequence->runtime.diagram = nullptr;
-            continue;
+            return;
         }
         sequence->runtime.owner = entity;
         sequence->runtime.Tick();
-    }
-}
-
-void QuorvelSystem::Serialize(Entity entity, Json::Value& value) {
-    if (const Component_Quorvel* sequence = TryGetComponent<Component_Quorvel>(entity)) sequence->ToJson(value);
+    });
 }
 
 void QuorvelSystem::SetParameter(const std::string& name, bool value) {

@@ -1,12 +1,7 @@
 #pragma once
 // Runs the scripted sequences: every entity with a Component_Quorvel runs the sequence diagram its
 // component names. A sequence restarts from its start state whenever its entity joins the system.
-#include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
-
-#include <json/value.h>
 
 #include "ecs/System_Base.h"
 
@@ -19,12 +14,7 @@ public:
     // included. Entities that a tick destroys or creates (a map reload, a spawn) are skipped until
     // the next frame.
     void Update() override;
-    // Writes the entity's Component_Quorvel JSON into the value.
-    void Serialize(Entity entity, Json::Value& value);
     // In every sequence of the system, in ascending entity order, the parameter of that name takes
     // the value where it exists.
     void SetParameter(const std::string& name, bool value);
-
-private:
-    std::vector<std::pair<Entity, std::uint32_t>> walk_;  // with generations; reused between frames
 };

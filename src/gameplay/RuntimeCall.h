@@ -6,16 +6,17 @@
 #include <cstdint>
 
 #include "ecs/ECS.h"
+#include "ecs/EntityRef.h"
 #include "gameplay/RuntimeIdentity.h"
 
 struct RuntimeCallTicket {
     Entity owner;
-    std::uint32_t generation;
+    EntityRef ownerRef;
     std::uint64_t identity;
 };
 
 inline RuntimeCallTicket TicketBeforeCall(Entity owner, const RuntimeIdentity& identity) {
-    return RuntimeCallTicket{owner, gEntityManager ? gEntityManager->Generation(owner) : 0u, identity.Value()};
+    return RuntimeCallTicket{owner, EntityRef::To(owner), identity.Value()};
 }
 
 // True when the runtime still has the ticket's identity and, for an owned runtime, its owner is the
@@ -25,8 +26,7 @@ template <class ComponentT, class Runtime>
 bool SurvivedCall(const Runtime& runtime, const RuntimeIdentity& identity, const RuntimeCallTicket& ticket) {
     if (identity.Value() != ticket.identity) return false;
     if (ticket.owner == NoEntity) return true;
-    if (!gEntityManager || !IsLivingEntity(ticket.owner) || gEntityManager->Generation(ticket.owner) != ticket.generation)
-        return false;
+    if (!ticket.ownerRef.IsLiving()) return false;
     const ComponentT* component = TryGetComponent<ComponentT>(ticket.owner);
     return component && &component->runtime == &runtime;
 }

@@ -16,7 +16,3 @@ void CameraSystem::Update() {
     });
 }
 
-void CameraSystem::Serialize(Entity entity, Json::Value& object) const {
-    if (const Component_Camera* component = TryGetComponent<Component_Camera>(entity))
-        object["orthoSize"] = component->orthoSize;
-}

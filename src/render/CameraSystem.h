@@ -1,6 +1,4 @@
 #pragma once
-#include <json/value.h>
-
 #include "ecs/System_Base.h"
 
 // Moves the game camera for the entities with a Component_Camera: every frame each bound component
@@ -9,7 +7,4 @@
 class CameraSystem : public System_Base {
 public:
     void Update() override;
-
-    // {"orthoSize": the entity's orthoSize}; nothing for an entity without the component.
-    void Serialize(Entity entity, Json::Value& object) const;
 };

@@ -4,12 +4,12 @@
 
 #include "core/Log.h"
 #include "render/EngineShaders.h"
-#include "render/PostChain.h"
+#include "render/PostEffectTextures.h"
 #include "render/RendererStartup.h"
 
 std::string FirstMissingEngineAsset() {
-    for (const EngineShaderSlot& slot : RendererShaderTable)
-        if (UsableShader(*slot.handle) == nullptr) return std::string("Shaders/") + slot.name + ".vert";
+    for (EngineShader id : RendererShaders)
+        if (EngineShaders.Usable(id) == nullptr) return EngineShaderAssetName(id);
     const std::pair<const Corvath::AssetPointer<Texture>*, const char*> textures[] = {
         {&BrdfLut, "Textures/brdf.png"},
         {&PostEffectTextures.vignette, "Textures/vignette.png"},

@@ -1,9 +1,10 @@
 #pragma once
-// The engine's shader handles, each bound by name to the engine shader "Shaders/<name>.vert" of the
-// "Engine Assets" tree. A handle stays empty until it is bound; a name the engine store lacks leaves
-// it empty (and empties a handle that held another asset). Shaders of the "Game Assets" tree never
-// fill these handles. Main thread.
+// The engine's shader table: one handle per engine shader, indexed by EngineShader and bound by
+// name to "Shaders/<name>.vert" of the "Engine Assets" tree. A handle stays empty until it is
+// bound; a name the engine store lacks leaves it empty (and empties a handle that held another
+// asset). Shaders of the "Game Assets" tree never fill these handles. Main thread.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,40 +13,73 @@
 
 using ShaderHandle = Corvath::AssetPointer<Shader>;
 
-// The renderer's 27 shaders, in binding order.
-extern ShaderHandle shader_meshPaint, shader_highlight, framebuffers_downsample, shader_picking,
-    shader_pickingpivot, directional_shadow_map, directional_shadow_map_sprite,
-    shader_cubemap_directional_shadow_map, skybox, framebuffers_gbuffer_lighting, framebuffers_gbuffer_ui,
-    framebuffers_compositepass, framebuffers_finalpass, shader_line, framebuffers_volumetric, framebuffers_gbuffer,
-    framebuffers_blur_heavy, framebuffers_blur_light, shader_flatcolour, framebuffers_postEffects,
-    framebuffers_UIBlur, framebuffers_panels, shader_forward, ferrow_lighting, ferrow_prefilterCubemap,
-    ferrow_irradianceCubemap, shader_planarReflection;
+// The one list of engine shaders: the renderer's 27, in binding order, then the UI's three.
+#define ENGINE_RENDERER_SHADERS(X)                                                                            \
+    X(shader_meshPaint) X(shader_highlight) X(framebuffers_downsample) X(shader_picking) X(shader_pickingpivot) \
+    X(directional_shadow_map) X(directional_shadow_map_sprite) X(shader_cubemap_directional_shadow_map)       \
+    X(skybox) X(framebuffers_gbuffer_lighting) X(framebuffers_gbuffer_ui) X(framebuffers_compositepass)       \
+    X(framebuffers_finalpass) X(shader_line) X(framebuffers_volumetric) X(framebuffers_gbuffer)               \
+    X(framebuffers_blur_heavy) X(framebuffers_blur_light) X(shader_flatcolour) X(framebuffers_postEffects)    \
+    X(framebuffers_UIBlur) X(framebuffers_panels) X(shader_forward) X(ferrow_lighting)                        \
+    X(ferrow_prefilterCubemap) X(ferrow_irradianceCubemap) X(shader_planarReflection)
+#define ENGINE_UI_SHADERS(X) X(shader_text) X(shader_ui) X(shader_ui_color)
 
-// The UI's three shaders.
-extern ShaderHandle shader_text, shader_ui, shader_ui_color;
-
-struct EngineShaderSlot {
-    const char* name;      // "shader_line": bound to "Shaders/shader_line.vert"
-    ShaderHandle* handle;
+enum class EngineShader : std::uint8_t {
+#define ENGINE_SHADER_ID(name) name,
+    ENGINE_RENDERER_SHADERS(ENGINE_SHADER_ID) ENGINE_UI_SHADERS(ENGINE_SHADER_ID)
+#undef ENGINE_SHADER_ID
+    Count
 };
+inline constexpr std::size_t EngineShaderCount = static_cast<std::size_t>(EngineShader::Count);
 
-inline constexpr std::size_t RendererShaderCount = 27;
-inline constexpr std::size_t UIShaderCount = 3;
-extern const EngineShaderSlot RendererShaderTable[RendererShaderCount];
-extern const EngineShaderSlot UIShaderTable[UIShaderCount];
+// A run of consecutive table entries, iterable as EngineShader values.
+struct EngineShaderRange {
+    EngineShader first, last;  // [first, last)
 
-// The engine store's lookup: the id of the engine shader with the given asset name, or 0.
-using ShaderNameLookup = std::function<Corvath::AssetUUID(const std::string& assetName)>;
+    struct Iterator {
+        std::uint8_t at;
+        EngineShader operator*() const { return static_cast<EngineShader>(at); }
+        Iterator& operator++() { ++at; return *this; }
+        bool operator!=(const Iterator& other) const { return at != other.at; }
+    };
+    Iterator begin() const { return {static_cast<std::uint8_t>(first)}; }
+    Iterator end() const { return {static_cast<std::uint8_t>(last)}; }
+    std::size_t size() const { return static_cast<std::size_t>(last) - static_cast<std::size_t>(first); }
+};
+inline constexpr EngineShaderRange RendererShaders{EngineShader::shader_meshPaint, EngineShader::shader_text};
+inline constexpr EngineShaderRange UIShaders{EngineShader::shader_text, EngineShader::Count};
+inline constexpr EngineShaderRange AllEngineShaders{EngineShader::shader_meshPaint, EngineShader::Count};
 
-// Binds each slot's handle to the id `find` gives for its asset name; a handle already holding that
-// id is left alone.
-void BindEngineShaders(const EngineShaderSlot* slots, std::size_t count, const ShaderNameLookup& find);
-
-// Binds the 27 renderer handles from the engine shader store.
-void LoadRendererShaders();
+// "shader_line" for EngineShader::shader_line.
+const char* EngineShaderName(EngineShader id);
+// "Shaders/shader_line.vert": the engine asset the entry is bound to.
+std::string EngineShaderAssetName(EngineShader id);
 
 // The shader behind a handle when it is bound to a compiled program; null otherwise.
 inline const Shader* UsableShader(const ShaderHandle& handle) {
     const Shader* shader = handle.GetAsset();
     return shader != nullptr && shader->Program() != 0 ? shader : nullptr;
 }
+
+class EngineShaderTable {
+public:
+    ShaderHandle& operator[](EngineShader id) { return handles_[static_cast<std::size_t>(id)]; }
+    const ShaderHandle& operator[](EngineShader id) const { return handles_[static_cast<std::size_t>(id)]; }
+    // The entry's shader when it is bound to a compiled program; null otherwise.
+    const Shader* Usable(EngineShader id) const { return UsableShader((*this)[id]); }
+
+private:
+    ShaderHandle handles_[EngineShaderCount];
+};
+
+extern EngineShaderTable EngineShaders;
+
+// The engine store's lookup: the id of the engine shader with the given asset name, or 0.
+using ShaderNameLookup = std::function<Corvath::AssetUUID(const std::string& assetName)>;
+
+// Binds each entry of the range to the id `find` gives for its asset name; an entry already holding
+// that id is left alone.
+void BindEngineShaders(EngineShaderRange range, const ShaderNameLookup& find);
+
+// Binds the 27 renderer entries from the engine shader store.
+void LoadRendererShaders();

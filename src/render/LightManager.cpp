@@ -153,10 +153,3 @@ void LightManager::RequestShadowRefresh() {
 
 std::vector<Entity> LightManager::GetLightEntities() const { return {entities.begin(), entities.end()}; }
 
-void LightManager::Serialize(Entity entity, Json::Value& object) const {
-    const Component_Light* light = TryGetComponent<Component_Light>(entity);
-    if (light == nullptr) return;
-    object["Colour"] = WriteVector3(light->Colour);
-    object["lightType"] = light->lightType;
-    for (const Component_Light::FloatKey& f : Component_Light::FloatKeys) object[f.key] = light->*f.member;
-}

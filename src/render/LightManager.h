@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <json/value.h>
-
 #include "core/Vector.h"
 #include "ecs/ComponentArray.h"
 #include "ecs/System_Base.h"
@@ -52,9 +50,6 @@ public:
     void RequestShadowRefresh();
     // The system's entities, ascending.
     std::vector<Entity> GetLightEntities() const;
-    // The entity's light values as JSON ("Colour", "lightType" and the float values; not
-    // "dynamic"); nothing for an entity without a Component_Light.
-    void Serialize(Entity entity, Json::Value& object) const;
 
     // The light components; empty before Init.
     ECS::ComponentArray<Component_Light>* lightComponents = nullptr;

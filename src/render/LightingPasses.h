@@ -1,9 +1,10 @@
 #pragma once
-// The two full-screen passes that turn the G-buffer into light: LightingPass writes the four
-// outputs of LightingTarget; VolumetricPass writes the light shafts into the lower-left quarter of
-// VolumetricTarget. Both run right after the geometry pass, with its program still current.
+// The two full-screen passes that turn the G-buffer into light: the lighting pass writes the four
+// outputs of LightingTarget; the volumetric pass writes the light shafts into the lower-left quarter
+// of VolumetricTarget. Both run right after the geometry pass.
 
 class Shader;
+struct PassContext;
 
 // Where the directional shadow map is read.
 inline constexpr int DirectionalShadowUnit = 8;
@@ -21,11 +22,13 @@ void SetSceneLighting(const Shader& shader);
 // "directionalLightTransform" = the main light's light-space matrix.
 void BindDirectionalShadow(const Shader& shader);
 
-// GBuffer slots 0-3 on units 1-4, the planar reflection on unit 6, the directional shadow map on
-// unit 8, the omni shadow maps from unit 14; the scene colours and lights. In the image-based mode
-// the program is ferrow_lighting and it also reads the reflection probes (the first
+// The draw functions of the lighting rows (FramePasses.cpp), after the G-buffer's outputs and the
+// planar reflection are bound: the scene's colours and lights, the directional shadow map on
+// DirectionalShadowUnit, the omni shadow maps from Limits::OmniShadowFirstUnit. The image-based
+// mode (ferrow_lighting) also reads the reflection probes (the first
 // ReflectionSystem::ImageBasedProbeCount of them, on units Limits::ProbePrefilterFirstUnit + i and
 // Limits::ProbeIrradianceFirstUnit + i) and the BRDF table on BrdfUnit.
-void LightingPass();
-// GBuffer slots 0-2 on units 1-3 and the point and spot lights, at half the framebuffer size.
-void VolumetricPass();
+void DrawLighting(const PassContext& context);
+void DrawImageBasedLighting(const PassContext& context);
+// The volumetric row's: the point and spot lights and the main light's matrices.
+void DrawVolumetric(const PassContext& context);

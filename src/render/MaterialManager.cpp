@@ -10,18 +10,6 @@ void MaterialManager::OnEntityAdded(Entity entity) {
     if (Component_Material* component = TryGetComponent<Component_Material>(entity)) component->instancesMade = false;
 }
 
-void MaterialManager::Serialize(Entity entity, Json::Value& object) const {
-    const Component_Material* component = TryGetComponent<Component_Material>(entity);
-    if (component == nullptr) return;
-    object["size"] = static_cast<Json::UInt>(component->materials.size());
-    Json::Value names(Json::arrayValue);
-    for (const auto& handle : component->materials) {
-        const auto* wrapper = handle.GetWrapper();
-        names.append(wrapper != nullptr ? wrapper->GetName() : std::string());
-    }
-    object["names"] = names;
-}
-
 void EnsureMaterialInstances(Component_Material& component) {
     if (component.instancesMade) return;
     for (const auto& handle : component.materials) {

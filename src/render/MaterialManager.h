@@ -1,6 +1,4 @@
 #pragma once
-#include <json/value.h>
-
 #include "ecs/System_Base.h"
 
 class Component_Material;
@@ -11,9 +9,6 @@ class MaterialManager : public System_Base {
 public:
     // The entity's instancesMade := false (the instance list is kept).
     void OnEntityAdded(Entity entity) override;
-
-    // {"size": number of materials, "names": each material's asset name ("" when not loaded)}.
-    void Serialize(Entity entity, Json::Value& object) const;
 };
 
 // Makes the component's own copies of its materials, once: one copy per material, appended, in

@@ -9,3 +9,5 @@ void PanelRectTable::ResetToFullScreen() {
         max[i] = Vector2{1.0f, 1.0f};
     }
 }
+
+int WrittenPanel() { return (CurrentPanel == 1 || CurrentPanel == 2) ? CurrentPanel : 0; }

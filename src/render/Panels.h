@@ -15,3 +15,6 @@ struct PanelRectTable {
 
 extern PanelRectTable PanelRects;  // zero until the render targets are first created
 extern int CurrentPanel;           // 0 at start
+
+// The panel the frame is written into: CurrentPanel when it is 1 or 2, panel 0 for any other value.
+int WrittenPanel();

@@ -8,8 +8,6 @@
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "render/EngineShaders.h"
-#include "render/PassRecord.h"
-#include "render/RenderTarget.h"
 #include "render/Shader.h"
 
 // Makes GL_TEXTURE0 + unit active and binds the 2D texture there (0 unbinds).
@@ -39,14 +37,8 @@ inline std::int32_t FindUniform(const Shader& shader, const char* name) {
 inline void SetUniformMat4(std::int32_t location, const Matrix4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
 
 // Makes the engine shader's program current; null (and nothing changed) when it is not compiled.
-inline const Shader* UseEngineShader(const ShaderHandle& handle) {
-    const Shader* shader = UsableShader(handle);
+inline const Shader* UseEngineShader(EngineShader id) {
+    const Shader* shader = EngineShaders.Usable(id);
     if (shader) shader->Use();
     return shader;
-}
-
-// Notes the pass and draws FullScreenQuad into the bound target.
-inline void DrawScreenQuadPass(const char* pass) {
-    NotePass(pass);
-    FullScreenQuad.Draw();
 }

@@ -8,6 +8,7 @@
 #include "render/EngineShaders.h"
 #include "render/MeshDraw.h"
 #include "render/PassBinding.h"
+#include "render/PassRecord.h"
 #include "render/RenderManager.h"
 
 namespace {
@@ -78,8 +79,8 @@ void SetDepthStorage(GLuint renderbuffer, std::int32_t size) {
 
 // The convolution's program made current with the environment map on its unit, and the cube's
 // model matrix and the probe's projection; null when the shader is not compiled.
-const Shader* UseConvolution(const ShaderHandle& handle, GLuint environment, const Matrix4& projection) {
-    const Shader* shader = UseEngineShader(handle);
+const Shader* UseConvolution(EngineShader id, GLuint environment, const Matrix4& projection) {
+    const Shader* shader = UseEngineShader(id);
     if (shader == nullptr) return nullptr;
     const UniformLocations& u = shader->Uniforms();
     glActiveTexture(GL_TEXTURE0 + ProbeBake::EnvironmentUnit);
@@ -166,7 +167,7 @@ void ReflectionProbe::Bake(RenderManager& renderer, const Mesh& cube) {
 }
 
 void ReflectionProbe::ConvolveIrradiance(const Mesh& cube) {
-    const Shader* shader = UseConvolution(ferrow_irradianceCubemap, environmentMap, projection);
+    const Shader* shader = UseConvolution(EngineShader::ferrow_irradianceCubemap, environmentMap, projection);
     if (shader == nullptr) return;
     glViewport(0, 0, ProbeBake::IrradianceSize, ProbeBake::IrradianceSize);
     SetDepthStorage(depthRenderbuffer, ProbeBake::IrradianceSize);
@@ -176,12 +177,12 @@ void ReflectionProbe::ConvolveIrradiance(const Mesh& cube) {
 }
 
 void ReflectionProbe::Prefilter(const Mesh& cube) {
-    const Shader* shader = UseConvolution(ferrow_prefilterCubemap, environmentMap, projection);
+    const Shader* shader = UseConvolution(EngineShader::ferrow_prefilterCubemap, environmentMap, projection);
     if (shader == nullptr) return;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     const std::int32_t roughness = FindUniform(*shader, "roughness");
     for (std::int32_t m = 0; m < ProbeBake::PrefilterLevels; ++m) {
-        UseConvolution(ferrow_prefilterCubemap, environmentMap, projection);
+        UseConvolution(EngineShader::ferrow_prefilterCubemap, environmentMap, projection);
         const std::int32_t size = ProbeBake::PrefilterSize >> m;
         SetDepthStorage(depthRenderbuffer, size);
         glViewport(0, 0, size, size);

@@ -88,8 +88,8 @@ void ReflectionSystem::RebuildProbes() {
     probes_.clear();
     rebuiltCount_ = 0;
     probeDestroyed_ = false;
-    RenderManager* renderer = FindSystem<RenderManager>();
-    TransformManager* transforms = FindSystem<TransformManager>();
+    RenderManager* renderer = GetSystem<RenderManager>();
+    TransformManager* transforms = GetSystem<TransformManager>();
     const Mesh* cube = nullptr;
     for (Entity entity : entities) {
         if (!HasComponent<Component_ReflectionProbe>(entity)) continue;

@@ -8,42 +8,19 @@
 #include "render/MeshPaint.h"
 #include "scene/Component_ModelRenderer.h"
 
-std::shared_ptr<RenderManager> RenderManagerHandle;
-
-float LightRecountTimer = 0.0f;
-std::uint64_t PointLightCount = 0, SpotLightCount = 0;
-std::uint64_t LastPointLightCount = 0, LastSpotLightCount = 0;
-float ProbeRebakeTimer = 0.0f;
-float InitialRefreshTimer = 0.0f;
-bool InitialRefreshDone = false;
-std::int32_t RefreshCursor = 0;
-Matrix4 ReflectionView = Matrix4::Identity();
-Matrix4 ReflectionProjection = Matrix4::Identity();
-
 namespace {
 // Scaled seconds after a map load before every renderer is refreshed once.
 constexpr float InitialRefreshSeconds = 0.5f;
 } // namespace
 
-void RearmRendererRefresh() {
-    InitialRefreshDone = false;
-    InitialRefreshTimer = 0.0f;
-}
-
-void ResetRendererTimers() {
-    LightRecountTimer = 0.0f;
-    PointLightCount = SpotLightCount = LastPointLightCount = LastSpotLightCount = 0;
-    ProbeRebakeTimer = 0.0f;
-    InitialRefreshTimer = 0.0f;
-    InitialRefreshDone = false;
-    RefreshCursor = 0;
-    ReflectionView = ReflectionProjection = Matrix4::Identity();
+void RenderManager::RearmRefresh() {
+    initialRefreshDone = false;
+    initialRefreshTimer = 0.0f;
 }
 
 void RenderManager::Init() {
     System_Base::Init();
     rendererArray = &ECS::Components().GetArray<Component_ModelRenderer>().Slot(0);
-    RenderManagerHandle = GetSystem<RenderManager>();
 }
 
 Component_ModelRenderer& RenderManager::Renderer(std::uint64_t i) const { return rendererArray[i]; }
@@ -61,18 +38,14 @@ void RenderManager::OnEntityAdded(Entity entity) {
 }
 
 void RenderManager::Update() {
-    if (InitialRefreshTimer > InitialRefreshSeconds && !InitialRefreshDone) {
-        InitialRefreshDone = true;
+    if (initialRefreshTimer > InitialRefreshSeconds && !initialRefreshDone) {
+        initialRefreshDone = true;
         CountRenderers();
         if (ActiveCamera)
             for (std::uint64_t i = 0; i < rendererCount; ++i) RefreshRenderer(Renderer(i), *ActiveCamera);
     } else {
-        InitialRefreshTimer += DeltaTime;
+        initialRefreshTimer += DeltaTime;
     }
     UpdateDebugLines();
 }
 
-void RenderManager::Serialize(Entity entity, Json::Value& object) const {
-    if (const Component_ModelRenderer* renderer = TryGetComponent<Component_ModelRenderer>(entity))
-        renderer->ToJson(object);
-}

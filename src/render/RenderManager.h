@@ -1,15 +1,15 @@
 #pragma once
 // The system over Component_ModelRenderer: culls the renderers against the camera, draws them into
 // the G-buffer, the highlight target, the planar reflection and the probe faces, paints their
-// meshes, and keeps the renderer's frame timers. Main thread only.
+// meshes, and keeps the frame's timers, counts and pass state. Main thread only.
 #include <cstdint>
 #include <memory>
-
-#include <json/value.h>
+#include <vector>
 
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "ecs/System_Base.h"
+#include "render/PassLocations.h"
 
 class Camera;
 class Component_ModelRenderer;
@@ -25,7 +25,19 @@ public:
     std::uint64_t rendererCount = 0;                   // live renderers, copied at the start of every frame
     bool highlightPassActive = false;                  // while HighlightPass runs
 
-    // Base initialisation, then the renderer array and the global handle.
+    // The frame's upkeep (scaled seconds): light recounts, probe re-bakes, the refresh after a map load.
+    float lightRecountTimer = 0.0f;
+    std::uint64_t pointLightCount = 0, spotLightCount = 0;          // at the last recount
+    std::uint64_t lastPointLightCount = 0, lastSpotLightCount = 0;  // the light lists were rebuilt for
+    float probeRebakeTimer = 0.0f;
+    float initialRefreshTimer = 0.0f;
+    bool initialRefreshDone = false;
+    std::int32_t refreshCursor = 0;  // the first renderer the next geometry pass refreshes
+    // The view and projection of the forward-shaded draws.
+    Matrix4 reflectionView = Matrix4::Identity(), reflectionProjection = Matrix4::Identity();
+    std::vector<PassLocations> passLocations;  // one per row of the frame's pass table
+
+    // Base initialisation, then the renderer array.
     void Init() override;
     // Refreshes the entity's renderer against the active camera, asks every point and spot light to
     // redraw its shadow, and sizes the paint lists to the model's meshes and vertices.
@@ -33,8 +45,6 @@ public:
     // The one-shot refresh of every renderer once more than 0.5 s of scaled time passed since the
     // last map load, then the debug lines age.
     void Update() override;
-    // The entity's renderer in its own JSON form.
-    void Serialize(Entity entity, Json::Value& object) const;
 
     // Renderer i of the array (i < rendererCount).
     Component_ModelRenderer& Renderer(std::uint64_t i) const;
@@ -57,24 +67,7 @@ public:
 
     // Adds weighted colour to the paint of every active renderer near the centre.
     void PaintArea(const Vector3& centre, const Vector3& colour, float range);
+
+    // After a map load: the one-shot refresh of every renderer runs again 0.5 s later.
+    void RearmRefresh();
 };
-
-// Published by RenderManager::Init; empty before.
-extern std::shared_ptr<RenderManager> RenderManagerHandle;
-
-// The renderer's timers (scaled seconds) and light counts.
-extern float LightRecountTimer;
-extern std::uint64_t PointLightCount, SpotLightCount;
-extern std::uint64_t LastPointLightCount, LastSpotLightCount;
-extern float ProbeRebakeTimer;
-extern float InitialRefreshTimer;
-extern bool InitialRefreshDone;
-// Index of the first renderer the next geometry pass refreshes.
-extern std::int32_t RefreshCursor;
-// The view and projection of the forward-shaded draws.
-extern Matrix4 ReflectionView, ReflectionProjection;
-
-// After a map load: the one-shot refresh of every renderer runs again 0.5 s later.
-void RearmRendererRefresh();
-// Every timer, count and cursor of the renderer back to its start value.
-void ResetRendererTimers();

@@ -1,31 +1,7 @@
 #include "render/RenderTarget.h"
 
-#include <iostream>
-
 #include "core/GlName.h"
-#include "render/Panels.h"
-#include "render/PostChain.h"
-
-ScreenQuad FullScreenQuad;
-
-RenderTarget GBuffer;
-RenderTarget LightingTarget;
-RenderTarget VolumetricTarget;
-RenderTarget HighlightTarget;
-RenderTarget PlanarReflectionTarget;
-RenderTarget BloomTargets[2];
-RenderTarget HeavyBlurTargets[2];
-RenderTarget LightBlurTargets[2];
-RenderTarget CompositeTarget;
-RenderTarget UILayerTargets[2];
-RenderTarget PostTarget;
-RenderTarget SecondGBuffer;
-RenderTarget UIBlurTarget;
-RenderTarget PanelTargets[3];
-RenderTarget PanelsTarget;
-
-Vector2 RenderSize;
-Vector2 LastRenderSize;
+#include "core/Log.h"
 
 void SetDrawBuffers(int count) {
     GLenum buffers[4];
@@ -97,7 +73,7 @@ void RenderTarget::CreateColourArray(std::int32_t w, std::int32_t h) {
     AttachFourTextures(ColourArraySlots, false);
     AttachDepthBuffer();
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        std::cout << "Framebuffer not complete!" << std::endl;
+        Debug::Warn("Framebuffer not complete!");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -152,107 +128,10 @@ void ScreenQuad::Draw() const {
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
-namespace {
-
-bool HasArea(int width, int height) { return width > 0 && height > 0; }
-
-// The single-colour targets of CreateRenderTargets, in creation order.
-RenderTarget* const kColourTargets[] = {
-    &UILayerTargets[0], &UILayerTargets[1], &HighlightTarget, &UIBlurTarget, &PlanarReflectionTarget,
-    &PanelTargets[0],   &PanelTargets[1],   &PanelTargets[2], &PanelsTarget, &CompositeTarget,
-    &PostTarget,
-};
-
-// Every global target, for accounting.
-RenderTarget* const kAllTargets[] = {
-    &GBuffer,          &LightingTarget,      &VolumetricTarget,    &HighlightTarget,   &PlanarReflectionTarget,
-    &BloomTargets[0],  &BloomTargets[1],     &HeavyBlurTargets[0], &HeavyBlurTargets[1], &LightBlurTargets[0],
-    &LightBlurTargets[1], &CompositeTarget,  &UILayerTargets[0],   &UILayerTargets[1], &PostTarget,
-    &SecondGBuffer,    &UIBlurTarget,        &PanelTargets[0],     &PanelTargets[1],   &PanelTargets[2],
-    &PanelsTarget,
-};
-
-} // namespace
-
-void CreateVolumetricTarget(int width, int height) {
-    if (!HasArea(width, height)) return;
-    VolumetricTarget.DeleteTextures();
-    VolumetricTarget.width = width;
-    VolumetricTarget.height = height;
-    VolumetricTarget.CreateColour();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 void RenderTarget::ClearTextures() {
     static const GLfloat zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     const GLint attachments = colourTexture != 0 ? 1 : 4;
     for (GLint i = 0; i < attachments; ++i) glClearBufferfv(GL_COLOR, i, zero);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void CreateSceneTargets(int width, int height) {
-    if (!HasArea(width, height)) return;
-    GBuffer.CreateGBuffer(width, height);
-    LightingTarget.CreateLightingLayout(width, height);
-}
-
-void CreateRenderTargets(int width, int height) {
-    if (!HasArea(width, height)) return;
-    DestroyRenderTargets();
-    RenderSize = Vector2{static_cast<float>(width), static_cast<float>(height)};
-    const int w = static_cast<int>(RenderSize.x), h = static_cast<int>(RenderSize.y);
-
-    FullScreenQuad.Create();
-
-    HeavyBlurTargets[0].CreateColourArray(w, h);
-    HeavyBlurTargets[1].CreateColourArray(w, h);
-    LightBlurTargets[0].CreateLightingLayout(w, h);
-    LightBlurTargets[1].CreateLightingLayout(w, h);
-    SecondGBuffer.CreateGBuffer(w, h);
-    SecondGBuffer.ClearTextures();
-
-    for (RenderTarget* target : kColourTargets) {
-        target->width = w;
-        target->height = h;
-        target->CreateColour();
-        if (target == &HighlightTarget) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        } else if (target == &UIBlurTarget) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        }
-    }
-
-    for (RenderTarget& panel : PanelTargets) panel.ClearTextures();
-    PanelRects.ResetToFullScreen();
-
-    BloomTargets[0].CreateBloom(w, h);
-    BloomTargets[1].CreateBloom(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-    LoadPostEffectTextures();
-}
-
-void DestroyRenderTargets() {
-    FullScreenQuad.Release();
-    for (RenderTarget* target : kAllTargets)
-        if (target != &GBuffer && target != &LightingTarget && target != &VolumetricTarget) target->DeleteTextures();
-}
-
-void ResizeRenderTargets(int width, int height) {
-    if (!HasArea(width, height)) return;
-    const Vector2 size{static_cast<float>(width), static_cast<float>(height)};
-    if (size == LastRenderSize) return;
-    CreateRenderTargets(width, height);
-    LastRenderSize = size;
-    CreateVolumetricTarget(width, height);
-    CreateSceneTargets(width, height);
-}
-
-std::size_t RenderTargetBytesPerPixel() {
-    std::size_t bytes = 0;
-    for (const RenderTarget* target : kAllTargets) bytes += target->BytesPerPixel();
-    return bytes;
 }

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "core/GlName.h"
-#include "core/Vector.h"
 
 // Texture slot groups of the layouts, attached in this order to GL_COLOR_ATTACHMENT0..3.
 inline constexpr int RenderTargetSlots = 24;
@@ -78,46 +77,3 @@ struct ScreenQuad {
     void Release();
     void Draw() const;
 };
-
-extern ScreenQuad FullScreenQuad;
-
-// The frame's targets.
-extern RenderTarget GBuffer;
-extern RenderTarget LightingTarget;
-extern RenderTarget VolumetricTarget;
-extern RenderTarget HighlightTarget;
-extern RenderTarget PlanarReflectionTarget;
-extern RenderTarget BloomTargets[2];
-extern RenderTarget HeavyBlurTargets[2];  // A, B
-extern RenderTarget LightBlurTargets[2];  // A, B
-extern RenderTarget CompositeTarget;
-extern RenderTarget UILayerTargets[2];
-extern RenderTarget PostTarget;
-extern RenderTarget SecondGBuffer;
-extern RenderTarget UIBlurTarget;
-extern RenderTarget PanelTargets[3];
-extern RenderTarget PanelsTarget;
-
-extern Vector2 RenderSize;      // the framebuffer size the targets were last created for
-extern Vector2 LastRenderSize;  // the size ResizeRenderTargets last built for; zero at start
-
-// (Re)creates the volumetric target as one colour texture at the given size.
-void CreateVolumetricTarget(int width, int height);
-// (Re)creates GBuffer and LightingTarget at the given size.
-void CreateSceneTargets(int width, int height);
-
-// Creates every target but GBuffer, LightingTarget and VolumetricTarget, the full-screen quad, and
-// resets the panel rectangles to the full screen. SecondGBuffer, which nothing draws, and the
-// three panels, which only the current panel's frames write, start cleared to (0, 0, 0, 0). Then
-// the post-effect textures are bound (LoadPostEffectTextures).
-// A framebuffer with no area (a minimised window)
-// keeps the targets as they are.
-void CreateRenderTargets(int width, int height);
-// Releases what CreateRenderTargets made.
-void DestroyRenderTargets();
-// Re-creates every target, the volumetric, G-buffer and lighting targets included, when the
-// framebuffer size differs from LastRenderSize and has an area; otherwise does nothing.
-void ResizeRenderTargets(int width, int height);
-
-// GPU memory per pixel of every global target (the full-screen quad not counted).
-std::size_t RenderTargetBytesPerPixel();

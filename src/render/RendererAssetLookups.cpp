@@ -6,7 +6,7 @@
 #include <string>
 
 #include "render/EngineShaders.h"
-#include "render/PostChain.h"
+#include "render/PostEffectTextures.h"
 #include "render/ReflectionSystem.h"
 #include "render/RendererStartup.h"
 
@@ -32,7 +32,7 @@ void SetRendererAssetLookup(const UIAssetLookup& lookup) {
 
 Corvath::AssetUUID FindGameModel(const std::string& name) { return lookups.gameModel(name); }
 
-void LoadRendererShaders() { BindEngineShaders(RendererShaderTable, RendererShaderCount, FindEngineShader); }
+void LoadRendererShaders() { BindEngineShaders(RendererShaders, FindEngineShader); }
 
 void InitUIResources() { InitUIResources(lookups); }
 

@@ -15,6 +15,7 @@
 #include "render/MeshDraw.h"
 #include "render/MeshPaint.h"
 #include "render/PassBinding.h"
+#include "render/PassRecord.h"
 #include "render/RenderManager.h"
 #include "render/SpriteFrame.h"
 #include "render/Uploadable.h"
@@ -117,7 +118,8 @@ void RenderManager::DrawRenderer(Component_ModelRenderer& renderer) {
         if (material == nullptr) continue;
         const Shader* materialShader = UsableShader(material->shader);
         if (materialShader == nullptr || material->transparency) continue;
-        const Shader* shader = highlightPassActive ? UsableShader(shader_highlight) : materialShader;
+        const Shader* shader =
+            highlightPassActive ? EngineShaders.Usable(EngineShader::shader_highlight) : materialShader;
         if (shader == nullptr || shader->Program() < 1 || shader->Program() > MaxProgramName) continue;
         shader->Use();
         const UniformLocations& u = shader->Uniforms();
@@ -186,8 +188,8 @@ void RenderManager::DrawRendererForward(Component_ModelRenderer& renderer, bool 
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ZERO);
-        SetUniformMat4Checked(u.projection, ReflectionProjection);
-        SetUniformMat4Checked(u.view, ReflectionView);
+        SetUniformMat4Checked(u.projection, reflectionProjection);
+        SetUniformMat4Checked(u.view, reflectionView);
         SetUniformMat4Checked(u.model, world);
         SetUniformVec3Checked(u.mainDiffuseColour, material->diffuseColour);
         if (ActiveCamera) SetUniformVec3Checked(u.eyePosition, ActiveCamera->position);
@@ -210,19 +212,19 @@ void RenderManager::DrawRendererForward(Component_ModelRenderer& renderer, bool 
 
 void RenderManager::GeometryPass() {
     if (rendererCount == 0) return;
-    const std::int64_t start = RefreshCursor;
+    const std::int64_t start = refreshCursor;
     std::int64_t end = start + RendererRefreshWindow;
     if (static_cast<std::int64_t>(rendererCount) < end) {
         end = static_cast<std::int64_t>(rendererCount);
-        RefreshCursor = 0;
+        refreshCursor = 0;
     } else {
-        RefreshCursor = static_cast<std::int32_t>(start + RendererRefreshWindow);
+        refreshCursor = static_cast<std::int32_t>(start + RendererRefreshWindow);
     }
     if (ActiveCamera)
         for (std::int64_t i = start; i < end; ++i) RefreshRenderer(Renderer(static_cast<std::uint64_t>(i)), *ActiveCamera);
     for (std::uint64_t i = 0; i < rendererCount; ++i)
         if (!Renderer(i).culled) DrawRenderer(Renderer(i));
-    const Shader* line = UseEngineShader(shader_line);
+    const Shader* line = UseEngineShader(EngineShader::shader_line);
     if (line == nullptr || !ActiveCamera) return;
     SetUniformMat4Checked(line->Uniforms().projection, ActiveCamera->projection);
     SetUniformMat4Checked(line->Uniforms().view, ActiveCamera->view);
@@ -250,18 +252,18 @@ void RenderManager::PlanarReflectionPass() {
     Vector3 up = Cross(right, r);
     up.Normalize();
     const Vector3 eye{camera.position.x, camera.position.y, -camera.position.z};
-    ReflectionView = Matrix4::LookAt(eye, eye + r, up);
-    ReflectionProjection = camera.projection;
-    const Shader* shader = UseEngineShader(shader_planarReflection);
+    reflectionView = Matrix4::LookAt(eye, eye + r, up);
+    reflectionProjection = camera.projection;
+    const Shader* shader = UseEngineShader(EngineShader::shader_planarReflection);
     if (shader == nullptr) return;
     for (std::uint64_t i = 0; i < rendererCount; ++i)
         if (!Renderer(i).culled) DrawRendererForward(Renderer(i), true, *shader);
 }
 
 void RenderManager::ForwardPass(const Matrix4& view, const Matrix4& projection) {
-    ReflectionView = view;
-    ReflectionProjection = projection;
-    const Shader* shader = UseEngineShader(shader_forward);
+    reflectionView = view;
+    reflectionProjection = projection;
+    const Shader* shader = UseEngineShader(EngineShader::shader_forward);
     if (shader == nullptr) return;
     SetSceneLighting(*shader);
     SetUniformFloatChecked(shader->Uniforms().effectDeltaTime, TotalTime);

@@ -1,7 +1,7 @@
 #include "render/RendererStartup.h"
 
 #include "render/Camera.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RebindByName.h"
 #include "render/UIResources.h"
 
@@ -11,7 +11,6 @@ void InitRenderer(int framebufferWidth, int framebufferHeight,
                   const std::function<Corvath::AssetUUID(const std::string&)>& findEngineTexture) {
     RebindByName(BrdfLut, findEngineTexture, "Textures/brdf.png");
     InitCameras(framebufferWidth, framebufferHeight);
-    GBuffer.DeleteTextures();
-    LightingTarget.DeleteTextures();
+    ReleaseTargets(TargetMade::WithScene);
     CreateSceneTargets(framebufferWidth, framebufferHeight);
 }

@@ -31,6 +31,7 @@ Shader::Shader(std::optional<std::string> vertex, std::optional<std::string> fra
 
 void Shader::DropProgram() {
     program_.Reset();
+    serial_ = 0;
     uniforms_.Clear();
     active_.clear();
 }
@@ -102,6 +103,8 @@ bool Shader::Link(const std::string& name) {
         return false;
     }
     uniforms_.Fill(program_);
+    static std::uint64_t links = 0;  // main thread only
+    serial_ = ++links;
 
     GLint maxLength = 0, count = 0;
     glGetProgramiv(program_, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLength);

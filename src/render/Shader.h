@@ -66,6 +66,9 @@ public:
     void SetSpotLights(std::vector<std::shared_ptr<SpotLight>> lights, std::size_t count) const;
 
     std::uint32_t Program() const { return program_; }
+    // A number no other link of any program shares (0 before the first successful link): what was
+    // looked up in a program stays valid while its serial does.
+    std::uint64_t Serial() const { return serial_; }
     const UniformLocations& Uniforms() const { return uniforms_; }
     const std::map<std::string, ActiveUniform>& ActiveUniforms() const { return active_; }
     const ActiveUniform* FindActive(const std::string& name) const;
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<Sources> sources_;  // null once compiled
     std::map<std::string, ActiveUniform> active_;
     GlProgram program_;
+    std::uint64_t serial_ = 0;
 };
 
 // Guarded uploads to the current program: nothing happens when any component is not uploadable

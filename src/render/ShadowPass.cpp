@@ -32,7 +32,7 @@ ECS::ComponentArray<Component_ModelRenderer>& Renderers() {
 }
 
 bool DrawnByRenderManager(Entity entity) {
-    const RenderManager* renderManager = FindSystem<RenderManager>();
+    const RenderManager* renderManager = GetSystem<RenderManager>();
     return renderManager != nullptr && renderManager->IsActive(entity);
 }
 
@@ -103,7 +103,8 @@ void DrawShadowCaster(Component_ModelRenderer& renderer, const DirectionalLight&
     Model* model = CasterModel(renderer, renderer.directionalShadowCaster);
     if (model == nullptr) return;
     const std::size_t n = std::min(renderer.material->materials.size(), model->meshes.size());
-    const Shader* shader = UsableShader(renderer.spriteAnimation ? directional_shadow_map_sprite : directional_shadow_map);
+    const Shader* shader = EngineShaders.Usable(renderer.spriteAnimation ? EngineShader::directional_shadow_map_sprite
+                                                                       : EngineShader::directional_shadow_map);
     if (shader == nullptr) return;
     shader->Use();
     const UniformLocations& u = shader->Uniforms();
@@ -127,7 +128,7 @@ void RenderOmniShadow(PointLight& light) {
     const ShadowMap* map = OmniShadowMapPool[static_cast<std::size_t>(slot)].get();
     if (map == nullptr) return;
     BeginDepthTarget(*map);
-    if (const Shader* shader = UsableShader(shader_cubemap_directional_shadow_map)) {
+    if (const Shader* shader = EngineShaders.Usable(EngineShader::shader_cubemap_directional_shadow_map)) {
         shader->Use();
         const UniformLocations& u = shader->Uniforms();
         SetUniformVec3Checked(u.lightPos, light.position);

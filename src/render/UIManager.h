@@ -8,7 +8,7 @@
 // position x, y anchor (fractions of the game camera's viewport), position z depth, scale x, y
 // size factors (x is also the text scale), rotation z the turn of image widgets.
 //
-// The frame driver and the panel pass reach the system through SystemHandles.uiManager; the
+// The frame driver and the panel pass reach the system through GetSystem<UIManager>(); the
 // hierarchy's active state comes through the base's TransformManager handle. Main thread.
 #include <cstddef>
 #include <vector>

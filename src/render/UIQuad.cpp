@@ -105,7 +105,8 @@ void DrawUIQuad(const UIQuadDesc& quad) {
     const Matrix4 projection = UIProjection(W, H);
 
     if (colourOnly || material == nullptr) {
-        const Shader* shader = UsableShader(colourOnly ? shader_ui_color : shader_ui);
+        const Shader* shader =
+            EngineShaders.Usable(colourOnly ? EngineShader::shader_ui_color : EngineShader::shader_ui);
         if (shader == nullptr || !shader->Use()) return;
         const UniformLocations& u = shader->Uniforms();
         SetUniformFloatChecked(u.effect_x, quad.cutoff);

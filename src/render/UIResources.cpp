@@ -12,7 +12,7 @@ void InitUIResources(const UIAssetLookup& lookup) {
     RebindByName(TitleCardTexture, lookup.engineTexture, "Textures/pellitrove.png");
     RebindByName(OrrestalLogoTexture, lookup.engineTexture, "Textures/orrestal.png");
     RebindByName(FmodLogoTexture, lookup.engineTexture, "Textures/Fmod.png");
-    if (lookup.engineShader) BindEngineShaders(UIShaderTable, UIShaderCount, lookup.engineShader);
+    if (lookup.engineShader) BindEngineShaders(UIShaders, lookup.engineShader);
     for (int i = 0; i < UIFontCount; ++i) UIFonts[static_cast<std::size_t>(i)] = std::make_unique<Font>(Font::Load(UIFontPath, UIFontSizes[i]));
     CreateUIQuadBuffer();
 }

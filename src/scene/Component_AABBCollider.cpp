@@ -1,6 +1,7 @@
 #include "scene/Component_AABBCollider.h"
 
 #include "ecs/Component_Transform.h"
+#include "ecs/ECS.h"
 #include "gameplay/PhysicsManager.h"
 #include "scene/EntityTransform.h"
 
@@ -33,7 +34,7 @@ void Component_AABBCollider::SetEntity(Entity entity) {
     const Vector3 p = WorldPosition(&transform);
     min = {p.x - halfWidth, p.y - halfHeight};
     max = {p.x + halfWidth, p.y + halfHeight};
-    if (PhysicsManager* physics = FindPhysicsManager()) physics->AddAABBCollider(this, dynamic);
+    if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->AddAABBCollider(this, dynamic);
 }
 
 void Component_AABBCollider::CopyFrom(Component& source) {

@@ -1,5 +1,6 @@
 #include "scene/Component_Rigidbody.h"
 
+#include "ecs/ECS.h"
 #include "gameplay/PhysicsManager.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
@@ -22,7 +23,7 @@ void Component_Rigidbody::FromJson(const Json::Value& object) {
 void Component_Rigidbody::SetEntity(Entity entity) {
     owner = entity;
     EntityTransform(entity);
-    if (PhysicsManager* physics = FindPhysicsManager()) physics->AddRigidbody(this);
+    if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->AddRigidbody(this);
     if (Component_CircleCollider* circle = TryGetComponent<Component_CircleCollider>(entity))
         circle->linkedToBody = true;
     else if (Component_AABBCollider* box = TryGetComponent<Component_AABBCollider>(entity))

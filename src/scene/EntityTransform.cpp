@@ -10,17 +10,17 @@ Component_Transform& EntityTransform(Entity entity) {
 
 Vector3 WorldPosition(Component_Transform* transform) {
     if (transform == nullptr) return Vector3Zero;
-    if (TransformManager* transforms = FindSystem<TransformManager>()) transforms->UpdateWorldMatrix(*transform);
+    if (TransformManager* transforms = GetSystem<TransformManager>()) transforms->UpdateWorldMatrix(*transform);
     return {transform->world.m[12], transform->world.m[13], transform->world.m[14]};
 }
 
 Matrix4 WorldMatrix(Component_Transform* transform) {
     if (transform == nullptr) return Matrix4::Identity();
-    if (TransformManager* transforms = FindSystem<TransformManager>()) return transforms->GetWorldMatrix(*transform);
+    if (TransformManager* transforms = GetSystem<TransformManager>()) return transforms->GetWorldMatrix(*transform);
     return transform->world;
 }
 
 Vector3 WorldScale(Component_Transform& transform) {
-    TransformManager* transforms = FindSystem<TransformManager>();
+    TransformManager* transforms = GetSystem<TransformManager>();
     return transforms ? transforms->GetGlobalScale(transform) : transform.scale;
 }

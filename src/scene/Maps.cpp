@@ -1,6 +1,5 @@
 #include "scene/Maps.h"
 
-
 #include "core/Json.h"
 #include "core/Limits.h"
 #include "core/Log.h"
@@ -15,7 +14,13 @@ std::vector<MapEntry> AllMaps;
 Corvath::AssetPointer<Prefab> CurrentMap;
 std::string CurrentMapName;
 std::int32_t CurrentMapIndex = -1;
-std::string MapChangeRequest;
+
+namespace {
+// Written through RequestMap only.
+std::string PendingMapRequest;
+} // namespace
+
+const std::string& MapChangeRequest = PendingMapRequest;
 MapLoadHooks MapHooks;
 
 namespace {
@@ -46,7 +51,7 @@ void SetGravity(Vector2 gravity) {
 // Steps shared by a map load and a reload: every entity destroyed, the scripts' object list
 // restarted, the prefab instantiated again with scripts not started.
 void RebuildWorld(const Corvath::AssetPointer<Prefab>& prefab, bool setName, const std::string& name) {
-    MapChangeRequest.clear();
+    PendingMapRequest.clear();
     ReportedPendingRequest.clear();
     DestroyAllEntities();
     // Requests queued before the load named entities of the old world; their ids may be reused.
@@ -159,17 +164,14 @@ void ReloadCurrentMap() {
 
 void RequestMap(const std::string& name) {
     if (name != "-")
-        MapChangeRequest = name;
+        PendingMapRequest = name;
     else if (IsInstantiating())
         ReloadDeferred = true;
     else
         ReloadFromScript();
 }
 
-void RequestMenuMap() {
-    LoadMapSettings();
-    RequestMap(MenuMap.Name());
-}
+void RequestMenuMap() { RequestMap(MenuMap.Name()); }
 
 void RunDeferredMapReload() {
     if (!ReloadDeferred || IsInstantiating()) return;
@@ -190,7 +192,7 @@ void ResetMaps() {
     CurrentMap = Corvath::AssetPointer<Prefab>();
     CurrentMapName.clear();
     CurrentMapIndex = -1;
-    MapChangeRequest.clear();
+    PendingMapRequest.clear();
     ReportedPendingRequest.clear();
     ReloadDeferred = false;
 }

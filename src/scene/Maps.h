@@ -43,7 +43,7 @@ extern std::vector<MapEntry> AllMaps;
 extern Corvath::AssetPointer<Prefab> CurrentMap;
 extern std::string CurrentMapName;
 extern std::int32_t CurrentMapIndex;  // -1 before any map of the list was loaded
-extern std::string MapChangeRequest;
+extern const std::string& MapChangeRequest;  // the pending request, set by RequestMap
 
 // What map loading asks of the renderer and physics; each may be empty (then nothing is done).
 struct MapLoadHooks {
@@ -76,7 +76,8 @@ void ReloadCurrentMap();
 // answers NoEntity); after any other instantiation, at the next ApplyMapChangeRequest. A "-" asked
 // inside Limits::MaxNestedMapReloads reloads is refused with a message.
 void RequestMap(const std::string& name);
-// Reads the map settings again and requests the menu map through RequestMap (play start).
+// Requests the menu map through RequestMap: its prefab's name, "" (no request) when that prefab is
+// not loaded.
 void RequestMenuMap();
 // Runs the reload a "-" deferred, once no prefab is being instantiated; nothing otherwise.
 void RunDeferredMapReload();

@@ -138,7 +138,7 @@ void FillRoot(Entity root, const PrefabWrapper& wrapper, const Corvath::AssetPoi
 
 // The start step: the scripts of root and of its direct children, in child order.
 void StartScripts(Entity root) {
-    MonoSystem* scripts = FindSystem<MonoSystem>();
+    MonoSystem* scripts = GetSystem<MonoSystem>();
     if (!scripts) return;
     scripts->OnEntityAdded(root);
     const Component_Transform* t = TryGetComponent<Component_Transform>(root);
@@ -154,7 +154,7 @@ template <class T>
 void CopyAs(Entity e, Component& record) {
     AddComponent<T>(e).CopyFrom(record);
     if constexpr (T::PrepareOnCopy)
-        if (System_Base* system = FindSystemBase<typename T::OwnerSystem>()) system->OnEntityAdded(e);
+        if (System_Base* system = GetSystemBase<typename T::OwnerSystem>()) system->OnEntityAdded(e);
 }
 
 struct CopyRule {
@@ -188,7 +188,7 @@ void CopyComponentToEntity(Entity e, const std::string& typeName, Component& rec
 Entity InstantiatePrefabNode(Entity e, const PrefabNode& node, bool initScripts) {
     ScopedCount building(BuildDepth);
     for (const auto& record : node.components) CopyRecord(e, record->TypeName(), *record);
-    TransformManager& transforms = *FindSystem<TransformManager>();
+    TransformManager& transforms = *GetSystem<TransformManager>();
     if (!HasComponent<Component_Transform>(e)) {
         Debug::Warn("Prefab " + CurrentPrefabName() + ": node \"" + node.name + "\" has no transform; a default one is used");
         AddComponent<Component_Transform>(e);
@@ -211,7 +211,7 @@ Entity InstantiateNestedPrefab(Entity parent, const PrefabInstance& instance, bo
     ScopedCount building(BuildDepth);
     const Entity r = CreateTreeEntity();
     FillRoot(r, *target, instance.prefab, false);
-    TransformManager& transforms = *FindSystem<TransformManager>();
+    TransformManager& transforms = *GetSystem<TransformManager>();
     Component_Transform& t = GetComponent<Component_Transform>(r);
     transforms.SetParentKeepWorld(t, parent);
     t.name = instance.selfName;

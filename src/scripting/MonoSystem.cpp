@@ -88,10 +88,6 @@ void MonoSystem::FixedUpdate() { InvokeObjectList("FixedUpdateAll"); }
 
 void MonoSystem::StartAllScripts() { InvokeObjectList("StartAll"); }
 
-void MonoSystem::Serialize(Entity entity, Json::Value& value) {
-    if (Component_Mono* scripts = TryGetComponent<Component_Mono>(entity)) scripts->ToJson(value);
-}
-
 void MonoSystem::OnTriggerEnter(Entity entity, Entity other) { DispatchEvent(entity, other, "OnTriggerEnter"); }
 void MonoSystem::OnTriggerUpdate(Entity entity, Entity other) { DispatchEvent(entity, other, "OnTriggerUpdate"); }
 void MonoSystem::OnTriggerExit(Entity entity, Entity other) { DispatchEvent(entity, other, "OnTriggerExit"); }

@@ -19,8 +19,6 @@ public:
     // "GOList"."FixedUpdateAll".
     void FixedUpdate() override;
 
-    // Writes the entity's script component (saving its live field values first).
-    void Serialize(Entity entity, Json::Value& value);
     // "GOList"."StartAll".
     void StartAllScripts();
 

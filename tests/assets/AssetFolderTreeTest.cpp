@@ -5,6 +5,7 @@
 
 #include "TestAssets.h"
 #include "assets/AssetFolderTree.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace Corvath;
@@ -83,11 +84,11 @@ TEST(AssetFolderTreeTest, FolderDeleteRemovesOnlyEmptyFoldersInsideTheRoot) {
     tree.Find("Empty")->onDelete("Empty");  // removed
     EXPECT_TRUE(fs::exists(tree.root / "Full/a.png"));
     EXPECT_FALSE(fs::exists(tree.root / "Empty"));
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     tree.RemoveFromDisk("../Outside/Empty");
     tree.RemoveFromDisk("Escape/Empty");
     tree.RemoveFromDisk("");
-    const std::string messages = testing::internal::GetCapturedStderr();
+    const std::string messages = capture.Text();
     EXPECT_TRUE(fs::exists(dir / "Outside/Empty"));
     EXPECT_TRUE(fs::exists(tree.root));
     EXPECT_NE(messages.find("not inside the asset root"), std::string::npos) << messages;

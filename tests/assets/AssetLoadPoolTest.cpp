@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/FileText.h"
 
 namespace fs = std::filesystem;
 
@@ -193,11 +194,6 @@ TEST(AssetLoadPoolTest, StoppingNeverWaitsForAStuckJob) {
     }
 }
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 int LoadWithOneBadJob() {
     AssetLoadPool::JobQueue jobs = MakeJobs(500);
     auto bad = std::make_shared<CountingJob>("Textures/bad.png");
@@ -223,7 +219,7 @@ TEST(AssetLoadPoolDeathTest, OneBadFileGivesOneCleanReport) {
         testing::ExitedWithCode(1), "Failed to load asset \"Textures/bad.png\": not an image");
     std::vector<fs::path> logs(fs::directory_iterator(dir / "Logs"), fs::directory_iterator());
     ASSERT_EQ(logs.size(), 1u);
-    const std::string text = ReadAll(logs[0]);
+    const std::string text = ReadFileText(logs[0]);
     EXPECT_TRUE(std::regex_match(
         text, std::regex(R"(\[\d+\]\[\d\d:\d\d:\d\d\] Failed to load asset "Textures/bad.png": not an image\n)")))
         << text;

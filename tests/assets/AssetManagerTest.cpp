@@ -10,6 +10,7 @@
 #include "TestAssets.h"
 #include "assets/AssetManager.h"
 #include "core/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace Corvath;
@@ -158,9 +159,9 @@ TEST_F(ManagerFixture, LinksOutsideTheRootAreSkipped) {
     fs::create_directory_symlink(dir / "Outside", dir / "Root/EscapeFolder");
     fs::create_symlink(dir / "Outside/secret.txt", dir / "Root/escape.txt");
     fs::create_directory_symlink(dir / "Root/Inside", dir / "Root/LinkedInside");
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     manager.LoadAllNow();
-    const std::string messages = testing::internal::GetCapturedStderr();
+    const std::string messages = capture.Text();
     EXPECT_EQ(Names(), std::set<std::string>{"Inside/a.txt"});
     EXPECT_EQ(manager.folderTree.Find("EscapeFolder"), nullptr);
     EXPECT_NE(manager.folderTree.Find("LinkedInside"), nullptr);  // registered, not entered

@@ -6,18 +6,14 @@
 
 #include "TestAssets.h"
 #include "core/Json.h"
+#include "support/JsonText.h"
 
 using namespace Corvath;
 
 namespace {
 
-std::unique_ptr<NoteWrapper> MakeNote(AssetUUID id) {
+std::unique_ptr<NoteWrapper> NoteWithId(AssetUUID id) {
     return std::make_unique<NoteWrapper>("/no-root", "Notes/n.txt", NoteAsset{"n", {}}, id);
-}
-
-Json::Value Parse(const std::string& text) {
-    std::istringstream in(text);
-    return ParseJsonStream(in);
 }
 
 // Runs in a child process so that the registry starts out unmade.
@@ -46,7 +42,7 @@ TEST(AssetPointerTest, ThreeStates) {
     }
     EXPECT_EQ(waiting.GetUUID(), id);
     EXPECT_FALSE(waiting.IsBound());
-    const auto wrapper = MakeNote(id);
+    const auto wrapper = NoteWithId(id);
     EXPECT_TRUE(waiting.IsBound());
     EXPECT_EQ(waiting.GetAsset(), wrapper->GetAsset());
     EXPECT_EQ(wrapper->GetPointer().GetWrapper(), wrapper.get());
@@ -59,7 +55,7 @@ TEST(AssetPointerTest, CopiesAndMovesShareTheSourcesState) {
     for (int i = 0; i < 100; ++i) grown.push_back(waiting);  // reallocation copies; sources unregister
     NoteHandle moved(std::move(grown.back()));
     EXPECT_EQ(UUIDManager::ListenerCount(id), 102u);
-    const auto wrapper = MakeNote(id);
+    const auto wrapper = NoteWithId(id);
     EXPECT_TRUE(moved.IsBound());
     for (const NoteHandle& h : grown) EXPECT_EQ(h.GetWrapper(), wrapper.get());
     NoteHandle boundCopy(moved);
@@ -70,7 +66,7 @@ TEST(AssetPointerTest, CopiesAndMovesShareTheSourcesState) {
 
 TEST(AssetPointerTest, AssignmentRepointsOnlyOnAnotherId) {
     constexpr AssetUUID a = 0x2000'0000'0000'0003, b = 0x2000'0000'0000'0004;
-    const auto wrapperA = MakeNote(a);
+    const auto wrapperA = NoteWithId(a);
     NoteHandle handle(a), other(a), toB(b);
     EXPECT_EQ(UUIDManager::ListenerCount(a), 2u);
     handle = other;  // same id: no registry call
@@ -94,12 +90,12 @@ TEST(AssetPointerTest, JsonFormWritesTheIdOnlyWhenBound) {
     NoteHandle empty, handle(id);
     EXPECT_EQ(empty.ToJson(), Json::Value(Json::UInt64(0)));
     EXPECT_EQ(handle.ToJson(), Json::Value(Json::UInt64(0)));
-    const auto wrapper = MakeNote(id);
+    const auto wrapper = NoteWithId(id);
     std::ostringstream out;
     WriteJsonStream(handle.ToJson(), out);
     EXPECT_EQ(out.str(), std::to_string(id));
     NoteHandle read;
-    read.FromJson(Parse(out.str()));
+    read.FromJson(ParseJsonText(out.str()));
     EXPECT_EQ(read.GetWrapper(), wrapper.get());
 }
 
@@ -128,7 +124,7 @@ TEST(AssetPointerTest, JsonReadTakesOnlyUnsigned64BitIntegers) {
         {"{\"uuid\": 42}", 0},
         {"null", 0},
     };
-    for (const IdCase& c : cases) EXPECT_EQ(ReadAssetUUID(Parse(c.json)), c.expected) << c.json;
+    for (const IdCase& c : cases) EXPECT_EQ(ReadAssetUUID(ParseJsonText(c.json)), c.expected) << c.json;
     EXPECT_EQ(ReadAssetUUID(Json::Value()), 0u);  // an absent key reads as null
 }
 
@@ -137,7 +133,7 @@ TEST(AssetPointerTest, DestroyingAnEmptiedHandleChangesNothing) {
     auto handle = std::make_unique<NoteHandle>(id);
     NoteHandle other(id);
     {
-        const auto wrapper = MakeNote(id);
+        const auto wrapper = NoteWithId(id);
     }
     EXPECT_EQ(UUIDManager::ListenerCount(id), 0u);
     handle.reset();

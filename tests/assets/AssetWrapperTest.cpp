@@ -9,6 +9,7 @@
 #include "TestAssets.h"
 #include "core/Log.h"
 #include "support/TempDir.h"
+#include "support/FileText.h"
 
 using namespace Corvath;
 namespace fs = std::filesystem;
@@ -128,12 +129,7 @@ TEST(AssetWrapperTest, RefusedMoveLeavesTheWrapperAsItWas) {
     EXPECT_FALSE(fs::exists(root.Path().parent_path() / "escaped.txt"));
 }
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-TEST(AssetWrapperDeathTest, ClashIsACleanFatalExitWithOneLogLine) {
+TEST(AssetWrapperDeathTest, ClashIsACleanFatalExitLoggedAfterTheWarningThatNamesBothFiles) {
     TempDir dir;
     dir.Write("Game Assets/a.txt", "a");
     dir.Write("Game Assets/a.txt.smeta", R"({"uuid": 777})");
@@ -153,8 +149,10 @@ TEST(AssetWrapperDeathTest, ClashIsACleanFatalExitWithOneLogLine) {
     ASSERT_TRUE(fs::exists(dir / "Logs"));
     std::vector<fs::path> logs(fs::directory_iterator(dir / "Logs"), fs::directory_iterator());
     ASSERT_EQ(logs.size(), 1u);
-    const std::string text = ReadAll(logs[0]);
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\[\d+\]\[\d\d:\d\d:\d\d\] UUID clash when creating UUID!\n)")))
+    const std::string text = ReadFileText(logs[0]);
+    const std::string stamp = R"(\[\d+\]\[\d\d:\d\d:\d\d\] )";
+    EXPECT_TRUE(std::regex_match(text, std::regex(stamp + R"(warning: b.txt: stored id 777 is already held by "a.txt"\n)" +
+                                                  stamp + "UUID clash when creating UUID!\n")))
         << text;
 }
 

@@ -7,21 +7,22 @@
 #include "assets/ModelIOHandler.h"
 #include "core/Json.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestData.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = fs::path(ENGINE_TEST_DATA_DIR) / "assets";
 
 // A game tree holding "Models/<name>" copied from a fixture and, when given, its sidecar.
-struct Tree {
+struct ModelTree {
     TempDir dir;
     fs::path root = dir / "Game Assets";
     fs::path relative;
 
-    Tree(const fs::path& source, const std::string& name, const std::string& sidecar = {})
+    ModelTree(const fs::path& source, const std::string& name, const std::string& sidecar = {})
         : relative(fs::path("Models") / name) {
         fs::create_directories(root / "Models");
         if (fs::exists(source)) fs::copy_file(source, root / relative);
@@ -31,7 +32,7 @@ struct Tree {
 };
 
 TEST(ModelIOHandler, BoolAnimatedIsReadAndHasNoEffect) {
-    Tree tree(kFixtures / "hierarchy.fbx", "hierarchy.fbx", R"({"uuid": 12, "data": {"boolAnimated": true}})");
+    ModelTree tree(kFixtures / "hierarchy.fbx", "hierarchy.fbx", R"({"uuid": 12, "data": {"boolAnimated": true}})");
     Corvath::AssetLoadResult<Model> result = tree.Load();
     EXPECT_EQ(result.id, 12u);
     EXPECT_TRUE(result.asset.loaded);
@@ -49,7 +50,7 @@ TEST(ModelIOHandler, BoolAnimatedIsReadAndHasNoEffect) {
 }
 
 TEST(ModelIOHandler, WrongJsonTypesRaiseTheLibraryError) {
-    Tree tree(kFixtures / "cube.obj", "cube.obj", R"({"data": {"boolAnimated": "yes"}})");
+    ModelTree tree(kFixtures / "cube.obj", "cube.obj", R"({"data": {"boolAnimated": "yes"}})");
     EXPECT_THROW(tree.Load(), Json::LogicError);
 }
 
@@ -63,10 +64,10 @@ TEST(ModelIOHandler, AnUnreadableFileGivesTheEmptyModelAndAMessageNamingIt) {
         {"/usr/share/assimp/models/invalid/empty.obj", "empty.obj"},
     };
     for (const auto& c : cases) {
-        Tree tree(c.source, c.name);
-        testing::internal::CaptureStderr();
+        ModelTree tree(c.source, c.name);
+        LogCapture capture;
         const Corvath::AssetLoadResult<Model> result = tree.Load();
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = capture.Text();
         EXPECT_NE(err.find("Models/" + std::string(c.name)), std::string::npos) << err;
         EXPECT_FALSE(result.asset.loaded) << c.name;
         EXPECT_TRUE(result.asset.meshes.empty()) << c.name;
@@ -76,17 +77,17 @@ TEST(ModelIOHandler, AnUnreadableFileGivesTheEmptyModelAndAMessageNamingIt) {
 }
 
 TEST(ModelIOHandler, LeftOutPrimitivesAreReportedWithTheFileName) {
-    Tree tree(kFixtures / "mixed.obj", "mixed.obj");
-    testing::internal::CaptureStderr();
+    ModelTree tree(kFixtures / "mixed.obj", "mixed.obj");
+    LogCapture capture;
     const Corvath::AssetLoadResult<Model> result = tree.Load();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("Models/mixed.obj"), std::string::npos) << err;
     EXPECT_TRUE(result.asset.loaded);
 }
 
 TEST(ModelIOHandler, FinalizeUploadsEveryMeshAndTheWrapperReleasesThem) {
     REQUIRE_GL();
-    Tree tree(kFixtures / "hierarchy.dae", "hierarchy.dae");
+    ModelTree tree(kFixtures / "hierarchy.dae", "hierarchy.dae");
     Corvath::AssetLoadResult<Model> result = tree.Load();
     ModelIOHandler().Finalize(tree.root / tree.relative, tree.relative, result.asset);
     std::vector<GLuint> arrays;

@@ -9,6 +9,7 @@
 
 #include "assets/Model.h"
 #include "support/GlContext.h"
+#include "support/TestData.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -18,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = fs::path(ENGINE_TEST_DATA_DIR) / "assets";
 const fs::path kAssimpModels = "/usr/share/assimp/models";
 
 void ExpectNear(const Vector3& actual, const Vector3& expected, const std::string& label, float tolerance = 1e-5f) {

@@ -2,6 +2,7 @@
 
 #include "TestAssets.h"
 #include "core/Json.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace Corvath;
@@ -55,9 +56,9 @@ TEST_P(SidecarTest, LoadWithMetaReadsIdAndData) {
     TempDir root;
     const auto file = root.Write("Notes/a.txt", "hello");
     if (c.sidecar != nullptr) root.Write("Notes/a.txt.smeta", c.sidecar);
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     const AssetLoadResult<NoteAsset> result = NoteIOHandler().LoadWithMeta(file, "Notes/a.txt");
-    const std::string messages = testing::internal::GetCapturedStderr();
+    const std::string messages = capture.Text();
     EXPECT_EQ(result.id, c.id);
     EXPECT_EQ(result.asset.text, "hello");  // the asset loads whatever the sidecar holds
     if (c.data == nullptr) {
@@ -102,9 +103,9 @@ TEST(SidecarWriteTest, UnwritableSidecarIsSilent) {
     TempDir root;
     const auto file = root.Write("a.txt", "x");
     std::filesystem::create_directory(root / "a.txt.smeta");  // a folder where the sidecar would go
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     EXPECT_NO_THROW(NoteIOHandler().WriteMeta(file, "a.txt", NoteAsset{"x", {}}, 3));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.Text(), "");
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "core/Json.h"
 #include "core/Log.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -20,18 +22,13 @@ namespace fs = std::filesystem;
 const fs::path kSheet = "/usr/share/libjxl-testdata/dots/ellipses.png";  // 256 x 128, RGB
 const fs::path kGreyAlpha = fs::path(ENGINE_TEST_DATA_DIR) / "assets/grey-alpha-5x3.png";
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // A game tree holding "Textures/sheet.png" and, when given, its sidecar.
-struct Tree {
+struct TextureTree {
     TempDir dir;
     fs::path root = dir / "Game Assets";
     fs::path relative = "Textures/sheet.png";
 
-    explicit Tree(const std::string& sidecar = {}, const fs::path& image = kSheet) {
+    explicit TextureTree(const std::string& sidecar = {}, const fs::path& image = kSheet) {
         fs::create_directories(root / "Textures");
         fs::copy_file(image, root / relative);
         if (!sidecar.empty()) dir.Write("Game Assets/Textures/sheet.png.smeta", sidecar);
@@ -40,7 +37,7 @@ struct Tree {
 };
 
 TEST(TextureIOHandler, WithoutASidecarTheWholeImageOfType1) {
-    Tree tree;
+    TextureTree tree;
     const Corvath::AssetLoadResult<Texture> result = tree.Load();
     const Texture& t = result.asset;
     EXPECT_EQ(result.id, 0u);
@@ -59,7 +56,7 @@ TEST(TextureIOHandler, WithoutASidecarTheWholeImageOfType1) {
 }
 
 TEST(TextureIOHandler, ASidecarWithoutDataGivesTheDefaultsAndItsId) {
-    Tree tree(R"({"uuid": 4242})");
+    TextureTree tree(R"({"uuid": 4242})");
     const Corvath::AssetLoadResult<Texture> result = tree.Load();
     EXPECT_EQ(result.id, 4242u);
     EXPECT_EQ(result.asset.type, 1);
@@ -67,7 +64,7 @@ TEST(TextureIOHandler, ASidecarWithoutDataGivesTheDefaultsAndItsId) {
 }
 
 TEST(TextureIOHandler, TheSidecarDataGivesTypeSheetAndAnchors) {
-    Tree tree(R"({"uuid": 99, "data": {"type": 3, "isSpritesheet": true, "spriteWidth": 64, "spriteHeight": 64,
+    TextureTree tree(R"({"uuid": 99, "data": {"type": 3, "isSpritesheet": true, "spriteWidth": 64, "spriteHeight": 64,
         "spriteCount": 6, "anchors": {"anchorCount": 1, "anchors": [{"x": 0.1, "y": 0.2, "angle": 30}]}}})");
     const Corvath::AssetLoadResult<Texture> result = tree.Load();
     const Texture& t = result.asset;
@@ -85,17 +82,17 @@ TEST(TextureIOHandler, TheSidecarDataGivesTypeSheetAndAnchors) {
 }
 
 TEST(TextureIOHandler, ABadGridIsReportedWithTheFileName) {
-    Tree tree(R"({"data": {"isSpritesheet": true, "sheetOffsetX": 1000, "spriteWidth": 8, "spriteHeight": 8}})");
-    testing::internal::CaptureStderr();
+    TextureTree tree(R"({"data": {"isSpritesheet": true, "sheetOffsetX": 1000, "spriteWidth": 8, "spriteHeight": 8}})");
+    LogCapture capture;
     const Corvath::AssetLoadResult<Texture> result = tree.Load();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("Textures/sheet.png"), std::string::npos) << err;
     EXPECT_EQ(result.asset.uSize, 1.0f);
     EXPECT_EQ(result.asset.spriteCount, 0u);
 }
 
 TEST(TextureIOHandler, SaveWritesTheEffectiveValuesWhichReadBackTheSame) {
-    Tree tree(R"({"uuid": 7, "data": {"type": 2, "isSpritesheet": true, "spriteWidth": 64, "spriteHeight": 64,
+    TextureTree tree(R"({"uuid": 7, "data": {"type": 2, "isSpritesheet": true, "spriteWidth": 64, "spriteHeight": 64,
         "spriteCount": 0, "anchors": {"anchorCount": 2, "anchors": [{"x": 1}, {"x": 2}]}}})");
     Corvath::AssetLoadResult<Texture> first = tree.Load();
     TextureIOHandler().WriteMeta(tree.root / tree.relative, tree.relative, first.asset, first.id);
@@ -116,7 +113,7 @@ TEST(TextureIOHandler, SaveWritesTheEffectiveValuesWhichReadBackTheSame) {
 }
 
 TEST(TextureIOHandler, WrongJsonTypesRaiseTheLibraryError) {
-    Tree tree(R"({"data": {"type": "big"}})");
+    TextureTree tree(R"({"data": {"type": "big"}})");
     EXPECT_THROW(tree.Load(), Json::LogicError);
 }
 
@@ -136,7 +133,7 @@ TEST(TextureIOHandlerDeathTest, LoadFailuresAreFatalAndNameTheFile) {
         {"undecodable", "", true, R"(Failed to load texture! Textures/sheet\.png: .+)"},
     };
     for (const Case& c : cases) {
-        Tree tree(c.sidecar);
+        TextureTree tree(c.sidecar);
         if (c.corrupt) tree.dir.Write("Game Assets/Textures/sheet.png", "not an image");
         EXPECT_EXIT(
             {
@@ -151,7 +148,7 @@ TEST(TextureIOHandlerDeathTest, LoadFailuresAreFatalAndNameTheFile) {
         ASSERT_TRUE(fs::exists(tree.dir / "Logs")) << c.name;
         const std::vector<fs::path> logs(fs::directory_iterator(tree.dir / "Logs"), fs::directory_iterator{});
         ASSERT_EQ(logs.size(), 1u) << c.name;
-        const std::string text = ReadAll(logs[0]);
+        const std::string text = ReadFileText(logs[0]);
         EXPECT_TRUE(std::regex_match(text, std::regex(std::string(R"(\[\d+\]\[\d\d:\d\d:\d\d\] )") + c.logged + "\n")))
             << c.name << ": " << text;
     }
@@ -159,7 +156,7 @@ TEST(TextureIOHandlerDeathTest, LoadFailuresAreFatalAndNameTheFile) {
 
 TEST(TextureIOHandler, FinalizeUploadsAndTheWrapperReleasesTheGlTexture) {
     REQUIRE_GL();
-    Tree tree(R"({"uuid": 31337})", kGreyAlpha);
+    TextureTree tree(R"({"uuid": 31337})", kGreyAlpha);
     Corvath::AssetLoadResult<Texture> result = tree.Load();
     TextureIOHandler().Finalize(tree.root / tree.relative, tree.relative, result.asset);
     EXPECT_EQ(result.asset.imageData, nullptr);

@@ -13,15 +13,12 @@
 #include "core/Json.h"
 #include "core/Limits.h"
 #include "support/GlContext.h"
+#include "support/JsonText.h"
+#include "support/TestData.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-Json::Value Parse(const std::string& text) {
-    std::istringstream in(text);
-    return ParseJsonStream(in);
-}
 
 Texture Sized(int width, int height) {
     Texture t;
@@ -91,7 +88,7 @@ TEST(TextureGrid, CellsCountsAndTextureCoordinates) {
     };
     for (const Case& c : cases) {
         Texture t = Sized(c.width, c.height);
-        EXPECT_EQ(t.ReadMetaJson(Parse(c.data)), "") << c.name;
+        EXPECT_EQ(t.ReadMetaJson(ParseJsonText(c.data)), "") << c.name;
         EXPECT_TRUE(t.isSpritesheet) << c.name;
         EXPECT_EQ(t.columns, c.columns) << c.name;
         EXPECT_EQ(t.capacity, c.capacity) << c.name;
@@ -107,7 +104,7 @@ TEST(TextureGrid, CellsCountsAndTextureCoordinates) {
 
 TEST(TextureGrid, FrameFiveOfAFourColumnSheetBeginsAtAQuarterAndAHalf) {
     Texture t = Sized(256, 128);
-    t.ReadMetaJson(Parse(R"({"isSpritesheet": true, "spriteWidth": 64, "spriteHeight": 64})"));
+    t.ReadMetaJson(ParseJsonText(R"({"isSpritesheet": true, "spriteWidth": 64, "spriteHeight": 64})"));
     const std::uint32_t frame = 5;
     EXPECT_FLOAT_EQ(t.uOffset + static_cast<float>(frame % t.columns) * t.uStep, 0.25f);
     EXPECT_FLOAT_EQ(t.vOffset + static_cast<float>(frame / t.columns) * t.vStep, 0.5f);
@@ -130,7 +127,7 @@ TEST(TextureGrid, WholeImageCases) {
     };
     for (const Case& c : cases) {
         Texture t = Sized(64, 64);
-        EXPECT_EQ(t.ReadMetaJson(Parse(c.data)), "") << c.name;
+        EXPECT_EQ(t.ReadMetaJson(ParseJsonText(c.data)), "") << c.name;
         ExpectWholeImage(t, c.name);
         EXPECT_EQ(t.isSpritesheet, c.isSpritesheet) << c.name;
         EXPECT_EQ(t.spriteWidth, c.spriteWidth) << c.name;
@@ -153,7 +150,7 @@ TEST(TextureGrid, GridsTheImageCannotHoldFallBackToTheWholeImageWithAReason) {
         Texture t = Sized(64, 64);
         t.anchors = {};
         const std::string reason =
-            t.ReadMetaJson(Parse(std::string(data).insert(1, R"("anchors": {"anchorCount": 1, "anchors": [{}, {}]}, )")));
+            t.ReadMetaJson(ParseJsonText(std::string(data).insert(1, R"("anchors": {"anchorCount": 1, "anchors": [{}, {}]}, )")));
         EXPECT_NE(reason, "") << data;
         ExpectWholeImage(t, data);
         EXPECT_EQ(t.columns, 0u) << data;
@@ -173,7 +170,7 @@ TEST(TextureGrid, WrongJsonTypesRaiseTheLibraryError) {
     };
     for (const char* data : cases) {
         Texture t = Sized(64, 64);
-        EXPECT_THROW(t.ReadMetaJson(Parse(data)), Json::LogicError) << data;
+        EXPECT_THROW(t.ReadMetaJson(ParseJsonText(data)), Json::LogicError) << data;
     }
 }
 
@@ -182,7 +179,7 @@ TEST(TextureGrid, WrongJsonTypesRaiseTheLibraryError) {
 
 TEST(TextureAnchors, ReadAnchorsTakesEachElementInOrderWithAbsentMembersZero) {
     EXPECT_TRUE(ReadAnchors(Json::Value()).empty());
-    const std::vector<Anchor> list = ReadAnchors(Parse(R"([{"x": 1, "y": 2, "angle": 3}, {"y": 0.5}, {}])"));
+    const std::vector<Anchor> list = ReadAnchors(ParseJsonText(R"([{"x": 1, "y": 2, "angle": 3}, {"y": 0.5}, {}])"));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].x, 1.0f);
     EXPECT_EQ(list[0].y, 2.0f);
@@ -259,7 +256,7 @@ TEST(TextureAnchors, ResizeRefusesTablesPastTheLimitAndLeavesThemUnchanged) {
 TEST(TextureAnchors, SheetReadingResizesTheTableToTheFrameCount) {
     // Two anchors read with 3 entries each, on a sheet of 5 frames: each block grows to 5.
     Texture t = Sized(50, 10);
-    t.ReadMetaJson(Parse(R"({"isSpritesheet": true, "spriteWidth": 10, "spriteHeight": 10,
+    t.ReadMetaJson(ParseJsonText(R"({"isSpritesheet": true, "spriteWidth": 10, "spriteHeight": 10,
         "anchors": {"anchorCount": 2, "anchors": [{"x": 0}, {"x": 1}, {"x": 2}, {"x": 3}, {"x": 4}, {"x": 5}]}})"));
     EXPECT_EQ(t.spriteCount, 5u);
     EXPECT_EQ(t.anchors.spriteCount, 5u);
@@ -268,21 +265,21 @@ TEST(TextureAnchors, SheetReadingResizesTheTableToTheFrameCount) {
 
     // "anchorCount" 0 with entries: they stay as read and the table takes the sheet's count.
     Texture u = Sized(50, 10);
-    u.ReadMetaJson(Parse(R"({"isSpritesheet": true, "spriteWidth": 10, "spriteHeight": 10,
+    u.ReadMetaJson(ParseJsonText(R"({"isSpritesheet": true, "spriteWidth": 10, "spriteHeight": 10,
         "anchors": {"anchorCount": 0, "anchors": [{"x": 7}, {"x": 8}]}})"));
     EXPECT_EQ(Xs(u.anchors), (std::vector<float>{7, 8}));
     EXPECT_EQ(u.anchors.spriteCount, 5u);
 
     // Not a sheet: the table keeps the length it was read with.
     Texture v = Sized(50, 10);
-    v.ReadMetaJson(Parse(R"({"anchors": {"anchorCount": 2, "anchors": [{}, {}, {}, {}, {}]}})"));
+    v.ReadMetaJson(ParseJsonText(R"({"anchors": {"anchorCount": 2, "anchors": [{}, {}, {}, {}, {}]}})"));
     EXPECT_EQ(v.anchors.anchors.size(), 5u);
     EXPECT_EQ(v.anchors.spriteCount, 2u);
 }
 
 TEST(TextureAnchors, AHugeAnchorCountIsReportedAndLeftAsRead) {
     Texture t = Sized(64, 64);
-    const std::string reason = t.ReadMetaJson(Parse(R"({"isSpritesheet": true, "spriteWidth": 1, "spriteHeight": 1,
+    const std::string reason = t.ReadMetaJson(ParseJsonText(R"({"isSpritesheet": true, "spriteWidth": 1, "spriteHeight": 1,
         "anchors": {"anchorCount": 18446744073709551615, "anchors": [{"x": 1}]}})"));
     EXPECT_NE(reason, "");
     EXPECT_EQ(t.spriteCount, 64u * 64u);  // the grid itself is fine
@@ -297,7 +294,7 @@ TEST(TextureAnchors, AHugeAnchorCountIsReportedAndLeftAsRead) {
 TEST(TextureMeta, WriteMetaJsonWritesTheEffectiveValuesAndReadsBackTheSame) {
     Texture t = Sized(256, 128);
     t.type = 7;
-    t.ReadMetaJson(Parse(R"({"type": 7, "isSpritesheet": true, "sheetOffsetX": 0, "spriteWidth": 64,
+    t.ReadMetaJson(ParseJsonText(R"({"type": 7, "isSpritesheet": true, "sheetOffsetX": 0, "spriteWidth": 64,
         "spriteHeight": 64, "spriteCount": 0, "anchors": {"anchorCount": 1, "anchors": [{"x": 0.25, "y": 0.75, "angle": 90}]}})"));
     Json::Value meta;
     t.WriteMetaJson(meta);
@@ -349,7 +346,6 @@ TEST(TextureMeta, AnchorJsonHasXYAndAngle) {
 // Decoding and moving
 
 const fs::path kJxl = "/usr/share/libjxl-testdata";
-const fs::path kFixtures = fs::path(ENGINE_TEST_DATA_DIR) / "assets";
 
 TEST(TextureDecode, KeepsTheFilesOwnChannelCountAndReducesSixteenBitsToEight) {
     struct Case {
@@ -466,7 +462,7 @@ TEST(TextureDecode, OversizedHeadersAreRefusedBeforeDecoding) {
 
 TEST(TextureMove, TakesTheImageAndTheGlNameAndCopiesTheNumbers) {
     Texture a = Sized(256, 128);
-    a.ReadMetaJson(Parse(R"({"isSpritesheet": true, "spriteWidth": 64, "spriteHeight": 64,
+    a.ReadMetaJson(ParseJsonText(R"({"isSpritesheet": true, "spriteWidth": 64, "spriteHeight": 64,
         "anchors": {"anchorCount": 1, "anchors": [{"x": 3}]}})"));
     a.imageData = std::make_unique<ImageData>();
     ImageData* image = a.imageData.get();

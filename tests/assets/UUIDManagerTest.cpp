@@ -7,6 +7,7 @@
 
 #include "TestAssets.h"
 #include "assets/UUIDManager.h"
+#include "support/LogCapture.h"
 
 using namespace Corvath;
 
@@ -29,17 +30,17 @@ TEST(UUIDManagerTest, DrawIsTwoOutputsHighThenLowPlusOne) {
     std::mt19937 generator(1234);
     for (int i = 0; i < 100; ++i) {
         const AssetUUID high = reference(), low = reference();
-        EXPECT_EQ(detail::DrawUUID(generator), ((high << 32) | low) + 1);
+        EXPECT_EQ(Corvath::detail::DrawUUID(generator), ((high << 32) | low) + 1);
     }
 }
 
 TEST(UUIDManagerTest, FreeSearchSkipsTakenIdsAndZero) {
     std::map<AssetUUID, IAssetWrapper*> taken{{5, nullptr}, {6, nullptr}, {maxId - 1, nullptr}, {maxId, nullptr}};
-    EXPECT_EQ(detail::FirstFreeUUID(4, taken), 4u);
-    EXPECT_EQ(detail::FirstFreeUUID(5, taken), 7u);
-    EXPECT_EQ(detail::FirstFreeUUID(maxId - 1, taken), 1u);  // 2^64 - 1 is followed by 0, which is skipped
+    EXPECT_EQ(Corvath::detail::FirstFreeUUID(4, taken), 4u);
+    EXPECT_EQ(Corvath::detail::FirstFreeUUID(5, taken), 7u);
+    EXPECT_EQ(Corvath::detail::FirstFreeUUID(maxId - 1, taken), 1u);  // 2^64 - 1 is followed by 0, which is skipped
     taken[1] = nullptr;
-    EXPECT_EQ(detail::FirstFreeUUID(maxId, taken), 2u);
+    EXPECT_EQ(Corvath::detail::FirstFreeUUID(maxId, taken), 2u);
 }
 
 TEST(UUIDManagerTest, NewUUIDStepsOverARegisteredDraw) {
@@ -148,10 +149,10 @@ TEST(UUIDManagerTest, SecondRegistrationReplacesAndRebinds) {
 TEST(UUIDManagerTest, HandleOfAnotherTypeStaysUnbound) {
     constexpr AssetUUID id = 0x1000'0000'0000'0004;
     CountHandle before(id);
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     const auto note = MakeNote(id, "Notes/typo.txt");
     CountHandle after(id);
-    const std::string messages = testing::internal::GetCapturedStderr();
+    const std::string messages = capture.Text();
     for (const CountHandle* h : {&before, &after}) {
         EXPECT_FALSE(h->IsBound());
         EXPECT_EQ(h->GetAsset(), nullptr);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ecs/Component_Transform.h"
+#include "ecs/DestroyEntity.h"
 #include "ecs/TransformManager.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_Animator.h"
@@ -138,7 +139,7 @@ TEST_F(ComponentArrayTest, RemovalMovesTheLastComponentAndKeepsEverySiblingRefer
     // Entities 0..3 each have every linked type; 1 has a child 3 and is the parent of nothing else.
     std::vector<Entity> es;
     for (int i = 0; i < 4; ++i) es.push_back(MakeLinkedEntity());
-    TransformManager& tm = *SystemHandles.transformManager;
+    TransformManager& tm = *GetSystem<TransformManager>();
     tm.SetParent(GetComponent<Component_Transform>(es[0]), es[3]);  // the last entity has a child
     GetComponent<Component_Light>(es[3]).isActive = false;
     GetComponent<Component_Transform>(es[3]).name = "last";
@@ -172,7 +173,7 @@ TEST_F(ComponentArrayTest, RemovalMovesTheLastComponentAndKeepsEverySiblingRefer
 TEST_F(ComponentArrayTest, ManyRemovalsInEveryOrderKeepTheLinks) {
     // Remove entities in a scrambled order, checking every survivor after each removal.
     std::vector<Entity> alive;
-    TransformManager& tm = *SystemHandles.transformManager;
+    TransformManager& tm = *GetSystem<TransformManager>();
     for (int i = 0; i < 24; ++i) {
         alive.push_back(MakeLinkedEntity());
         if (i % 3 == 2) tm.SetParent(GetComponent<Component_Transform>(alive[i]), alive[i - 1]);
@@ -180,7 +181,7 @@ TEST_F(ComponentArrayTest, ManyRemovalsInEveryOrderKeepTheLinks) {
     for (std::size_t step = 0; !alive.empty(); ++step) {
         const std::size_t pick = (step * 7) % alive.size();
         // Removing a parent first would leave its child's parent dangling: remove through the hierarchy.
-        tm.RemoveGameObject(GetComponent<Component_Transform>(alive[pick]));
+        RemoveEntity(alive[pick]);
         std::vector<Entity> survivors;
         for (const Entity e : alive)
             if (IsLivingEntity(e)) survivors.push_back(e);

@@ -2,6 +2,7 @@
 
 #include "core/Json.h"
 #include "ecs/Component_Transform.h"
+#include "ecs/DestroyEntity.h"
 #include "ecs/TransformManager.h"
 #include "support/EcsFixture.h"
 #include "engine/Engine.h"
@@ -52,7 +53,7 @@ TEST(Component_Transform, JsonRoundTripCarriesLocalValuesAndActiveButNotTheName)
 using Component_TransformEcsTest = EcsTest;
 
 TEST_F(Component_TransformEcsTest, CopyFromAFreeStandingTransformLeavesTheOwnBitSet) {
-    TransformManager& tm = *SystemHandles.transformManager;
+    TransformManager& tm = *GetSystem<TransformManager>();
     const Entity e = CreateEntity();
     Component_Transform& t = AddComponent<Component_Transform>(e);
     tm.SetActive(e, false);
@@ -76,7 +77,7 @@ TEST_F(Component_TransformEcsTest, CopyFromAFreeStandingTransformLeavesTheOwnBit
 }
 
 TEST_F(Component_TransformEcsTest, CloneOfAnAttachedTransformIsFreeStanding) {
-    TransformManager& tm = *SystemHandles.transformManager;
+    TransformManager& tm = *GetSystem<TransformManager>();
     const Entity parent = CreateEntity();
     AddComponent<Component_Transform>(parent);
     const Entity e = CreateEntity();
@@ -113,7 +114,7 @@ TEST_F(Component_TransformEcsTest, AMoveKeepsThePrefabHandleAndDetachEmptiesIt) 
 }
 
 TEST_F(Component_TransformEcsTest, DetachResetsTheSlotWithoutTouchingActiveState) {
-    TransformManager& tm = *SystemHandles.transformManager;
+    TransformManager& tm = *GetSystem<TransformManager>();
     const Entity e = CreateEntity();
     Component_Transform& t = AddComponent<Component_Transform>(e);
     const Entity child = CreateEntity();

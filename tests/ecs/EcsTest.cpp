@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ecs/Component_Transform.h"
+#include "ecs/DestroyEntity.h"
 #include "ecs/TransformManager.h"
 #include "render/LightManager.h"
 #include "scene/Component_Light.h"
@@ -17,7 +18,7 @@ namespace {
 Entity Spawn(Entity parent = NoEntity) {
     const Entity e = CreateEntity();
     Component_Transform& t = AddComponent<Component_Transform>(e);
-    if (parent != NoEntity) SystemHandles.transformManager->SetParent(t, parent);
+    if (parent != NoEntity) GetSystem<TransformManager>()->SetParent(t, parent);
     return e;
 }
 
@@ -52,12 +53,12 @@ TEST_F(CoordinatorTest, DestroyingKeepsTheOthersInCreationOrderAndTheReusedIdSta
     AddComponent<Component_Light>(2);
     ASSERT_TRUE(DestroyEntity(2));
     EXPECT_EQ(LivingEntities, (std::vector<Entity>{0, 1, 3, 4, 5}));
-    EXPECT_FALSE(SystemHandles.lightManager->entities.contains(2));
-    EXPECT_FALSE(SystemHandles.transformManager->entities.contains(2));
+    EXPECT_FALSE(GetSystem<LightManager>()->entities.contains(2));
+    EXPECT_FALSE(GetSystem<TransformManager>()->entities.contains(2));
     while (FreeEntityCount() > 1) CreateEntity();
     EXPECT_EQ(CreateEntity(), 2u);
     EXPECT_TRUE(gEntityManager->GetSignature(2).none());
-    EXPECT_FALSE(SystemHandles.transformManager->entities.contains(2));
+    EXPECT_FALSE(GetSystem<TransformManager>()->entities.contains(2));
 }
 
 TEST_F(CoordinatorTest, OutsideIdsThatAreNotLivingHaveNoEffect) {
@@ -68,8 +69,8 @@ TEST_F(CoordinatorTest, OutsideIdsThatAreNotLivingHaveNoEffect) {
     EXPECT_FALSE(DestroyEntity(a));
     EXPECT_EQ(LivingEntities, std::vector<Entity>{b});
     EXPECT_EQ(FreeEntityCount(), Limits::MaxEntities - 1);
-    SystemHandles.transformManager->RemoveEntity(a);
-    SystemHandles.transformManager->RemoveEntity(NoEntity);
+    RemoveEntity(a);
+    RemoveEntity(NoEntity);
     EXPECT_EQ(LivingEntities, std::vector<Entity>{b});
 }
 
@@ -95,8 +96,8 @@ TEST_F(CoordinatorTest, DestroyAllRemovesEachEntityWithItsSubtreeInCreationOrder
     EXPECT_TRUE(LivingEntities.empty());
     EXPECT_EQ(FreeEntityCount(), Limits::MaxEntities);
     EXPECT_EQ(gComponentManager->GetArray<Component_Transform>().Size(), 0u);
-    EXPECT_TRUE(SystemHandles.transformManager->entities.empty());
-    for (const Entity e : {a, b, a1, b1, a2, a11}) EXPECT_FALSE(SystemHandles.transformManager->IsActive(e));
+    EXPECT_TRUE(GetSystem<TransformManager>()->entities.empty());
+    for (const Entity e : {a, b, a1, b1, a2, a11}) EXPECT_FALSE(GetSystem<TransformManager>()->IsActive(e));
 }
 
 TEST_F(CoordinatorTest, DestroyAllEndsWhenRemovalCallbacksCreateEntities) {

@@ -61,14 +61,12 @@ TEST(EntityManager, CreatingBeyondCapacityIsAFatalAssertion) {
     EXPECT_EQ(m.LivingCount(), Limits::MaxEntities);
 }
 
-TEST(EntityManager, GenerationCountsDestructions) {
+TEST(EntityManager, ADestroyedIdCannotBeDestroyedAgain) {
     EntityManager m;
     const Entity e = m.Create();
-    EXPECT_EQ(m.Generation(e), 0u);
-    m.Destroy(e);
-    EXPECT_EQ(m.Generation(e), 1u);
+    EXPECT_TRUE(m.Destroy(e));
     EXPECT_FALSE(m.Destroy(e));
-    EXPECT_EQ(m.Generation(e), 1u);
+    EXPECT_FALSE(m.IsLiving(e));
 }
 
 TEST(EntityManager, SignatureOfIdsOutOfRangeIsEmptyAndCannotBeSet) {

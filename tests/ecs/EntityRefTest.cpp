@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ecs/DestroyEntity.h"
 #include "ecs/EntityRef.h"
 #include "support/EcsFixture.h"
 

@@ -142,7 +142,7 @@ TEST_F(LivingOrderTest, ComponentWalksSeeNoDestroyedOrReusedEntity) {
     EXPECT_EQ(dense, expected);
 
     std::vector<Entity> members;
-    ECS::ForEachMember<Component_Light>(SystemHandles.lightManager->entities, [&](Entity e, Component_Light& l) {
+    ECS::ForEachMember<Component_Light>(GetSystem<LightManager>()->entities, [&](Entity e, Component_Light& l) {
         EXPECT_EQ(l.owner, e);
         members.push_back(e);
     });

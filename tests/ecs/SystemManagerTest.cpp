@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ecs/Component_Transform.h"
+#include "ecs/DestroyEntity.h"
 #include "ecs/TransformManager.h"
 #include "gameplay/AnimatorSystem.h"
 #include "gameplay/AudioSystem.h"
@@ -54,14 +55,8 @@ Adder Add() {
 
 // Membership of each system, in registration order.
 std::vector<bool> Membership(Entity e) {
-    const SystemHandleSet& h = SystemHandles;
-    const System_Base* systems[] = {h.transformManager.get(), h.animatorSystem.get(), h.cameraSystem.get(),
-                                    h.lightManager.get(),     h.materialManager.get(), h.physicsManager.get(),
-                                    h.renderManager.get(),    h.particleSystem.get(), h.uiManager.get(),
-                                    h.monoSystem.get(),       h.quorvelSystem.get(),  h.audioSystem.get(),
-                                    h.reflectionSystem.get()};
     std::vector<bool> in;
-    for (const System_Base* s : systems) in.push_back(s->entities.contains(e));
+    gSystemManager->ForEachSystem([&](const System_Base& s) { in.push_back(s.entities.contains(e)); });
     return in;
 }
 
@@ -147,19 +142,23 @@ TEST_F(SystemManagerTest, SignatureChangesCallNoSystemOperation) {
     EXPECT_EQ(probe->added, 0);
 }
 
-TEST_F(SystemManagerTest, GetSystemFindsTheRegisteredObjectAndRefusesOthers) {
-    EXPECT_EQ(GetSystem<PhysicsManager>().get(), SystemHandles.physicsManager.get());
-    EXPECT_EQ(GetSystem<TransformManager>().get(), SystemHandles.transformManager.get());
+TEST_F(SystemManagerTest, GetSystemFindsTheRegisteredObjectAndNothingElse) {
+    std::vector<const System_Base*> registered;
+    gSystemManager->ForEachSystem([&](const System_Base& s) { registered.push_back(&s); });
+    ASSERT_EQ(registered.size(), Limits::SystemCount);
+    EXPECT_EQ(static_cast<const System_Base*>(GetSystem<TransformManager>()), registered[0]);
+    EXPECT_EQ(static_cast<const System_Base*>(GetSystem<PhysicsManager>()), registered[5]);
+    EXPECT_EQ(GetSystemBase<ReflectionSystem>(), registered[12]);
     struct NeverRegistered : System_Base {};
-    EXPECT_THROW(GetSystem<NeverRegistered>(), AssertionFailure);
+    EXPECT_EQ(GetSystem<NeverRegistered>(), nullptr);
     EXPECT_THROW(gSystemManager->RegisterSystem<CameraSystem>(), AssertionFailure);
 }
 
 TEST_F(SystemManagerTest, ActiveBitsCombineWithTheHierarchyState) {
     const Entity e = CreateEntity();
     AddComponent<Component_Transform>(e);
-    CameraSystem& camera = *SystemHandles.cameraSystem;
-    TransformManager& transforms = *SystemHandles.transformManager;
+    CameraSystem& camera = *GetSystem<CameraSystem>();
+    TransformManager& transforms = *GetSystem<TransformManager>();
     EXPECT_TRUE(camera.IsActive(e));
     transforms.SetActive(e, false);
     EXPECT_FALSE(camera.IsActive(e));
@@ -174,20 +173,20 @@ TEST_F(SystemManagerTest, ActiveBitsCombineWithTheHierarchyState) {
 
 TEST_F(SystemManagerTest, ActiveBitsOfIdsThatAreNotLivingCannotBeChanged) {
     // A free id's bits stay as they are, so a stale id from a script cannot preset a future entity.
-    SystemHandles.cameraSystem->SetActive(9, false);
-    SystemHandles.transformManager->SetActive(9, false);
+    GetSystem<CameraSystem>()->SetActive(9, false);
+    GetSystem<TransformManager>()->SetActive(9, false);
     for (Entity e = 0; e < 10; ++e) AddComponent<Component_Transform>(CreateEntity());
-    EXPECT_TRUE(SystemHandles.cameraSystem->IsActive(9));
-    EXPECT_TRUE(SystemHandles.transformManager->IsActive(9));
+    EXPECT_TRUE(GetSystem<CameraSystem>()->IsActive(9));
+    EXPECT_TRUE(GetSystem<TransformManager>()->IsActive(9));
 }
 
 TEST_F(SystemManagerTest, ActiveBitsSurviveDestructionAndPassToTheReusedId) {
     // Use up the queue so that the destroyed id comes back at once.
     for (std::uint32_t i = 0; i < Limits::MaxEntities; ++i) CreateEntity();
-    SystemHandles.lightManager->SetActive(42, false);
+    GetSystem<LightManager>()->SetActive(42, false);
     ASSERT_TRUE(DestroyEntity(42));
     EXPECT_EQ(CreateEntity(), 42u);
     AddComponent<Component_Transform>(42);
-    EXPECT_FALSE(SystemHandles.lightManager->IsActive(42));
-    EXPECT_FALSE(SystemHandles.lightManager->entities.contains(42));
+    EXPECT_FALSE(GetSystem<LightManager>()->IsActive(42));
+    EXPECT_FALSE(GetSystem<LightManager>()->entities.contains(42));
 }

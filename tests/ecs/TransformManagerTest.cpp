@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ecs/Component_Transform.h"
+#include "ecs/DestroyEntity.h"
 #include "ecs/TransformManager.h"
 #include "support/EcsFixture.h"
 #include "engine/Engine.h"
@@ -16,7 +17,7 @@ class TransformManagerTest : public EcsTest {
 protected:
     void SetUp() override {
         EcsTest::SetUp();
-        tm_ = SystemHandles.transformManager.get();
+        tm_ = GetSystem<TransformManager>();
     }
 
     Entity Spawn(Entity parent = NoEntity, Vector3 position = {}, Vector3 rotation = {}, Vector3 scale = {1, 1, 1}) {
@@ -290,7 +291,7 @@ TEST_F(TransformManagerTest, DescendantsListChildrenFirstThenEachSubtree) {
     EXPECT_EQ(tm_->GetAllChildrenStr(T(a11)), "");
 }
 
-TEST_F(TransformManagerTest, RemoveGameObjectDestroysTheSubtreeTellingTheScriptSideFirst) {
+TEST_F(TransformManagerTest, RemovalDestroysTheSubtreeTellingTheScriptSideFirst) {
     const Entity keep = Spawn();
     const Entity parent = Spawn();
     const Entity root = Spawn(parent);
@@ -303,7 +304,7 @@ TEST_F(TransformManagerTest, RemoveGameObjectDestroysTheSubtreeTellingTheScriptS
         EXPECT_TRUE(tm_->IsActive(e) || e != root) << "told before it is deactivated";
         told.push_back(e);
     };
-    tm_->RemoveGameObject(T(root));
+    RemoveEntity(root);
     EXPECT_EQ(told, (std::vector<Entity>{root, first, second, grandchild}));
     EXPECT_EQ(LivingEntities, (std::vector<Entity>{keep, parent}));
     EXPECT_TRUE(T(parent).children.empty());
@@ -327,7 +328,7 @@ TEST_F(TransformManagerTest, UpdateCleansEveryTransformOfLongChains) {
     tm_->SetActive(first, false);
     EXPECT_FALSE(tm_->IsActive(previous));
     EXPECT_EQ(tm_->GetDescendants(T(first)).size(), 1999u);
-    tm_->RemoveGameObject(T(first));
+    RemoveEntity(first);
     EXPECT_TRUE(LivingEntities.empty());
 }
 

@@ -34,7 +34,7 @@ TEST_F(EngineAssemblyTest, EveryComponentTypeHasItsIdOwnerFactoryEntryAndCopyRul
     ComponentTypes::ForEach([&](auto tag) {
         using T = typename decltype(tag)::Type;
         EXPECT_EQ(ECS::Components().GetComponentType<T>(), expected++) << T::TypeNameValue;
-        EXPECT_NE(FindSystemBase<typename T::OwnerSystem>(), nullptr) << T::TypeNameValue;
+        EXPECT_NE(GetSystemBase<typename T::OwnerSystem>(), nullptr) << T::TypeNameValue;
     });
     ForEachComponentName([&](auto tag, const char* name) {
         using T = typename decltype(tag)::Type;
@@ -51,8 +51,8 @@ TEST_F(EngineAssemblyTest, EveryComponentTypeHasItsIdOwnerFactoryEntryAndCopyRul
 
 TEST_F(EngineAssemblyTest, TheMapHooksReachTheirSystems) {
     MapHooks.setGravity(Vector2{1.5f, -9.0f});
-    EXPECT_EQ(SystemHandles.physicsManager->gravity.x, 1.5f);
-    EXPECT_EQ(SystemHandles.physicsManager->gravity.y, -9.0f);
+    EXPECT_EQ(GetSystem<PhysicsManager>()->gravity.x, 1.5f);
+    EXPECT_EQ(GetSystem<PhysicsManager>()->gravity.y, -9.0f);
     ASSERT_TRUE(MapHooks.rebuildLights);
     ASSERT_TRUE(MapHooks.rearmRendererRefresh);
 }

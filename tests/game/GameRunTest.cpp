@@ -46,18 +46,17 @@ public:
 
     const fs::path& Folder() const { return folder_; }
 
-    // The lines of the run's log files; none when there is no "Logs" folder.
-    std::vector<std::string> LogLines() const {
+    // The lines of the run's log files other than warnings; none when there is no "Logs" folder.
+    std::vector<std::string> FailureLines() const {
         std::vector<std::string> lines;
         if (!fs::exists(folder_ / "Logs")) return lines;
         for (const auto& entry : fs::directory_iterator(folder_ / "Logs")) {
             std::ifstream in(entry.path());
-            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            for (std::string line; std::getline(in, line);)
+                if (line.find("] warning: ") == std::string::npos) lines.push_back(line);
         }
         return lines;
     }
-
-    bool HasLogs() const { return fs::exists(folder_ / "Logs"); }
 
     // A file beside the game folder, not in it.
     fs::path Beside(const std::string& name) const { return dir_ / name; }
@@ -420,7 +419,7 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     const RunResult result = run.Wait();
     EXPECT_TRUE(result.exited) << "killed by " << result.signal;
     EXPECT_EQ(result.exitCode, 0) << game.OutputText();
-    EXPECT_FALSE(game.HasLogs());
+    EXPECT_EQ(game.FailureLines(), std::vector<std::string>{});
 
     for (std::size_t i = 0; i < stages.size(); ++i) {
         const Stage& s = stages[i];
@@ -446,6 +445,8 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     EXPECT_EQ(Starting(lines, "counter "), (std::vector<std::string>{"counter Gems 0/4", "counter Gems 1/4", "counter Gems 2/4",
                                                                     "counter Gems 3/4", "counter Gems 4/4", "counter Gems 4/4"}));
     EXPECT_EQ(Starting(lines, "jump ").size(), 3u) << game.OutputText();
+    const auto atGoal = std::find(lines.begin(), lines.end(), "player at goal");
+    EXPECT_LT(atGoal, std::find(lines.begin(), lines.end(), "start Maps/Caverns.pfb")) << "the flag stops the player first";
 
     // The music loops: from the menu's first note to the quit, no quarter second is silent, over a
     // span longer than the two tunes together.
@@ -481,7 +482,7 @@ TEST(GameRun, SignalsEndTheGameCleanly) {
         const RunResult result = run.Wait();
         EXPECT_TRUE(result.exited) << "signal " << signal << ", killed by " << result.signal;
         EXPECT_EQ(result.exitCode, 0) << "signal " << signal;
-        EXPECT_FALSE(game.HasLogs()) << "signal " << signal;
+        EXPECT_EQ(game.FailureLines(), std::vector<std::string>{}) << "signal " << signal;
     }
 }
 
@@ -556,7 +557,7 @@ TEST(GameRun, FailuresEndTheGameWithTheirLogLines) {
         const RunResult result = run.process->Wait();
         EXPECT_TRUE(result.exited) << run.c->name << ": killed by " << result.signal;
         EXPECT_EQ(result.exitCode, 1) << run.c->name;
-        const std::vector<std::string> lines = run.game->LogLines();
+        const std::vector<std::string> lines = run.game->FailureLines();
         ASSERT_EQ(lines.size(), run.c->messages.size()) << run.c->name;
         for (std::size_t i = 0; i < lines.size(); ++i)
             EXPECT_NE(lines[i].find("] " + run.c->messages[i]), std::string::npos) << run.c->name << ": " << lines[i];

@@ -7,13 +7,13 @@
 
 namespace {
 
-AnimationSet Read(const std::string& json) { return AnimationSet::FromJson(AnimationAssets::Parse(json)); }
+AnimationSet ReadSet(const std::string& json) { return AnimationSet::FromJson(AnimationAssets::Parse(json)); }
 std::string Written(const AnimationSet& set) { return set.ToJson().toStyledString(); }
 
 TEST(AnimationSetTest, ClipKeysAndDefaults) {
     AnimationAssets assets;
     const Corvath::AssetUUID sheet = assets.Sheet(4);
-    const AnimationSet set = Read(R"({"clips": [
+    const AnimationSet set = ReadSet(R"({"clips": [
         {"key": "walk", "value": {"spritesheet": )" + std::to_string(sheet) + R"(, "framesPerSecond": 12.5,
             "loop": true, "reverse": true, "flipHorizontal": true,
             "invokes": [{"function": {"className": "A", "functionName": "f"}, "frame": 5},
@@ -50,10 +50,10 @@ TEST(AnimationSetTest, ClipKeysAndDefaults) {
 
 TEST(AnimationSetTest, SpritesheetValuesThatNameNoTexture) {
     for (const char* value : {"-1", "2.5", "\"12\"", "true", "null", "[]", "{}", "-0.5"}) {
-        const AnimationSet set = Read(std::string(R"({"clips": [{"key": "c", "value": {"spritesheet": )") + value + "}}]}");
+        const AnimationSet set = ReadSet(std::string(R"({"clips": [{"key": "c", "value": {"spritesheet": )") + value + "}}]}");
         EXPECT_EQ(set.clips.at("c").spritesheet.GetUUID(), 0u) << value;
     }
-    EXPECT_EQ(Read(R"({"clips": [{"key": "c", "value": {"spritesheet": 17.0}}]})").clips.at("c").spritesheet.GetUUID(), 17u);
+    EXPECT_EQ(ReadSet(R"({"clips": [{"key": "c", "value": {"spritesheet": 17.0}}]})").clips.at("c").spritesheet.GetUUID(), 17u);
 }
 
 TEST(AnimationSetTest, RoundTripThroughJsonAndFile) {
@@ -63,8 +63,8 @@ TEST(AnimationSetTest, RoundTripThroughJsonAndFile) {
         "invokes": [{"function": {"className": "C", "functionName": "m"}, "frame": 2, "single": true,
                      "selector": {"instructions": [{"filter": "x", "source": 2}]}}]}},
         {"key": "b", "value": {"reverse": true}}]})";
-    const AnimationSet set = Read(json);
-    EXPECT_EQ(Written(Read(Written(set))), Written(set));
+    const AnimationSet set = ReadSet(json);
+    EXPECT_EQ(Written(ReadSet(Written(set))), Written(set));
     const Json::Value written = set.ToJson();
     EXPECT_TRUE(written["clips"][1]["value"]["invokes"].isNull());
     EXPECT_TRUE(written["clips"][0]["value"]["invokes"][0]["function"].isObject());
@@ -82,7 +82,7 @@ TEST(AnimationSetTest, RoundTripThroughJsonAndFile) {
 }
 
 TEST(AnimationSetTest, UnboundSheetIsWrittenAsZero) {
-    const AnimationSet set = Read(R"({"clips": [{"key": "c", "value": {"spritesheet": 987654321}}]})");
+    const AnimationSet set = ReadSet(R"({"clips": [{"key": "c", "value": {"spritesheet": 987654321}}]})");
     EXPECT_EQ(set.clips.at("c").spritesheet.GetUUID(), 987654321u);
     EXPECT_EQ(set.ToJson()["clips"][0]["value"]["spritesheet"].asUInt64(), 0u);
 }
@@ -105,7 +105,7 @@ TEST(AnimationSetTest, HostileFiles) {
         {"odd rates", R"({"clips": [{"key": "a", "value": {"framesPerSecond": -5}}, {"key": "b", "value": {"framesPerSecond": 1e300}},
                           {"key": "c", "value": {"framesPerSecond": 0}}]})", nullptr},
     };
-    CheckHostileRows(rows, Read, [](const AnimationSet&) {});
+    CheckHostileRows(rows, ReadSet, [](const AnimationSet&) {});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "gameplay/AnimatorRuntime.h"
 #include "support/AnimationAssets.h"
+#include "support/DiagramText.h"
 
 namespace {
 
@@ -149,11 +150,6 @@ std::string Diagram(const std::string& transitions, const std::string& extra = "
 }
 const char* const TwoClips = R"({"clips": [{"key": "a", "value": {"spritesheet": $4, "framesPerSecond": 10, "loop": true}},
                                           {"key": "b", "value": {"spritesheet": $3, "framesPerSecond": 10, "loop": true}}]})";
-
-std::string Edge(int id, const std::string& from, int to, const std::string& more = "") {
-    return R"({"key": )" + std::to_string(id) + R"(, "value": {"from": )" + from + R"(, "to": )" + std::to_string(to) +
-           (more.empty() ? "" : ", " + more) + "}}";
-}
 
 // Which state the runtime is in after each update ("-" for none).
 std::string States(AnimatorRuntime& r, int updates) {

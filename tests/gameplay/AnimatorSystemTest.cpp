@@ -133,7 +133,7 @@ TEST_F(AnimatorSystemTest, ComponentsMovedInTheirArrayKeepTheirRuntimes) {
     const Entity second = Animated(diagram_);
     GetComponent<Component_Animator>(second).runtime.SetParameter("go", true);
     System().Update();
-    ASSERT_TRUE(DestroyEntity(first));  // the second's component moves into the first slot
+    RemoveEntity(first);  // the second's component moves into the first slot
     const Component_Animator& moved = GetComponent<Component_Animator>(second);
     EXPECT_EQ(moved.runtime.owner, second);
     EXPECT_EQ(moved.runtime.currentState->id, 2);
@@ -141,7 +141,7 @@ TEST_F(AnimatorSystemTest, ComponentsMovedInTheirArrayKeepTheirRuntimes) {
     EXPECT_EQ(moved.runtime.currentClipName, "none");
 }
 
-TEST_F(AnimatorSystemTest, CopyTakesTheWholeRuntimeAndSerializeWritesTheComponent) {
+TEST_F(AnimatorSystemTest, CopyTakesTheWholeRuntimeAndTheComponentWritesItsJson) {
     const Entity e = Animated(diagram_);
     System().Update();
     Component_Animator copy;
@@ -152,7 +152,7 @@ TEST_F(AnimatorSystemTest, CopyTakesTheWholeRuntimeAndSerializeWritesTheComponen
     EXPECT_EQ(copy.runtime.candidates.size(), 1u);
     EXPECT_EQ(copy.diagram.GetUUID(), diagram_);
     Json::Value json;
-    System().Serialize(e, json);
+    GetComponent<Component_Animator>(e).ToJson(json);
     EXPECT_EQ(json["type-name"].asString(), " Component_Animator");
     EXPECT_EQ(json["diagram"].asUInt64(), diagram_);
     EXPECT_EQ(json["animSet"].asUInt64(), set_);

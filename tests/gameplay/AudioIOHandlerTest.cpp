@@ -2,6 +2,7 @@
 
 #include "gameplay/AudioBankIOHandler.h"
 #include "support/AudioManagerFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -78,9 +79,9 @@ TEST_F(AudioIOHandlerTest, ValuesOfTheWrongTypeKeepTheirDefaultsAndAreNamed) {
     meta["loopCount"] = 2.5;
     meta["volume"] = Json::Value(Json::arrayValue);
     meta["priority"] = 7;
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     const AudioClip clip = LoadClip("tone.wav", meta);
-    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string message = capture.Text();
     EXPECT_FALSE(clip.is3D);
     EXPECT_EQ(clip.loopCount, 0);
     EXPECT_EQ(clip.volume, 1.0f);
@@ -93,9 +94,9 @@ TEST_F(AudioIOHandlerTest, ValuesOfTheWrongTypeKeepTheirDefaultsAndAreNamed) {
 }
 
 TEST_F(AudioIOHandlerTest, UndecodableFilesGiveSilentClipsNamedInTheMessage) {
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     const AudioClip clip = LoadClip("broken.wav", Json::Value());
-    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string message = capture.Text();
     EXPECT_TRUE(clip.sound.IsEmpty());
     EXPECT_NE(message.find("\"broken.wav\""), std::string::npos) << message;
     EXPECT_TRUE(manager_->CoreSystem().PlaySound(clip.sound, {}, false).IsEmpty());
@@ -143,9 +144,9 @@ TEST_F(AudioIOHandlerTest, BanksKeepTheirFirstFiftyDescriptions) {
 TEST_F(AudioIOHandlerTest, BanksNotInOurFormatLoadEmptyNamingTheFile) {
     dir_.Write("Game Assets/Sfx/Vendor.bank", std::string("RIFF\0\0\0\0FEV FMT ", 16));
     for (const char* rel : {"Sfx/Vendor.bank", "Sfx/Missing.bank"}) {
-        testing::internal::CaptureStderr();
+        LogCapture capture;
         const AudioBank bank = AudioBankIOHandler().Load(dir_ / "Game Assets" / rel, rel, Json::Value());
-        const std::string message = testing::internal::GetCapturedStderr();
+        const std::string message = capture.Text();
         EXPECT_EQ(bank.count, 0);
         EXPECT_EQ(bank.bank.GetEventCount(), 0);
         EXPECT_NE(message.find(std::string("\"") + rel + "\""), std::string::npos) << message;

@@ -30,17 +30,13 @@ TEST_F(AudioSystemTest, TheLastListenerAddedIsTheManagersListener) {
     EXPECT_EQ(manager_->GetListener(), &GetComponent<Component_AudioListener>(second));
 }
 
-TEST_F(AudioSystemTest, SerializeWritesTheSource) {
+TEST_F(AudioSystemTest, TheSourceWritesItsJson) {
     const Entity e = Hearing();
     GetComponent<Component_AudioSource>(e).channelGroup = "Voices";
     Json::Value object;
-    GetSystem<AudioSystem>()->Serialize(e, object);
+    GetComponent<Component_AudioSource>(e).ToJson(object);
     EXPECT_EQ(object["channelGroup"].asString(), "Voices");
     EXPECT_EQ(object["type-name"].asString(), "Component_AudioSource");
-    Json::Value none;
-    GetSystem<AudioSystem>()->Serialize(CreateEntity(), none);
-    GetSystem<AudioSystem>()->Serialize(NoEntity, none);
-    EXPECT_TRUE(none.isNull());
 }
 
 TEST_F(AudioSystemTest, UpdateAppliesTheRamps) {

@@ -160,7 +160,7 @@ TEST(CollisionRulesDeathTest, BadValuesAreFatalNamingFileAndKey) {
 using EditorSettingsTest = AudioManagerTest;
 
 TEST_F(EditorSettingsTest, LoadingReadsTheRulesFromTheSettingsFile) {
-    PhysicsManager& physics = *FindPhysicsManager();
+    PhysicsManager& physics = *GetSystem<PhysicsManager>();
     LoadEditorSettings();  // no file
     EXPECT_EQ(InteractingPairs(physics), (std::vector<std::pair<int, int>>{{0, 0}}));
 

@@ -13,7 +13,7 @@ namespace {
 using Nerith::IdSet;
 using Nerith::StateId;
 
-AnimationDiagram Read(const std::string& json) { return AnimationDiagram(AnimationAssets::Parse(json)); }
+AnimationDiagram ReadDiagram(const std::string& json) { return AnimationDiagram(AnimationAssets::Parse(json)); }
 
 std::string Written(const AnimationDiagram& diagram) { return diagram.ToJson().toStyledString(); }
 
@@ -180,7 +180,7 @@ TEST(DiagramTest, RoundTripThroughJsonAndFile) {
     d.transitions[1].conditions = {{"run", false}};
     d.transitions[0].position = {7.0f, 8.0f};
 
-    const AnimationDiagram back = Read(Written(d));
+    const AnimationDiagram back = ReadDiagram(Written(d));
     EXPECT_EQ(Written(back), Written(d));
     EXPECT_EQ(back.transitions.at(1).priority, 5u);
     EXPECT_EQ(back.transitions.at(1).waitForLoopCount, -3);
@@ -211,7 +211,7 @@ TEST(DiagramTest, EmptyMapsAreWrittenAsNull) {
 }
 
 TEST(DiagramTest, ReadingRules) {
-    const AnimationDiagram d = Read(R"({
+    const AnimationDiagram d = ReadDiagram(R"({
         "groups": [{"key": -1, "value": [1, 1, 2]}, {"key": -1, "value": [3]}],
         "names": [{"key": 1, "value": "Idle"}, {"key": 1, "value": "Other"}, {"key": -1, "value": "G"}],
         "conditions": [{"key": "b", "value": true}, {"key": "a", "value": false}, {"key": "b", "value": false}],
@@ -269,12 +269,12 @@ TEST(DiagramTest, HostileFiles) {
                         "transitions": [{"key": 18446744073709551615, "value": {"priority": 18446744073709551615}}]})",
          nullptr},
     };
-    CheckHostileRows(rows, Read, [](const AnimationDiagram& d) { EXPECT_EQ(Written(Read(Written(d))), Written(d)); });
+    CheckHostileRows(rows, ReadDiagram, [](const AnimationDiagram& d) { EXPECT_EQ(Written(ReadDiagram(Written(d))), Written(d)); });
 }
 
 TEST(DiagramTest, EditingAHostileDiagramStaysDefined) {
     // Memberships that only one side lists, and a group naming a missing state.
-    AnimationDiagram d = Read(R"({"groups": [{"key": -1, "value": [1, 55]}],
+    AnimationDiagram d = ReadDiagram(R"({"groups": [{"key": -1, "value": [1, 55]}],
         "states": [{"key": 1, "value": {}}, {"key": 2, "value": {"groups": [-1, -9]}}]})");
     d.RemoveGroup(-1);
     d.RemoveState(2);

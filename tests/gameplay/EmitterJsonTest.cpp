@@ -7,14 +7,14 @@
 
 namespace {
 
-Component_Emitter Read(const std::string& text) {
+Component_Emitter ReadEmitter(const std::string& text) {
     Component_Emitter emitter;
     emitter.FromJson(ParseJsonText(text));
     return emitter;
 }
 
 TEST(EmitterJson, AbsentKeysReadAsZeroNotAsTheDefaults) {
-    const Component_Emitter e = Read(R"({"type-name": "Component_Emitter"})");
+    const Component_Emitter e = ReadEmitter(R"({"type-name": "Component_Emitter"})");
     EXPECT_EQ(e.baseModule.duration, 0.0f);
     EXPECT_EQ(e.baseModule.simulationSpeed, 0.0f);
     EXPECT_EQ(e.baseModule.maxParticles, 0u);
@@ -28,7 +28,7 @@ TEST(EmitterJson, AbsentKeysReadAsZeroNotAsTheDefaults) {
     EXPECT_EQ(e.shapeModule.arc, 0.0f);
     EXPECT_EQ(e.shapeModule.localSize, Vector3Zero);
     // A module object with some keys: only those are set.
-    const Component_Emitter partial = Read(R"({"BaseModule": {"duration": 2, "isLooping": true}})");
+    const Component_Emitter partial = ReadEmitter(R"({"BaseModule": {"duration": 2, "isLooping": true}})");
     EXPECT_EQ(partial.baseModule.duration, 2.0f);
     EXPECT_TRUE(partial.baseModule.isLooping);
     EXPECT_EQ(partial.baseModule.maxStartLifeTime, 0.0f);
@@ -47,13 +47,13 @@ TEST(EmitterJson, AssetIdsAreUnsigned64BitIntegersOrZero) {
                 {"18446744073709551615", 18446744073709551615ull}};
     for (const auto& row : rows) {
         const Component_Emitter e =
-            Read(std::string(R"({"material": )") + row.value + R"(, "model": )" + row.value + "}");
+            ReadEmitter(std::string(R"({"material": )") + row.value + R"(, "model": )" + row.value + "}");
         EXPECT_EQ(e.material.GetUUID(), row.id) << row.value;
         EXPECT_EQ(e.model.GetUUID(), row.id) << row.value;
     }
     // Ids that name no loaded asset are written as 0.
     Json::Value written;
-    Read(R"({"material": 12, "model": 13})").ToJson(written);
+    ReadEmitter(R"({"material": 12, "model": 13})").ToJson(written);
     EXPECT_EQ(written["material"].asUInt64(), 0u);
     EXPECT_EQ(written["model"].asUInt64(), 0u);
 }

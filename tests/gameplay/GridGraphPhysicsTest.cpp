@@ -28,7 +28,7 @@ GridGraph::CellFlags ProbedOneByOne(const GridGraph& graph, float probeSize) {
     GridGraph::CellFlags blocked(graph.W * graph.H, 0);
     for (std::size_t x = 0; x < graph.W; ++x)
         for (std::size_t y = 0; y < graph.H; ++y)
-            blocked[x + graph.W * y] = SystemHandles.physicsManager->BoxOverlapsAny(graph.CellCentre(x, y), probeSize, probeSize);
+            blocked[x + graph.W * y] = GetSystem<PhysicsManager>()->BoxOverlapsAny(graph.CellCentre(x, y), probeSize, probeSize);
     return blocked;
 }
 

@@ -10,12 +10,12 @@
 #include "core/Limits.h"
 #include "gameplay/GridGraph.h"
 #include "support/LogCapture.h"
+#include "support/NonFinite.h"
 
 namespace {
 
 constexpr std::size_t NoNode = GridGraph::NoNode;
 constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float Inf = std::numeric_limits<float>::infinity();
 
 // A graph of cells of size 1 from (0, 0), drawn as rows of '.' (free) and '#' (blocked), the top
 // row (highest y) first.
@@ -66,16 +66,16 @@ TEST(GridGraphLayout, RefusedSizesGiveAGraphWithoutCellsAndAWarning) {
     const Case cases[] = {
         {"zero cell size", {0, 0}, {0, 0}, {4, 4}, 0.0f, "cell size"},
         {"negative cell size", {0, 0}, {0, 0}, {4, 4}, -1.0f, "cell size"},
-        {"NaN cell size", {0, 0}, {0, 0}, {4, 4}, Nan, "cell size"},
-        {"infinite cell size", {0, 0}, {0, 0}, {4, 4}, Inf, "cell size"},
+        {"kNaN cell size", {0, 0}, {0, 0}, {4, 4}, Nan, "cell size"},
+        {"infinite cell size", {0, 0}, {0, 0}, {4, 4}, kInf, "cell size"},
         {"no width", {0, 0}, {2, 0}, {2, 4}, 1.0f, "spans no cell"},
         {"no height", {0, 0}, {0, 3}, {4, 3}, 1.0f, "spans no cell"},
         {"max left of min", {0, 0}, {4, 0}, {-4, 4}, 1.0f, "spans no cell"},
         {"max below min", {0, 0}, {0, 4}, {4, -40}, 1.0f, "spans no cell"},
-        {"NaN corner", {0, 0}, {Nan, 0}, {4, 4}, 1.0f, "not finite"},
-        {"infinite corner", {0, 0}, {0, 0}, {4, Inf}, 1.0f, "not finite"},
+        {"kNaN corner", {0, 0}, {Nan, 0}, {4, 4}, 1.0f, "not finite"},
+        {"infinite corner", {0, 0}, {0, 0}, {4, kInf}, 1.0f, "not finite"},
         {"span overflowing to infinity", {0, 0}, {-3e38f, 0}, {3e38f, 4}, 1.0f, "spans no cell"},
-        {"NaN seed", {Nan, 0}, {0, 0}, {4, 4}, 1.0f, "seed"},
+        {"kNaN seed", {Nan, 0}, {0, 0}, {4, 4}, 1.0f, "seed"},
         {"over the cell limit", {0, 0}, {0, 0}, {2048, 1024}, 1.0f, "exceed the limit"},
         {"far over the cell limit", {0, 0}, {0, 0}, {1e30f, 1e30f}, 1e-3f, "exceed the limit"},
     };
@@ -207,7 +207,7 @@ TEST(GridGraphLookup, PositionsMapToTheirCellsNode) {
         {{1.0f, -0.001f}, NoNode},
         {{Nan, 1.0f}, NoNode},
         {{1.0f, Nan}, NoNode},
-        {{Inf, 1.0f}, NoNode},
+        {{kInf, 1.0f}, NoNode},
     };
     for (const Case& c : cases) EXPECT_EQ(graph.GetNodeIndex(c.p), c.node) << c.p.x << "," << c.p.y;
 }

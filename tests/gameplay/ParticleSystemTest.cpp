@@ -35,7 +35,7 @@ protected:
         return e;
     }
 
-    static ParticleSystem& Particles() { return *SystemHandles.particleSystem; }
+    static ParticleSystem& Particles() { return *GetSystem<ParticleSystem>(); }
     static Component_Emitter& Emitter(Entity e) { return GetComponent<Component_Emitter>(e); }
 
     // One play frame of `dt` seconds (scaled and unscaled alike): the system's update, then the
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-constexpr float Dt = 0.125f;  // exact in binary, so cycle times compare exactly
+constexpr float StepDt = 0.125f;  // exact in binary, so cycle times compare exactly
 
 // No rate emission; one burst of `count` particles in the first update.
 void BurstOnly(Component_Emitter& c, std::uint32_t count) {
@@ -87,13 +87,13 @@ TEST_F(ParticleSystemTest, StopActionOneRemovesTheEntityTheFrameAfterItsLastPart
     const Entity e = MakeEmitter([](Component_Emitter& c) { c.baseModule.stopAction = 1; });
     int frame = 0, emptiedAt = -1;
     while (IsLivingEntity(e) && frame < 1000) {
-        Frame(Dt);
+        Frame(StepDt);
         ++frame;
         if (IsLivingEntity(e) && emptiedAt < 0 && Emitter(e).stopped && Emitter(e).particles.Empty()) emptiedAt = frame;
     }
     ASSERT_FALSE(IsLivingEntity(e));
     EXPECT_EQ(frame, emptiedAt + 1);
-    EXPECT_NEAR(frame * Dt, 10.0f, 0.5f);
+    EXPECT_NEAR(frame * StepDt, 10.0f, 0.5f);
 }
 
 TEST_F(ParticleSystemTest, BurstsFireWhenTheCycleTimePassesEachFiring) {
@@ -103,12 +103,12 @@ TEST_F(ParticleSystemTest, BurstsFireWhenTheCycleTimePassesEachFiring) {
     });
     std::vector<std::size_t> counts;
     for (int i = 0; i < 28; ++i) {
-        Frame(Dt);
+        Frame(StepDt);
         counts.push_back(Emitter(e).particles.Size());
     }
     // Cycle time after frame i is (i + 1) / 8: the firings are at 0.625, 1.625 and 2.625.
     for (int i = 0; i < 28; ++i) {
-        const float t = (i + 1) * Dt;
+        const float t = (i + 1) * StepDt;
         const std::size_t expected = t > 2.5f ? 30 : t > 1.5f ? 20 : t > 0.5f ? 10 : 0;
         EXPECT_EQ(counts[static_cast<std::size_t>(i)], expected) << "cycle time " << t;
     }
@@ -120,7 +120,7 @@ TEST_F(ParticleSystemTest, ABurstOfProbabilityZeroCountsItsFiringsButSpawnsNothi
         c.emissionModule.rateOverTime = 0.0f;
         c.emissionModule.burstList.push_back({0.0f, 10, 3, false, 0.5f, 0.0f});
     });
-    Frames(20, Dt);
+    Frames(20, StepDt);
     EXPECT_TRUE(Emitter(e).particles.Empty());
     EXPECT_EQ(Emitter(e).emissionModule.burstList[0].fired, 3u);
     EXPECT_TRUE(Emitter(e).emissionModule.burstList[0].started);
@@ -139,7 +139,7 @@ TEST_F(ParticleSystemTest, TheRingBufferKeepsTheLastSpawned) {
     };
     const Entity ring = MakeEmitter(setup(0));
     const Entity all = MakeEmitter(setup(1));
-    Frame(Dt);
+    Frame(StepDt);
     const ParticleStore& kept = Emitter(ring).particles;
     const ParticleStore& every = Emitter(all).particles;
     ASSERT_EQ(every.Size(), 5u);
@@ -172,7 +172,7 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
         RandomEverything(c);
         c.baseModule.seedValue = 100;
     });
-    Frames(30, Dt);
+    Frames(30, StepDt);
     const ParticleStore& pa = Emitter(a).particles;
     const ParticleStore& pb = Emitter(b).particles;
     ASSERT_EQ(pa.Size(), pb.Size());
@@ -244,13 +244,13 @@ TEST_F(ParticleSystemTest, EachModuleShapesItsParticlesOverTime) {
         // time runs at double speed, which only the "unscaled time" row does not see.
         const bool unscaledRow = std::string(row.what) == "unscaled time";
         for (int i = 0; i < 8; ++i) {
-            DeltaTime = unscaledRow ? 2 * Dt : Dt;
-            UnscaledDeltaTime = Dt;
+            DeltaTime = unscaledRow ? 2 * StepDt : StepDt;
+            UnscaledDeltaTime = StepDt;
             Particles().Update();
         }
         ASSERT_EQ(Emitter(e).particles.Size(), 1u);
         row.check(Emitter(e).particles[0]);
-        DestroyEntity(e);
+        RemoveEntity(e);
     }
 }
 
@@ -264,7 +264,7 @@ TEST_F(ParticleSystemTest, ShapeDistancesLieBetweenTheInnerAndOuterRadius) {
             c.shapeModule.radiusThickness = thickness;
             BurstOnly(c, 200);
         });
-        Frame(Dt);
+        Frame(StepDt);
         float lo = 1e9f, hi = 0.0f;
         const ParticleStore& store = Emitter(e).particles;
         for (std::size_t i = 0; i < store.Size(); ++i) {
@@ -290,11 +290,11 @@ TEST_F(ParticleSystemTest, ExtraParticlesAddToEveryRateEmission) {
         Emitter(e).extraParticles = extra;
         Frame(0.15f);  // one rate emission
         EXPECT_EQ(Emitter(e).particles.Size(), expected) << extra;
-        DestroyEntity(e);
+        RemoveEntity(e);
     }
     // The extra particles grow by the module's rate per second.
     const Entity grow = MakeEmitter([](Component_Emitter& c) { c.increaseEmissionOverTimeModule = {true, 4.0f}; });
-    Frames(4, Dt);
+    Frames(4, StepDt);
     EXPECT_FLOAT_EQ(Emitter(grow).extraParticles, 2.0f);
 }
 
@@ -308,12 +308,12 @@ TEST_F(ParticleSystemTest, TheStartDelayHoldsEmissionUnlessPreWarmed) {
     };
     const Entity waits = MakeEmitter(delayed(false));
     const Entity skips = MakeEmitter(delayed(true));
-    Frame(Dt);
+    Frame(StepDt);
     EXPECT_TRUE(Emitter(waits).particles.Empty());
     EXPECT_EQ(Emitter(skips).particles.Size(), 1u);  // pre-warm without looping: only no delay
-    Frames(8, Dt);
+    Frames(8, StepDt);
     EXPECT_EQ(Emitter(waits).particles.Size(), 1u);
-    EXPECT_FLOAT_EQ(Emitter(waits).age, 9 * Dt);
+    EXPECT_FLOAT_EQ(Emitter(waits).age, 9 * StepDt);
 }
 
 TEST_F(ParticleSystemTest, PreWarmWithLoopingFillsTheEmitterBeforeItsFirstFrame) {
@@ -330,7 +330,7 @@ TEST_F(ParticleSystemTest, PreWarmWithLoopingFillsTheEmitterBeforeItsFirstFrame)
 
 TEST_F(ParticleSystemTest, SimulationSpeedZeroFreezesTheEmitter) {
     const Entity e = MakeEmitter([](Component_Emitter& c) { c.baseModule.simulationSpeed = 0.0f; c.baseModule.stopAction = 1; });
-    Frames(200, Dt);
+    Frames(200, StepDt);
     EXPECT_EQ(Emitter(e).age, 0.0f);
     EXPECT_TRUE(Emitter(e).particles.Empty());
     EXPECT_TRUE(IsLivingEntity(e));
@@ -343,11 +343,11 @@ TEST_F(ParticleSystemTest, CopiesTakeSettingsAndRemovalsKeepTheMovedEmittersStat
         c.baseModule.randomStartSpeed = true;
         c.emissionModule.burstList.push_back({0.0f, 4, 1, false, 0.0f, 1.0f});
     });
-    Frame(Dt);
+    Frame(StepDt);
     const std::size_t count = Emitter(b).particles.Size();
     const Vector3 velocity = Emitter(b).particles[0].velocity;
     const std::size_t total = ParticleStore::LiveTotal();
-    DestroyEntity(a);  // b's emitter moves into a's slot, particles and generator with it
+    RemoveEntity(a);  // b's emitter moves into a's slot, particles and generator with it
     EXPECT_EQ(ParticleStore::LiveTotal(), total);
     ASSERT_EQ(Emitter(b).particles.Size(), count);
     EXPECT_EQ(Emitter(b).particles[0].velocity, velocity);
@@ -357,7 +357,7 @@ TEST_F(ParticleSystemTest, CopiesTakeSettingsAndRemovalsKeepTheMovedEmittersStat
     EXPECT_TRUE(copy.particles.Empty());
     EXPECT_EQ(copy.emissionModule.burstList[0].fired, 1u);
     EXPECT_TRUE(copy.baseModule.randomStartSpeed);
-    DestroyEntity(b);
+    RemoveEntity(b);
     EXPECT_EQ(ParticleStore::LiveTotal(), 0u);
 }
 
@@ -372,33 +372,33 @@ TEST_F(ParticleSystemTest, HostileDataStaysBoundedWithAMessage) {
     };
     const Row rows[] = {
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1, "maxStartLifeTime": 5, "maxParticles": 0},
-            "EmissionModule": {"isActive": true, "rateOverTime": 100}})", Dt, 10, "keeps no particles", 0},
+            "EmissionModule": {"isActive": true, "rateOverTime": 100}})", StepDt, 10, "keeps no particles", 0},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1, "maxStartLifeTime": 5, "ringBufferMode": 1},
             "EmissionModule": {"isActive": true, "burstList": [{"burstCount": 4000000000, "burstCycle": 1, "probability": 1}]}})",
-         Dt, 3, "in one frame", Limits::MaxParticleSpawnsPerFrame},
+         StepDt, 3, "in one frame", Limits::MaxParticleSpawnsPerFrame},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1, "maxStartLifeTime": 1e30, "ringBufferMode": 1},
             "EmissionModule": {"isActive": true, "burstList": [{"burstCount": 60000, "infiniteCycle": true, "probability": 1}]}})",
-         Dt, 3, "particle limit", Limits::MaxParticlesPerEmitter},
+         StepDt, 3, "particle limit", Limits::MaxParticlesPerEmitter},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1, "maxStartLifeTime": 5, "maxParticles": 18446744073709551615},
             "EmissionModule": {"isActive": true, "rateOverTime": -1},
             "IncreaseEmissionOverTimeModule": {"isActive": true, "rateOverTime": 1e30}})",
-         Dt, 3, "in one frame", Limits::MaxParticlesPerEmitter},
+         StepDt, 3, "in one frame", Limits::MaxParticlesPerEmitter},
         {R"({"BaseModule": {"duration": 1e30, "simulationSpeed": 1, "maxStartLifeTime": 1e30, "isLooping": true,
             "preWarm": true, "maxParticles": 1000}, "EmissionModule": {"isActive": true, "rateOverTime": 1000}})",
-         Dt, 0, "pre-warm stopped", 1000},
-        {R"({"BaseModule": {"duration": 5, "simulationSpeed": 0, "isLooping": true, "preWarm": true}})", Dt, 0,
+         StepDt, 0, "pre-warm stopped", 1000},
+        {R"({"BaseModule": {"duration": 5, "simulationSpeed": 0, "isLooping": true, "preWarm": true}})", StepDt, 0,
          "pre-warm skipped", 0},
         // A pre-warm that would never end: no particle can be stored ("maxParticles" absent reads 0).
         {R"({"BaseModule": {"duration": 1e30, "simulationSpeed": 1, "maxStartLifeTime": 5, "isLooping": true, "preWarm": true},
             "EmissionModule": {"isActive": true, "burstList": [{"burstCount": 100000, "infiniteCycle": true, "probability": 1}]}})",
-         Dt, 3, "pre-warm skipped: maxParticles is 0", 0},
+         StepDt, 3, "pre-warm skipped: maxParticles is 0", 0},
         // ... or every particle dies at once while the emission grows without bound.
         {R"({"BaseModule": {"duration": 1e30, "simulationSpeed": 1, "maxStartLifeTime": 0, "isLooping": true, "preWarm": true,
             "ringBufferMode": 1}, "EmissionModule": {"isActive": true, "rateOverTime": -1},
             "IncreaseEmissionOverTimeModule": {"isActive": true, "rateOverTime": 1e30}})",
-         Dt, 3, "pre-warm stopped", Limits::MaxParticleSpawnsPerFrame},
+         StepDt, 3, "pre-warm stopped", Limits::MaxParticleSpawnsPerFrame},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1e30, "maxStartLifeTime": -5, "maxParticles": 10},
-            "EmissionModule": {"isActive": true, "rateOverTime": 1e-30}})", Dt, 5, nullptr, 10},
+            "EmissionModule": {"isActive": true, "rateOverTime": 1e-30}})", StepDt, 5, nullptr, 10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.json);
@@ -412,7 +412,7 @@ TEST_F(ParticleSystemTest, HostileDataStaysBoundedWithAMessage) {
             EXPECT_TRUE(log.Contains(row.message));
             EXPECT_TRUE(log.Contains("entity " + std::to_string(e)));
         }
-        DestroyEntity(e);
+        RemoveEntity(e);
         EXPECT_EQ(ParticleStore::LiveTotal(), 0u);
     }
 }
@@ -429,7 +429,7 @@ TEST_F(ParticleSystemTest, EmittersShareOneSpawnBudgetPerFrame) {
             c.emissionModule.rateOverTime = 0.0f;
             c.emissionModule.burstList.push_back({0.0f, 10000, 1, true, 0.0f, 1.0f});
         }));
-    Frames(3, Dt);
+    Frames(3, StepDt);
     EXPECT_EQ(ParticleStore::LiveTotal(), 3 * Limits::MaxParticleSpawnsPerFrame);
     std::size_t warnings = 0;
     for (const LogCapture::Line& line : log.Lines()) warnings += line.text.find("in one frame") != std::string::npos;
@@ -447,20 +447,17 @@ TEST_F(ParticleSystemTest, ARefusedSpawnDrawsNothing) {
         c.baseModule.randomStartColor = true;
         c.emissionModule.rateOverTime = 100.0f;
     });
-    Frames(10, Dt);
+    Frames(10, StepDt);
     EXPECT_TRUE(Emitter(e).particles.Empty());
     EXPECT_EQ(Emitter(e).generator, std::mt19937_64(7));
 }
 
-TEST_F(ParticleSystemTest, SerializeWritesTheEmittersJson) {
+TEST_F(ParticleSystemTest, TheEmitterWritesItsJson) {
     const Entity e = MakeEmitter([](Component_Emitter& c) { c.baseModule.duration = 7.0f; });
     Json::Value object;
-    Particles().Serialize(e, object);
+    Emitter(e).ToJson(object);
     EXPECT_EQ(object["type-name"].asString(), "Component_Emitter");
     EXPECT_EQ(object["BaseModule"]["duration"].asFloat(), 7.0f);
-    Json::Value none;
-    Particles().Serialize(NoEntity, none);
-    EXPECT_TRUE(none.isNull());
 }
 
 } // namespace

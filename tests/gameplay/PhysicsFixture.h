@@ -11,7 +11,7 @@
 
 class PhysicsTest : public EcsTest {
 public:
-    static PhysicsManager& Physics() { return *SystemHandles.physicsManager; }
+    static PhysicsManager& Physics() { return *GetSystem<PhysicsManager>(); }
 
     static Entity MakeEntity(Vector2 position) {
         const Entity e = CreateEntity();
@@ -55,7 +55,7 @@ public:
     }
 
     static Vector3 Position(Entity e) {
-        const Matrix4 world = SystemHandles.transformManager->GetWorldMatrix(GetComponent<Component_Transform>(e));
+        const Matrix4 world = GetSystem<TransformManager>()->GetWorldMatrix(GetComponent<Component_Transform>(e));
         return {world.m[12], world.m[13], world.m[14]};
     }
 };

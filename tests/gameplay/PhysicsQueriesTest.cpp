@@ -6,11 +6,10 @@
 
 #include "PhysicsFixture.h"
 #include "engine/Engine.h"
+#include "support/NonFinite.h"
 
 namespace {
 
-constexpr float Inf = std::numeric_limits<float>::infinity();
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::uint32_t AllLayers = 0xFFFFFFFFu;
 
 class PhysicsQueriesTest : public PhysicsTest {};
@@ -21,7 +20,7 @@ TEST_F(PhysicsQueriesTest, TheBoxProbeFindsAnyActiveColliderWhateverItsLayerOrTr
     Circle({0.0f, 10.0f}, 1.0f, true, 3, true);  // a dynamic trigger on another layer
     Box({5.0f, 10.0f}, {1.0f, 1.0f}, true);
     const Entity hidden = Circle({20.0f, 0.0f}, 1.0f);
-    SystemHandles.transformManager->SetActive(hidden, false);
+    GetSystem<TransformManager>()->SetActive(hidden, false);
     struct Case {
         const char* what;
         Vector2 centre;
@@ -38,8 +37,8 @@ TEST_F(PhysicsQueriesTest, TheBoxProbeFindsAnyActiveColliderWhateverItsLayerOrTr
         {"over the dynamic box", {5.0f, 11.2f}, 1.0f, 1.0f, true},
         {"over the inactive circle", {20.0f, 0.0f}, 1.0f, 1.0f, false},
         {"nowhere", {50.0f, 50.0f}, 1.0f, 1.0f, false},
-        {"non-finite centre", {NaN, 0.0f}, 1.0f, 1.0f, false},
-        {"infinite width", {30.0f, 0.0f}, Inf, 1.0f, false},
+        {"non-finite centre", {kNaN, 0.0f}, 1.0f, 1.0f, false},
+        {"infinite width", {30.0f, 0.0f}, kInf, 1.0f, false},
     };
     for (const Case& c : cases) EXPECT_EQ(Physics().BoxOverlapsAny(c.centre, c.width, c.height), c.blocked) << c.what;
 }
@@ -87,10 +86,10 @@ TEST_F(PhysicsQueriesTest, NonFiniteCastsMissWithoutNonFiniteResults) {
     Circle({0.0f, 0.0f}, 1.0f);
     const Vector2 origin{0.0f, 0.0f};
     const RayCastResult results[] = {
-        Physics().RayCast({NaN, 0.0f}, {1.0f, 0.0f}, true, AllLayers),
-        Physics().RayCast(origin, {Inf, 0.0f}, true, AllLayers),
-        Physics().SphereCast({-5.0f, 0.0f}, {5.0f, 0.0f}, NaN, true, AllLayers),
-        Physics().SphereCast({-5.0f, 0.0f}, {5.0f, 0.0f}, Inf, true, AllLayers),
+        Physics().RayCast({kNaN, 0.0f}, {1.0f, 0.0f}, true, AllLayers),
+        Physics().RayCast(origin, {kInf, 0.0f}, true, AllLayers),
+        Physics().SphereCast({-5.0f, 0.0f}, {5.0f, 0.0f}, kNaN, true, AllLayers),
+        Physics().SphereCast({-5.0f, 0.0f}, {5.0f, 0.0f}, kInf, true, AllLayers),
     };
     for (const RayCastResult& r : results) {
         EXPECT_EQ(r.entity, NoEntity);
@@ -127,7 +126,7 @@ TEST_F(PhysicsQueriesTest, LayersFilterByTheirLowFiveBitsAndTriggersOnRequest) {
         const RayCastResult sphere = Physics().SphereCast({0.0f, 0.0f}, {10.0f, 0.0f}, 0.5f, c.includeTriggers, c.mask);
         EXPECT_EQ(ray.entity, c.hit ? target : NoEntity) << "layer " << c.layer << " mask " << c.mask;
         EXPECT_EQ(sphere.entity, ray.entity) << "layer " << c.layer << " mask " << c.mask;
-        DestroyEntity(target);
+        RemoveEntity(target);
     }
 }
 

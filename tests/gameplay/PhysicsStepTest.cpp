@@ -79,7 +79,7 @@ TEST_F(PhysicsStepTest, TheWorkedExampleReachesForceFourAfterEightResolutions) {
         contact.a = &body;
         contact.penetration = 0.13f;
         contact.normal = {0.0f, 1.0f};
-        contact.Resolve(*SystemHandles.transformManager);
+        contact.Resolve(*GetSystem<TransformManager>());
         if (pass == 0) {
             EXPECT_EQ(body.force, (Vector2{0.0f, 0.5f}));
             EXPECT_NEAR(Position(e).y, 1.06f, 1e-6f) << "moved up by 0.6 of the penetration beyond the slop";
@@ -144,7 +144,7 @@ TEST_F(PhysicsStepTest, ContactResponseCases) {
         contact.b = bodyB;
         contact.penetration = c.penetration;
         contact.normal = c.normal;
-        contact.Resolve(*SystemHandles.transformManager);
+        contact.Resolve(*GetSystem<TransformManager>());
         EXPECT_NEAR(Position(a).x, c.moveA.x, 1e-6f);
         EXPECT_NEAR(Position(b).x - 1.0f, c.moveB.x, 1e-6f);
         if (bodyA) {
@@ -155,8 +155,8 @@ TEST_F(PhysicsStepTest, ContactResponseCases) {
             EXPECT_NEAR(bodyB->force.x, c.forceB.x, 1e-6f);
             EXPECT_TRUE(IsFinite(bodyB->force));
         }
-        DestroyEntity(a);
-        DestroyEntity(b);
+        RemoveEntity(a);
+        RemoveEntity(b);
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(PhysicsStepTest, ATriggerOverlapEntersAndStaysInItsFirstStepThenExits) {
     EXPECT_TRUE(Has(Physics().stayEvents, mover, trigger));
     EXPECT_EQ(EventCount(), 1u);
     ClearEvents();
-    SystemHandles.transformManager->SetGlobalPosition(GetComponent<Component_Transform>(mover), {5.0f, 0.0f, 0.0f});
+    GetSystem<TransformManager>()->SetGlobalPosition(GetComponent<Component_Transform>(mover), {5.0f, 0.0f, 0.0f});
     Physics().Simulate();
     EXPECT_TRUE(Has(Physics().exitEvents, mover, trigger));
     EXPECT_EQ(EventCount(), 1u);
@@ -199,8 +199,8 @@ TEST_F(PhysicsStepTest, TwoTriggersAreSilentAndTwoSolidsOnlyCollide) {
     const Entity t2 = Box({0.5f, 0.0f}, {1.0f, 1.0f}, true, 0, true);
     Physics().Simulate();
     EXPECT_EQ(EventCount(), 0u);
-    DestroyEntity(t1);
-    DestroyEntity(t2);
+    RemoveEntity(t1);
+    RemoveEntity(t2);
     const Entity s1 = Circle({0.0f, 0.0f}, 1.0f, true);
     const Entity s2 = Box({1.5f, 0.0f}, {1.0f, 1.0f}, true);
     Physics().Simulate();
@@ -234,8 +234,8 @@ TEST_F(PhysicsStepTest, EveryPairKindMeetsInItsPass) {
         EXPECT_TRUE(Has(Physics().enterEvents, first, second));
         EXPECT_EQ(Physics().enterEvents.size(), 1u);
         ClearEvents();
-        DestroyEntity(outer);
-        DestroyEntity(inner);
+        RemoveEntity(outer);
+        RemoveEntity(inner);
     }
 }
 
@@ -404,12 +404,12 @@ constexpr std::pair<int, int> PileApartLayers[] = {{1, 2}, {2, 2}, {3, 3}, {1, 3
 Entity Lifted(Entity e, float z) {
     Component_Transform& t = GetComponent<Component_Transform>(e);
     t.position.z = z;
-    SystemHandles.transformManager->MarkDirty(t);
+    GetSystem<TransformManager>()->MarkDirty(t);
     return e;
 }
 
 Entity ParentedTo(Entity child, Entity parent) {
-    SystemHandles.transformManager->SetParent(GetComponent<Component_Transform>(child), parent);
+    GetSystem<TransformManager>()->SetParent(GetComponent<Component_Transform>(child), parent);
     return child;
 }
 
@@ -431,8 +431,8 @@ Entity Offset(Entity e, Vector2 offset) {
 // burst apart.
 PileRun RunPile(bool broadPhase, float pitch = 1.1f) {
     InitECS();
-    PhysicsManager& physics = *SystemHandles.physicsManager;
-    TransformManager& transforms = *SystemHandles.transformManager;
+    PhysicsManager& physics = *GetSystem<PhysicsManager>();
+    TransformManager& transforms = *GetSystem<TransformManager>();
     physics.useBroadPhase = broadPhase;
     std::string ruleText(36, '1');
     for (const auto& [a, b] : PileApartLayers)
@@ -530,7 +530,7 @@ PileRun RunPile(bool broadPhase, float pitch = 1.1f) {
         if (step == 60) turnBase(45.0f);
         if (step == 90) {
             tracked.erase(std::find(tracked.begin(), tracked.end(), bodies[45]));
-            DestroyEntity(bodies[45]);
+            RemoveEntity(bodies[45]);
         }
         if (step == 95) track(PhysicsTest::Circle({0.0f, 8.0f}, 0.6f, true, 0));
         physics.Simulate();

@@ -7,7 +7,7 @@
 
 namespace {
 
-QuorvelDiagram Read(const std::string& json) { return QuorvelDiagram(AnimationAssets::Parse(json)); }
+QuorvelDiagram ReadQuorvelDiagram(const std::string& json) { return QuorvelDiagram(AnimationAssets::Parse(json)); }
 std::string Written(const QuorvelDiagram& d) { return d.ToJson().toStyledString(); }
 
 std::string StateOf(int id, const std::string& type, const std::string& data) {
@@ -33,7 +33,7 @@ const char* const AllKinds = R"({"startPoint": 1, "states": [
                     {"key": 1, "value": {"from": [2], "to": 3}}]})";
 
 TEST(QuorvelDiagramTest, EveryKindReadsItsFields) {
-    const QuorvelDiagram d = Read(AllKinds);
+    const QuorvelDiagram d = ReadQuorvelDiagram(AllKinds);
     using namespace QuorvelStates;
     const auto* invoke = dynamic_cast<const CSInvoke*>(d.states.at(1).object.get());
     ASSERT_TRUE(invoke);
@@ -76,15 +76,15 @@ TEST(QuorvelDiagramTest, EveryKindReadsItsFields) {
 
 TEST(QuorvelDiagramTest, TypeTextsMatchByteForByte) {
     for (const char* type : {"wait for duration", "Wait For Duration ", " Wait For Duration", "Wait  For Duration", "WaitForDuration", ""}) {
-        const QuorvelDiagram d = Read(R"({"states": [)" + StateOf(1, type, "{}") + "]}");
+        const QuorvelDiagram d = ReadQuorvelDiagram(R"({"states": [)" + StateOf(1, type, "{}") + "]}");
         EXPECT_EQ(d.states.at(1).object, nullptr) << '"' << type << '"';
     }
-    EXPECT_NE(Read(R"({"states": [)" + StateOf(1, "Wait For Duration", "null") + "]}").states.at(1).object, nullptr);
+    EXPECT_NE(ReadQuorvelDiagram(R"({"states": [)" + StateOf(1, "Wait For Duration", "null") + "]}").states.at(1).object, nullptr);
 }
 
 TEST(QuorvelDiagramTest, RoundTripThroughJsonAndFile) {
-    const QuorvelDiagram d = Read(AllKinds);
-    EXPECT_EQ(Written(Read(Written(d))), Written(d));
+    const QuorvelDiagram d = ReadQuorvelDiagram(AllKinds);
+    EXPECT_EQ(Written(ReadQuorvelDiagram(Written(d))), Written(d));
     const Json::Value json = d.ToJson();
     EXPECT_TRUE(json["states"][7]["value"]["data"].isNull());  // "Teleport" has no object
     EXPECT_TRUE(json["states"][8]["value"]["data"].isNull());
@@ -101,7 +101,7 @@ TEST(QuorvelDiagramTest, RoundTripThroughJsonAndFile) {
 }
 
 TEST(QuorvelDiagramTest, CopiesCloneTheStateObjects) {
-    const QuorvelDiagram d = Read(AllKinds);
+    const QuorvelDiagram d = ReadQuorvelDiagram(AllKinds);
     QuorvelState copy = d.states.at(2);
     ASSERT_NE(copy.object, nullptr);
     EXPECT_NE(copy.object.get(), d.states.at(2).object.get());
@@ -111,12 +111,12 @@ TEST(QuorvelDiagramTest, CopiesCloneTheStateObjects) {
 
 TEST(QuorvelDiagramTest, RepeatedStateKeysKeepTheFirst) {
     const QuorvelDiagram d =
-        Read(R"({"states": [)" + StateOf(1, "Load Map", R"({"mapName": "first"})") + "," + StateOf(1, "Load Map", R"({"mapName": "second"})") + "]}");
+        ReadQuorvelDiagram(R"({"states": [)" + StateOf(1, "Load Map", R"({"mapName": "first"})") + "," + StateOf(1, "Load Map", R"({"mapName": "second"})") + "]}");
     EXPECT_EQ(dynamic_cast<const QuorvelStates::LoadMap&>(*d.states.at(1).object).mapName, "first");
 }
 
 TEST(QuorvelDiagramTest, EditingTheSequenceInstance) {
-    QuorvelDiagram d = Read(AllKinds);
+    QuorvelDiagram d = ReadQuorvelDiagram(AllKinds);
     const Nerith::StateId added = d.AddState({});
     EXPECT_EQ(added, 10);
     EXPECT_EQ(d.states.at(added).object, nullptr);
@@ -145,7 +145,7 @@ TEST(QuorvelDiagramTest, HostileFiles) {
          nullptr},
         {"transition data a number", R"({"transitions": [{"key": 0, "value": {"data": 1}}]})", "transitions"},
     };
-    CheckHostileRows(rows, Read, [](const QuorvelDiagram& d) { EXPECT_EQ(Written(Read(Written(d))), Written(d)); });
+    CheckHostileRows(rows, ReadQuorvelDiagram, [](const QuorvelDiagram& d) { EXPECT_EQ(Written(ReadQuorvelDiagram(Written(d))), Written(d)); });
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "render/Panels.h"
 #include "scene/Maps.h"
 #include "support/AnimationAssets.h"
+#include "support/DiagramText.h"
 
 namespace {
 
@@ -59,11 +60,7 @@ std::string State(int id, const std::string& type, const std::string& data, cons
 std::string Wait(int id, float seconds, const std::string& groups = "null") {
     return State(id, "Wait For Duration", R"({"duration": )" + std::to_string(seconds) + "}", groups);
 }
-std::string Edge(int id, const std::string& from, int to, const std::string& more = "") {
-    return R"({"key": )" + std::to_string(id) + R"(, "value": {"from": )" + from + R"(, "to": )" + std::to_string(to) +
-           (more.empty() ? "" : ", " + more) + "}}";
-}
-std::string Diagram(const std::string& states, const std::string& transitions) {
+std::string StatesDiagram(const std::string& states, const std::string& transitions) {
     return R"({"startPoint": 1, "conditions": [{"key": "go", "value": false}], "states": [)" + states +
            R"(], "transitions": [)" + transitions + "]}";
 }
@@ -76,33 +73,33 @@ TEST_F(QuorvelRuntimeTest, Traces) {
     };
     const Row rows[] = {
         {"a wait of 1 s switches in the tick it ends; the next state enters a tick later",
-         Diagram(Wait(1, 1) + "," + Wait(2, 0.25f), Edge(0, "[1]", 2)), "1 1 1 2 2*"},
-        {"dontWaitForStateEnd leaves in the first tick", Diagram(Wait(1, 1) + "," + Wait(2, 0), Edge(0, "[1]", 2, R"("data": {"dontWaitForStateEnd": true})")),
+         StatesDiagram(Wait(1, 1) + "," + Wait(2, 0.25f), Edge(0, "[1]", 2)), "1 1 1 2 2*"},
+        {"dontWaitForStateEnd leaves in the first tick", StatesDiagram(Wait(1, 1) + "," + Wait(2, 0), Edge(0, "[1]", 2, R"("data": {"dontWaitForStateEnd": true})")),
          "2 2*"},
-        {"a wait of 0 finishes in its first tick", Diagram(Wait(1, 0), ""), "1* 1*"},
-        {"a negative wait finishes in its first tick", Diagram(Wait(1, -3), ""), "1*"},
-        {"priority 3 beats 1", Diagram(Wait(1, 0) + "," + Wait(2, 0) + "," + Wait(3, 0),
+        {"a wait of 0 finishes in its first tick", StatesDiagram(Wait(1, 0), ""), "1* 1*"},
+        {"a negative wait finishes in its first tick", StatesDiagram(Wait(1, -3), ""), "1*"},
+        {"priority 3 beats 1", StatesDiagram(Wait(1, 0) + "," + Wait(2, 0) + "," + Wait(3, 0),
                                        Edge(1, "[1]", 2, R"("priority": 1)") + "," + Edge(2, "[1]", 3, R"("priority": 3)")),
          "3"},
-        {"equal priorities: the lower id", Diagram(Wait(1, 0) + "," + Wait(2, 0) + "," + Wait(3, 0), Edge(5, "[1]", 3) + "," + Edge(2, "[1]", 2)),
+        {"equal priorities: the lower id", StatesDiagram(Wait(1, 0) + "," + Wait(2, 0) + "," + Wait(3, 0), Edge(5, "[1]", 3) + "," + Edge(2, "[1]", 2)),
          "2"},
         {"priority 0 after an accepted 2 is skipped",
-         Diagram(Wait(1, 0) + "," + Wait(2, 0) + "," + Wait(3, 0), Edge(9, "[1]", 2, R"("priority": 2)") + "," + Edge(4, "[1]", 3)), "2"},
-        {"a group source", Diagram(Wait(1, 0, "[-1]") + "," + Wait(2, 0, "[-1]") + "," + Wait(3, 0), Edge(0, "[-1]", 3) + "," + Edge(1, "[3]", 2)),
+         StatesDiagram(Wait(1, 0) + "," + Wait(2, 0) + "," + Wait(3, 0), Edge(9, "[1]", 2, R"("priority": 2)") + "," + Edge(4, "[1]", 3)), "2"},
+        {"a group source", StatesDiagram(Wait(1, 0, "[-1]") + "," + Wait(2, 0, "[-1]") + "," + Wait(3, 0), Edge(0, "[-1]", 3) + "," + Edge(1, "[3]", 2)),
          "3 2 3"},
-        {"conditions on parameters", Diagram(Wait(1, 0) + "," + Wait(2, 0),
+        {"conditions on parameters", StatesDiagram(Wait(1, 0) + "," + Wait(2, 0),
                                              Edge(0, "[1]", 2, R"("conditions": [{"key": "go", "value": true}])")),
          "1* 1*"},
-        {"a missing parameter never matches", Diagram(Wait(1, 0) + "," + Wait(2, 0),
+        {"a missing parameter never matches", StatesDiagram(Wait(1, 0) + "," + Wait(2, 0),
                                                       Edge(0, "[1]", 2, R"("conditions": [{"key": "other", "value": false}])")),
          "1* 1*"},
-        {"states without objects finish at once", Diagram(R"({"key": 1, "value": {}}, {"key": 2, "value": {}})", Edge(0, "[1]", 2)),
+        {"states without objects finish at once", StatesDiagram(R"({"key": 1, "value": {}}, {"key": 2, "value": {}})", Edge(0, "[1]", 2)),
          "2 2"},
-        {"instant states advance one per tick", Diagram(State(1, "Set Panel Write", R"({"panel": 1})") + "," +
+        {"instant states advance one per tick", StatesDiagram(State(1, "Set Panel Write", R"({"panel": 1})") + "," +
                                                             State(2, "Set Panel Write", R"({"panel": 2})") + "," + Wait(3, 5),
                                                         Edge(0, "[1]", 2) + "," + Edge(1, "[2]", 3)),
          "2 3 3"},
-        {"a transition into a missing state stops the sequence", Diagram(Wait(1, 0), Edge(0, "[1]", 42)), "- -"},
+        {"a transition into a missing state stops the sequence", StatesDiagram(Wait(1, 0), Edge(0, "[1]", 42)), "- -"},
         {"no start state", R"({"states": [)" + Wait(1, 0) + "]}", "- -"},
         {"a start point naming no state", R"({"startPoint": 5, "states": [)" + Wait(1, 0) + "]}", "- -"},
     };
@@ -115,7 +112,7 @@ TEST_F(QuorvelRuntimeTest, Traces) {
 }
 
 TEST_F(QuorvelRuntimeTest, AParameterSetBeforeTheTickIsSeenByIt) {
-    QuorvelRuntime r = Make(Diagram(Wait(1, 0) + "," + Wait(2, 0), Edge(0, "[1]", 2, R"("conditions": [{"key": "go", "value": true}])")));
+    QuorvelRuntime r = Make(StatesDiagram(Wait(1, 0) + "," + Wait(2, 0), Edge(0, "[1]", 2, R"("conditions": [{"key": "go", "value": true}])")));
     EXPECT_EQ(Trace(r, 2), "1* 1*");
     r.SetParameter("missing", true);
     EXPECT_EQ(r.parameters.count("missing"), 0u);
@@ -124,7 +121,7 @@ TEST_F(QuorvelRuntimeTest, AParameterSetBeforeTheTickIsSeenByIt) {
 }
 
 TEST_F(QuorvelRuntimeTest, AFinishedStateIsNotUpdatedAgain) {
-    QuorvelRuntime r = Make(Diagram(Wait(1, 0.5f), ""));
+    QuorvelRuntime r = Make(StatesDiagram(Wait(1, 0.5f), ""));
     EXPECT_EQ(Trace(r, 4), "1 1* 1* 1*");
     EXPECT_EQ(dynamic_cast<const QuorvelStates::WaitForDuration&>(*r.currentState->object).elapsed, 0.5f);
     // The diagram's own object is a template that never runs.
@@ -132,7 +129,7 @@ TEST_F(QuorvelRuntimeTest, AFinishedStateIsNotUpdatedAgain) {
 }
 
 TEST_F(QuorvelRuntimeTest, TimeScaleZeroHoldsAWait) {
-    QuorvelRuntime r = Make(Diagram(Wait(1, 0.5f), ""));
+    QuorvelRuntime r = Make(StatesDiagram(Wait(1, 0.5f), ""));
     DeltaTime = 0.0f;
     EXPECT_EQ(Trace(r, 3), "1 1 1");
 }
@@ -155,7 +152,7 @@ TEST_F(QuorvelRuntimeTest, CameraMoves) {
         SCOPED_TRACE(row.name);
         GameCamera->position = {1, 2, 3};
         GameCamera->zoom = 10;
-        QuorvelRuntime r = Make(Diagram(State(1, "Set Camera Position", row.data), ""));
+        QuorvelRuntime r = Make(StatesDiagram(State(1, "Set Camera Position", row.data), ""));
         std::string trace;
         const int ticks = static_cast<int>(std::count(row.trace, row.trace + std::strlen(row.trace), ' ')) + 1;
         for (int i = 0; i < ticks; ++i) {
@@ -169,7 +166,7 @@ TEST_F(QuorvelRuntimeTest, CameraMoves) {
 }
 
 TEST_F(QuorvelRuntimeTest, ACameraMoveCutShortStaysWhereItsFirstUpdateLeftIt) {
-    QuorvelRuntime r = Make(Diagram(State(1, "Set Camera Position", R"({"duration": 1, "useStartValues": true,
+    QuorvelRuntime r = Make(StatesDiagram(State(1, "Set Camera Position", R"({"duration": 1, "useStartValues": true,
         "start": {"position": {"x": 5}, "orthoSize": 6}, "end": {"position": {"x": 9}, "orthoSize": 2}})") + "," + Wait(2, 9),
                                     Edge(0, "[1]", 2, R"("data": {"dontWaitForStateEnd": true})")));
     r.Tick();
@@ -179,7 +176,7 @@ TEST_F(QuorvelRuntimeTest, ACameraMoveCutShortStaysWhereItsFirstUpdateLeftIt) {
 }
 
 TEST_F(QuorvelRuntimeTest, PanelTargetsAndWrites) {
-    QuorvelRuntime r = Make(Diagram(State(1, "Set Panel Write", R"({"panel": 2})") + "," +
+    QuorvelRuntime r = Make(StatesDiagram(State(1, "Set Panel Write", R"({"panel": 2})") + "," +
                                         State(2, "Set Panel Target", R"({"duration": 0.5, "panel": 1,
                                               "start": {"x": 0, "y": 1, "z": 0, "w": 1}, "end": {"x": 0.5, "y": 1, "z": 0.25, "w": 0.75}})"),
                                     Edge(0, "[1]", 2)));
@@ -199,7 +196,7 @@ TEST_F(QuorvelRuntimeTest, PanelTargetsAndWrites) {
 }
 
 TEST_F(QuorvelRuntimeTest, PanelsOutsideTheTableAreIgnored) {
-    QuorvelRuntime r = Make(Diagram(State(1, "Set Panel Write", R"({"panel": 3})") + "," +
+    QuorvelRuntime r = Make(StatesDiagram(State(1, "Set Panel Write", R"({"panel": 3})") + "," +
                                         State(2, "Set Panel Target", R"({"duration": 0, "panel": -1, "end": {"x": 7}})"),
                                     Edge(0, "[1]", 2)));
     const PanelRectTable before = PanelRects;
@@ -212,14 +209,14 @@ TEST_F(QuorvelRuntimeTest, PanelsOutsideTheTableAreIgnored) {
 }
 
 TEST_F(QuorvelRuntimeTest, MapRequests) {
-    QuorvelRuntime named = Make(Diagram(State(1, "Load Map", R"({"mapName": "maps/b.pfb"})"), ""));
+    QuorvelRuntime named = Make(StatesDiagram(State(1, "Load Map", R"({"mapName": "maps/b.pfb"})"), ""));
     named.Tick();
     EXPECT_EQ(MapChangeRequest, "maps/b.pfb");
-    // The menu map's prefab is not loaded here: its request would be empty, so nothing is asked.
-    MapChangeRequest = "keep";
-    QuorvelRuntime menu = Make(Diagram(State(1, "Load Map", R"({"mapName": ""})"), ""));
+    // The menu map's prefab is not loaded here: the menu request is the empty one, as from the C# call.
+    RequestMap("keep");
+    QuorvelRuntime menu = Make(StatesDiagram(State(1, "Load Map", R"({"mapName": ""})"), ""));
     menu.Tick();
-    EXPECT_EQ(MapChangeRequest, "keep");
+    EXPECT_EQ(MapChangeRequest, "");
     EXPECT_TRUE(menu.finished);
 }
 

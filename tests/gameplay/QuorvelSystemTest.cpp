@@ -33,7 +33,7 @@ protected:
         const Entity e = CreateEntity();
         Component_Transform& t = AddComponent<Component_Transform>(e);
         t.name = name;
-        if (parent != NoEntity) SystemHandles.transformManager->SetParent(t, parent);
+        if (parent != NoEntity) GetSystem<TransformManager>()->SetParent(t, parent);
         return e;
     }
 
@@ -50,11 +50,11 @@ protected:
         Component_Animator& animator = AddComponent<Component_Animator>(e);
         animator.diagram = animations_.Diagram(
             R"({"conditions": [{"key": "run", "value": false}, {"key": "jump", "value": false}]})");
-        SystemHandles.animatorSystem->OnEntityAdded(e);
+        GetSystem<AnimatorSystem>()->OnEntityAdded(e);
         return animator;
     }
 
-    static QuorvelSystem& System() { return *SystemHandles.quorvelSystem; }
+    static QuorvelSystem& System() { return *GetSystem<QuorvelSystem>(); }
 
     AnimationAssets animations_;
 };
@@ -163,7 +163,7 @@ TEST_F(QuorvelSystemTest, InactiveEntitiesStillRunAndUnloadedDiagramsNever) {
     EXPECT_EQ(sequence.runtime.diagram, nullptr);
 }
 
-TEST_F(QuorvelSystemTest, CopyAndSerialize) {
+TEST_F(QuorvelSystemTest, CopyAndWriteJson) {
     const Entity e = Named("e");
     const Corvath::AssetUUID diagram = Sequence(GoDiagram);
     Sequenced(e, diagram);
@@ -175,7 +175,7 @@ TEST_F(QuorvelSystemTest, CopyAndSerialize) {
     EXPECT_TRUE(copy.runtime.finished);
     EXPECT_EQ(copy.runtime.candidates.size(), 1u);
     Json::Value json;
-    System().Serialize(e, json);
+    GetComponent<Component_Quorvel>(e).ToJson(json);
     EXPECT_EQ(json["type-name"].asString(), " Component_Quorvel");
     EXPECT_EQ(json["diagram"].asUInt64(), diagram);
 }

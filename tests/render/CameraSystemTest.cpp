@@ -41,10 +41,6 @@ TEST_F(CameraSystemTest, ComponentMakesTheGameCameraOrthographic) {
     GetSystem<CameraSystem>()->Update();
     EXPECT_EQ(GameCamera->zoom, 10.0f);
     EXPECT_EQ(GameCamera->position.z, 42.0f);
-
-    Json::Value json;
-    GetSystem<CameraSystem>()->Serialize(e, json);
-    EXPECT_EQ(json["orthoSize"].asFloat(), 10.0f);
 }
 
 TEST_F(CameraSystemTest, NoComponentChangesNothing) {

@@ -5,14 +5,9 @@
 
 #include "render/Camera.h"
 #include "render/Uploadable.h"
+#include "support/ExpectVector.h"
 
 namespace {
-
-void ExpectVec3(const Vector3& v, float x, float y, float z, float eps = 1e-6f) {
-    EXPECT_NEAR(v.x, x, eps);
-    EXPECT_NEAR(v.y, y, eps);
-    EXPECT_NEAR(v.z, z, eps);
-}
 
 TEST(Camera, NewCameraLooksDownMinusZ) {
     Camera c;

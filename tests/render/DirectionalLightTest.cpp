@@ -7,14 +7,9 @@
 #include "render/DirectionalLight.h"
 #include "render/SceneColours.h"
 #include "support/GlContext.h"
+#include "support/ExpectVector.h"
 
 namespace {
-
-void ExpectVec3(const Vector3& v, float x, float y, float z, float eps = 1e-6f) {
-    EXPECT_NEAR(v.x, x, eps);
-    EXPECT_NEAR(v.y, y, eps);
-    EXPECT_NEAR(v.z, z, eps);
-}
 
 Vector4 Apply(const Matrix4& m, const Vector3& p) {
     Vector4 r;

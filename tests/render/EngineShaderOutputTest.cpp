@@ -16,14 +16,11 @@ const std::string kShaders = std::string(ENGINE_GAME_DIR) + "/Engine Assets/Shad
 // Every engine shader has a stable id of its own in its sidecar, so materials can name it.
 TEST(EngineShaderIds, EveryShaderHasAStableDistinctId) {
     std::set<Corvath::AssetUUID> ids;
-    for (const auto* table : {&RendererShaderTable[0], &UIShaderTable[0]}) {
-        const std::size_t n = table == &RendererShaderTable[0] ? RendererShaderCount : UIShaderCount;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::string name = std::string(table[i].name) + ".vert";
-            const Corvath::SidecarContents sidecar = Corvath::ReadSidecar(kShaders + name, "Shaders/" + name);
-            EXPECT_NE(sidecar.id, 0u) << name;
-            EXPECT_TRUE(ids.insert(sidecar.id).second) << name;
-        }
+    for (EngineShader shader : AllEngineShaders) {
+        const std::string name = std::string(EngineShaderName(shader)) + ".vert";
+        const Corvath::SidecarContents sidecar = Corvath::ReadSidecar(kShaders + name, "Shaders/" + name);
+        EXPECT_NE(sidecar.id, 0u) << name;
+        EXPECT_TRUE(ids.insert(sidecar.id).second) << name;
     }
     EXPECT_EQ(ids.size(), 30u);
 }

@@ -4,6 +4,7 @@
 
 #include "render/Font.h"
 #include "UIDrawFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -114,9 +115,9 @@ TEST_F(FontDraw, BytesAbove127AreSkipped) {
 
 TEST(Font, MissingFileGivesEmptyGlyphs) {
     REQUIRE_GL();
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     Font font = Font::Load("/nonexistent/font.otf", 60);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("/nonexistent/font.otf"), std::string::npos);
     ASSERT_EQ(font.glyphs.size(), 128u);
     for (unsigned c = 0; c < 128; ++c) EXPECT_EQ(font.Glyph(static_cast<unsigned char>(c)), nullptr);

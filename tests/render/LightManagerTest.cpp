@@ -20,7 +20,7 @@ class LightManagerTest : public EcsTest {
 protected:
     void SetUp() override {
         EcsTest::SetUp();
-        lights_ = SystemHandles.lightManager.get();
+        lights_ = GetSystem<LightManager>();
     }
     void TearDown() override {
         PointLightList.clear();
@@ -37,7 +37,7 @@ protected:
         light.lightType = type;
         light.dynamic = dynamic;
         light.transform->position = position;
-        SystemHandles.transformManager->MarkDirty(*light.transform);
+        GetSystem<TransformManager>()->MarkDirty(*light.transform);
         return light;
     }
 
@@ -128,8 +128,8 @@ TEST_F(LightManagerTest, UpdateCopiesTheComponentValuesAndTheWorldPosition) {
     const Entity parent = CreateEntity();
     Component_Transform& parentTransform = AddComponent<Component_Transform>(parent);
     parentTransform.position = {10.0f, 0.0f, 0.0f};
-    SystemHandles.transformManager->MarkDirty(parentTransform);
-    SystemHandles.transformManager->SetParent(*p.transform, parent);
+    GetSystem<TransformManager>()->MarkDirty(parentTransform);
+    GetSystem<TransformManager>()->SetParent(*p.transform, parent);
     for (Component_Light* c : {&p, &s}) {
         c->Colour = {0.25f, 0.5f, 0.75f};
         c->Intensity = 3.0f;
@@ -250,23 +250,6 @@ TEST_F(LightManagerTest, LightEntitiesComeInAscendingOrder) {
     for (int i = 0; i < 13; ++i) made.push_back(CreateEntity());
     for (const Entity e : {made[7], made[3], made[12]}) AddComponent<Component_Light>(e);
     EXPECT_EQ(lights_->GetLightEntities(), (std::vector<Entity>{made[3], made[7], made[12]}));
-}
-
-TEST_F(LightManagerTest, SerializeWritesTheLightValuesButNotDynamic) {
-    Component_Light& light = AddLight(LightTypeSpot, true);
-    light.Constant = 0.5f;
-    light.Colour = {1.0f, 0.5f, 0.25f};
-    light.VolumetricTau = 2.0f;
-    Json::Value object;
-    lights_->Serialize(light.owner, object);
-    EXPECT_EQ(object["Constant"].asFloat(), 0.5f);
-    EXPECT_EQ(object["lightType"].asInt(), 2);
-    EXPECT_EQ(object["Colour"]["y"].asFloat(), 0.5f);
-    EXPECT_EQ(object["VolumetricTau"].asFloat(), 2.0f);
-    EXPECT_FALSE(object.isMember("dynamic"));
-    Json::Value none;
-    lights_->Serialize(CreateEntity(), none);
-    EXPECT_TRUE(none.isNull());
 }
 
 TEST(PointLight, CubeFacesLookAlongEachAxisFromThePosition) {

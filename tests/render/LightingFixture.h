@@ -19,7 +19,7 @@
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/LightLists.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/SceneColours.h"
 #include "render/ShadowMap.h"
 #include "render/ShadowPass.h"
@@ -46,11 +46,11 @@ protected:
                     MakeEngineShader(0x11A003, "directional_shadow_map"),
                     MakeEngineShader(0x11A004, "directional_shadow_map_sprite"),
                     MakeEngineShader(0x11A005, "shader_cubemap_directional_shadow_map")};
-        framebuffers_gbuffer_lighting = shaders_[0]->GetUUID();
-        framebuffers_volumetric = shaders_[1]->GetUUID();
-        directional_shadow_map = shaders_[2]->GetUUID();
-        directional_shadow_map_sprite = shaders_[3]->GetUUID();
-        shader_cubemap_directional_shadow_map = shaders_[4]->GetUUID();
+        EngineShaders[EngineShader::framebuffers_gbuffer_lighting] = shaders_[0]->GetUUID();
+        EngineShaders[EngineShader::framebuffers_volumetric] = shaders_[1]->GetUUID();
+        EngineShaders[EngineShader::directional_shadow_map] = shaders_[2]->GetUUID();
+        EngineShaders[EngineShader::directional_shadow_map_sprite] = shaders_[3]->GetUUID();
+        EngineShaders[EngineShader::shader_cubemap_directional_shadow_map] = shaders_[4]->GetUUID();
         for (const auto& shader : shaders_) EXPECT_NE(shader->GetAsset()->Program(), 0u) << shader->GetName();
 
         square_ = std::make_shared<ModelWrapper>("/game", "Models/square.fbx", MakeSquareModel(1.0f), 0x11A010);
@@ -70,9 +70,10 @@ protected:
 
     void TearDown() override {
         if (!GlContext::Available()) return;
-        for (ShaderHandle* handle : {&framebuffers_gbuffer_lighting, &framebuffers_volumetric, &directional_shadow_map,
-                                     &directional_shadow_map_sprite, &shader_cubemap_directional_shadow_map})
-            *handle = Corvath::AssetUUID{0};
+        for (EngineShader id : {EngineShader::framebuffers_gbuffer_lighting, EngineShader::framebuffers_volumetric,
+                                EngineShader::directional_shadow_map, EngineShader::directional_shadow_map_sprite,
+                                EngineShader::shader_cubemap_directional_shadow_map})
+            EngineShaders[id] = Corvath::AssetUUID{0};
         PointLightList.clear();
         SpotLightList.clear();
         DestroyMainDirectionalLight();
@@ -82,7 +83,7 @@ protected:
         square_.reset();
         shaders_.clear();
         DestroyRenderTargets();
-        for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+        DestroySceneTargets();
         ActiveCamera.reset();
         AmbientColour = FogColour = Vector3Zero;
         DeltaTime = 0.0f;
@@ -98,7 +99,7 @@ protected:
     static int PixelY(float y) { return static_cast<int>((y - WorldBottom) / WorldHeight * H); }
 
     static void FillGround() {
-        WriteGroundGBuffer(GBuffer, W, H, WorldLeft, WorldBottom, WorldWidth, WorldHeight);
+        WriteGroundGBuffer(FrameTargets[FrameTarget::GBuffer], W, H, WorldLeft, WorldBottom, WorldWidth, WorldHeight);
     }
 
     // RGBA of every texel of a target texture, rows from the bottom.
@@ -109,7 +110,7 @@ protected:
         glBindTexture(GL_TEXTURE_2D, 0);
         return texels;
     }
-    static std::vector<float> LitImage() { return ReadTexture(LightingTarget.textures[LightingSlots[0]]); }
+    static std::vector<float> LitImage() { return ReadTexture(FrameTargets.Texture(FrameTarget::Lighting, 0)); }
     static const float* At(const std::vector<float>& image, int x, int y) {
         return &image[(static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4];
     }
@@ -129,7 +130,7 @@ protected:
         Component_Transform& transform = AddComponent<Component_Transform>(e);
         transform.position = position;
         transform.scale = {scale, scale, scale};
-        SystemHandles.transformManager->MarkDirty(transform);
+        GetSystem<TransformManager>()->MarkDirty(transform);
         Component_Material& materials = AddComponent<Component_Material>(e);
         materials.materials.emplace_back(material_->GetUUID());
         Component_ModelRenderer& renderer = AddComponent<Component_ModelRenderer>(e);

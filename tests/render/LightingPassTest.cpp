@@ -7,6 +7,7 @@
 
 #include "LightingFixture.h"
 #include "render/LightingPasses.h"
+#include "render/RenderFrame.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ float Brightness(const float* rgba) { return rgba[0] + rgba[1] + rgba[2]; }
 TEST_F(LightingPassTest, ARedPointLightReddensTheGroundNearItAndNotFarAway) {
     DarkMainLight();
     PointLightList = {MakePointLight({-4.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, 5.0f)};
-    LightingPass();
+    RunFramePasses("LightingPass");
     const std::vector<float> image = LitImage();
     const float* near = AtWorld(image, -4.0f, 0.0f);
     const float* far = AtWorld(image, 4.0f, 0.0f);
@@ -44,7 +45,7 @@ TEST_F(LightingPassTest, LightsOutsideTheViewOrSwitchedOffLightNothing) {
         light->culled = row.culled;
         light->diffuseIntensity = row.intensity;
         PointLightList = {light};
-        LightingPass();
+        RunFramePasses("LightingPass");
         const float green = AtWorld(LitImage(), 0.0f, 0.0f)[1];
         if (row.lit)
             EXPECT_GT(green, 0.3f);
@@ -64,7 +65,7 @@ TEST_F(LightingPassTest, ASpotLightLightsOnlyInsideItsCone) {
     spot->rotation = {90.0f, 0.0f, 0.0f};  // straight down
     spot->procEdge = std::cos(30.0f * DegreesToRadians);
     SpotLightList = {spot};
-    LightingPass();
+    RunFramePasses("LightingPass");
     const std::vector<float> image = LitImage();
     EXPECT_GT(Brightness(AtWorld(image, 0.0f, 0.0f)), 0.5f);
     EXPECT_NEAR(Brightness(AtWorld(image, 4.0f, 0.0f)), 3.0f * 0.5f * 0.05f, 0.02f);  // outside the cone
@@ -78,7 +79,7 @@ TEST_F(LightingPassTest, ABoxsDirectionalShadowDarkensTheGroundBehindItUntilItSt
     const Vector3 d = MainDirectionalLight->direction;
     const Vector3 shadow = Vector3{0.0f, 0.0f, 3.0f} + d * (3.0f / -d.z);
     ShadowPass();
-    LightingPass();
+    RunFramePasses("LightingPass");
     std::vector<float> image = LitImage();
     const float shaded = Brightness(AtWorld(image, shadow.x, shadow.y));
     const float open = Brightness(AtWorld(image, -5.0f, -3.0f));
@@ -87,7 +88,7 @@ TEST_F(LightingPassTest, ABoxsDirectionalShadowDarkensTheGroundBehindItUntilItSt
 
     box.directionalShadowCaster = false;
     ShadowPass();
-    LightingPass();
+    RunFramePasses("LightingPass");
     image = LitImage();
     EXPECT_NEAR(Brightness(AtWorld(image, shadow.x, shadow.y)), open, 0.02f);
 }
@@ -103,7 +104,7 @@ TEST_F(LightingPassTest, ACubeShadowVanishesWithADoubleSidedMaterial) {
     PointLightList = {light};
 
     RenderOmniShadow(*light);
-    LightingPass();
+    RunFramePasses("LightingPass");
     std::vector<float> image = LitImage();
     const float under = Brightness(AtWorld(image, 0.0f, 0.0f));
     const float beside = Brightness(AtWorld(image, 3.0f, 0.0f));
@@ -112,7 +113,7 @@ TEST_F(LightingPassTest, ACubeShadowVanishesWithADoubleSidedMaterial) {
 
     material_->GetAsset()->doublesided = true;
     RenderOmniShadow(*light);
-    LightingPass();
+    RunFramePasses("LightingPass");
     image = LitImage();
     EXPECT_GT(Brightness(AtWorld(image, 0.0f, 0.0f)), beside);
 }
@@ -123,8 +124,8 @@ TEST_F(LightingPassTest, VolumetricLightAppearsOnlyInTheLowerLeftQuarter) {
     light->volumetricSample = 24.0f;
     PointLightList = {light};
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    VolumetricPass();
-    const std::vector<float> image = ReadTexture(VolumetricTarget.colourTexture);
+    RunFramePasses("VolumetricPass");
+    const std::vector<float> image = ReadTexture(FrameTargets.Texture(FrameTarget::Volumetric));
     float inside = 0.0f, outside = 0.0f;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -140,8 +141,8 @@ TEST_F(LightingPassTest, VolumetricLightAppearsOnlyInTheLowerLeftQuarter) {
     EXPECT_GT(Brightness(At(image, W / 4, H / 4)), Brightness(At(image, 2, 2)));
 
     light->volumetricIntensity = 0.0f;
-    VolumetricPass();
-    const std::vector<float> dark = ReadTexture(VolumetricTarget.colourTexture);
+    RunFramePasses("VolumetricPass");
+    const std::vector<float> dark = ReadTexture(FrameTargets.Texture(FrameTarget::Volumetric));
     EXPECT_EQ(Brightness(At(dark, W / 4, H / 4)), 0.0f);
 }
 

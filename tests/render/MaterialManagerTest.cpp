@@ -77,12 +77,6 @@ TEST_F(MaterialManagerTest, UnloadedMaterialGetsAnEmptyCopy) {
     ASSERT_EQ(c.instances.size(), 2u);
     EXPECT_TRUE(c.instances[0]->uniforms.empty());
     EXPECT_EQ(c.instances[1]->uniforms.size(), 1u);
-
-    Json::Value json;
-    GetSystem<MaterialManager>()->Serialize(e, json);
-    EXPECT_EQ(json["size"].asUInt(), 2u);
-    EXPECT_EQ(json["names"][0].asString(), "");
-    EXPECT_EQ(json["names"][1].asString(), "Materials/shiny.matj");
 }
 
 // A detached and reused component starts again without instances.
@@ -91,7 +85,7 @@ TEST_F(MaterialManagerTest, DetachForgetsEverything) {
     Component_Material& c = GetComponent<Component_Material>(e);
     c.cutoffs.push_back(1.0f);
     EnsureMaterialInstances(c);
-    DestroyEntity(e);
+    RemoveEntity(e);
     const Entity again = DrawnEntity({});
     Component_Material& reused = GetComponent<Component_Material>(again);
     EXPECT_TRUE(reused.materials.empty());

@@ -7,6 +7,7 @@
 #include "core/Json.h"
 #include "RenderAssets.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -327,9 +328,8 @@ TEST_F(MaterialGl, CopiesAreIndependent) {
 // A material whose shader did not compile has no shader to draw with and keeps its uniforms.
 TEST(MaterialBrokenShader, KeepsItsUniformsAndBindsNothing) {
     REQUIRE_GL();
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     auto broken = MakeShader(0x5002, Shader(std::string(kVertex), std::string("broken")), "Shaders/broken.vert");
-    testing::internal::GetCapturedStderr();
     Material m = Read(R"({"shader": 20482, "slotSize": 1, "slots": [{"type": 5126, "name": "gloss", "float": 1}]})");
     EXPECT_EQ(m.uniforms.size(), 1u);
     m.Bind();

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "RenderFrameFixture.h"
-#include "render/PostChain.h"
+#include "render/Panels.h"
 #include "render/PostProcessing.h"
 #include "render/UIQuad.h"
 
@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         RenderFrameTest::SetUp();
         if (IsSkipped()) return;
-        BindEngineShaders(UIShaderTable, UIShaderCount, [](const std::string& name) {
+        BindEngineShaders(UIShaders, [](const std::string& name) {
             return Corvath::FindAssetUUIDByName<AssetTypes::Shader>(name);
         });
         CreateUIQuadBuffer();
@@ -37,7 +37,7 @@ protected:
         LensGlare = 0.0f;
         if (GlContext::Available()) {
             ReleaseUIQuadBuffer();
-            BindEngineShaders(UIShaderTable, UIShaderCount, [](const std::string&) { return Corvath::AssetUUID{0}; });
+            BindEngineShaders(UIShaders, [](const std::string&) { return Corvath::AssetUUID{0}; });
         }
         RenderFrameTest::TearDown();
     }
@@ -54,7 +54,7 @@ TEST_F(PostChainTest, BrightSquaresGetAHaloThatFallsOffWithDistanceAndDimOnesNon
     for (const Case c : {Case{4.0f, true}, Case{0.8f, false}}) {
         const Entity square = AddSquare({0.0f, 0.0f, 0.0f}, 0.6f, {MakeMaterial({c.colour, c.colour, c.colour})});
         Frame();
-        const Image composite = ReadTexture(CompositeTarget.colourTexture);
+        const Image composite = ReadTexture(FrameTargets.Texture(FrameTarget::Composite));
         const int edge = PixelX(0.6f), row = H / 2;
         const float background = Brightness(composite.At(2, 2));
         const float near = Brightness(composite.At(edge + 3, row));
@@ -68,7 +68,7 @@ TEST_F(PostChainTest, BrightSquaresGetAHaloThatFallsOffWithDistanceAndDimOnesNon
             EXPECT_NEAR(near, background, 0.005f) << "no halo below the threshold";
             EXPECT_NEAR(far, background, 0.005f);
         }
-        GetSystem<TransformManager>()->RemoveEntity(square);
+        RemoveEntity(square);
     }
 }
 
@@ -77,7 +77,7 @@ TEST_F(PostChainTest, InEngineModeTwoTheScreenIsFourTimesTheSecondHeavyBlur) {
     EngineMode = EngineModes::StartUpOrQuitting;
     Frame();
     const Image screen = ReadScreen();
-    const Image blur = ReadTexture(HeavyBlurTargets[0].textures[ColourArraySlots[1]]);
+    const Image blur = ReadTexture(FrameTargets.Texture(FrameTarget::HeavyBlurA, 1));
     float largest = 0.0f, worst = 0.0f;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -94,7 +94,7 @@ TEST_F(PostChainTest, InEngineModeTwoTheScreenIsFourTimesTheSecondHeavyBlur) {
 TEST_F(PostChainTest, PanelOneTakesTheFrameInsideItsRectangle) {
     const Entity green = Backdrop({0.0f, 0.6f, 0.0f});
     Frame();  // panel 0 holds a green frame
-    GetSystem<TransformManager>()->RemoveEntity(green);
+    RemoveEntity(green);
     Backdrop({0.6f, 0.0f, 0.0f});
     PanelRects.min[1] = {0.25f, 0.1f};
     PanelRects.max[1] = {0.75f, 0.9f};
@@ -103,7 +103,7 @@ TEST_F(PostChainTest, PanelOneTakesTheFrameInsideItsRectangle) {
 
     EXPECT_EQ(GameCamera->viewportMin, (Vector2{0.25f, 0.1f}));
     EXPECT_EQ(GameCamera->viewportMax, (Vector2{0.75f, 0.9f}));
-    const GLuint program = UsableShader(framebuffers_panels)->Program();
+    const GLuint program = EngineShaders.Usable(EngineShader::framebuffers_panels)->Program();
     const char* names[] = {"minX[1]", "minY[1]", "maxX[1]", "maxY[1]"};
     const float expected[] = {0.25f, 0.1f, 0.75f, 0.9f};
     for (int i = 0; i < 4; ++i) {
@@ -134,9 +134,11 @@ TEST_F(PostChainTest, PanelsOutsideOneAndTwoWritePanelZero) {
         CurrentPanel = panel;
         Frame();
         EXPECT_EQ(GameCamera->viewportMax, (Vector2{0.5f, 1.0f})) << panel;
-        EXPECT_GT(ReadTexture(PanelTargets[0].colourTexture).At(W / 2, H / 2).a, 0.5f) << panel;
-        for (const int unwritten : {1, 2})
-            EXPECT_EQ(ReadTexture(PanelTargets[unwritten].colourTexture).At(W / 2, H / 2).a, 0.0f) << panel;
+        EXPECT_GT(ReadTexture(FrameTargets.Texture(FrameTarget::Panel0)).At(W / 2, H / 2).a, 0.5f) << panel;
+        for (const int unwritten : {1, 2}) {
+            const GLuint texture = FrameTargets.At(FrameTarget::Panel0, unwritten).colourTexture;
+            EXPECT_EQ(ReadTexture(texture).At(W / 2, H / 2).a, 0.0f) << panel;
+        }
     }
 }
 
@@ -144,16 +146,16 @@ TEST_F(PostChainTest, WithTheUIOffFlagThePostPassReadsNoUIUnitsAndTheLayersKeepT
     Backdrop({0.3f, 0.3f, 0.3f});
     Frame();
     for (const int unit : {4, 7, 8}) EXPECT_NE(BoundTexture(unit), 0u) << unit;
-    const Rgba layer = ReadTexture(UILayerTargets[0].colourTexture).At(W / 2, H / 2);
+    const Rgba layer = ReadTexture(FrameTargets.Texture(FrameTarget::UILayer0)).At(W / 2, H / 2);
     EXPECT_NEAR(layer.b, 1.0f, 0.01f);  // the layer's background
 
     static const GLfloat marker[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    glBindFramebuffer(GL_FRAMEBUFFER, UILayerTargets[0].framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::UILayer0].framebuffer);
     glClearBufferfv(GL_COLOR, 0, marker);
     GameCamera->uiOff = true;
     Frame();
     for (const int unit : {4, 7, 8}) EXPECT_EQ(BoundTexture(unit), 0u) << unit;
-    EXPECT_NEAR(ReadTexture(UILayerTargets[0].colourTexture).At(W / 2, H / 2).g, 1.0f, 0.01f);
+    EXPECT_NEAR(ReadTexture(FrameTargets.Texture(FrameTarget::UILayer0)).At(W / 2, H / 2).g, 1.0f, 0.01f);
     EXPECT_TRUE(PassesNamed("UILayer1").empty());
 }
 
@@ -172,7 +174,8 @@ TEST_F(PostChainTest, LensGlareShowsAGhostOfBrightLightMirroredThroughTheCentre)
     const int ghostX = W - PixelX(-3.0f), ghostY = H - PixelY(1.5f);
     auto ghost = [&] {
         Frame();
-        return Brightness(ReadTexture(PostTarget.colourTexture).Mean(ghostX - 2, ghostY - 2, ghostX + 2, ghostY + 2));
+        const Image post = ReadTexture(FrameTargets.Texture(FrameTarget::Post));
+        return Brightness(post.Mean(ghostX - 2, ghostY - 2, ghostX + 2, ghostY + 2));
     };
     LensGlare = 0.0f;
     const float without = ghost();

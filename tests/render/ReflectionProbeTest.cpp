@@ -34,7 +34,7 @@ Model MakeBoxModel(float half) {
         for (const Vector2& c : {Vector2{-1, -1}, Vector2{1, -1}, Vector2{1, 1}, Vector2{-1, 1}}) {
             mesh.positions.push_back((s.n + s.u * c.x + s.v * c.y) * half);
             mesh.uv0.push_back({(c.x + 1) * 0.5f, (c.y + 1) * 0.5f});
-            mesh.normals.push_back(s.n);
+            mesh.normals.push_back(StoredNormal(s.n));
         }
         for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
     }
@@ -292,7 +292,7 @@ TEST_F(ReflectionProbeTest, AProbeReplacedByAnotherIsRebakedThoughTheirNumberSta
     const Entity old = AddProbe({-1.0f, 0.0f, 0.0f});
     Frame();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
-    DestroyEntity(old);
+    RemoveEntity(old);
     AddProbe({2.0f, 0.0f, 0.0f});
     Frame();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
@@ -305,7 +305,7 @@ TEST_F(ReflectionProbeTest, TheBakesClearColourDoesNotReachTheFramesTargets) {
     DeltaTime = 0.6f;
     Frame();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
-    const Rgba highlight = ReadTexture(HighlightTarget.colourTexture).Mean(0, 0, W, H);
+    const Rgba highlight = ReadTexture(FrameTargets.Texture(FrameTarget::Highlight)).Mean(0, 0, W, H);
     EXPECT_LT(highlight.r, 0.01f);
     EXPECT_LT(highlight.g, 0.01f);
     const Rgba screen = ReadScreen().Mean(0, 0, W, H);
@@ -321,10 +321,10 @@ TEST_F(ReflectionProbeTest, TheBakesClearColourDoesNotReachTheFramesTargets) {
 // The ground of the lighting fixture (z = 0, albedo 0.5, specular 0.5) over x -8..8, lit once.
 std::vector<float> LightGround() {
     constexpr int w = 160, h = 90;
-    WriteGroundGBuffer(GBuffer, w, h, -8.0f, -4.5f, 16.0f, 9.0f);
-    LightingPass();
+    WriteGroundGBuffer(FrameTargets[FrameTarget::GBuffer], w, h, -8.0f, -4.5f, 16.0f, 9.0f);
+    RunFramePasses("LightingPass");
     std::vector<float> texels(static_cast<std::size_t>(w) * h * 4);
-    glBindTexture(GL_TEXTURE_2D, LightingTarget.textures[LightingSlots[0]]);
+    glBindTexture(GL_TEXTURE_2D, FrameTargets.Texture(FrameTarget::Lighting, 0));
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     return texels;
@@ -352,8 +352,9 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeIsOnWithProbesOrAPerspectiveSceneVi
         const std::vector<float> image = LightGround();
         PassObserver = nullptr;
         ASSERT_EQ(lighting.size(), 1u);
-        EXPECT_EQ(lighting[0].program,
-                  UsableShader(row.imageBased ? ferrow_lighting : framebuffers_gbuffer_lighting)->Program());
+        const EngineShader mode =
+            row.imageBased ? EngineShader::ferrow_lighting : EngineShader::framebuffers_gbuffer_lighting;
+        EXPECT_EQ(lighting[0].program, EngineShaders.Usable(mode)->Program());
         // Inside the probe its background lights the ground; outside it nothing changes.
         const float inside = GroundRed(image, 0.0f), outside = GroundRed(image, 6.0f);
         if (row.probe)
@@ -383,7 +384,7 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeReadsAtMostTheProbesItHasTextureUni
                                     " of the " + std::to_string(row.probes) + " reflection probes";
         EXPECT_EQ(log.Contains(message), row.warned);
         EXPECT_LE(log.Lines().size(), 1u);  // once, not every frame
-        const Shader* shader = UsableShader(ferrow_lighting);
+        const Shader* shader = EngineShaders.Usable(EngineShader::ferrow_lighting);
         ASSERT_NE(shader, nullptr);
         GLint count = -1;
         glGetUniformiv(shader->Program(), shader->Uniforms().reflectionCount, &count);
@@ -392,7 +393,7 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeReadsAtMostTheProbesItHasTextureUni
 }
 
 TEST_F(ReflectionProbeTest, TheImageBasedShaderSamplesNoMoreTexturesThanAFragmentShaderHas) {
-    const Shader* shader = UsableShader(ferrow_lighting);
+    const Shader* shader = EngineShaders.Usable(EngineShader::ferrow_lighting);
     ASSERT_NE(shader, nullptr);
     const GLuint program = shader->Program();
     GLint uniforms = 0;

@@ -75,15 +75,15 @@ inline std::shared_ptr<ShaderWrapper> MakeEngineShader(Corvath::AssetUUID id, co
 class BoundUIShaders {
 public:
     explicit BoundUIShaders(Corvath::AssetUUID firstId) {
-        for (const EngineShaderSlot& slot : UIShaderTable)
-            shaders_[std::string("Shaders/") + slot.name + ".vert"] = MakeEngineShader(firstId + shaders_.size(), slot.name);
-        BindEngineShaders(UIShaderTable, UIShaderCount, [this](const std::string& name) -> Corvath::AssetUUID {
+        for (EngineShader id : UIShaders)
+            shaders_[EngineShaderAssetName(id)] = MakeEngineShader(firstId + shaders_.size(), EngineShaderName(id));
+        BindEngineShaders(UIShaders, [this](const std::string& name) -> Corvath::AssetUUID {
             const auto it = shaders_.find(name);
             return it == shaders_.end() ? 0 : it->second->GetUUID();
         });
     }
     ~BoundUIShaders() {
-        BindEngineShaders(UIShaderTable, UIShaderCount, [](const std::string&) { return Corvath::AssetUUID{0}; });
+        BindEngineShaders(UIShaders, [](const std::string&) { return Corvath::AssetUUID{0}; });
     }
     BoundUIShaders(const BoundUIShaders&) = delete;
     BoundUIShaders& operator=(const BoundUIShaders&) = delete;
@@ -92,14 +92,17 @@ private:
     std::map<std::string, std::shared_ptr<ShaderWrapper>> shaders_;
 };
 
+// The normal a mesh holds for a normal of its model file: the importer stores it negated.
+inline Vector3 StoredNormal(const Vector3& fileNormal) { return fileNormal * -1.0f; }
+
 // A model of one square mesh in the z = 0 plane, corners at +-half, uv (0, 0) at the top left,
-// normals +z, uploaded.
+// facing +z (as a file with normals +z imports), uploaded.
 inline Model MakeSquareModel(float half) {
     Model model;
     Mesh mesh;
     mesh.positions = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
     mesh.uv0 = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    mesh.normals = mesh.tangents = mesh.bitangents = std::vector<Vector3>(4, Vector3{0, 0, 1});
+    mesh.normals = mesh.tangents = mesh.bitangents = std::vector<Vector3>(4, StoredNormal(Vector3{0, 0, 1}));
     mesh.uv1 = mesh.uv0;
     mesh.colours = std::vector<Vector3>(4);
     mesh.indices = {0, 1, 2, 0, 2, 3};

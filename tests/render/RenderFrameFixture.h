@@ -30,7 +30,7 @@
 #include "render/PassRecord.h"
 #include "render/RenderFrame.h"
 #include "render/RenderManager.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
 #include "render/SceneColours.h"
 #include "scene/Component_Material.h"
@@ -94,7 +94,6 @@ protected:
     void SetUp() override {
         if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
         InitECS();
-        ResetRendererTimers();
         RemoveDebugLines();
         ResetClock();
         StartRendererTargets(W, H);
@@ -119,12 +118,12 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    // A material drawn by the engine shader of the handle, with an opaque black texture as "theTexture",
+    // A material drawn by the engine shader given, with an opaque black texture as "theTexture",
     // so the G-buffer's emissive colour (the diffuse colour) is what the screen shows.
-    Corvath::AssetUUID MakeMaterial(const Vector3& diffuseColour, const ShaderHandle& shader = framebuffers_gbuffer,
-                                    bool transparency = false) {
+    Corvath::AssetUUID MakeMaterial(const Vector3& diffuseColour,
+                                    EngineShader shader = EngineShader::framebuffers_gbuffer, bool transparency = false) {
         Material material;
-        material.shader = shader.GetUUID();
+        material.shader = EngineShaders[shader].GetUUID();
         material.SyncUniformsWithShader();
         material.SetUniform("theTexture", TextureHandle(black_->GetUUID()));
         material.diffuseColour = diffuseColour;
@@ -160,11 +159,13 @@ protected:
         renderer.model = model;
         Component_Material& material = AddComponent<Component_Material>(e);
         for (Corvath::AssetUUID id : materials) material.materials.emplace_back(id);
-        RenderManagerHandle->OnEntityAdded(e);
+        Renderers().OnEntityAdded(e);
         return e;
     }
 
     static Component_ModelRenderer& RendererOf(Entity e) { return GetComponent<Component_ModelRenderer>(e); }
+    // The system that draws the renderers and keeps the frame's timers.
+    static RenderManager& Renderers() { return *GetSystem<RenderManager>(); }
 
     // The pixel column and row of a world point at z = 0 seen by the fixture's camera.
     static int PixelX(float x) { return static_cast<int>((x / 4.8f * 0.5f + 0.5f) * W); }

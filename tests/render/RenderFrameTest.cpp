@@ -1,11 +1,14 @@
-// Whole frames: the order of the passes with their targets and viewports, and the colours the
-// targets are cleared to.
+// Whole frames: the order of the passes with their targets and viewports, the frame's pass table
+// followed row by row, and the colours the targets are cleared to.
 #include "RenderFrameFixture.h"
 
+#include <set>
 #include <tuple>
 
+#include "core/Limits.h"
 #include "render/EngineAssetCheck.h"
-#include "render/PostChain.h"
+#include "render/FramePasses.h"
+#include "render/PostEffectTextures.h"
 
 namespace {
 
@@ -25,45 +28,74 @@ TEST_F(RenderFrameTest, PassesDrawIntoTheTargetsOfThePassTable) {
     const int map = MainDirectionalLight->GetShadowMap()->width;
     const std::vector<Pass> expected{
         {"ShadowPass", shadow, map, map},
-        {"HighlightPass", HighlightTarget.framebuffer, W, H},
-        {"PlanarReflectionPass", PlanarReflectionTarget.framebuffer, W, H},
-        {"GeometryPass", GBuffer.framebuffer, W, H},
-        {"DebugLines", GBuffer.framebuffer, W, H},
-        {"LightingPass", LightingTarget.framebuffer, W, H},
-        {"VolumetricPass", VolumetricTarget.framebuffer, W / 2, H / 2},
-        {"Downsample", BloomTargets[0].framebuffer, W / 4, H / 4},
-        {"Downsample", BloomTargets[1].framebuffer, W / 4, H / 4},
-        {"HeavyBlurPass", HeavyBlurTargets[0].framebuffer, W, H},
-        {"HeavyBlurPass", HeavyBlurTargets[1].framebuffer, W, H},
-        {"HeavyBlurPass", HeavyBlurTargets[0].framebuffer, W, H},
-        {"LightBlurPass", LightBlurTargets[0].framebuffer, W, H},
-        {"LightBlurPass", LightBlurTargets[1].framebuffer, W, H},
-        {"LightBlurPass", LightBlurTargets[0].framebuffer, W, H},
-        {"CompositePass", CompositeTarget.framebuffer, W, H},
-        {"UILayer1", UILayerTargets[0].framebuffer, W, H},
-        {"UILayer2", UILayerTargets[1].framebuffer, W, H},
-        {"PostEffectsPass", PostTarget.framebuffer, W, H},
-        {"UIBlur", UIBlurTarget.framebuffer, W, H},
-        {"PanelFinalPass", PanelTargets[0].framebuffer, W, H},
-        {"PanelsPass", PanelsTarget.framebuffer, W, H},
+        {"HighlightPass", FrameTargets[FrameTarget::Highlight].framebuffer, W, H},
+        {"PlanarReflectionPass", FrameTargets[FrameTarget::PlanarReflection].framebuffer, W, H},
+        {"GeometryPass", FrameTargets[FrameTarget::GBuffer].framebuffer, W, H},
+        {"DebugLines", FrameTargets[FrameTarget::GBuffer].framebuffer, W, H},
+        {"LightingPass", FrameTargets[FrameTarget::Lighting].framebuffer, W, H},
+        {"VolumetricPass", FrameTargets[FrameTarget::Volumetric].framebuffer, W / 2, H / 2},
+        {"Downsample", FrameTargets[FrameTarget::Bloom0].framebuffer, W / 4, H / 4},
+        {"Downsample", FrameTargets[FrameTarget::Bloom1].framebuffer, W / 4, H / 4},
+        {"HeavyBlurPass", FrameTargets[FrameTarget::HeavyBlurA].framebuffer, W, H},
+        {"HeavyBlurPass", FrameTargets[FrameTarget::HeavyBlurB].framebuffer, W, H},
+        {"HeavyBlurPass", FrameTargets[FrameTarget::HeavyBlurA].framebuffer, W, H},
+        {"LightBlurPass", FrameTargets[FrameTarget::LightBlurA].framebuffer, W, H},
+        {"LightBlurPass", FrameTargets[FrameTarget::LightBlurB].framebuffer, W, H},
+        {"LightBlurPass", FrameTargets[FrameTarget::LightBlurA].framebuffer, W, H},
+        {"CompositePass", FrameTargets[FrameTarget::Composite].framebuffer, W, H},
+        {"UILayer1", FrameTargets[FrameTarget::UILayer0].framebuffer, W, H},
+        {"UILayer2", FrameTargets[FrameTarget::UILayer1].framebuffer, W, H},
+        {"PostEffectsPass", FrameTargets[FrameTarget::Post].framebuffer, W, H},
+        {"UIBlur", FrameTargets[FrameTarget::UIBlur].framebuffer, W, H},
+        {"PanelFinalPass", FrameTargets[FrameTarget::Panel0].framebuffer, W, H},
+        {"PanelsPass", FrameTargets[FrameTarget::Panels].framebuffer, W, H},
         {"ScreenPass", 0u, W, H},
     };
     EXPECT_EQ(Summary(passes_), expected);
-    // Each pass draws with its own engine shader.
-    const std::pair<const char*, const ShaderHandle*> programs[] = {
-        {"HighlightPass", &shader_highlight},          {"PlanarReflectionPass", &shader_planarReflection},
-        {"GeometryPass", &framebuffers_gbuffer},       {"DebugLines", &shader_line},
-        {"LightingPass", &framebuffers_gbuffer_lighting}, {"VolumetricPass", &framebuffers_volumetric},
-        {"Downsample", &framebuffers_downsample},      {"HeavyBlurPass", &framebuffers_blur_heavy},
-        {"LightBlurPass", &framebuffers_blur_light},   {"CompositePass", &framebuffers_compositepass},
-        {"PostEffectsPass", &framebuffers_postEffects}, {"UIBlur", &framebuffers_UIBlur},
-        {"PanelFinalPass", &framebuffers_finalpass},   {"PanelsPass", &framebuffers_panels},
-        {"ScreenPass", &framebuffers_finalpass},
-    };
-    for (const auto& [name, handle] : programs)
-        for (const PassRecordEntry& entry : PassesNamed(name))
-            EXPECT_EQ(entry.program, UsableShader(*handle)->Program()) << name;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The frame runs the rows of its pass table in order: a row's draws go into its target, with its
+// viewport and its shader (the renderers' passes draw with their materials' shaders, the geometry
+// row's draws are followed by the debug lines).
+TEST_F(RenderFrameTest, EachRowOfThePassTableDrawsIntoItsTargetWithItsViewportAndShader) {
+    const Entity e = AddSquare({0.0f, 0.0f, 0.0f});
+    RendererOf(e).highlightIntensity = 1.0f;
+    Frame();
+    std::size_t next = 0;
+    for (const FramePass& row : FramePassTable()) {
+        if (!PassRuns(row)) continue;
+        ASSERT_LT(next, passes_.size()) << row.name;
+        const PassRecordEntry& entry = passes_[next];
+        EXPECT_EQ(entry.pass, row.name);
+        if (row.target != FrameTarget::ShadowMaps) {
+            EXPECT_EQ(entry.framebuffer, PassFramebuffer(row.target)) << row.name;
+            EXPECT_EQ(entry.viewport[2], W / row.viewportDivisor) << row.name;
+            EXPECT_EQ(entry.viewport[3], H / row.viewportDivisor) << row.name;
+        }
+        if (row.shader != NoShader) {
+            EXPECT_EQ(entry.program, EngineShaders.Usable(row.shader)->Program()) << row.name;
+        }
+        for (++next; next < passes_.size() && passes_[next].pass == row.name &&
+                     passes_[next].framebuffer == entry.framebuffer;)
+            ++next;
+        if (next < passes_.size() && passes_[next].pass == "DebugLines") ++next;
+    }
+    EXPECT_EQ(next, passes_.size());
+}
+
+// Every row binds each texture unit and each sampler once, on units a fragment shader has.
+TEST(FramePassTable, EachRowBindsEachUnitAndSamplerOnce) {
+    for (const FramePass& row : FramePassTable()) {
+        std::set<int> units;
+        std::set<std::string> samplers;
+        for (const PassInput& input : row.inputs) {
+            EXPECT_TRUE(units.insert(input.unit).second) << row.name << " unit " << input.unit;
+            EXPECT_TRUE(samplers.insert(input.sampler).second) << row.name << " " << input.sampler;
+            EXPECT_GE(input.unit, 0) << row.name;
+            EXPECT_LT(input.unit, Limits::FragmentTextureUnits) << row.name;
+        }
+    }
 }
 
 TEST_F(RenderFrameTest, OddSizesHalveAndQuarterTowardZero) {
@@ -89,11 +121,11 @@ TEST_F(RenderFrameTest, UndrawnTargetsShowTheirClearColours) {
         Rgba colour;
     };
     const Case cases[] = {
-        {"HighlightTarget", HighlightTarget.colourTexture, {0, 0, 0, 1}},
-        {"PlanarReflectionTarget", PlanarReflectionTarget.colourTexture, {0, 0, 0, 0}},
-        {"UILayerTargets[1]", UILayerTargets[1].colourTexture, {0.5f, 0.5f, 1, 1}},
-        {"GBuffer albedo", GBuffer.textures[GBufferSlots[2]], {0, 0, 0, 1}},
-        {"SecondGBuffer", SecondGBuffer.textures[GBufferSlots[2]], {0, 0, 0, 0}},
+        {"HighlightTarget", FrameTargets.Texture(FrameTarget::Highlight), {0, 0, 0, 1}},
+        {"PlanarReflectionTarget", FrameTargets.Texture(FrameTarget::PlanarReflection), {0, 0, 0, 0}},
+        {"UILayerTargets[1]", FrameTargets.Texture(FrameTarget::UILayer1), {0.5f, 0.5f, 1, 1}},
+        {"GBuffer albedo", FrameTargets.Texture(FrameTarget::GBuffer, 2), {0, 0, 0, 1}},
+        {"SecondGBuffer", FrameTargets.Texture(FrameTarget::SecondGBuffer, 2), {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         const Rgba p = ReadTexture(c.texture).Mean(0, 0, W, H);
@@ -102,6 +134,73 @@ TEST_F(RenderFrameTest, UndrawnTargetsShowTheirClearColours) {
         EXPECT_NEAR(p.b, c.colour.b, 1e-3) << c.target;
         EXPECT_NEAR(p.a, c.colour.a, 1e-3) << c.target;
     }
+}
+
+// Every engine shader swapped for one that draws nothing (the UI has none here): each target the
+// frame opens then holds the colour it was cleared with, so every pass's clear colour in steady play
+// shows, with the UI layers drawn and with the UI switched off.
+TEST_F(RenderFrameTest, EveryTargetIsClearedWithTheColourInEffectForItsPass) {
+    const auto nothing = MakeShader(0xF0F2,
+                                    Shader(std::string("#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n"),
+                                           std::string("#version 330 core\nout vec4 c;\nvoid main() { discard; }\n")),
+                                    "Shaders/nothing.vert");
+    const auto toNothing = [&](const std::string&) { return nothing->GetUUID(); };
+    BindEngineShaders(RendererShaders, toNothing);
+
+    const Rgba black{0, 0, 0, 1}, clear{0, 0, 0, 0}, blue{0.5f, 0.5f, 1, 1};
+    struct Case {
+        std::string target;
+        GLuint texture;
+        Rgba withUI, withoutUI;
+    };
+    std::vector<Case> cases{
+        {"HighlightTarget", FrameTargets.Texture(FrameTarget::Highlight), black, black},
+        {"PlanarReflectionTarget", FrameTargets.Texture(FrameTarget::PlanarReflection), clear, clear},
+        {"VolumetricTarget", FrameTargets.Texture(FrameTarget::Volumetric), black, black},
+        {"BloomTargets[0]", FrameTargets.Texture(FrameTarget::Bloom0), black, black},
+        {"BloomTargets[1]", FrameTargets.Texture(FrameTarget::Bloom1), black, black},
+        {"CompositeTarget", FrameTargets.Texture(FrameTarget::Composite), black, black},
+        {"UILayerTargets[0]", FrameTargets.Texture(FrameTarget::UILayer0), black, black},
+        {"UILayerTargets[1]", FrameTargets.Texture(FrameTarget::UILayer1), blue, blue},
+        {"PostTarget", FrameTargets.Texture(FrameTarget::Post), clear, black},
+        {"UIBlurTarget", FrameTargets.Texture(FrameTarget::UIBlur), black, black},
+        {"PanelTargets[0]", FrameTargets.Texture(FrameTarget::Panel0), black, black},
+        {"PanelsTarget", FrameTargets.Texture(FrameTarget::Panels), black, black},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const std::string slot = " slot " + std::to_string(i);
+        cases.push_back({"GBuffer" + slot, FrameTargets.Texture(FrameTarget::GBuffer, i), black, black});
+        cases.push_back({"LightingTarget" + slot, FrameTargets.Texture(FrameTarget::Lighting, i), black, black});
+        for (int t = 0; t < 2; ++t) {
+            const std::string which = t == 0 ? " A" : " B";
+            cases.push_back(
+                {"HeavyBlurTargets" + which + slot, FrameTargets.At(FrameTarget::HeavyBlurA, t).textures[ColourArraySlots[i]], black, black});
+            cases.push_back(
+                {"LightBlurTargets" + which + slot, FrameTargets.At(FrameTarget::LightBlurA, t).textures[LightingSlots[i]], black, black});
+        }
+    }
+
+    for (const bool uiOff : {false, true}) {
+        SCOPED_TRACE(uiOff ? "UI off" : "UI on");
+        GameCamera->uiOff = uiOff;
+        Frame();
+        Frame();  // steady play: the previous frame ended with (0, 0, 0, 1) in effect
+        for (const Case& c : cases) {
+            const Rgba want = uiOff ? c.withoutUI : c.withUI;
+            // The UI layers keep the last frame's content while the UI is off.
+            if (uiOff && c.target.rfind("UILayerTargets", 0) == 0) continue;
+            const Rgba p = ReadTexture(c.texture).Mean(0, 0, W, H);
+            EXPECT_NEAR(p.r, want.r, 1e-3) << c.target;
+            EXPECT_NEAR(p.g, want.g, 1e-3) << c.target;
+            EXPECT_NEAR(p.b, want.b, 1e-3) << c.target;
+            EXPECT_NEAR(p.a, want.a, 1e-3) << c.target;
+        }
+        const Rgba screen = ReadScreen().Mean(0, 0, W, H);
+        EXPECT_NEAR(screen.r + screen.g + screen.b, 0.0f, 1e-3);
+    }
+    GameCamera->uiOff = false;
+    LoadRendererShaders();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(RenderFrameTest, WithoutRenderersNothingIsDrawnButTheChainRuns) {
@@ -116,7 +215,7 @@ TEST_F(RenderFrameTest, WithoutRenderersNothingIsDrawnButTheChainRuns) {
 TEST_F(RenderFrameTest, TheMaterialColourReachesTheGBufferAndTheScreen) {
     AddSquare({0.0f, 0.0f, 0.0f}, 1.0f, {MakeMaterial({0.8f, 0.1f, 0.1f})});
     Frame();
-    const Image material = ReadTexture(GBuffer.textures[GBufferSlots[3]]);
+    const Image material = ReadTexture(FrameTargets.Texture(FrameTarget::GBuffer, 3));
     const Rgba inside = material.At(PixelX(0.0f), PixelY(0.0f));
     EXPECT_NEAR(inside.r, 0.8f, 0.01f);
     EXPECT_NEAR(inside.g, 0.1f, 0.01f);
@@ -136,7 +235,7 @@ TEST_F(RenderFrameTest, AMissingEngineShaderOrTextureIsNamed) {
     PostEffectTextures.droplet = 0;
     EXPECT_EQ(FirstMissingEngineAsset(), "Textures/droplet.png");
     PostEffectTextures.droplet = droplet;
-    shader_line = 0;
+    EngineShaders[EngineShader::shader_line] = 0;
     EXPECT_EQ(FirstMissingEngineAsset(), "Shaders/shader_line.vert");
     EXPECT_THROW(RequireEngineAssets(), AssertionFailure);
     LoadRendererShaders();

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "render/Panels.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -51,41 +52,39 @@ class RenderTargets : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
-        LastRenderSize = Vector2{};
+        FrameTargets.lastRenderSize = Vector2{};
         PanelRects = PanelRectTable{};
     }
     void TearDown() override {
         if (!GlContext::Available()) return;
         DestroyRenderTargets();
-        GBuffer.DeleteTextures();
-        LightingTarget.DeleteTextures();
-        VolumetricTarget.DeleteTextures();
+        DestroySceneTargets();
     }
 
     static std::vector<Layout> Layouts() {
         const std::vector<int> gbuffer{0, 1, 2, 3}, lighting{4, 5, 6, 9}, array{20, 21, 22, 23}, single{-1};
         return {
-            {"GBuffer", &GBuffer, gbuffer, GL_CLAMP_TO_EDGE, true},
-            {"LightingTarget", &LightingTarget, lighting, GL_CLAMP_TO_EDGE, true},
-            {"VolumetricTarget", &VolumetricTarget, single, GL_CLAMP_TO_EDGE, false},
-            {"HighlightTarget", &HighlightTarget, single, GL_CLAMP_TO_EDGE, false},
-            {"PlanarReflectionTarget", &PlanarReflectionTarget, single, GL_CLAMP_TO_EDGE, false},
-            {"BloomTargets[0]", &BloomTargets[0], {20}, GL_CLAMP_TO_EDGE, true},
-            {"BloomTargets[1]", &BloomTargets[1], {20}, GL_CLAMP_TO_EDGE, true},
-            {"HeavyBlurTargets[0]", &HeavyBlurTargets[0], array, GL_REPEAT, true},
-            {"HeavyBlurTargets[1]", &HeavyBlurTargets[1], array, GL_REPEAT, true},
-            {"LightBlurTargets[0]", &LightBlurTargets[0], lighting, GL_CLAMP_TO_EDGE, true},
-            {"LightBlurTargets[1]", &LightBlurTargets[1], lighting, GL_CLAMP_TO_EDGE, true},
-            {"CompositeTarget", &CompositeTarget, single, GL_CLAMP_TO_EDGE, false},
-            {"UILayerTargets[0]", &UILayerTargets[0], single, GL_CLAMP_TO_EDGE, false},
-            {"UILayerTargets[1]", &UILayerTargets[1], single, GL_CLAMP_TO_EDGE, false},
-            {"PostTarget", &PostTarget, single, GL_CLAMP_TO_EDGE, false},
-            {"SecondGBuffer", &SecondGBuffer, gbuffer, GL_CLAMP_TO_EDGE, true},
-            {"UIBlurTarget", &UIBlurTarget, single, GL_REPEAT, false},
-            {"PanelTargets[0]", &PanelTargets[0], single, GL_CLAMP_TO_EDGE, false},
-            {"PanelTargets[1]", &PanelTargets[1], single, GL_CLAMP_TO_EDGE, false},
-            {"PanelTargets[2]", &PanelTargets[2], single, GL_CLAMP_TO_EDGE, false},
-            {"PanelsTarget", &PanelsTarget, single, GL_CLAMP_TO_EDGE, false},
+            {"GBuffer", &FrameTargets[FrameTarget::GBuffer], gbuffer, GL_CLAMP_TO_EDGE, true},
+            {"LightingTarget", &FrameTargets[FrameTarget::Lighting], lighting, GL_CLAMP_TO_EDGE, true},
+            {"VolumetricTarget", &FrameTargets[FrameTarget::Volumetric], single, GL_CLAMP_TO_EDGE, false},
+            {"HighlightTarget", &FrameTargets[FrameTarget::Highlight], single, GL_CLAMP_TO_EDGE, false},
+            {"PlanarReflectionTarget", &FrameTargets[FrameTarget::PlanarReflection], single, GL_CLAMP_TO_EDGE, false},
+            {"BloomTargets[0]", &FrameTargets[FrameTarget::Bloom0], {20}, GL_CLAMP_TO_EDGE, true},
+            {"BloomTargets[1]", &FrameTargets[FrameTarget::Bloom1], {20}, GL_CLAMP_TO_EDGE, true},
+            {"HeavyBlurTargets[0]", &FrameTargets[FrameTarget::HeavyBlurA], array, GL_REPEAT, true},
+            {"HeavyBlurTargets[1]", &FrameTargets[FrameTarget::HeavyBlurB], array, GL_REPEAT, true},
+            {"LightBlurTargets[0]", &FrameTargets[FrameTarget::LightBlurA], lighting, GL_CLAMP_TO_EDGE, true},
+            {"LightBlurTargets[1]", &FrameTargets[FrameTarget::LightBlurB], lighting, GL_CLAMP_TO_EDGE, true},
+            {"CompositeTarget", &FrameTargets[FrameTarget::Composite], single, GL_CLAMP_TO_EDGE, false},
+            {"UILayerTargets[0]", &FrameTargets[FrameTarget::UILayer0], single, GL_CLAMP_TO_EDGE, false},
+            {"UILayerTargets[1]", &FrameTargets[FrameTarget::UILayer1], single, GL_CLAMP_TO_EDGE, false},
+            {"PostTarget", &FrameTargets[FrameTarget::Post], single, GL_CLAMP_TO_EDGE, false},
+            {"SecondGBuffer", &FrameTargets[FrameTarget::SecondGBuffer], gbuffer, GL_CLAMP_TO_EDGE, true},
+            {"UIBlurTarget", &FrameTargets[FrameTarget::UIBlur], single, GL_REPEAT, false},
+            {"PanelTargets[0]", &FrameTargets[FrameTarget::Panel0], single, GL_CLAMP_TO_EDGE, false},
+            {"PanelTargets[1]", &FrameTargets[FrameTarget::Panel1], single, GL_CLAMP_TO_EDGE, false},
+            {"PanelTargets[2]", &FrameTargets[FrameTarget::Panel2], single, GL_CLAMP_TO_EDGE, false},
+            {"PanelsTarget", &FrameTargets[FrameTarget::Panels], single, GL_CLAMP_TO_EDGE, false},
         };
     }
 
@@ -132,11 +131,11 @@ protected:
 };
 
 TEST_F(RenderTargets, EveryTargetHasItsLayoutFormatAndSize) {
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     ResizeRenderTargets(64, 48);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(RenderSize, (Vector2{64.0f, 48.0f}));
-    EXPECT_EQ(LastRenderSize, (Vector2{64.0f, 48.0f}));
+    EXPECT_EQ(capture.Text(), "");
+    EXPECT_EQ(FrameTargets.renderSize, (Vector2{64.0f, 48.0f}));
+    EXPECT_EQ(FrameTargets.lastRenderSize, (Vector2{64.0f, 48.0f}));
     ExpectLayouts(64, 48);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -159,9 +158,7 @@ TEST_F(RenderTargets, RepeatedResizesKeepGlObjectCountsStable) {
     ExpectLayouts(46, 35);
 
     DestroyRenderTargets();
-    GBuffer.DeleteTextures();
-    LightingTarget.DeleteTextures();
-    VolumetricTarget.DeleteTextures();
+    DestroySceneTargets();
     EXPECT_EQ(CountLive(IsTexture, range), textures - 42);
     EXPECT_EQ(CountLive(IsFramebuffer, range), framebuffers - 21);
     EXPECT_EQ(CountLive(IsRenderbuffer, range), renderbuffers - 9);
@@ -169,11 +166,12 @@ TEST_F(RenderTargets, RepeatedResizesKeepGlObjectCountsStable) {
 
 TEST_F(RenderTargets, SameSizeDoesNotRebuild) {
     ResizeRenderTargets(20, 10);
-    const GLuint before = GBuffer.framebuffer, panel = PanelTargets[2].colourTexture;
+    const GLuint before = FrameTargets[FrameTarget::GBuffer].framebuffer;
+    const GLuint panel = FrameTargets.Texture(FrameTarget::Panel2);
     PanelRects.max[1] = Vector2{0.5f, 0.5f};
     ResizeRenderTargets(20, 10);
-    EXPECT_EQ(GBuffer.framebuffer, before);
-    EXPECT_EQ(PanelTargets[2].colourTexture, panel);
+    EXPECT_EQ(FrameTargets[FrameTarget::GBuffer].framebuffer, before);
+    EXPECT_EQ(FrameTargets.Texture(FrameTarget::Panel2), panel);
     EXPECT_EQ(PanelRects.max[1], (Vector2{0.5f, 0.5f}));
 }
 
@@ -192,15 +190,15 @@ TEST_F(RenderTargets, ResizeResetsThePanelRectangles) {
 // A minimised window (0 x 0) keeps the targets and makes no failing GL call; the real size rebuilds.
 TEST_F(RenderTargets, ZeroSizeFramebufferKeepsTheTargets) {
     ResizeRenderTargets(30, 20);
-    const GLuint framebuffer = HeavyBlurTargets[0].framebuffer;
-    testing::internal::CaptureStdout();
+    const GLuint framebuffer = FrameTargets[FrameTarget::HeavyBlurA].framebuffer;
+    LogCapture capture;
     ResizeRenderTargets(0, 0);
     ResizeRenderTargets(0, 20);
     CreateRenderTargets(0, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capture.Text(), "");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(HeavyBlurTargets[0].framebuffer, framebuffer);
-    EXPECT_EQ(LastRenderSize, (Vector2{30.0f, 20.0f}));
+    EXPECT_EQ(FrameTargets[FrameTarget::HeavyBlurA].framebuffer, framebuffer);
+    EXPECT_EQ(FrameTargets.lastRenderSize, (Vector2{30.0f, 20.0f}));
     ResizeRenderTargets(31, 20);
     ExpectLayouts(31, 20);
 }
@@ -208,9 +206,9 @@ TEST_F(RenderTargets, ZeroSizeFramebufferKeepsTheTargets) {
 // The full-screen quad covers the viewport: a pass drawing it fills a target.
 TEST_F(RenderTargets, FullScreenQuadFillsTheTarget) {
     ResizeRenderTargets(16, 8);
-    ASSERT_NE(FullScreenQuad.vertexArray, 0u);
+    ASSERT_NE(FrameTargets.screenQuad.vertexArray, 0u);
     GLint size = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, FullScreenQuad.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, FrameTargets.screenQuad.vertexBuffer);
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
     EXPECT_EQ(size, 96);
 
@@ -227,11 +225,11 @@ TEST_F(RenderTargets, FullScreenQuadFillsTheTarget) {
     }
     glLinkProgram(program);
     glUseProgram(program);
-    glBindFramebuffer(GL_FRAMEBUFFER, CompositeTarget.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::Composite].framebuffer);
     glViewport(0, 0, 16, 8);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    FullScreenQuad.Draw();
+    FrameTargets.screenQuad.Draw();
     float pixels[16 * 8 * 4];
     glReadPixels(0, 0, 16, 8, GL_RGBA, GL_FLOAT, pixels);
     // Lower-left texel has uv near (0, 0), upper-right near (1, 1); every texel is written.

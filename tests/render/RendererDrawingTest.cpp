@@ -3,6 +3,7 @@
 #include "RenderFrameFixture.h"
 
 #include "render/MeshPaint.h"
+#include "render/PassTable.h"
 #include "render/SpriteFrame.h"
 
 namespace {
@@ -10,13 +11,13 @@ namespace {
 TEST_F(RenderFrameTest, RollingRefreshVisitsThirtyRenderersPerFrame) {
     std::vector<Entity> drawn;
     for (int i = 0; i < 65; ++i) drawn.push_back(AddSquare({0.0f, 0.0f, 0.0f}, 0.1f));
-    auto& renderers = *RenderManagerHandle;
+    auto& renderers = Renderers();
     // Every renderer is in view; mark them culled and watch which ones each pass refreshes.
     const std::pair<std::uint64_t, std::uint64_t> windows[] = {{0, 30}, {30, 60}, {60, 65}, {0, 30}};
     for (const auto& [first, end] : windows) {
         renderers.CountRenderers();
         for (std::uint64_t i = 0; i < renderers.rendererCount; ++i) renderers.Renderer(i).culled = true;
-        RenderGeometryStep();
+        RunFramePasses("GeometryPass");
         for (std::uint64_t i = 0; i < renderers.rendererCount; ++i)
             EXPECT_EQ(renderers.Renderer(i).culled, i < first || i >= end) << "renderer " << i << " window " << first;
     }
@@ -44,13 +45,13 @@ TEST_F(RenderFrameTest, NoTimerAdvancesAtTimeScaleZero) {
     AddDebugLine({0, 0, 0}, {1, 0, 0}, {1, 1, 1, 1}, 0.5f);
     DeltaTime = 0.0f;
     for (int frame = 0; frame < 3; ++frame) {
-        RenderManagerHandle->Update();
+        Renderers().Update();
         Frame();
     }
-    EXPECT_EQ(InitialRefreshTimer, 0.0f);
-    EXPECT_FALSE(InitialRefreshDone);
-    EXPECT_EQ(LightRecountTimer, 0.0f);
-    EXPECT_EQ(ProbeRebakeTimer, 0.0f);
+    EXPECT_EQ(Renderers().initialRefreshTimer, 0.0f);
+    EXPECT_FALSE(Renderers().initialRefreshDone);
+    EXPECT_EQ(Renderers().lightRecountTimer, 0.0f);
+    EXPECT_EQ(Renderers().probeRebakeTimer, 0.0f);
     EXPECT_EQ(RendererOf(e).highlightIntensity, 1.0f);
     ASSERT_EQ(DebugLines.size(), 1u);
     EXPECT_EQ(DebugLines[0].remaining, 0.5f);
@@ -61,16 +62,16 @@ TEST_F(RenderFrameTest, NoTimerAdvancesAtTimeScaleZero) {
 TEST_F(RenderFrameTest, TheOneShotRefreshRunsHalfASecondAfterAMapLoad) {
     const Entity e = AddSquare({0, 0, 0});
     RendererOf(e).culled = true;
-    RearmRendererRefresh();
+    Renderers().RearmRefresh();
     DeltaTime = 0.3f;
-    RenderManagerHandle->Update();  // 0.3
-    RenderManagerHandle->Update();  // 0.6
+    Renderers().Update();  // 0.3
+    Renderers().Update();  // 0.6
     EXPECT_TRUE(RendererOf(e).culled);
-    RenderManagerHandle->Update();  // above 0.5: refresh
-    EXPECT_TRUE(InitialRefreshDone);
+    Renderers().Update();  // above 0.5: refresh
+    EXPECT_TRUE(Renderers().initialRefreshDone);
     EXPECT_FALSE(RendererOf(e).culled);
     RendererOf(e).culled = true;
-    RenderManagerHandle->Update();  // once only
+    Renderers().Update();  // once only
     EXPECT_TRUE(RendererOf(e).culled);
 }
 
@@ -98,8 +99,8 @@ TEST_F(RenderFrameTest, SpriteCellsReachTheShader) {
         {true, true, 6, {third, 0.5f}, {0.0f, 0.0f}},  // past the sheet
         {false, true, 4, {1.0f, 1.0f}, {0.0f, 0.0f}},  // no sprite: the whole texture
     };
-    const GLuint program = UsableShader(framebuffers_gbuffer)->Program();
-    const UniformLocations& u = UsableShader(framebuffers_gbuffer)->Uniforms();
+    const GLuint program = EngineShaders.Usable(EngineShader::framebuffers_gbuffer)->Program();
+    const UniformLocations& u = EngineShaders.Usable(EngineShader::framebuffers_gbuffer)->Uniforms();
     for (const Case& c : cases) {
         const Entity e = AddSquare({0, 0, 0});
         RendererOf(e).spriteAnimation = c.spriteAnimation;
@@ -115,7 +116,7 @@ TEST_F(RenderFrameTest, SpriteCellsReachTheShader) {
         EXPECT_NEAR(v[1], c.tiling[1], 1e-6) << c.index;
         EXPECT_NEAR(v[2], c.effect[0], 1e-6) << c.index;
         EXPECT_NEAR(v[3], c.effect[1], 1e-6) << c.index;
-        DestroyEntity(e);
+        RemoveEntity(e);
     }
 }
 
@@ -130,7 +131,7 @@ TEST_F(RenderFrameTest, AHighlightOfOneShowsForAboutAQuarterSecond) {
         Frame();
         if (!PassesNamed("HighlightPass").empty()) {
             if (drawnFrames == 0) {
-                const Rgba p = ReadTexture(HighlightTarget.colourTexture).At(PixelX(0), PixelY(0));
+                const Rgba p = ReadTexture(FrameTargets.Texture(FrameTarget::Highlight)).At(PixelX(0), PixelY(0));
                 visibleOnFirst = p.r > 0.5f && p.g > 0.25f && p.b < 0.1f;
             }
             ++drawnFrames;
@@ -140,18 +141,18 @@ TEST_F(RenderFrameTest, AHighlightOfOneShowsForAboutAQuarterSecond) {
     // (1.0 - 0.1) / 3.5 = 0.257 s: 12 frames of 0.02 s stay above 0.1, the 13th is at 0.09.
     EXPECT_EQ(drawnFrames, 12);
     EXPECT_LT(RendererOf(e).highlightIntensity, 0.0f);
-    const Rgba after = ReadTexture(HighlightTarget.colourTexture).At(PixelX(0), PixelY(0));
+    const Rgba after = ReadTexture(FrameTargets.Texture(FrameTarget::Highlight)).At(PixelX(0), PixelY(0));
     EXPECT_LT(after.r, 0.01f);
 }
 
 TEST_F(RenderFrameTest, TheHighlightPassUploadsThroughItsOwnProgram) {
     // A material whose own shader has other uniform locations than the highlight shader: the
     // highlight colour must still land in the highlight program.
-    const Entity e = AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.2f, 0.2f, 0.2f}, shader_forward)});
+    const Entity e = AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.2f, 0.2f, 0.2f}, EngineShader::shader_forward)});
     RendererOf(e).highlightIntensity = 1.0f;
     RendererOf(e).highlightColour = {0.0f, 1.0f, 0.0f, 1.0f};
     Frame();
-    const Rgba p = ReadTexture(HighlightTarget.colourTexture).At(PixelX(0), PixelY(0));
+    const Rgba p = ReadTexture(FrameTargets.Texture(FrameTarget::Highlight)).At(PixelX(0), PixelY(0));
     EXPECT_GT(p.g, 0.5f);
     EXPECT_LT(p.r, 0.1f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -163,7 +164,7 @@ TEST_F(RenderFrameTest, ThePlanarReflectionMirrorsTheSceneInZ) {
     EntityTransform(e).rotation = {180.0f, 0.0f, 0.0f};
     GetSystem<TransformManager>()->MarkDirty(EntityTransform(e));
     Frame();
-    const Image reflection = ReadTexture(PlanarReflectionTarget.colourTexture);
+    const Image reflection = ReadTexture(FrameTargets.Texture(FrameTarget::PlanarReflection));
     // Seen from below the mirror, +x is on the left.
     const Rgba mirrored = reflection.At(PixelX(-2.0f), PixelY(1.0f));
     const Rgba direct = reflection.At(PixelX(2.0f), PixelY(1.0f));
@@ -173,7 +174,8 @@ TEST_F(RenderFrameTest, ThePlanarReflectionMirrorsTheSceneInZ) {
     // A renderer with "planar" clear is left out.
     RendererOf(e).planar = false;
     Frame();
-    EXPECT_LT(ReadTexture(PlanarReflectionTarget.colourTexture).At(PixelX(-2.0f), PixelY(1.0f)).r, 0.01f);
+    const Image without = ReadTexture(FrameTargets.Texture(FrameTarget::PlanarReflection));
+    EXPECT_LT(without.At(PixelX(-2.0f), PixelY(1.0f)).r, 0.01f);
 }
 
 // The colour block of a mesh's vertex buffer.
@@ -212,14 +214,14 @@ TEST_F(RenderFrameTest, PaintReachesTheVertexBufferWhenDrawn) {
     };
     for (const Case& c : cases) {
         for (Vector3& v : renderer.paint[0]) v = Vector3Zero;
-        RenderManagerHandle->PaintArea(c.centre, {1.0f, 0.0f, 0.0f}, 4.0f);
+        Renderers().PaintArea(c.centre, {1.0f, 0.0f, 0.0f}, 4.0f);
         Frame();
         const std::vector<Vector3> uploaded = UploadedColours(mesh);
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(uploaded[k].x, c.expectedRed[k], 1e-5) << k;
     }
     // The green step: every vertex whose red is above 0.15 gains 0.002, whatever its distance.
     for (Vector3& v : renderer.paint[0]) v = {0.2f, 0.0f, 0.0f};
-    RenderManagerHandle->PaintArea({100, 0, 0}, {1, 1, 1}, 100.0f);
+    Renderers().PaintArea({100, 0, 0}, {1, 1, 1}, 100.0f);
     EXPECT_NEAR(renderer.paint[0][0].y, 0.002f, 1e-7);
 }
 
@@ -229,7 +231,7 @@ TEST_F(RenderFrameTest, PaintAreaReachesRenderersWithinTwiceTheRange) {
     // Both are beyond the weight's reach (range / 2); a visit shows as the green step on red paint.
     for (Entity e : {near, far})
         for (Vector3& v : RendererOf(e).paint[0]) v = {0.5f, 0.0f, 0.0f};
-    RenderManagerHandle->PaintArea({0, 0, 0}, {0, 0, 1}, 4.0f);
+    Renderers().PaintArea({0, 0, 0}, {0, 0, 1}, 4.0f);
     EXPECT_NEAR(RendererOf(near).paint[0][0].y, 0.002f, 1e-7);
     EXPECT_EQ(RendererOf(far).paint[0][0].y, 0.0f);
 }
@@ -238,14 +240,14 @@ TEST_F(RenderFrameTest, ADebugLineIsVisibleUntilItsTimeRunsOut) {
     AddSquare({-4.5f, -2.5f, 0}, 0.05f);  // the geometry pass needs a renderer
     AddDebugLine({-3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, {1, 0, 0, 1}, 1.0f);
     DeltaTime = 0.5f;
-    RenderManagerHandle->Update();
+    Renderers().Update();
     Frame();
     const Image screen = ReadScreen();
     float green = 0.0f;
     for (int y = PixelY(0) - 2; y <= PixelY(0) + 2; ++y) green = std::max(green, screen.At(PixelX(0), y).g);
     EXPECT_GT(green, 0.25f);  // after the grading and vignette of the post effects
     EXPECT_LT(screen.At(PixelX(0), PixelY(2.0f)).g, 0.1f);
-    RenderManagerHandle->Update();  // 1 s gone: removed
+    Renderers().Update();  // 1 s gone: removed
     EXPECT_TRUE(DebugLines.empty());
     Frame();
     const Image after = ReadScreen();
@@ -276,19 +278,19 @@ TEST_F(RenderFrameTest, MaterialSlotsAndMeshesDrawTheirMinimum) {
 }
 
 TEST_F(RenderFrameTest, TransparentMaterialsAreLeftOutOfTheGBuffer) {
-    AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.9f, 0.9f, 0.9f}, framebuffers_gbuffer, true)});
+    AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.9f, 0.9f, 0.9f}, EngineShader::framebuffers_gbuffer, true)});
     Frame();
     EXPECT_TRUE(PassesNamed("GeometryPass").empty());
-    EXPECT_NEAR(ReadTexture(GBuffer.textures[GBufferSlots[3]]).At(PixelX(0), PixelY(0)).r, 0.0f, 1e-3);
+    EXPECT_NEAR(ReadTexture(FrameTargets.Texture(FrameTarget::GBuffer, 3)).At(PixelX(0), PixelY(0)).r, 0.0f, 1e-3);
 }
 
 TEST_F(RenderFrameTest, TheForwardPassDrawsCulledRenderersToo) {
     const Entity e = AddSquare({0, 0, 0}, 1.0f, {MakeMaterial({0.9f, 0.1f, 0.1f})});
     RendererOf(e).culled = true;
-    RenderManagerHandle->CountRenderers();
-    BindRenderTarget(CompositeTarget, W, H);
-    RenderManagerHandle->ForwardPass(GameCamera->view, GameCamera->projection);
-    const Rgba p = ReadTexture(CompositeTarget.colourTexture).At(PixelX(0), PixelY(0));
+    Renderers().CountRenderers();
+    OpenPassTarget(FrameTargets[FrameTarget::Composite].framebuffer, W, H, PassClear::ColourAndDepth, OpaqueBlack);
+    Renderers().ForwardPass(GameCamera->view, GameCamera->projection);
+    const Rgba p = ReadTexture(FrameTargets.Texture(FrameTarget::Composite)).At(PixelX(0), PixelY(0));
     EXPECT_GT(p.r, 0.5f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -2,7 +2,7 @@
 
 #include "RenderAssets.h"
 #include "render/Camera.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
 #include "support/GlContext.h"
 
@@ -18,16 +18,16 @@ TEST(InitRenderer, CamerasSceneTargetsAndTheBrdfTexture) {
     ASSERT_TRUE(GameCamera && SceneViewCamera);
     EXPECT_EQ(GameCamera->viewportWidth, 64.0f);
     EXPECT_EQ(SceneViewCamera->viewportHeight, 32.0f);
-    EXPECT_EQ(GBuffer.width, 64);
-    EXPECT_NE(GBuffer.textures[3], 0u);
-    EXPECT_NE(LightingTarget.textures[9], 0u);
+    EXPECT_EQ(FrameTargets[FrameTarget::GBuffer].width, 64);
+    EXPECT_NE(FrameTargets[FrameTarget::GBuffer].textures[3], 0u);
+    EXPECT_NE(FrameTargets[FrameTarget::Lighting].textures[9], 0u);
 
     // Again, with no brdf texture in the store: the handle empties.
     InitRenderer(64, 32, [](const std::string&) -> Corvath::AssetUUID { return 0; });
     EXPECT_EQ(BrdfLut.GetUUID(), 0u);
-    EXPECT_NE(GBuffer.framebuffer, 0u);
-    GBuffer.DeleteTextures();
-    LightingTarget.DeleteTextures();
+    EXPECT_NE(FrameTargets[FrameTarget::GBuffer].framebuffer, 0u);
+    FrameTargets[FrameTarget::GBuffer].DeleteTextures();
+    FrameTargets[FrameTarget::Lighting].DeleteTextures();
     GameCamera.reset();
     SceneViewCamera.reset();
 }

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include "render/EngineShaders.h"
 #include "render/ShaderIOHandler.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -12,17 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kEngineShaders = std::string(ENGINE_GAME_DIR) + "/Engine Assets/Shaders/";
-
-// The engine's shaders: the 27 of the renderer's table and the three UI shaders.
-const char* const kEngineShaderNames[] = {
-    "shader_meshPaint", "shader_highlight", "framebuffers_downsample", "shader_picking", "shader_pickingpivot",
-    "directional_shadow_map", "directional_shadow_map_sprite", "shader_cubemap_directional_shadow_map", "skybox",
-    "framebuffers_gbuffer_lighting", "framebuffers_gbuffer_ui", "framebuffers_compositepass",
-    "framebuffers_finalpass", "shader_line", "framebuffers_volumetric", "framebuffers_gbuffer",
-    "framebuffers_blur_heavy", "framebuffers_blur_light", "shader_flatcolour", "framebuffers_postEffects",
-    "framebuffers_UIBlur", "framebuffers_panels", "shader_forward", "ferrow_lighting", "ferrow_prefilterCubemap",
-    "ferrow_irradianceCubemap", "shader_planarReflection", "shader_text", "shader_ui", "shader_ui_color",
-};
 
 TEST(ReadTextFile, LineEndsAsSpecified) {
     TempDir dir;
@@ -79,14 +70,15 @@ TEST(ShaderCTime, EachFileOfTheShaderCounts) {
 
 TEST(EngineShaders, EveryShaderCompilesAndLinks) {
     REQUIRE_GL();
-    for (const char* name : kEngineShaderNames) {
+    for (EngineShader id : AllEngineShaders) {
+        const char* name = EngineShaderName(id);
         const std::string path = kEngineShaders + name + ".vert";
         ASSERT_TRUE(fs::exists(path)) << path;
         ASSERT_TRUE(fs::exists(kEngineShaders + name + ".frag")) << name;
         Shader shader = ReadShaderSources(path);
-        testing::internal::CaptureStderr();
+        LogCapture capture;
         shader.Compile(name);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = capture.Text();
         EXPECT_NE(shader.Program(), 0u) << name << "\n" << err;
         EXPECT_TRUE(err.empty()) << err;
     }
@@ -99,7 +91,6 @@ TEST(EngineShaders, EveryShaderCompilesAndLinks) {
 #include <memory>
 
 #include "assets/AssetWrapper.h"
-#include "render/EngineShaders.h"
 
 namespace {
 
@@ -149,33 +140,31 @@ TEST(EngineShaderTable, BindsByNameAndEmptiesMissingNames) {
     REQUIRE_GL();
     const fs::path root = std::string(ENGINE_GAME_DIR) + "/Engine Assets";
     std::map<std::string, std::shared_ptr<ShaderWrapper>> store;
-    for (const EngineShaderSlot& slot : RendererShaderTable) {
-        const std::string name = std::string("Shaders/") + slot.name + ".vert";
-        store[name] = LoadShaderAsset(root, name);
-    }
+    for (EngineShader id : RendererShaders)
+        store[EngineShaderAssetName(id)] = LoadShaderAsset(root, EngineShaderAssetName(id));
     const auto find = [&store](const std::string& name) -> Corvath::AssetUUID {
         const auto it = store.find(name);
         return it == store.end() ? 0 : it->second->GetUUID();
     };
-    BindEngineShaders(RendererShaderTable, RendererShaderCount, find);
-    for (const EngineShaderSlot& slot : RendererShaderTable) {
-        SCOPED_TRACE(slot.name);
-        ASSERT_TRUE(slot.handle->IsBound());
-        EXPECT_EQ(slot.handle->GetWrapper()->GetName(), std::string("Shaders/") + slot.name + ".vert");
-        EXPECT_NE(UsableShader(*slot.handle), nullptr);
+    BindEngineShaders(RendererShaders, find);
+    for (EngineShader id : RendererShaders) {
+        SCOPED_TRACE(EngineShaderName(id));
+        ASSERT_TRUE(EngineShaders[id].IsBound());
+        EXPECT_EQ(EngineShaders[id].GetWrapper()->GetName(), std::string("Shaders/") + EngineShaderName(id) + ".vert");
+        EXPECT_NE(EngineShaders.Usable(id), nullptr);
     }
-    EXPECT_EQ(shader_line.GetWrapper()->GetName(), "Shaders/shader_line.vert");
+    EXPECT_EQ(EngineShaders[EngineShader::shader_line].GetWrapper()->GetName(), "Shaders/shader_line.vert");
 
     // Binding again with the same store changes nothing; a store without shader_line empties it.
-    const Corvath::AssetUUID gbuffer = framebuffers_gbuffer.GetUUID();
+    const Corvath::AssetUUID gbuffer = EngineShaders[EngineShader::framebuffers_gbuffer].GetUUID();
     store.erase("Shaders/shader_line.vert");
-    BindEngineShaders(RendererShaderTable, RendererShaderCount, find);
-    EXPECT_EQ(framebuffers_gbuffer.GetUUID(), gbuffer);
-    EXPECT_EQ(shader_line.GetUUID(), 0u);
-    EXPECT_EQ(UsableShader(shader_line), nullptr);
+    BindEngineShaders(RendererShaders, find);
+    EXPECT_EQ(EngineShaders[EngineShader::framebuffers_gbuffer].GetUUID(), gbuffer);
+    EXPECT_EQ(EngineShaders[EngineShader::shader_line].GetUUID(), 0u);
+    EXPECT_EQ(EngineShaders.Usable(EngineShader::shader_line), nullptr);
 
     store.clear();  // the wrappers go: every handle is emptied
-    EXPECT_FALSE(framebuffers_gbuffer.IsBound());
+    EXPECT_FALSE(EngineShaders[EngineShader::framebuffers_gbuffer].IsBound());
 }
 
 } // namespace

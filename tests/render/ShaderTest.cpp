@@ -152,9 +152,9 @@ TEST_P(ShaderBroken, IsAbsentWithAllLocationsMinusOne) {
     REQUIRE_GL();
     const BrokenCase& c = GetParam();
     Shader shader = Make(c.vertex, c.fragment, c.geometry);
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     shader.Compile(c.label);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_EQ(shader.Program(), 0u);
     EXPECT_FALSE(shader.Use());
     EXPECT_TRUE(shader.ActiveUniforms().empty());

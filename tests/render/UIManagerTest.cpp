@@ -48,7 +48,7 @@ protected:
     void StartEcs() { InitECS(); }
     void StopEcs() { ShutdownECS(); }
 
-    static UIManager& Manager() { return *SystemHandles.uiManager; }
+    static UIManager& Manager() { return *GetSystem<UIManager>(); }
 
     static Entity MakeUI(Vector3 position, std::vector<UIWidget> widgets, float alpha = 1.0f) {
         const Entity e = CreateEntity();
@@ -102,7 +102,7 @@ TEST_F(UIHoverTest, UndrawnComponentsAreHoverTestedAndInactiveOnesKeepTheirFlag)
     const Entity faint = MakeUI({0.5f, 0.5f, 0}, {TextWidget("x")}, 0.005f);
     const Entity empty = MakeUI({0.5f, 0.5f, 0}, {});
     const Entity inactive = MakeUI({0.5f, 0.5f, 0}, {TextWidget("x")});
-    SystemHandles.transformManager->SetActive(inactive, false);
+    GetSystem<TransformManager>()->SetActive(inactive, false);
     MouseAt(960, 540);
     Manager().Update();
     EXPECT_TRUE(GetComponent<Component_UI>(faint).hovered);
@@ -245,10 +245,10 @@ TEST_F(UIDrawTest, ComponentsThatAreNotDrawableDrawNothing) {
     for (const Case& c : cases) {
         const Entity e = MakeUI({0.5f, 0.5f, 0}, {TextWidget("HH"), ImageWidget(false, false)}, c.alpha);
         GetComponent<Component_UI>(e).textCount = c.textCount;
-        SystemHandles.transformManager->SetActive(e, c.active);
+        GetSystem<TransformManager>()->SetActive(e, c.active);
         GameCamera->uiOff = c.uiOff;
         EXPECT_EQ(AnythingDrawn(DrawWidgetsAndRead()), c.drawn) << c.what;
-        DestroyEntity(e);
+        RemoveEntity(e);
     }
     GameCamera->uiOff = false;
 }

@@ -16,9 +16,9 @@ protected:
     void SetUp() override {
         UIDrawFixture::SetUp();
         if (IsSkipped()) return;
-        for (const EngineShaderSlot& slot : UIShaderTable)
-            shaders_[std::string("Shaders/") + slot.name + ".vert"] = MakeEngineShader(0xA000 + shaders_.size(), slot.name);
-        BindEngineShaders(UIShaderTable, UIShaderCount, [this](const std::string& name) -> Corvath::AssetUUID {
+        for (::EngineShader id : UIShaders)
+            shaders_[EngineShaderAssetName(id)] = MakeEngineShader(0xA000 + shaders_.size(), EngineShaderName(id));
+        BindEngineShaders(UIShaders, [this](const std::string& name) -> Corvath::AssetUUID {
             const auto it = shaders_.find(name);
             return it == shaders_.end() ? 0 : it->second->GetUUID();
         });

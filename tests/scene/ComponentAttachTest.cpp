@@ -29,7 +29,7 @@ bool Lists(const std::vector<Entity>& list, const Component* item) {
 
 class ComponentAttachTest : public EcsTest {
 protected:
-    PhysicsManager& physics() { return *SystemHandles.physicsManager; }
+    PhysicsManager& physics() { return *GetSystem<PhysicsManager>(); }
 
     Entity MakeEntity(Vector3 position = {}, Vector3 scale = {1.0f, 1.0f, 1.0f}) {
         const Entity e = CreateEntity();
@@ -171,7 +171,7 @@ TEST_F(ComponentAttachTest, RemovingCollidersKeepsEveryListEntryOnItsOwnEntitysC
     EXPECT_EQ(physics().dynamicCircles.size(), 8u);
     EXPECT_EQ(physics().staticCircles.size(), 4u);
     for (const std::size_t index : {0u, 5u, 11u, 1u, 6u}) {
-        DestroyEntity(entities[index]);
+        RemoveEntity(entities[index]);
         ExpectListsConsistent();
     }
     EXPECT_EQ(physics().staticCircles.size() + physics().dynamicCircles.size(), 7u);
@@ -200,7 +200,7 @@ TEST_F(ComponentAttachTest, AMovedColliderKeepsItsContactsAndARemovedOneLeavesIt
     Component_CircleCollider* const slot0 = &ca;
     Component_CircleCollider* const slot2 = &cc;
 
-    DestroyEntity(a);
+    RemoveEntity(a);
     ExpectListsConsistent();
     Component_CircleCollider& movedC = GetComponent<Component_CircleCollider>(c);
     ASSERT_EQ(&movedC, slot0) << "c's collider now lives in a's old slot";
@@ -241,10 +241,10 @@ TEST_F(ComponentAttachTest, RemovingBodiesKeepsTheBodyListAndTheLinksRight) {
         AddComponent<Component_Rigidbody>(e).velocity = {1.0f, 1.0f};
         entities.push_back(e);
     }
-    DestroyEntity(entities[1]);
+    RemoveEntity(entities[1]);
     ExpectListsConsistent();
     ASSERT_EQ(physics().bodies.size(), 3u);
-    DestroyEntity(entities[3]);
+    RemoveEntity(entities[3]);
     ExpectListsConsistent();
     Component_Rigidbody* vacated = &GetComponent<Component_Rigidbody>(entities[2]) + 1;
     EXPECT_EQ(vacated->velocity, Vector2Zero) << "a detached body has no velocity";
@@ -265,7 +265,7 @@ TEST_F(ComponentAttachTest, CopiesCarryValuesButNotRuntimeState) {
     body.CopyFrom(prefab);
     EXPECT_EQ(body.invMass, 0.5f);
     EXPECT_EQ(body.velocity, (Vector2{2.0f, 3.0f})) << "velocity is not copied";
-    EXPECT_FALSE(SystemHandles.physicsManager->IsActive(e));
+    EXPECT_FALSE(GetSystem<PhysicsManager>()->IsActive(e));
 
     const std::unique_ptr<Component> clone = prefab.Clone();
     const auto& cloned = static_cast<Component_Rigidbody&>(*clone);
@@ -285,7 +285,7 @@ TEST_F(ComponentAttachTest, ADetachedRendererHoldsTheConstructorsValues) {
     renderer.culled = false;
     renderer.planar = false;
     Component_ModelRenderer* slot = &renderer;
-    DestroyEntity(e);
+    RemoveEntity(e);
     const Component_ModelRenderer fresh;
     EXPECT_EQ(slot->owner, NoEntity);
     EXPECT_TRUE(slot->paint.empty());
@@ -309,7 +309,7 @@ TEST_F(ComponentAttachTest, ALightCopiedFromAnInactiveRecordStaysActiveInLightMa
     record.Intensity = 4.0f;
     light.lightIndex = 3;
     light.CopyFrom(record);
-    EXPECT_TRUE(SystemHandles.lightManager->IsActive(e));
+    EXPECT_TRUE(GetSystem<LightManager>()->IsActive(e));
     EXPECT_EQ(light.Intensity, 4.0f);
     EXPECT_EQ(light.lightIndex, 3) << "not copied";
 }

@@ -21,13 +21,9 @@
 #include "scene/Component_Quorvel.h"
 #include "scene/Component_Rigidbody.h"
 #include "scene/Component_UI.h"
+#include "support/JsonText.h"
 
 namespace {
-
-Json::Value Parse(const std::string& text) {
-    std::istringstream in(text);
-    return ParseJsonStream(in);
-}
 
 std::set<std::string> Keys(const Json::Value& object) {
     const std::vector<std::string> names = object.getMemberNames();
@@ -114,7 +110,7 @@ const char* const RoundTrips[] = {
 
 TEST(ComponentJson, EveryTypeRoundTripsWithItsExactKeys) {
     for (const char* text : RoundTrips) {
-        const Json::Value original = Parse(text);
+        const Json::Value original = ParseJsonText(text);
         ASSERT_TRUE(original.isObject()) << text;
         const std::unique_ptr<Component> component = CreateComponentFromJson(original);
         Json::Value written;
@@ -200,17 +196,17 @@ TEST(ComponentJson, AssetReferencesReadOnlyUnsignedIntegers) {
     };
     for (const Case& c : cases) {
         const std::string id = c.value;
-        const Json::Value object = Parse(R"({"type-name": " Component_Animator", "diagram": )" + id +
+        const Json::Value object = ParseJsonText(R"({"type-name": " Component_Animator", "diagram": )" + id +
                                          R"(, "animSet": )" + id + "}");
         const auto animator = CreateComponentFromJson(object);
         const auto& a = static_cast<Component_Animator&>(*animator);
         EXPECT_EQ(a.diagram.GetUUID(), c.id) << c.value;
         EXPECT_EQ(a.animSet.GetUUID(), c.id) << c.value;
 
-        const auto quorvel = CreateComponentFromJson(Parse(R"({"type-name": " Component_Quorvel", "diagram": )" + id + "}"));
+        const auto quorvel = CreateComponentFromJson(ParseJsonText(R"({"type-name": " Component_Quorvel", "diagram": )" + id + "}"));
         EXPECT_EQ(static_cast<Component_Quorvel&>(*quorvel).diagram.GetUUID(), c.id) << c.value;
 
-        const auto renderer = CreateComponentFromJson(Parse(
+        const auto renderer = CreateComponentFromJson(ParseJsonText(
             R"({"type-name": "Component_ModelRenderer", "spriteAnimation": true, "modelName": )" + id +
             R"(, "textureName": )" + id + "}"));
         const auto& r = static_cast<Component_ModelRenderer&>(*renderer);
@@ -218,11 +214,11 @@ TEST(ComponentJson, AssetReferencesReadOnlyUnsignedIntegers) {
         EXPECT_EQ(r.texture.GetUUID(), c.id) << c.value;
     }
     // Absent keys: no asset.
-    const auto animator = CreateComponentFromJson(Parse(R"({"type-name": " Component_Animator", "diagram": 4})"));
+    const auto animator = CreateComponentFromJson(ParseJsonText(R"({"type-name": " Component_Animator", "diagram": 4})"));
     EXPECT_EQ(static_cast<Component_Animator&>(*animator).animSet.GetUUID(), 0u);
 
     // The material list keeps one handle per element: 12, a string and -1 give 12, 0, 0.
-    const auto list = CreateComponentFromJson(Parse(R"({"type-name": "Component_Material", "names": [12, "x", -1]})"));
+    const auto list = CreateComponentFromJson(ParseJsonText(R"({"type-name": "Component_Material", "names": [12, "x", -1]})"));
     const auto& m = static_cast<Component_Material&>(*list);
     ASSERT_EQ(m.materials.size(), 3u);
     EXPECT_EQ(m.materials[0].GetUUID(), 12u);
@@ -245,7 +241,7 @@ TEST(ComponentJson, UnboundHandlesWriteZero) {
 }
 
 TEST(ComponentJson, ARendererThatIsNoSpriteKeepsNoSpriteSheet) {
-    const auto renderer = CreateComponentFromJson(Parse(
+    const auto renderer = CreateComponentFromJson(ParseJsonText(
         R"({"type-name": "Component_ModelRenderer", "spriteAnimation": false, "textureName": 5,
             "spriteIndex": 3, "flipHorizontal": true})"));
     const auto& r = static_cast<Component_ModelRenderer&>(*renderer);
@@ -261,7 +257,7 @@ TEST(ComponentJson, ARendererThatIsNoSpriteKeepsNoSpriteSheet) {
 
 TEST(ComponentJson, ALightOfAnUnknownKindKeepsItsValues) {
     for (const int kind : {0, 3}) {
-        Json::Value object = Parse(R"({"type-name": "Component_Light", "Intensity": 2.5, "Colour": {"x": 1, "y": 1, "z": 0}})");
+        Json::Value object = ParseJsonText(R"({"type-name": "Component_Light", "Intensity": 2.5, "Colour": {"x": 1, "y": 1, "z": 0}})");
         object["lightType"] = kind;
         const auto light = CreateComponentFromJson(object);
         const auto& l = static_cast<Component_Light&>(*light);
@@ -272,8 +268,8 @@ TEST(ComponentJson, ALightOfAnUnknownKindKeepsItsValues) {
 }
 
 TEST(ComponentJson, TypeErrorsInsideAComponentAreNotCaught) {
-    EXPECT_THROW(CreateComponentFromJson(Parse(R"({"type-name": "Component_Rigidbody", "invMass": "heavy"})")),
+    EXPECT_THROW(CreateComponentFromJson(ParseJsonText(R"({"type-name": "Component_Rigidbody", "invMass": "heavy"})")),
                  Json::LogicError);
-    EXPECT_THROW(CreateComponentFromJson(Parse(R"({"type-name": "Component_Light", "dynamic": {}})")),
+    EXPECT_THROW(CreateComponentFromJson(ParseJsonText(R"({"type-name": "Component_Light", "dynamic": {}})")),
                  Json::LogicError);
 }

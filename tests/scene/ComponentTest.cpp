@@ -119,7 +119,7 @@ TEST_F(ComponentCopyTest, CopyFromAnAttachedSourceReadsItsLiveState) {
     const Entity source = CreateEntity();
     AddComponent<Component_Transform>(source);
     Component_Camera& sourceCamera = AddComponent<Component_Camera>(source);
-    SystemHandles.transformManager->SetActive(source, false);
+    GetSystem<TransformManager>()->SetActive(source, false);
     const Entity target = CreateEntity();
     AddComponent<Component_Transform>(target);
     Component_Camera& targetCamera = AddComponent<Component_Camera>(target);
@@ -127,10 +127,10 @@ TEST_F(ComponentCopyTest, CopyFromAnAttachedSourceReadsItsLiveState) {
     targetCamera.CopyFrom(sourceCamera);
     EXPECT_FALSE(sourceCamera.isActive) << "refreshed from its system";
     EXPECT_FALSE(targetCamera.isActive);
-    EXPECT_FALSE(SystemHandles.cameraSystem->IsActive(target));
+    EXPECT_FALSE(GetSystem<CameraSystem>()->IsActive(target));
     // The target's bit was pushed: reactivating the hierarchy does not bring it back.
-    SystemHandles.transformManager->SetActive(source, true);
-    EXPECT_FALSE(SystemHandles.cameraSystem->IsActive(target));
+    GetSystem<TransformManager>()->SetActive(source, true);
+    EXPECT_FALSE(GetSystem<CameraSystem>()->IsActive(target));
 }
 
 TEST_F(ComponentCopyTest, CopyOntoAnUnattachedComponentChangesNoSystemBit) {
@@ -138,23 +138,23 @@ TEST_F(ComponentCopyTest, CopyOntoAnUnattachedComponentChangesNoSystemBit) {
     AddComponent<Component_Transform>(e);
     Component_Camera& attached = AddComponent<Component_Camera>(e);
     attached.isActive = false;
-    SystemHandles.cameraSystem->SetActive(e, true);
+    GetSystem<CameraSystem>()->SetActive(e, true);
     Component_Camera loose;
     loose.CopyFrom(attached);
     EXPECT_TRUE(loose.isActive) << "pulled from the system, whose bit is set";
-    EXPECT_TRUE(SystemHandles.cameraSystem->IsActive(e));
+    EXPECT_TRUE(GetSystem<CameraSystem>()->IsActive(e));
 }
 
 TEST_F(ComponentCopyTest, ALightIsAlwaysPushedActive) {
     const Entity e = CreateEntity();
     AddComponent<Component_Transform>(e);
     Component_Light& light = AddComponent<Component_Light>(e);
-    SystemHandles.lightManager->SetActive(e, false);
+    GetSystem<LightManager>()->SetActive(e, false);
     Component_Light prefab;
     prefab.isActive = false;
     light.CopyFrom(prefab);
     EXPECT_FALSE(light.isActive);
-    EXPECT_TRUE(SystemHandles.lightManager->IsActive(e));
+    EXPECT_TRUE(GetSystem<LightManager>()->IsActive(e));
 }
 
 TEST_F(ComponentCopyTest, CopyingFromAnotherTypeIsAFatalError) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-Component_UI Read(int textCount, int elements) {
+Component_UI ReadUI(int textCount, int elements) {
     Json::Value object(Json::objectValue);
     object["type-name"] = "Component_UI";
     object["textCount"] = textCount;
@@ -43,7 +43,7 @@ TEST(Component_UI, TheWidgetCountIsClampedToTheWidgetsPresent) {
         {4, 0, 0},   // "allText" absent
     };
     for (const Case& c : cases) {
-        const Component_UI ui = Read(c.textCount, c.elements);
+        const Component_UI ui = ReadUI(c.textCount, c.elements);
         EXPECT_EQ(static_cast<int>(ui.widgets.size()), c.widgets) << c.textCount << " of " << c.elements;
         EXPECT_EQ(ui.textCount, c.widgets) << c.textCount << " of " << c.elements;
         for (int i = 0; i < c.widgets; ++i) {
@@ -54,16 +54,16 @@ TEST(Component_UI, TheWidgetCountIsClampedToTheWidgetsPresent) {
 }
 
 TEST(Component_UI, ReadingAgainReplacesTheWidgets) {
-    Component_UI ui = Read(3, 3);
+    Component_UI ui = ReadUI(3, 3);
     Json::Value object;
-    Read(1, 2).ToJson(object);
+    ReadUI(1, 2).ToJson(object);
     ui.FromJson(object);
     ASSERT_EQ(ui.widgets.size(), 1u);
     EXPECT_EQ(ui.widgets[0].text, "w0");
 }
 
 TEST(Component_UI, AWidgetReadFromJsonTakesZeroForAbsentKeys) {
-    const Component_UI ui = Read(1, 1);
+    const Component_UI ui = ReadUI(1, 1);
     const UIWidget& w = ui.widgets[0];
     EXPECT_EQ(w.scale, Vector2Zero) << "not the in-memory default (1, 1)";
     EXPECT_EQ(w.colour, Vector4Zero);
@@ -85,7 +85,7 @@ TEST(Component_UI, AnEmptyComponentWritesItsCountsAndANullList) {
 }
 
 TEST(Component_UI, CopiesShareTheWidgetsMaterialInstance) {
-    Component_UI source = Read(2, 2);
+    Component_UI source = ReadUI(2, 2);
     source.alpha = 0.5f;
     source.hovered = true;
     source.widgets[1].ownMaterial = true;

@@ -10,7 +10,7 @@
 
 namespace {
 
-void Read(const std::string& text) {
+void ReadDialogues(const std::string& text) {
     std::istringstream in(text);
     Dialogues.clear();
     DialoguesFromJson(ParseJsonStream(in));
@@ -19,13 +19,13 @@ void Read(const std::string& text) {
 TEST(Dialogues, EmptyTablesGiveTheEmptyLine) {
     for (const char* text : {"", "{}", R"({"allDialogues":[{"name":"a"},{"name":"b","allNames":[]}]})",
                              R"({"allDialogues":{"x":1}})", R"({"allDialogues":[5,{"allNames":{"a":1}}]})"}) {
-        Read(text);
+        ReadDialogues(text);
         EXPECT_EQ(GetRandomDialogue(), "") << text;
     }
 }
 
 TEST(Dialogues, LinesAndLabels) {
-    Read(R"({"allDialogues":[{"name":"x","allNames":["only"]},{"name":"x","allNames":["second"]},
+    ReadDialogues(R"({"allDialogues":[{"name":"x","allNames":["only"]},{"name":"x","allNames":["second"]},
                              {"name":"n","allNames":[1,true,null,[1],"t"]}]})");
     ASSERT_EQ(Dialogues.size(), 3u);
     ASSERT_NE(FindDialogue("x"), nullptr);
@@ -34,10 +34,10 @@ TEST(Dialogues, LinesAndLabels) {
     const std::vector<std::string> expected = {"1", "true", "", "t"};  // arrays skipped, scalars as text
     EXPECT_EQ(FindDialogue("n")->names, expected);
 
-    Read(R"({"allDialogues":[{"name":"one","allNames":["alone"]}]})");
+    ReadDialogues(R"({"allDialogues":[{"name":"one","allNames":["alone"]}]})");
     for (int i = 0; i < 20; ++i) EXPECT_EQ(GetRandomDialogue(), "alone");
 
-    Read(R"({"allDialogues":[{"allNames":["a","b"]},{"allNames":["c"]}]})");
+    ReadDialogues(R"({"allDialogues":[{"allNames":["a","b"]},{"allNames":["c"]}]})");
     std::set<std::string> seen;
     std::srand(1);
     for (int i = 0; i < 200; ++i) seen.insert(GetRandomDialogue());

@@ -14,7 +14,7 @@ TEST_F(MapGravityTest, EachListedMapGivesItsGravityAndTheMenuMapKeepsIt) {
     dir_.Write("Settings/mapSettings.json", R"({"menuMap":{"prefab":100,"gravity":{"y":-50}},
         "allMaps":[{"prefab":101,"gravity":{"y":-9.8}},{"prefab":102,"gravity":{"x":1}}]})");
     LoadMapSettings();
-    const PhysicsManager& physics = *SystemHandles.physicsManager;
+    const PhysicsManager& physics = *GetSystem<PhysicsManager>();
     struct Row {
         const char* request;
         Vector2 gravity;
@@ -26,7 +26,7 @@ TEST_F(MapGravityTest, EachListedMapGivesItsGravityAndTheMenuMapKeepsIt) {
         {"maps/m1.pfb", {0.0f, -9.8f}},
     };
     for (const Row& row : rows) {
-        MapChangeRequest = row.request;
+        RequestMap(row.request);
         ApplyMapChangeRequest();
         EXPECT_FLOAT_EQ(physics.gravity.x, row.gravity.x) << row.request;
         EXPECT_FLOAT_EQ(physics.gravity.y, row.gravity.y) << row.request;

@@ -91,7 +91,7 @@ TEST_F(MapsTest, RequestsFrameByFrame) {
         {"nowhere", "map0", 1, 4, "nowhere"},
     };
     for (const Row& row : rows) {
-        if (*row.request || std::string(row.pendingAfter).empty()) MapChangeRequest = row.request;
+        if (*row.request || std::string(row.pendingAfter).empty()) RequestMap(row.request);
         ApplyMapChangeRequest();
         EXPECT_EQ(World(), row.world) << "request \"" << row.request << "\"";
         EXPECT_EQ(CurrentMapIndex, row.index) << row.request;
@@ -105,14 +105,14 @@ TEST_F(MapsTest, RequestsFrameByFrame) {
 
 TEST_F(MapsTest, GravityOfTheLoadedMapAndMenuNameListedToo) {
     Settings(R"({"menuMap":{"prefab":101},"allMaps":[{"prefab":101,"gravity":{"y":-9.8}},{"prefab":102},{"prefab":102,"gravity":{"x":5}}]})");
-    MapChangeRequest = "maps/m1.pfb";  // equals the menu map: the menu, gravity untouched
+    RequestMap("maps/m1.pfb");  // equals the menu map: the menu, gravity untouched
     ApplyMapChangeRequest();
     EXPECT_EQ(gravityCalls_, 0);
     EXPECT_EQ(CurrentMapIndex, -1);
-    MapChangeRequest = " ";
+    RequestMap(" ");
     ApplyMapChangeRequest();
     EXPECT_FLOAT_EQ(gravity_.y, -9.8f);
-    MapChangeRequest = "maps/m2.pfb";  // listed twice: the first entry
+    RequestMap("maps/m2.pfb");  // listed twice: the first entry
     ApplyMapChangeRequest();
     EXPECT_EQ(CurrentMapIndex, 1);
     EXPECT_EQ(gravity_.x, 0.0f);
@@ -122,7 +122,7 @@ TEST_F(MapsTest, GravityOfTheLoadedMapAndMenuNameListedToo) {
 
 TEST_F(MapsTest, EmptyListLoadsTheMenuOnNext) {
     Settings(R"({"menuMap":{"prefab":100}})");
-    MapChangeRequest = " ";
+    RequestMap(" ");
     ApplyMapChangeRequest();
     EXPECT_EQ(World(), "map0");
     EXPECT_EQ(CurrentMapIndex, -1);
@@ -130,11 +130,11 @@ TEST_F(MapsTest, EmptyListLoadsTheMenuOnNext) {
 
 TEST_F(MapsTest, DashReloadsAtOnceKeepingNameIndexAndGravity) {
     Settings(ThreeMaps);
-    MapChangeRequest = "maps/m2.pfb";
+    RequestMap("maps/m2.pfb");
     ApplyMapChangeRequest();
     const Entity before = LivingEntities.front();
     const int calls = gravityCalls_;
-    MapChangeRequest = "nowhere";
+    RequestMap("nowhere");
     EntitiesToDestroy.push_back(before);
     EntitiesToDestroy.push_back(4999);  // a stale request that a new entity could otherwise match
     RequestMap("-");

@@ -8,35 +8,31 @@
 #include "ecs/TransformManager.h"
 #include "engine/Engine.h"
 #include "scene/PrefabInstantiation.h"
+#include "support/JsonText.h"
 
 namespace {
-
-Json::Value Parse(const std::string& text) {
-    std::istringstream in(text);
-    return ParseJsonStream(in);
-}
 
 // ---- reading and writing records ----
 
 TEST(PrefabRecords, AbsentNullAndWronglyTypedListsReadAsEmpty) {
     for (const char* text : {"{}", "{\"allComponent\":null,\"allchild\":null,\"instanceData\":null}",
                              "{\"allComponent\":{\"a\":1},\"allchild\":3,\"instanceData\":\"x\",\"Name\":[1]}", "[1,2]", ""}) {
-        const PrefabNode node(Parse(text), "test.pfb");
+        const PrefabNode node(ParseJsonText(text), "test.pfb");
         EXPECT_EQ(node.name, "") << text;
         EXPECT_TRUE(node.components.empty() && node.children.empty() && node.instances.empty()) << text;
     }
 }
 
 TEST(PrefabRecords, InstanceFields) {
-    const PrefabInstance a(Parse(R"({"target":"12","selfName":"n","translate":{"x":1,"y":2,"z":3}})"), "t");
+    const PrefabInstance a(ParseJsonText(R"({"target":"12","selfName":"n","translate":{"x":1,"y":2,"z":3}})"), "t");
     EXPECT_EQ(a.prefab.GetUUID(), 0u);
     EXPECT_EQ(a.selfName, "n");
     EXPECT_EQ(a.translate.y, 2.0f);
     EXPECT_EQ(a.scale.x, 0.0f);  // absent scale is zero, not one
-    EXPECT_EQ(PrefabInstance(Parse(R"({"target":-5})"), "t").prefab.GetUUID(), 0u);
-    EXPECT_EQ(PrefabInstance(Parse(R"({"translate":"bad"})"), "t").translate.x, 0.0f);
+    EXPECT_EQ(PrefabInstance(ParseJsonText(R"({"target":-5})"), "t").prefab.GetUUID(), 0u);
+    EXPECT_EQ(PrefabInstance(ParseJsonText(R"({"translate":"bad"})"), "t").translate.x, 0.0f);
 
-    const PrefabInstance b(Parse(R"({"monoIndependence":[{"className":"A","v":1},{"className":"A","v":2},{"w":3},7]})"), "t");
+    const PrefabInstance b(ParseJsonText(R"({"monoIndependence":[{"className":"A","v":1},{"className":"A","v":2},{"w":3},7]})"), "t");
     ASSERT_EQ(b.monoIndependence.size(), 2u);
     EXPECT_EQ(b.monoIndependence.at("A")["v"].asInt(), 1);  // the first entry of a class wins
     EXPECT_FALSE(b.monoIndependence.at("A").isMember("className"));
@@ -49,7 +45,7 @@ TEST(PrefabRecords, ThreeLevelsRoundTrip) {
             "allchild":[{"Name":"child","allComponent":[{"type-name":" Component_Transform"}],
                          "allchild":[{"Name":"grandchild","allComponent":[{"type-name":" Component_Transform"}]}]}],
             "instanceData":[{"target":0,"selfName":"i","scale":{"x":1,"y":1,"z":1},"monoIndependence":[{"className":"S","f":1}]}]})";
-    const PrefabNode node(Parse(text), "t");
+    const PrefabNode node(ParseJsonText(text), "t");
     ASSERT_EQ(node.components.size(), 2u);
     EXPECT_EQ(node.components[0]->TypeName(), " Component_Transform");
     EXPECT_EQ(node.components[1]->TypeName(), "Component_Light");
@@ -102,7 +98,7 @@ TEST_F(PrefabTest, HierarchyWithNamesParentsLocalsAndActiveStates) {
     EXPECT_EQ(T(e1).name, "c1");
     EXPECT_EQ(T(e1).position.x, 1.0f);
     EXPECT_EQ(T(e1).prefab.GetUUID(), 0u);
-    EXPECT_TRUE(SystemHandles.transformManager->IsActive(e1));  // an inactive record still gives an active entity
+    EXPECT_TRUE(GetSystem<TransformManager>()->IsActive(e1));  // an inactive record still gives an active entity
     EXPECT_EQ(T(e2).position.y, 2.0f);
     ASSERT_EQ(T(e1).children.size(), 1u);
     EXPECT_EQ(T(T(e1).children[0]).name, "g1");

@@ -103,7 +103,7 @@ TEST_F(ComponentMonoTest, SaveAndToJsonTakeALiveComponentToSaved) {
     const Entity e = MakeEntity();
     Component_Mono& scripts = AddScripts(e, ScriptJson({"Counter"}));
     Json::Value written;
-    Scripts().Serialize(e, written);
+    scripts.ToJson(written);
     EXPECT_FALSE(scripts.instances);
     EXPECT_EQ(scripts.GameObject(), nullptr);
     ASSERT_TRUE(scripts.savedState);
@@ -145,7 +145,7 @@ TEST_F(ComponentMonoTest, ArrayMovesCarryHandlesAndFreeEachOnce) {
     MonoObject* objectOfB = GetComponent<Component_Mono>(b).GameObject();
     EXPECT_EQ(ScriptHandle::LiveCount(), before + 4);
     // Removing a moves b's component into a's slot.
-    SystemHandles.transformManager->RemoveEntity(a);
+    RemoveEntity(a);
     EXPECT_EQ(ScriptHandle::LiveCount(), before + 2);
     Component_Mono& moved = GetComponent<Component_Mono>(b);
     EXPECT_EQ(moved.GameObject(), objectOfB);
@@ -164,7 +164,7 @@ TEST_F(ComponentMonoTest, ThousandSpawnDestroyCyclesLeakNoHandle) {
         AddComponent<Component_Mono>(e).CopyFrom(record);
         Scripts().OnEntityAdded(e);
         if (i % 2 == 1) Scripts().Update();
-        SystemHandles.transformManager->RemoveEntity(e);
+        RemoveEntity(e);
     }
     EXPECT_EQ(ScriptHandle::LiveCount(), before);
     EXPECT_EQ(StaticInt("Counter", "starts"), 1000);

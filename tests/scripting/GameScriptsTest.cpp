@@ -7,6 +7,7 @@
 #include "core/Json.h"
 #include "scene/Component_UI.h"
 #include "scene/Dialogues.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -24,14 +25,14 @@ TEST_F(GameScriptsTest, MapScriptsRunAndThePauseHooksExist) {
     members["ambient"] = 0.25;
     const Entity map = MakeEntity("Map");
     AddScripts(map, ScriptJson({"MapComponent", "Spinner"}, members));
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     Scripts().OnEntityAdded(map);
     InvokeObjectList("StartAll");
     Scripts().Update();
     Scripts().FixedUpdate();
     InvokeScriptMethod(NoEntity, "MapComponent", "StaticPauseGame");
     InvokeScriptMethod(NoEntity, "MapComponent", "StaticResumeGame");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.Text(), "");
     const auto saved = GetComponent<Component_Mono>(map).ScriptFieldsToJson();
     ASSERT_EQ(saved->size(), 2u);
     EXPECT_EQ((*saved)[0].values["ambient"].asFloat(), 0.25f);
@@ -49,10 +50,10 @@ TEST_F(GameScriptsTest, TheGreeterPutsAGreetingIntoItsTextWidget) {
     ui.widgets[0].text = "Velmoor";
     ui.textCount = 1;
     AddScripts(title, ScriptJson({"Greeter"}, members));
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     Scripts().OnEntityAdded(title);
     InvokeObjectList("StartAll");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.Text(), "");
     const Dialogue* greetings = FindDialogue("greeting");
     ASSERT_NE(greetings, nullptr);
     EXPECT_NE(std::find(greetings->names.begin(), greetings->names.end(), ui.widgets[0].text), greetings->names.end())

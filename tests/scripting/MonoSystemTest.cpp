@@ -3,6 +3,7 @@
 #include "ScriptEcsFixture.h"
 #include "core/Log.h"
 #include "engine/Engine.h"
+#include "support/LogCapture.h"
 
 int StaticInt(const std::string& className, const char* field) {
     const auto scriptClass = RequireClass(className);
@@ -50,12 +51,12 @@ TEST_F(MonoSystemTest, AThrowingScriptDoesNotStopTheOthers) {
     const Entity b = MakeEntity();
     AddScripts(a, ScriptJson({"Thrower", "Counter"}));
     AddScripts(b, ScriptJson({"Counter"}));
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     Scripts().OnEntityAdded(a);
     Scripts().OnEntityAdded(b);
     Scripts().Update();
     Scripts().FixedUpdate();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_EQ(StaticInt("Counter", "starts"), 2);
     EXPECT_EQ(StaticInt("Counter", "updates"), 2);
     EXPECT_EQ(StaticInt("Counter", "fixedUpdates"), 2);
@@ -71,7 +72,7 @@ TEST_F(MonoSystemTest, RemovedEntitiesScriptsAreNotCalledAgain) {
     AddScripts(b, ScriptJson({"Counter"}));
     Scripts().Update();
     EXPECT_EQ(StaticInt("Counter", "updates"), 2);
-    SystemHandles.transformManager->RemoveEntity(a);
+    RemoveEntity(a);
     Scripts().Update();
     EXPECT_EQ(StaticInt("Counter", "updates"), 3);
     EXPECT_EQ(CallStaticInt("GOList", "get_ScriptCount"), 1);
@@ -111,10 +112,10 @@ TEST_F(MonoSystemTest, InvokeScriptMethodStaticInstanceAndDerived) {
 }
 
 TEST_F(MonoSystemTest, InvokeScriptMethodOnAnUnknownClassIsReportedNotFatal) {
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     InvokeScriptMethod(NoEntity, "NoSuchClass", "Ping");
     InvokeScriptMethod(MakeEntity(), "NoSuchClass", "Ping");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("NoSuchClass"), std::string::npos);
+    EXPECT_NE(capture.Text().find("NoSuchClass"), std::string::npos);
 }
 
 TEST_F(MonoSystemTest, InvokeScriptMethodWithoutAFittingScriptIsFatal) {

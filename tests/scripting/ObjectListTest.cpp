@@ -25,12 +25,12 @@ Entity SpawnScripted(const char* className, const Json::Value& members = Json::V
     Component_Mono record;
     ReadRecord(record, className, members);
     AddComponent<Component_Mono>(e).CopyFrom(record);
-    SystemHandles.monoSystem->OnEntityAdded(e);
+    GetSystem<MonoSystem>()->OnEntityAdded(e);
     return e;
 }
 
 Entity Spawn(MonoString* className) { return SpawnScripted(FromMonoString(className).c_str()); }
-void RemoveNow(Entity entity) { SystemHandles.transformManager->RemoveEntity(entity); }
+void RemoveNow(Entity entity) { RemoveEntity(entity); }
 // What a map reload does: every entity destroyed, the list restarted, the map's entities made
 // without starting their scripts, then "StartAll".
 void ReloadWorld() {
@@ -41,7 +41,7 @@ void ReloadWorld() {
     Component_Mono record;
     ReadRecord(record, "Counter");
     AddComponent<Component_Mono>(e).CopyFrom(record);
-    SystemHandles.monoSystem->StartAllScripts();
+    GetSystem<MonoSystem>()->StartAllScripts();
 }
 
 class ObjectListTest : public ScriptEcsTest {

@@ -50,7 +50,7 @@ protected:
         return scripts;
     }
 
-    static MonoSystem& Scripts() { return *SystemHandles.monoSystem; }
+    static MonoSystem& Scripts() { return *GetSystem<MonoSystem>(); }
 };
 
 // Reads a static int field of a script class.

@@ -8,6 +8,7 @@
 #include "core/GlDriverPin.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 class GlContext {
@@ -17,6 +18,10 @@ public:
 
 private:
     GlContext() {
+        // A test program compiles many more shader programs than a run of the game, and the renderer
+        // draws only with programs named 1..1023: Mesa must hand out freed names again, or the later
+        // tests of a program would draw nothing.
+        setenv("force_gl_names_reuse", "true", 0);
         if (!glfwInit()) return;
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);

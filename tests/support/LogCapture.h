@@ -29,6 +29,13 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return lines_;
     }
+    // Every captured message, each followed by a line break; empty when nothing was reported.
+    std::string Text() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::string text;
+        for (const Line& l : lines_) text += l.text + "\n";
+        return text;
+    }
     // True when some captured message contains `part`.
     bool Contains(const std::string& part) const {
         std::lock_guard<std::mutex> lock(mutex_);

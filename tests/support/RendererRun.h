@@ -13,7 +13,7 @@
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/RenderManager.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
 #include "render/SceneColours.h"
 #include "support/AssetRootsLoad.h"
@@ -34,9 +34,8 @@ inline void StartRendererTargets(int w, int h) {
 
 // Undoes StartRendererTargets, after the ECS is shut down.
 inline void StopRendererTargets() {
-    RenderManagerHandle.reset();
     DestroyRenderTargets();
-    for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+    DestroySceneTargets();
     DestroyMainDirectionalLight();
     ActiveCamera.reset();
     GameCamera.reset();
@@ -44,7 +43,7 @@ inline void StopRendererTargets() {
 }
 
 // The asset roots of `folder` loaded (the engine's only, or the engine's and the game's), a fresh
-// ECS, the renderer's timers reset and its start-up at w x h.
+// ECS and the renderer's start-up at w x h.
 inline void StartRenderer(const std::filesystem::path& folder, bool gameAssets, int w, int h) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
@@ -56,7 +55,6 @@ inline void StartRenderer(const std::filesystem::path& folder, bool gameAssets, 
     }
     std::filesystem::current_path(previous);
     InitECS();
-    ResetRendererTimers();
     StartRendererTargets(w, h);
 }
 

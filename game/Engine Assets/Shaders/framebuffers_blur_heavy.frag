@@ -2,13 +2,14 @@
 in vec2 vUV;
 
 // Heavy blur of the two bloom images (0: the bright parts of the lit image, 1: the whole lit image),
-// one direction per pass: "horizontal" 2 blurs along x, 5 along y (any even value x, odd y). The
-// taps are a Gaussian over 13 texels of quarter resolution, so three passes give a wide halo that
-// falls off with distance.
+// one direction per pass: "horizontal" even blurs along x, odd along y. Each pass is a Gaussian of
+// sigma 3 texels of the quarter-resolution image, taken as 7 filtered taps (the centre and pairs of
+// neighbouring texels), so the chain (x, x, y) gives a wide halo that falls off with distance.
 //
-// "sourceRegion" is the fraction of the inputs that holds the image: 0.25 for the bloom images,
-// which are drawn into the lower-left quarter of full-size textures; 1 (or unset) for the full-size
-// blur targets. Only that region is sampled, and the output covers the whole target.
+// The image lives in the lower-left "sourceRegion" of every input (0.25: the bloom images are drawn
+// there, and so are the passes along x). A pass along x works at that resolution: it writes the same
+// region of its target and leaves every other pixel as cleared. A pass along y writes the whole
+// target, upsampling the region. Outputs 2 and 3 are constant.
 uniform sampler2D downsampleThrehold[2];
 uniform int horizontal;
 uniform float sourceRegion;
@@ -18,31 +19,38 @@ layout(location = 1) out vec4 blur1;
 layout(location = 2) out vec4 blur2;
 layout(location = 3) out vec4 blur3;
 
-const int Radius = 6;
-const float Sigma = 3.0;
+// exp(-k * k / 18) for k = 0..6, normalised; texels (1, 2), (3, 4) and (5, 6) merged into one tap each.
+const float Centre = 0.13703;
+const vec3 Weights = vec3(0.23934, 0.13944, 0.05271);
+const vec3 Offsets = vec3(1.45844, 3.40400, 5.35160);
 
-vec3 Blur(sampler2D image, vec2 direction, float region) {
-    vec2 size = vec2(textureSize(image, 0));
-    if (size.x < 1.0 || size.y < 1.0) return vec3(0.0);
-    // One tap per quarter-resolution texel, in coordinates of the image region (0..1).
-    vec2 stepUV = direction * 4.0 / size;
-    vec2 halfTexel = 0.5 / (size * region);
-    vec3 sum = vec3(0.0);
-    float total = 0.0;
-    for (int k = -Radius; k <= Radius; ++k) {
-        float w = exp(-float(k * k) / (2.0 * Sigma * Sigma));
-        vec2 uv = clamp(vUV + float(k) * stepUV, halfTexel, vec2(1.0) - halfTexel);
-        sum += texture(image, uv * region).rgb * w;
-        total += w;
+vec3 Blur(sampler2D image, vec2 uv, vec2 step, vec2 low, vec2 high) {
+    vec3 sum = texture(image, uv).rgb * Centre;
+    for (int i = 0; i < 3; ++i) {
+        vec2 d = step * Offsets[i];
+        sum += (texture(image, clamp(uv + d, low, high)).rgb + texture(image, clamp(uv - d, low, high)).rgb) * Weights[i];
     }
-    return sum / total;
+    return sum;
 }
 
 void main() {
-    vec2 direction = (horizontal % 2 == 0) ? vec2(1.0, 0.0) : vec2(0.0, 1.0);
+    vec2 size = vec2(textureSize(downsampleThrehold[0], 0));
     float region = sourceRegion > 0.0 ? sourceRegion : 1.0;
-    blur0 = vec4(Blur(downsampleThrehold[0], direction, region), 1.0);
-    blur1 = vec4(Blur(downsampleThrehold[1], direction, region), 1.0);
+    vec2 texels = max(floor(size * region), vec2(1.0));  // the image's size in texels
+    vec2 texel = 1.0 / size;
+    vec2 low = 0.5 * texel, high = (texels - 0.5) * texel;
+    vec2 uv;
+    vec2 step;
+    if (horizontal % 2 == 0) {
+        if (any(greaterThanEqual(gl_FragCoord.xy, texels))) discard;
+        uv = gl_FragCoord.xy * texel;
+        step = vec2(texel.x, 0.0);
+    } else {
+        uv = clamp(vUV * texels * texel, low, high);
+        step = vec2(0.0, texel.y);
+    }
+    blur0 = vec4(Blur(downsampleThrehold[0], uv, step, low, high), 1.0);
+    blur1 = vec4(Blur(downsampleThrehold[1], uv, step, low, high), 1.0);
     blur2 = vec4(0.0, 0.0, 0.0, 1.0);
     blur3 = vec4(0.0, 0.0, 0.0, 1.0);
 }

@@ -19,7 +19,7 @@ void main() {
     vec3 halo = texture(downsampleThrehold[0], vUV).rgb + 0.5 * texture(lBlurThresholdBlur, vUV).rgb;
     vec3 silhouette = texture(highlightTexture, vUV).rgb;
     float inside = step(0.001, max(silhouette.r, max(silhouette.g, silhouette.b)));
-    vec3 outline = texture(lHighlightColourBlur, vUV).rgb * (1.0 - inside);
+    vec3 outline = inside > 0.0 ? vec3(0.0) : texture(lHighlightColourBlur, vUV).rgb;
     vec3 volumetric = texture(volumetricBuffer, vUV).rgb;
     fragColour = vec4(scene + halo + outline + volumetric, 1.0);
 }

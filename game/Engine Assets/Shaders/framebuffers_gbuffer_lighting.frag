@@ -99,23 +99,29 @@ float OmniShadow(int id, vec3 worldPos, vec3 lightPos) {
     return length(toPoint) - OMNI_BIAS > closest ? 1.0 : 0.0;
 }
 
-// 1 where the main light's shadow map hides the point, 0 where it is lit (3 x 3 samples).
+// 1 where the main light's shadow map hides the point, 0 where it is lit: the share of the 3 x 3
+// map texels around it that lie nearer the light. Texels past the map's edge are the farthest depth.
 float DirectionalShadow(vec3 worldPos, vec3 normal, vec3 toLight) {
     vec4 lightSpace = directionalLightTransform * vec4(worldPos, 1.0);
     vec3 p = lightSpace.xyz / lightSpace.w * 0.5 + 0.5;
     if (p.z > 1.0) return 0.0;
-    float bias = max(0.004 * (1.0 - dot(normal, toLight)), 0.001);
-    vec2 texel = 1.0 / vec2(textureSize(directionalShadowMap, 0));
+    float depth = p.z - max(0.004 * (1.0 - dot(normal, toLight)), 0.001);
+    ivec2 size = textureSize(directionalShadowMap, 0);
+    ivec2 centre = ivec2(floor(p.xy * vec2(size)));
     float shadow = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            shadow += p.z - bias > texture(directionalShadowMap, p.xy + vec2(x, y) * texel).r ? 1.0 : 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) {
+            ivec2 t = centre + ivec2(x, y);
+            bool inside = all(greaterThanEqual(t, ivec2(0))) && all(lessThan(t, size));
+            float stored = texelFetch(directionalShadowMap, clamp(t, ivec2(0), size - 1), 0).r;
+            shadow += inside && depth > stored ? 1.0 : 0.0;
+        }
     return shadow / 9.0;
 }
 
 // Diffuse and specular light of one point light at the surface point, before its shadow.
 vec3 PointLightAt(PointLight light, vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
-    if (light.base.ambientIntensity == 0.0) return vec3(0.0);
+    if (light.base.ambientIntensity == 0.0 || light.base.diffuseIntensity == 0.0) return vec3(0.0);
     vec3 toLight = light.position - worldPos;
     float d = length(toLight);
     if (light.distance > 0.0 && d >= light.distance) return vec3(0.0);
@@ -136,11 +142,13 @@ vec3 PointLightAt(PointLight light, vec3 worldPos, vec3 normal, vec3 toEye, floa
 vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
     vec3 light = mainAmbientColour;
 
-    vec3 toSun = -normalize(directionalLight.direction);
-    float sun = max(dot(normal, toSun), 0.0);
-    float sunShadow = sun > 0.0 ? DirectionalShadow(worldPos, normal, toSun) : 0.0;
-    light += directionalLight.base.colour *
-             (directionalLight.base.ambientIntensity + directionalLight.base.diffuseIntensity * sun * (1.0 - sunShadow));
+    light += directionalLight.base.colour * directionalLight.base.ambientIntensity;
+    if (directionalLight.base.diffuseIntensity != 0.0) {
+        vec3 toSun = -normalize(directionalLight.direction);
+        float sun = max(dot(normal, toSun), 0.0);
+        float sunShadow = sun > 0.0 ? DirectionalShadow(worldPos, normal, toSun) : 0.0;
+        light += directionalLight.base.colour * directionalLight.base.diffuseIntensity * sun * (1.0 - sunShadow);
+    }
 
     for (int i = 0; i < pointLightCount && i < MAX_POINT_LIGHTS; ++i) {
         vec3 lit = PointLightAt(pointLights[i], worldPos, normal, toEye, specular);
@@ -162,10 +170,11 @@ vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
 }
 
 void main() {
-    vec4 albedoSpec = texture(gAlbedoSpec, vUV);
-    vec3 worldPos = texture(gPosition, vUV).xyz;
-    vec3 normal = texture(gNormal, vUV).xyz;
-    vec4 material = texture(gMaterial, vUV);
+    // Every input is a full-size target: this pixel's own texel, unfiltered.
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec3 normal = texelFetch(gNormal, texel, 0).xyz;
+    vec4 albedoSpec = texelFetch(gAlbedoSpec, texel, 0);
+    vec3 worldPos = texelFetch(gPosition, texel, 0).xyz;
     lHighlightColour = vec4(0.0);
     lDOF = vec4(worldPos, 1.0);
     if (dot(normal, normal) < 0.25) {
@@ -179,8 +188,8 @@ void main() {
     vec3 toEye = normalize(eyePosition - worldPos);
 
     vec3 light = SceneLight(worldPos, normal, toEye, specular);
-    vec3 colour = albedo * light + material.rgb;
-    vec4 reflection = texture(theTexture, vUV);
+    vec3 colour = albedo * light + texelFetch(gMaterial, texel, 0).rgb;
+    vec4 reflection = texelFetch(theTexture, texel, 0);
     colour += reflection.rgb * reflection.a * specular * 0.25;
 
     float fog = clamp(length(worldPos - eyePosition) * fogIntensity * 0.001, 0.0, 1.0);

@@ -3,7 +3,7 @@
 // The texture rectangle runs from (effect_x, effect_y) to (tiling_x, tiling_y).
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec3 aNormal;
+layout(location = 2) in vec3 aNormal;   // the file's normal negated, as meshes store it
 layout(location = 6) in vec3 aColour;
 
 uniform mat4 projection;
@@ -23,7 +23,7 @@ out vec3 vColour;
 void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = mat3(transpose(inverse(model))) * aNormal;
+    vNormal = -(mat3(transpose(inverse(model))) * aNormal);  // outward, where the file's normal points
     vec2 uv = aUV;
     if (flipHorizontal) uv.x = 1.0 - uv.x;
     vUV = mix(vec2(effect_x, effect_y), vec2(tiling_x, tiling_y), uv);

@@ -8,7 +8,8 @@ in vec2 vUV;
 //    of it mirrored through the centre;
 //  - colour grading of the 0..1 range through the ramp (an identity ramp changes nothing);
 //  - the vignette, which darkens the corners.
-// A post-effect texture that is missing (nothing bound) leaves its effect out.
+// A post-effect texture that is missing (nothing bound) leaves its effect out; an effect whose
+// amount is 0 reads nothing.
 uniform sampler2D screenTexture;
 uniform sampler2D LensDirtTexture;
 uniform sampler2D LutTexture;
@@ -33,12 +34,14 @@ void main() {
     vec3 scene = texture(screenTexture, vUV).rgb;
 
     float mask = clamp((texture(GlitchTexture, vUV).r - 0.5) * 2.0, 0.0, 1.0);
-    scene = mix(scene, texture(lAlbedoBlur, vUV).rgb, mask);
+    if (mask > 0.0) scene = mix(scene, texture(lAlbedoBlur, vUV).rgb, mask);
 
-    vec3 bloom = texture(theTextureNormaldetail, vUV).rgb;
-    vec3 ghost = texture(theTextureNormaldetail, vec2(1.0) - vUV).rgb;
-    float dirt = texture(theTextureSpecular, vUV).r + texture(LensDirtTexture, vUV).r;
-    scene += (bloom * dirt * 4.0 + ghost * 0.25) * effect_x;
+    if (effect_x != 0.0) {
+        vec3 bloom = texture(theTextureNormaldetail, vUV).rgb;
+        vec3 ghost = texture(theTextureNormaldetail, vec2(1.0) - vUV).rgb;
+        float dirt = texture(theTextureSpecular, vUV).r + texture(LensDirtTexture, vUV).r;
+        scene += (bloom * dirt * 4.0 + ghost * 0.25) * effect_x;
+    }
 
     if (Present(LutTexture)) scene = vec3(Grade(scene.r), Grade(scene.g), Grade(scene.b));
     if (Present(theTextureAO)) scene *= texture(theTextureAO, vUV).rgb;

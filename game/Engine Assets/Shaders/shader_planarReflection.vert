@@ -2,7 +2,7 @@
 // Mesh vertex: fixed attribute locations of the engine's meshes.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec3 aNormal;
+layout(location = 2) in vec3 aNormal;   // the file's normal negated, as meshes store it
 layout(location = 6) in vec3 aColour;
 
 uniform mat4 projection;
@@ -22,7 +22,7 @@ out vec3 vColour;
 void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = mat3(transpose(inverse(model))) * aNormal;
+    vNormal = -(mat3(transpose(inverse(model))) * aNormal);  // outward, where the file's normal points
     vec2 uv = aUV;
     if (flipHorizontal) uv.x = 1.0 - uv.x;
     vUV = uv * vec2(tiling_x, tiling_y) + vec2(effect_x, effect_y);

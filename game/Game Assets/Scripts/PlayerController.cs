@@ -26,6 +26,9 @@ public class PlayerController : Template
 
     bool Grounded { get { return sinceGround < 0.1f; } }
 
+    // Whether the player has reached the flag (and waits for the next map).
+    public bool AtGoal { get { return atGoal; } }
+
     // Asks for a jump at the next fixed step; it is taken only when the player stands on something.
     public void Jump() { jumpRequested = true; }
 

@@ -153,7 +153,10 @@ public static class GOList
 
     static void Report(Template script, Phase phase, System.Exception e)
     {
-        System.Console.Error.WriteLine("Script " + script.GetType().Name + " of entity " + script.entity
+        Internal_ReportScriptFailure("Script " + script.GetType().Name + " of entity " + script.entity
             + " failed in " + phase + ": " + e);
     }
+
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    static extern void Internal_ReportScriptFailure(string text);
 }

@@ -15,7 +15,7 @@
 #include "gameplay/AudioManager.h"
 #include "render/DebugLines.h"
 #include "render/DirectionalLight.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/ShadowMap.h"
 #include "render/UIResources.h"
 #include "scripting/mono/ScriptRuntime.h"
@@ -47,7 +47,7 @@ void Teardown() {
     FreeUIFonts();
     DestroyRenderTargets();
     DestroyMainDirectionalLight();
-    for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+    DestroySceneTargets();
     DestroyOmniShadowMaps();
     ReleaseDebugLineBuffers();
 }

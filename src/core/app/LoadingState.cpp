@@ -13,13 +13,14 @@
 #include "core/app/PlayState.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
+#include "ecs/ECS.h"
 #include "gameplay/AudioManager.h"
 #include "gameplay/PhysicsManager.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineAssetCheck.h"
 #include "render/EngineShaders.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
 #include "render/UIQuad.h"
 #include "render/UIResources.h"
@@ -60,6 +61,7 @@ public:
         LoadUIAssets();
     }
     void RequestMenuMap() override {
+        LoadMapSettings();
         ::RequestMenuMap();
     }
 };
@@ -125,7 +127,7 @@ void JoinGameAssetLoad() {
 
 void LoadEditorSettings() {
     const Json::Value root = ParseJsonFile(EditorSettingsPath);
-    if (PhysicsManager* physics = FindPhysicsManager()) physics->LoadCollisionRules(root);
+    if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->LoadCollisionRules(root);
     AudioManager::GetInstance()->LoadSettings(root);
 }
 

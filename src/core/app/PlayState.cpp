@@ -13,7 +13,7 @@
 #include "gameplay/AudioManager.h"
 #include "render/Camera.h"
 #include "render/RenderFrame.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/SceneColours.h"
 #include "scene/Maps.h"
 #include "scripting/MonoSystem.h"

@@ -1,12 +1,15 @@
-// The natives of the C# class Debug: the log call (which does nothing) and timed debug lines. A null
-// reference or a non-finite value adds no line.
+// The natives of the C# class Debug: the log call (which does nothing) and timed debug lines (a null
+// reference or a non-finite value adds no line); and the object list's report of a script that threw,
+// which goes to the log as a warning.
 #include <cmath>
 
 #include <mono/metadata/object.h>
 
+#include "core/Log.h"
 #include "render/DebugLines.h"
 #include "scripting/mono/NativeCall.h"
 #include "scripting/api/NativeRegistration.h"
+#include "scripting/mono/ScriptString.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ void Internal_DebugAddLine(const Vector3* from, const Vector3* to, const Vector4
 
 void Internal_DebugRemoveLines() { RemoveDebugLines(); }
 
+void Internal_ReportScriptFailure(MonoString* text) { Debug::Warn(FromMonoString(text)); }
+
 } // namespace
 
 void RegisterDebugCalls() {
@@ -31,4 +36,5 @@ void RegisterDebugCalls() {
         ENGINE_NATIVE(c, Internal_DebugAddLine);
         ENGINE_NATIVE(c, Internal_DebugRemoveLines);
     });
+    WithScriptClass("GOList", [](const Kestrune::MonoClass& c) { ENGINE_NATIVE(c, Internal_ReportScriptFailure); });
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-bool Usable(const Vector3* colour) { return colour && IsFinite(*colour); }
-
 Component_Light* FindLight(Entity entity) { return FindForScript<Component_Light>(entity); }
 
 // A float value of the entity's light, or 0.
@@ -53,7 +51,7 @@ void Internal_LightSetColor(Entity entity, const Vector3* colour) {
 
 // Every entity with a Component_Light, active or not, ascending; empty before the ECS exists.
 MonoArray* Internal_LightGetAllLights() {
-    const LightManager* lights = FindSystem<LightManager>();
+    const LightManager* lights = GetSystem<LightManager>();
     return ToMonoUIntArray(lights ? lights->GetLightEntities() : std::vector<Entity>());
 }
 

@@ -17,7 +17,7 @@ MonoString* Internal_GetCurrentMapName() { return ToMonoString(CurrentMapName); 
 // "-" reloads the current map before returning; any other name becomes the pending request.
 void Internal_MapLoad(MonoString* name) { RequestMap(FromMonoString(name)); }
 void Internal_MapQuit() { RequestQuit(); }
-void Internal_MapLoadMainMenu() { MapChangeRequest = MenuMap.Name(); }
+void Internal_MapLoadMainMenu() { RequestMenuMap(); }
 // Entries whose prefab is not loaded list as "", so both lists stay index-aligned.
 MonoArray* Internal_MapAllStrings() {
     std::vector<std::string> names;

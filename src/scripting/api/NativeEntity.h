@@ -4,6 +4,12 @@
 #include "core/Vector.h"
 #include "ecs/ECS.h"
 
+// A vector passed by reference from C#: present and finite.
+template <class V>
+bool Usable(const V* v) {
+    return v != nullptr && IsFinite(*v);
+}
+
 // The entity's T when the id is in range, living and has one; null otherwise (also before the ECS
 // exists).
 template <class T>

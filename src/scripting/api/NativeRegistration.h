@@ -6,7 +6,7 @@
 void RegisterTransformCalls();  // Transform, Template, GameObject
 void RegisterAnimatorCalls();   // Template's animator natives
 void RegisterInputCalls();
-void RegisterDebugCalls();
+void RegisterDebugCalls();      // Debug, and the object list's failure report
 void RegisterTimeCalls();
 void RegisterCameraCalls();
 void RegisterAudioCalls();

@@ -7,6 +7,7 @@
 
 #include <mono/metadata/object.h>
 
+#include "ecs/ECS.h"
 #include "gameplay/PhysicsManager.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-bool Usable(const Vector2* v) { return v && IsFinite(*v); }
 bool IsTrue(MonoBoolean value) { return (value & 0xFF) != 0; }
 
 Component_Rigidbody* Body(Entity entity) { return FindForScript<Component_Rigidbody>(entity); }
@@ -73,14 +73,14 @@ void Internal_PhysicsSetDragFactor(Entity entity, float drag) {
 std::uint32_t LayerMask(std::int32_t layer) { return 1u << (static_cast<std::uint32_t>(layer) & 31u); }
 
 RayCastResult RayCast(const Vector2* from, const Vector2* to, MonoBoolean includeTriggers, std::uint32_t mask) {
-    const PhysicsManager* physics = FindPhysicsManager();
+    const PhysicsManager* physics = GetSystem<PhysicsManager>();
     if (!physics || !from || !to) return RayCastResult{};
     return physics->RayCast(*from, *to, IsTrue(includeTriggers), mask);
 }
 
 RayCastResult SphereCast(const Vector2* from, const Vector2* to, float radius, MonoBoolean includeTriggers,
                          std::uint32_t mask) {
-    const PhysicsManager* physics = FindPhysicsManager();
+    const PhysicsManager* physics = GetSystem<PhysicsManager>();
     if (!physics || !from || !to) return RayCastResult{};
     return physics->SphereCast(*from, *to, radius, IsTrue(includeTriggers), mask);
 }

@@ -11,7 +11,7 @@ namespace {
 
 // In every sequence that has the parameter, it takes the value; no parameter is added.
 void Internal_Quorvel_SetValue(MonoString* name, MonoBoolean value) {
-    if (QuorvelSystem* sequences = FindSystem<QuorvelSystem>()) sequences->SetParameter(FromMonoString(name), (value & 0xFF) != 0);
+    if (QuorvelSystem* sequences = GetSystem<QuorvelSystem>()) sequences->SetParameter(FromMonoString(name), (value & 0xFF) != 0);
 }
 
 void RegisterQuorvelClass(const Kestrune::MonoClass& c) { ENGINE_NATIVE(c, Internal_Quorvel_SetValue); }

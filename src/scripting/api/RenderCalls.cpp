@@ -2,6 +2,7 @@
 // has no model renderer, a null reference or a non-finite value does nothing.
 #include <cmath>
 
+#include "ecs/ECS.h"
 #include "render/MeshPaint.h"
 #include "render/RenderManager.h"
 #include "scene/Component_ModelRenderer.h"
@@ -11,14 +12,10 @@
 
 namespace {
 
-bool Usable(const Vector3* v) { return v != nullptr && IsFinite(*v); }
-bool Usable(const Vector4* v) {
-    return v != nullptr && std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z) && std::isfinite(v->w);
-}
-
 void Internal_Render_PaintArea(const Vector3* centre, const Vector3* colour, float range) {
-    if (!Usable(centre) || !Usable(colour) || !std::isfinite(range) || !RenderManagerHandle) return;
-    RenderManagerHandle->PaintArea(*centre, *colour, range);
+    RenderManager* renderer = GetSystem<RenderManager>();
+    if (!Usable(centre) || !Usable(colour) || !std::isfinite(range) || renderer == nullptr) return;
+    renderer->PaintArea(*centre, *colour, range);
 }
 
 void Internal_Render_SetHighlightIntensity(Entity entity, float value) {

@@ -24,7 +24,7 @@ void SetScriptSourceCheck(std::function<bool()> check) { scriptSourceCheck = std
 
 void ReloadScripts() {
     if (!scriptSourceCheck || !scriptSourceCheck()) return;
-    MonoSystem* scripts = gSystemManager ? GetSystem<MonoSystem>().get() : nullptr;
+    MonoSystem* scripts = GetSystem<MonoSystem>();
     if (scripts)
         for (const Entity entity : scripts->entities)
             if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->SaveScriptState();

@@ -18,7 +18,7 @@
 
 namespace {
 
-TransformManager& Transforms() { return *FindSystem<TransformManager>(); }
+TransformManager& Transforms() { return *GetSystem<TransformManager>(); }
 
 Component_Transform* FindTransform(Entity entity) { return FindForScript<Component_Transform>(entity); }
 

@@ -1,7 +1,5 @@
 #include "scripting/mono/MonoClass.h"
 
-#include <cstdio>
-
 #include <mono/metadata/debug-helpers.h>
 #include <mono/metadata/metadata.h>
 #include <mono/metadata/attrdefs.h>
@@ -39,9 +37,6 @@ void MonoMethod::Init(::MonoMethod* method) {
     char* text = mono_signature_get_desc(signature, false);
     description = text ? text : "";
     mono_free(text);
-    std::printf("    %s %s(%s)\n", returnClass ? mono_class_get_name(returnClass) : "", name.c_str(),
-                description.c_str());
-    std::fflush(stdout);
 }
 
 bool MonoClassField::IsInstanceField() const {

@@ -15,8 +15,7 @@ namespace Kestrune {
 
 class MonoMethod {
 public:
-    // Reads the method's name, return class, parameter count and parameter text, and prints the line
-    // "    <return class> <name>(<parameters>)" to standard output.
+    // Reads the method's name, return class, parameter count and parameter text ("uint,Vector3&").
     void Init(::MonoMethod* method);
 
     ::MonoMethod* handle = nullptr;

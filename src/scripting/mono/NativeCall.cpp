@@ -29,6 +29,17 @@ void FailInsideNative(std::exception_ptr error) noexcept {
     std::quick_exit(1);
 }
 
-void RegisterInternalCall(const Kestrune::MonoClass& scriptClass, const char* name, const void* function) {
-    mono_add_internal_call((MakeScopePrefix(scriptClass) + name).c_str(), function);
+namespace {
+std::set<std::string>& Registered() {
+    static std::set<std::string> names;
+    return names;
 }
+} // namespace
+
+void RegisterInternalCall(const Kestrune::MonoClass& scriptClass, const char* name, const void* function) {
+    const std::string fullName = MakeScopePrefix(scriptClass) + name;
+    mono_add_internal_call(fullName.c_str(), function);
+    Registered().insert(fullName);
+}
+
+const std::set<std::string>& RegisteredInternalCalls() { return Registered(); }

@@ -2,6 +2,7 @@
 // How the engine's native functions meet C#: registration under "<class>::<name>", and the guard that
 // keeps every C++ exception out of managed frames.
 #include <exception>
+#include <set>
 #include <string>
 
 #include "scripting/mono/MonoClass.h"
@@ -26,8 +27,10 @@ struct NativeGuard<Fn> {
     }
 };
 
-// mono_add_internal_call(MakeScopePrefix(class) + name, function).
+// mono_add_internal_call(MakeScopePrefix(class) + name, function), and the full name recorded.
 void RegisterInternalCall(const Kestrune::MonoClass& scriptClass, const char* name, const void* function);
+// Every full name ("<class>::<name>") registered since the process started.
+const std::set<std::string>& RegisteredInternalCalls();
 
 // Registers `Fn`, guarded, on the class under its native name.
 template <auto Fn>

@@ -24,7 +24,7 @@ public:
     // Reads the whole file and hands it to Mono as an image and an assembly; `loaded` tells whether
     // both succeeded.
     void LoadFromFile(const std::string& path);
-    // Resolves every type definition (the module pseudo-type aside), prints each method's line, and
+    // Resolves every type definition (the module pseudo-type aside), reads each one's methods, and
     // adds the inherited field entries within this assembly.
     void ScanClasses();
 

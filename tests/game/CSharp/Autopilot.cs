@@ -12,7 +12,7 @@ using System.Globalization;
 // counted). From then on it steers the map's "Player" by `steer` (its PlayerController's autoSteer)
 // and makes it jump once past each x of `jumpAt` (numbers separated by commas, in order), reporting
 // "jump N at X" for each jump the player takes. It reports once "player moved" when the player has
-// gone one unit right, "walker arrived" when the map's PathWalker has reached its goal, "crystal
+// gone one unit right, "player at goal" when it has reached the flag, "walker arrived" when the map's PathWalker has reached its goal, "crystal
 // woken" when the map's Crystal has been woken, and at every frame and fixed step "gems N" when the
 // journey's gem count has changed and "counter <text>" when the line of the map's GemCounter
 // ("Counter") has.
@@ -34,6 +34,7 @@ public class Autopilot : Template
     uint player = GameObject.None;
     float playerStartX;
     bool moved;
+    bool atGoal;
     bool walkerArrived;
     bool crystalWoken;
     int gems = -1;
@@ -77,6 +78,11 @@ public class Autopilot : Template
         }
         if (jumpsSeen < jumpMarks.Length && x >= jumpMarks[jumpsSeen])
             controller.Jump();
+        if (controller.AtGoal && !atGoal)
+        {
+            atGoal = true;
+            Say("player at goal");
+        }
     }
 
     public override void Update()

@@ -2,6 +2,7 @@
 
 #include "platform/audio/StudioSystem.h"
 #include "support/AudioMeter.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -179,9 +180,9 @@ TEST_F(StudioSystemTest, FilesThatAreNotBanksLoadEmpty) {
         (dir_ / "missing.bank").string(),
     };
     for (const std::string& file : files) {
-        testing::internal::CaptureStderr();
+        LogCapture capture;
         const Echo::Bank bank = studio_.LoadBankFile(file);
-        const std::string message = testing::internal::GetCapturedStderr();
+        const std::string message = capture.Text();
         EXPECT_FALSE(bank.IsEmpty()) << file;
         EXPECT_EQ(bank.GetEventCount(), 0) << file;
         EXPECT_NE(message.find(file), std::string::npos) << message;
@@ -189,9 +190,9 @@ TEST_F(StudioSystemTest, FilesThatAreNotBanksLoadEmpty) {
 }
 
 TEST_F(StudioSystemTest, ALaterBankCannotTakeALoadedPath) {
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     const Echo::Bank again = studio_.LoadBankFile(dir_.Write("Again.bank", kBank).string());
-    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string message = capture.Text();
     EXPECT_EQ(again.GetEventCount(), 0);
     EXPECT_NE(message.find("event:/Tone"), std::string::npos);
 

@@ -38,7 +38,7 @@ public class GameSideObject : GameObject
 }
 
 // Two classes of one simple name in one assembly: only the first type definition enters its table,
-// but the methods of both are printed.
+// and the second one's methods are not reachable by name.
 namespace First
 {
     public class Twin

@@ -32,7 +32,7 @@ protected:
     // A named entity with an InvokeLog script (or the class given), under the parent when given.
     static Entity Scripted(const std::string& name, Entity parent = NoEntity, const std::string& cls = "InvokeLog") {
         const Entity e = MakeEntity(name);
-        if (parent != NoEntity) SystemHandles.transformManager->SetParent(GetComponent<Component_Transform>(e), parent);
+        if (parent != NoEntity) GetSystem<TransformManager>()->SetParent(GetComponent<Component_Transform>(e), parent);
         AddScripts(e, ScriptJson({cls}));
         Scripts().OnEntityAdded(e);
         return e;
@@ -68,7 +68,7 @@ protected:
                std::to_string(frame) + "}";
     }
 
-    static AnimatorSystem& Animators() { return *SystemHandles.animatorSystem; }
+    static AnimatorSystem& Animators() { return *GetSystem<AnimatorSystem>(); }
     static std::string Calls() { return CallStaticString("InvokeLog", "Calls"); }
     static std::string State(Entity e) { return CallText("AnimatorProbe", "State", {&e}); }
     static Vector3 Anchor(Entity e, std::uint32_t index) {
@@ -224,7 +224,7 @@ TEST_F(InvokerTest, SelectionTraces) {
 // a selection past the limit is cut with a warning naming the file the selector came from.
 TEST_F(InvokerTest, SelectionsAreBounded) {
     for (int i = 0; i < 8; ++i)
-        SystemHandles.transformManager->SetParent(GetComponent<Component_Transform>(MakeEntity("C")), owner_);
+        GetSystem<TransformManager>()->SetParent(GetComponent<Component_Transform>(MakeEntity("C")), owner_);
     std::string steps = R"({"source": 2})";
     for (int i = 0; i < 12; ++i) steps += R"(, {"source": 0}, {"source": 1})";
     Invoker multiplying;

@@ -158,7 +158,7 @@ TEST_F(AudioCallsTest, BadInputDoesNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const Entity e = MakeEntity();
     const Entity dead = CreateEntity();
-    DestroyEntity(dead);
+    RemoveEntity(dead);
     const int music = Create("/Music", true);
 
     struct Row {

@@ -9,11 +9,10 @@
 #include "render/Camera.h"
 #include "render/Panels.h"
 #include "render/PostProcessing.h"
+#include "support/NonFinite.h"
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kSubnormal = std::numeric_limits<float>::denorm_min();
 
 MonoObject* Cam(const char* method, std::vector<void*> args = {}) { return CallStatic("Camera", method, std::move(args)); }

@@ -14,8 +14,8 @@
 
 namespace {
 
-MonoObject* Api(const char* method, std::vector<void*> args = {}) { return CallStatic("CoreApi", method, std::move(args)); }
-int Key(int code) { return Unbox<int>(Api("Key", {&code})); }
+MonoObject* CoreApiCall(const char* method, std::vector<void*> args = {}) { return CallStatic("CoreApi", method, std::move(args)); }
+int Key(int code) { return Unbox<int>(CoreApiCall("Key", {&code})); }
 
 enum KeyBits { Held = 1, Up = 2, WentDown = 4, WentUp = 8 };
 
@@ -52,38 +52,38 @@ TEST_F(CoreCallsTest, KeysAcrossFrames) {
 
 TEST_F(CoreCallsTest, CursorScreenCentreAndViewFractions) {
     FramebufferSize = {1920, 1080};
-    const Vector3 centre = Unbox<Vector3>(Api("ScreenCenter"));
+    const Vector3 centre = Unbox<Vector3>(CoreApiCall("ScreenCenter"));
     EXPECT_EQ(centre, (Vector3{960, 540, 0}));
     Input.CursorPosition = {12.5f, 40.0f};
-    EXPECT_EQ(Unbox<Vector3>(Api("Mouse")), (Vector3{12.5f, 40.0f, 0}));
-    EXPECT_EQ(Unbox<Vector3>(Api("MouseNDC")), Vector3Zero) << "no camera";
+    EXPECT_EQ(Unbox<Vector3>(CoreApiCall("Mouse")), (Vector3{12.5f, 40.0f, 0}));
+    EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), Vector3Zero) << "no camera";
 
     InitCameras(1920, 1080);
     ActiveCamera = GameCamera;
     Input.CursorPosition = {0.0f, 1080.0f};
-    EXPECT_EQ(Unbox<Vector3>(Api("MouseNDC")), (Vector3{0, 0, 0})) << "bottom left";
+    EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), (Vector3{0, 0, 0})) << "bottom left";
     Input.CursorPosition = {1920.0f, 0.0f};
-    EXPECT_EQ(Unbox<Vector3>(Api("MouseNDC")), (Vector3{1, 1, 0})) << "top right";
+    EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), (Vector3{1, 1, 0})) << "top right";
     GameCamera->viewportWidth = 0.0f;
-    EXPECT_EQ(Unbox<Vector3>(Api("MouseNDC")), Vector3Zero) << "a viewport without size";
+    EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), Vector3Zero) << "a viewport without size";
 }
 
 TEST_F(CoreCallsTest, FrameTimesAndTimeScale) {
     AdvanceClock(1.0f);
     AdvanceClock(1.25f);
-    EXPECT_EQ(Unbox<float>(Api("Delta")), DeltaTime);
-    EXPECT_EQ(Unbox<float>(Api("UnscaledDelta")), 0.25f);
+    EXPECT_EQ(Unbox<float>(CoreApiCall("Delta")), DeltaTime);
+    EXPECT_EQ(Unbox<float>(CoreApiCall("UnscaledDelta")), 0.25f);
     float scale = 0.0f;
-    Api("Scale", {&scale});
+    CoreApiCall("Scale", {&scale});
     EXPECT_EQ(TimeScale, 0.0f);
     AdvanceClock(1.5f);
-    EXPECT_EQ(Unbox<float>(Api("Delta")), 0.0f);
-    EXPECT_EQ(Unbox<float>(Api("UnscaledDelta")), 0.25f);
+    EXPECT_EQ(Unbox<float>(CoreApiCall("Delta")), 0.0f);
+    EXPECT_EQ(Unbox<float>(CoreApiCall("UnscaledDelta")), 0.25f);
     scale = -1.0f;
-    Api("Scale", {&scale});
+    CoreApiCall("Scale", {&scale});
     EXPECT_EQ(TimeScale, -1.0f) << "negative scales are kept";
     scale = std::numeric_limits<float>::quiet_NaN();
-    Api("Scale", {&scale});
+    CoreApiCall("Scale", {&scale});
     EXPECT_EQ(TimeScale, -1.0f) << "a non-finite scale is ignored";
 }
 
@@ -91,7 +91,7 @@ TEST_F(CoreCallsTest, QuitEndsPlayAfterTheFrame) {
     CurrentGameState = GameStates::Play;
     NextGameState = GameStates::Play;
     EngineMode = EngineModes::Running;
-    Api("Quit");
+    CoreApiCall("Quit");
     EXPECT_EQ(NextGameState, GameStates::EndPlay);
     EXPECT_EQ(EngineMode, EngineModes::StartUpOrQuitting);
 }

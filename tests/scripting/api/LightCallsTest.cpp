@@ -15,11 +15,11 @@
 #include "render/SceneColours.h"
 #include "scene/Component_Light.h"
 #include "scripting/mono/ScriptString.h"
+#include "support/NonFinite.h"
 
 namespace {
 
 const float kNan = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
 
 void SetFromScript(const char* method, Vector3 colour) { CallStatic("LightApi", method, {&colour}); }
 
@@ -103,7 +103,7 @@ TEST_F(LightEntityCallsTest, BadEntitiesAndNonFiniteValuesChangeNothingAndReadAs
     SetColour(light, {0.5f, 0.5f, 0.5f});
     const Entity plain = MakeEntity("No light");
     const Entity dead = MakeLight();
-    DestroyEntity(dead);
+    RemoveEntity(dead);
 
     for (const Entity bad : {plain, dead, Entity{5000}, Entity{0xFFFFFFFFu}}) {
         SCOPED_TRACE("entity " + std::to_string(bad));
@@ -129,7 +129,7 @@ TEST_F(LightEntityCallsTest, AllLightsIsAUIntArrayOfTheLightEntitiesInAscendingO
     std::vector<Entity> made;
     for (int i = 0; i < 13; ++i) made.push_back(MakeEntity());
     for (const Entity e : {made[7], made[3], made[12]}) AddComponent<Component_Light>(e);
-    SystemHandles.lightManager->SetActive(made[12], false);  // inactive lights count too
+    GetSystem<LightManager>()->SetActive(made[12], false);  // inactive lights count too
 
     auto* array = reinterpret_cast<MonoArray*>(CallStatic("LightApi", "All"));
     ASSERT_NE(array, nullptr);

@@ -17,7 +17,7 @@
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/RenderFrame.h"
-#include "render/RenderTarget.h"
+#include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
 #include "render/UIQuad.h"
 #include "render/UIResources.h"
@@ -59,7 +59,7 @@ protected:
         if (!GlContext::Available()) return;
         ShutdownECS();
         DestroyRenderTargets();
-        for (RenderTarget* target : {&VolumetricTarget, &GBuffer, &LightingTarget}) target->DeleteTextures();
+        DestroySceneTargets();
         DestroyMainDirectionalLight();
         FreeUIFonts();
         ReleaseUIQuadBuffer();
@@ -72,7 +72,7 @@ protected:
         CurrentMap = Corvath::AssetUUID{0};
         CurrentMapName.clear();
         CurrentMapIndex = -1;
-        MapChangeRequest.clear();
+        RequestMap("");
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         std::filesystem::current_path(previous_);
     }

@@ -26,7 +26,7 @@ protected:
     // One play frame: the particle system before the scripts, then the queued removals.
     static void Frame() {
         DeltaTime = UnscaledDeltaTime = Dt;
-        SystemHandles.particleSystem->Update();
+        GetSystem<ParticleSystem>()->Update();
         Scripts().Update();
         DestroyQueuedEntities();
     }
@@ -102,7 +102,7 @@ TEST_F(ParticleCallsTest, BadEntitiesAndDirectionsChangeNothing) {
     AddComponent<Component_Emitter>(withEmitter);
     const Entity plain = MakeEntity("plain");
     const Entity dead = MakeEntity("dead");
-    DestroyEntity(dead);
+    RemoveEntity(dead);
     const struct {
         const char* what;
         Entity entity;

@@ -12,11 +12,11 @@
 #include "gameplay/GridGraph.h"
 #include "support/GridMapColliders.h"
 #include "support/LogCapture.h"
+#include "support/NonFinite.h"
 
 namespace {
 
 constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float Inf = std::numeric_limits<float>::infinity();
 
 class PathfindingCallsTest : public ScriptEcsTest {
 protected:
@@ -95,7 +95,7 @@ TEST_F(PathfindingCallsTest, PointsWithinTheBoundsAreOnTheGridEvenOnABlockedCell
     struct Case { Vector2 p; bool on; };
     const Case cases[] = {
         {{5.0f, 3.0f}, true}, {{0.0f, 0.0f}, true}, {{10.0f, 8.0f}, true}, {{10.01f, 8.0f}, false},
-        {{-0.01f, 4.0f}, false}, {{4.0f, Inf}, false}, {{Nan, 4.0f}, false},
+        {{-0.01f, 4.0f}, false}, {{4.0f, kInf}, false}, {{Nan, 4.0f}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsOnGrid(c.p), c.on) << c.p.x << "," << c.p.y;
 
@@ -117,7 +117,7 @@ TEST_F(PathfindingCallsTest, RefusedSizesLeaveAGraphOnWhichNothingLies) {
     struct Case { Vector2 seed, min, max; float cellSize; };
     const Case cases[] = {
         {{1, 1}, {0, 0}, {4, 4}, 0.0f},   {{1, 1}, {0, 0}, {4, 4}, -2.0f}, {{1, 1}, {0, 0}, {4, 4}, Nan},
-        {{1, 1}, {0, 0}, {4, 4}, Inf},    {{1, 1}, {4, 0}, {0, 4}, 1.0f},  {{Nan, 1}, {0, 0}, {4, 4}, 1.0f},
+        {{1, 1}, {0, 0}, {4, 4}, kInf},    {{1, 1}, {4, 0}, {0, 4}, 1.0f},  {{Nan, 1}, {0, 0}, {4, 4}, 1.0f},
         {{1, 1}, {0, Nan}, {4, 4}, 1.0f}, {{1, 1}, {0, 0}, {1e6f, 1e6f}, 0.01f},
     };
     for (const Case& c : cases) {

@@ -12,13 +12,12 @@
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
 #include "engine/Engine.h"
+#include "support/NonFinite.h"
 
 namespace {
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Inf = std::numeric_limits<float>::infinity();
 
-MonoObject* Api(const char* method, std::vector<void*> args) { return CallStatic("PhysicsApi", method, std::move(args)); }
+MonoObject* PhysicsApiCall(const char* method, std::vector<void*> args) { return CallStatic("PhysicsApi", method, std::move(args)); }
 
 class PhysicsCallsTest : public ScriptEcsTest {
 protected:
@@ -30,7 +29,7 @@ protected:
         Physics().LoadCollisionRules(rules);
     }
 
-    static PhysicsManager& Physics() { return *SystemHandles.physicsManager; }
+    static PhysicsManager& Physics() { return *GetSystem<PhysicsManager>(); }
 
     static Entity Placed(const std::string& name, Vector2 at) {
         const Entity e = MakeEntity(name);
@@ -80,7 +79,7 @@ TEST_F(PhysicsCallsTest, ATriggerRoundTripReachesTheScriptsOfBothEntities) {
     CallStatic("TriggerLog", "Reset");
     Vector2 away{5.0f, 0.0f};
     // The script moves its own body out of the zone.
-    Api("SetVelocity", {&walker, &away});
+    PhysicsApiCall("SetVelocity", {&walker, &away});
     for (int step = 0; step < 7; ++step) Physics().FixedUpdate();
     EXPECT_NE(Log().find(Pair("exit", walker, zone) + ";" + Pair("exit", zone, walker)), std::string::npos) << Log();
 }
@@ -119,65 +118,65 @@ TEST_F(PhysicsCallsTest, BodyAndColliderCallsActOnlyOnLivingEntitiesWithTheCompo
     Circle(circleOnly, 1.5f);
     Entity bare = Placed("bare", {9.0f, 0.0f});
     Entity gone = Placed("gone", {9.0f, 0.0f});
-    DestroyEntity(gone);
+    RemoveEntity(gone);
     Entity outOfRange = 123456;
     Entity none = NoEntity;
 
     Vector2 velocity{1.0f, 2.0f};
-    Api("SetVelocity", {&both, &velocity});
-    EXPECT_EQ(Unbox<Vector2>(Api("GetVelocity", {&both})), velocity);
+    PhysicsApiCall("SetVelocity", {&both, &velocity});
+    EXPECT_EQ(Unbox<Vector2>(PhysicsApiCall("GetVelocity", {&both})), velocity);
     Vector2 force{0.5f, -0.5f};
-    Api("AddForce", {&both, &force});
-    Api("AddForce", {&both, &force});
+    PhysicsApiCall("AddForce", {&both, &force});
+    PhysicsApiCall("AddForce", {&both, &force});
     EXPECT_EQ(GetComponent<Component_Rigidbody>(both).force, (Vector2{1.0f, -1.0f}));
-    for (Vector2 bad : {Vector2{NaN, 0.0f}, Vector2{0.0f, Inf}}) {
-        Api("SetVelocity", {&both, &bad});
-        Api("AddForce", {&both, &bad});
+    for (Vector2 bad : {Vector2{kNaN, 0.0f}, Vector2{0.0f, kInf}}) {
+        PhysicsApiCall("SetVelocity", {&both, &bad});
+        PhysicsApiCall("AddForce", {&both, &bad});
     }
     EXPECT_EQ(GetComponent<Component_Rigidbody>(both).velocity, velocity);
     EXPECT_EQ(GetComponent<Component_Rigidbody>(both).force, (Vector2{1.0f, -1.0f}));
 
     // Both colliders: the trigger calls touch only the box.
     MonoBoolean yes = 1;
-    Api("SetIsTrigger", {&both, &yes});
+    PhysicsApiCall("SetIsTrigger", {&both, &yes});
     EXPECT_TRUE(GetComponent<Component_AABBCollider>(both).isTrigger);
     EXPECT_FALSE(GetComponent<Component_CircleCollider>(both).isTrigger);
-    EXPECT_TRUE(Unbox<MonoBoolean>(Api("GetIsTrigger", {&both})));
-    Api("SetIsTrigger", {&circleOnly, &yes});
+    EXPECT_TRUE(Unbox<MonoBoolean>(PhysicsApiCall("GetIsTrigger", {&both})));
+    PhysicsApiCall("SetIsTrigger", {&circleOnly, &yes});
     EXPECT_TRUE(GetComponent<Component_CircleCollider>(circleOnly).isTrigger);
 
     float radius = 0.25f;
-    Api("SetRadius", {&circleOnly, &radius});
-    EXPECT_EQ(Unbox<float>(Api("GetRadius", {&circleOnly})), 0.25f);
-    for (float bad : {NaN, Inf, -Inf}) Api("SetRadius", {&circleOnly, &bad});
+    PhysicsApiCall("SetRadius", {&circleOnly, &radius});
+    EXPECT_EQ(Unbox<float>(PhysicsApiCall("GetRadius", {&circleOnly})), 0.25f);
+    for (float bad : {kNaN, kInf, -kInf}) PhysicsApiCall("SetRadius", {&circleOnly, &bad});
     EXPECT_EQ(GetComponent<Component_CircleCollider>(circleOnly).radius, 0.25f);
 
     struct Drag {
         float given, expected;
     };
-    for (const Drag d : {Drag{0.03f, 0.97f}, Drag{0.0f, 1.0f}, Drag{NaN, 1.0f}, Drag{Inf, 1.0f}}) {
+    for (const Drag d : {Drag{0.03f, 0.97f}, Drag{0.0f, 1.0f}, Drag{kNaN, 1.0f}, Drag{kInf, 1.0f}}) {
         float given = d.given;
-        Api("SetDrag", {&both, &given});
+        PhysicsApiCall("SetDrag", {&both, &given});
         EXPECT_FLOAT_EQ(GetComponent<Component_Rigidbody>(both).invDragFactor, d.expected) << d.given;
     }
 
     // Misses: nothing changes and the miss values come back.
     for (Entity* miss : {&circleOnly, &bare, &gone, &outOfRange, &none}) {
         SCOPED_TRACE(*miss);
-        Api("SetVelocity", {miss, &velocity});
-        Api("AddForce", {miss, &force});
-        EXPECT_EQ(Unbox<Vector2>(Api("GetVelocity", {miss}), {9.0f, 9.0f}), Vector2Zero);
+        PhysicsApiCall("SetVelocity", {miss, &velocity});
+        PhysicsApiCall("AddForce", {miss, &force});
+        EXPECT_EQ(Unbox<Vector2>(PhysicsApiCall("GetVelocity", {miss}), {9.0f, 9.0f}), Vector2Zero);
         float drag = 0.5f;
-        Api("SetDrag", {miss, &drag});
+        PhysicsApiCall("SetDrag", {miss, &drag});
     }
     for (Entity* miss : {&bare, &gone, &outOfRange, &none}) {
         SCOPED_TRACE(*miss);
-        Api("SetIsTrigger", {miss, &yes});
-        EXPECT_FALSE(Unbox<MonoBoolean>(Api("GetIsTrigger", {miss}), 1));
-        Api("SetRadius", {miss, &radius});
-        EXPECT_EQ(Unbox<float>(Api("GetRadius", {miss}), 9.0f), 0.0f);
+        PhysicsApiCall("SetIsTrigger", {miss, &yes});
+        EXPECT_FALSE(Unbox<MonoBoolean>(PhysicsApiCall("GetIsTrigger", {miss}), 1));
+        PhysicsApiCall("SetRadius", {miss, &radius});
+        EXPECT_EQ(Unbox<float>(PhysicsApiCall("GetRadius", {miss}), 9.0f), 0.0f);
     }
-    EXPECT_EQ(Unbox<float>(Api("GetRadius", {&both})), 2.0f);
+    EXPECT_EQ(Unbox<float>(PhysicsApiCall("GetRadius", {&both})), 2.0f);
 }
 
 TEST_F(PhysicsCallsTest, CastsFromCSharpFilterByLayerOrMask) {
@@ -211,8 +210,8 @@ TEST_F(PhysicsCallsTest, CastsFromCSharpFilterByLayerOrMask) {
         int value = c.layerOrMask;
         float radius = 1.0f;
         const bool sphere = c.method[0] == 'S';
-        MonoObject* boxed = sphere ? Api(c.method, {&from, &to, &radius, &triggers, &value})
-                                   : Api(c.method, {&from, &to, &triggers, &value});
+        MonoObject* boxed = sphere ? PhysicsApiCall(c.method, {&from, &to, &radius, &triggers, &value})
+                                   : PhysicsApiCall(c.method, {&from, &to, &triggers, &value});
         const RayCastResult r = Unbox<RayCastResult>(boxed, RayCastResult{12345, {}, -1.0f});
         EXPECT_EQ(r.entity, c.hit) << c.method << " " << c.layerOrMask;
         if (c.hit == NoEntity) {
@@ -220,10 +219,10 @@ TEST_F(PhysicsCallsTest, CastsFromCSharpFilterByLayerOrMask) {
             EXPECT_EQ(r.distance, 10.0f);
         }
     }
-    Vector2 from{NaN, 0.0f}, to{10.0f, 0.0f};
+    Vector2 from{kNaN, 0.0f}, to{10.0f, 0.0f};
     MonoBoolean triggers = 1;
     int mask = -1;
-    const RayCastResult bad = Unbox<RayCastResult>(Api("RayMask", {&from, &to, &triggers, &mask}));
+    const RayCastResult bad = Unbox<RayCastResult>(PhysicsApiCall("RayMask", {&from, &to, &triggers, &mask}));
     EXPECT_EQ(bad.entity, NoEntity);
     EXPECT_TRUE(IsFinite(bad.point));
 }

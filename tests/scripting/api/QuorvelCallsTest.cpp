@@ -40,7 +40,7 @@ protected:
         return sequence;
     }
 
-    static QuorvelSystem& Sequences() { return *SystemHandles.quorvelSystem; }
+    static QuorvelSystem& Sequences() { return *GetSystem<QuorvelSystem>(); }
     static std::string Calls() { return CallStaticString("InvokeLog", "Calls"); }
 
     // "Invoke C#" of InvokeLog's method on the owner.

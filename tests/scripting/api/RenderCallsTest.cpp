@@ -16,13 +16,12 @@
 #include "scene/Component_Material.h"
 #include "scene/Component_ModelRenderer.h"
 #include "scripting/mono/ScriptString.h"
+#include "support/NonFinite.h"
 
 namespace {
 
 using MaterialAsset = Corvath::AssetWrapper<Material, MaterialIOHandler>;
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Inf = std::numeric_limits<float>::infinity();
 
 struct Colour {
     float r, g, b, a;
@@ -104,8 +103,8 @@ TEST_F(RenderCallsTest, UniformCallsChangeTheEntitysOwnCopies) {
 TEST_F(RenderCallsTest, MaterialCallsThatMissDoNothing) {
     Entity e = MakeDrawn();
     const Entity bare = MakeEntity("Bare");
-    float nan = NaN, inf = Inf, good = 0.5f;
-    Vector3 badVector{0, NaN, 0};
+    float nan = kNaN, inf = kInf, good = 0.5f;
+    Vector3 badVector{0, kNaN, 0};
     struct Case {
         Entity entity;
         int index;
@@ -171,8 +170,8 @@ TEST_F(RenderCallsTest, HighlightCallsSetTheRenderer) {
     EXPECT_EQ(renderer.highlightIntensity, 1.0f);
     EXPECT_EQ(renderer.highlightColour, (std::array<float, 4>{0.5f, 0.25f, 1.0f, 0.75f}));
     // Misses: bad values, entities without a renderer or not living.
-    float nan = NaN;
-    Colour bad{0, 0, Inf, 0};
+    float nan = kNaN;
+    Colour bad{0, 0, kInf, 0};
     const Entity bare = MakeEntity("Bare");
     for (Entity target : {e, bare, Entity{5000}, Entity{4000}}) {
         CallStatic("RenderApi", "Highlight", {&target, &nan});
@@ -184,8 +183,8 @@ TEST_F(RenderCallsTest, HighlightCallsSetTheRenderer) {
 
 TEST_F(RenderCallsTest, PaintCallsWithoutAModelOrWithBadValuesChangeNothing) {
     Entity e = MakeDrawn();
-    Vector3 colour{1, 0, 0}, bad{NaN, 0, 0}, centre{0, 0, 0};
-    float range = 4.0f, nan = NaN;
+    Vector3 colour{1, 0, 0}, bad{kNaN, 0, 0}, centre{0, 0, 0};
+    float range = 4.0f, nan = kNaN;
     CallStatic("RenderApi", "PaintEntity", {&e, &colour});
     CallStatic("RenderApi", "PaintEntity", {&e, &bad});
     Entity none = 5000;
@@ -197,9 +196,9 @@ TEST_F(RenderCallsTest, PaintCallsWithoutAModelOrWithBadValuesChangeNothing) {
 }
 
 TEST_F(RenderCallsTest, DebugLinesAreAddedAndRemoved) {
-    Vector3 from{0, 0, 0}, to{1, 2, 3}, bad{0, Inf, 0};
+    Vector3 from{0, 0, 0}, to{1, 2, 3}, bad{0, kInf, 0};
     Colour colour{1, 0, 0, 1};
-    float seconds = 2.0f, nan = NaN;
+    float seconds = 2.0f, nan = kNaN;
     CallStatic("RenderApi", "AddLine", {&from, &to, &colour, &seconds});
     CallStatic("RenderApi", "AddLine", {&from, &bad, &colour, &seconds});
     CallStatic("RenderApi", "AddLine", {&from, &to, &colour, &nan});

@@ -95,7 +95,7 @@ TEST_F(SpawnCallsTest, EachFormBuildsTheTreeAndStartsTheRootAndItsDirectChildren
 TEST_F(SpawnCallsTest, MissesCreateNothingAndAnswerNoEntity) {
     const Entity bare = CreateEntity();  // no transform
     const Entity gone = MakeEntity("gone");
-    SystemHandles.transformManager->RemoveEntity(gone);
+    RemoveEntity(gone);
     const std::size_t living = LivingEntities.size();
     struct Miss {
         const char* what;

@@ -11,26 +11,26 @@
 namespace {
 
 // Calls a method of the test assembly's TransformApi, which calls the engine API as scripts do.
-MonoObject* Api(const char* method, std::vector<void*> args) { return CallStatic("TransformApi", method, std::move(args)); }
+MonoObject* TransformApiCall(const char* method, std::vector<void*> args) { return CallStatic("TransformApi", method, std::move(args)); }
 
 enum Which { LocalPosition, LocalRotation, LocalScale, GlobalPosition, GlobalRotation, GlobalScale };
 
 Vector3 Get(Which which, Entity e) {
     int w = which;
-    return Unbox<Vector3>(Api("Get", {&e, &w}), {-1, -1, -1});
+    return Unbox<Vector3>(TransformApiCall("Get", {&e, &w}), {-1, -1, -1});
 }
 void Set(Which which, Entity e, Vector3 v) {
     int w = which;
-    Api("Set", {&e, &w, &v});
+    TransformApiCall("Set", {&e, &w, &v});
 }
 bool ApiBool(const char* method, std::vector<void*> args) {
-    return Unbox<MonoBoolean>(Api(method, std::move(args)), 0) != 0;
+    return Unbox<MonoBoolean>(TransformApiCall(method, std::move(args)), 0) != 0;
 }
 Entity ApiEntity(const char* method, std::vector<void*> args) {
-    return Unbox<Entity>(Api(method, std::move(args)), 12345);
+    return Unbox<Entity>(TransformApiCall(method, std::move(args)), 12345);
 }
 std::string ApiString(const char* method, Entity e) {
-    return FromMonoString(reinterpret_cast<MonoString*>(Api(method, {&e})));
+    return FromMonoString(reinterpret_cast<MonoString*>(TransformApiCall(method, {&e})));
 }
 
 bool Near(const Vector3& a, const Vector3& b) {
@@ -39,7 +39,7 @@ bool Near(const Vector3& a, const Vector3& b) {
 
 class TransformCallsTest : public ScriptEcsTest {
 protected:
-    TransformManager& Transforms() { return *SystemHandles.transformManager; }
+    TransformManager& Transforms() { return *GetSystem<TransformManager>(); }
     Component_Transform& T(Entity e) { return GetComponent<Component_Transform>(e); }
     Entity Child(Entity parent, const std::string& name) {
         const Entity e = MakeEntity(name);
@@ -140,11 +140,11 @@ TEST_F(TransformCallsTest, HierarchyQueries) {
     Transforms().MarkDirty(T(root));
     Entity target = grandchild;
     MonoBoolean keep = 0;
-    Api("SetParent", {&target, &r, &keep});
+    TransformApiCall("SetParent", {&target, &r, &keep});
     EXPECT_EQ(T(grandchild).parent, root);
     EXPECT_EQ(T(grandchild).position, (Vector3{0, 0, 0}));
     keep = 1;
-    Api("SetParent", {&target, &none, &keep});
+    TransformApiCall("SetParent", {&target, &none, &keep});
     EXPECT_EQ(T(grandchild).parent, NoEntity);
     EXPECT_TRUE(Near(T(grandchild).position, {5, 0, 0}));
 }
@@ -168,19 +168,19 @@ TEST_F(TransformCallsTest, ActiveStateFollowsTheHierarchy) {
     Entity p = parent, c = child;
     MonoBoolean off = 0, on = 1;
     EXPECT_TRUE(ApiBool("GetActive", {&c}));
-    Api("SetActive", {&p, &off});
+    TransformApiCall("SetActive", {&p, &off});
     EXPECT_FALSE(ApiBool("GetActive", {&c}));
-    Api("SetActive", {&p, &on});
+    TransformApiCall("SetActive", {&p, &on});
     EXPECT_TRUE(ApiBool("GetActive", {&c}));
 }
 
 TEST_F(TransformCallsTest, DestroyQueuesLivingEntitiesOnlyAndSpawnMisses) {
     const Entity e = MakeEntity();
     Entity id = e, dead = 4999, none = NoEntity;
-    Api("Destroy", {&id});
-    Api("Destroy", {&id});
-    Api("Destroy", {&dead});
-    Api("Destroy", {&none});
+    TransformApiCall("Destroy", {&id});
+    TransformApiCall("Destroy", {&id});
+    TransformApiCall("Destroy", {&dead});
+    TransformApiCall("Destroy", {&none});
     EXPECT_EQ(EntitiesToDestroy, (std::vector<Entity>{e, e}));
     MonoString* name = ToMonoString("Prefabs/Nothing");
     EXPECT_EQ(ApiEntity("Spawn", {name}), NoEntity);
@@ -192,7 +192,7 @@ TEST_F(TransformCallsTest, BadEntityIdsDoNothingAndAnswerTheMissValue) {
     const Entity withoutTransform = CreateEntity();
     const Entity living = MakeEntity("living");
     const Entity destroyed = MakeEntity("gone");
-    DestroyEntity(destroyed);
+    RemoveEntity(destroyed);
     const Entity badIds[] = {NoEntity, 4999, 0xFFFFFFFFu, withoutTransform, destroyed};
     const Which vectors[] = {LocalPosition, LocalRotation, LocalScale, GlobalPosition, GlobalRotation, GlobalScale};
     MonoString* name = ToMonoString("living");
@@ -203,19 +203,19 @@ TEST_F(TransformCallsTest, BadEntityIdsDoNothingAndAnswerTheMissValue) {
             Set(which, bad, {1, 2, 3});
         }
         MonoBoolean flag = 1;
-        Api("SetActive", {&bad, &flag});
+        TransformApiCall("SetActive", {&bad, &flag});
         EXPECT_FALSE(ApiBool("GetActive", {&bad}));
         Entity parent = living;
-        Api("SetParent", {&bad, &parent, &flag});
+        TransformApiCall("SetParent", {&bad, &parent, &flag});
         Entity child = living;
-        Api("SetParent", {&child, &bad, &flag});
+        TransformApiCall("SetParent", {&child, &bad, &flag});
         EXPECT_EQ(T(living).parent, NoEntity) << "a bad parent is refused";
         EXPECT_EQ(ApiEntity("GetParent", {&bad}), NoEntity);
         EXPECT_FALSE(ApiBool("HasName", {&bad, name}));
         EXPECT_EQ(ApiString("Name", bad), "");
         EXPECT_EQ(ApiString("Children", bad), "");
         EXPECT_EQ(ApiEntity("ChildByName", {&bad, name}), NoEntity);
-        Api("Destroy", {&bad});
+        TransformApiCall("Destroy", {&bad});
     }
     EXPECT_EQ(T(living).position, Vector3Zero);
     EXPECT_TRUE(T(living).children.empty());

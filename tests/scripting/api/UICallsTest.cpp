@@ -16,11 +16,10 @@
 #include "scene/Component_UI.h"
 #include "scripting/mono/ScriptString.h"
 #include "engine/Engine.h"
+#include "support/NonFinite.h"
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr Corvath::AssetUUID kMaterialId = 0x5A1E0001, kTextureId = 0x5A1E0002;
 
 using GameTextureStore = std::remove_reference_t<decltype(GameAssetManager.Store<Texture>())>;
@@ -107,7 +106,7 @@ TEST_F(UICallsTest, WidgetSettersChangeTheirFieldAndMissesChangeNothing) {
     const Entity e = MakeUI();
     const Entity bare = MakeEntity("bare");
     const Entity dead = MakeEntity("dead");
-    DestroyEntity(dead);
+    RemoveEntity(dead);
     const Miss misses[] = {{"entity 5000", false, NoEntity, 0}, {"dead entity", false, dead, 0},
                            {"id out of range", false, 70000, 0}, {"no component", false, bare, 0},
                            {"index -1", true, 0, -1},           {"index = count", true, 0, 3}};
@@ -272,14 +271,14 @@ TEST_F(UICallsTest, ScreenPositionGoesThroughTheActiveCamera) {
     auto screen = [](Entity id) { return Unbox<Vector3>(UI("ScreenPosFromEntity", {&id}), {-1, -1, -1}); };
 
     GetComponent<Component_Transform>(e).position = {3, 4, 0};  // on the line of sight
-    SystemHandles.transformManager->MarkDirty(GetComponent<Component_Transform>(e));
+    GetSystem<TransformManager>()->MarkDirty(GetComponent<Component_Transform>(e));
     const Vector3 centre = screen(e);
     EXPECT_NEAR(centre.x, 0.5f, 1e-5f);
     EXPECT_NEAR(centre.y, 0.5f, 1e-5f);
     EXPECT_EQ(centre.z, 0.0f);
     // Right edge: zoom units per 1000 pixels on each side of the centre.
     GetComponent<Component_Transform>(e).position = {3 + 0.16f * camera.zoom, 4, 0};
-    SystemHandles.transformManager->MarkDirty(GetComponent<Component_Transform>(e));
+    GetSystem<TransformManager>()->MarkDirty(GetComponent<Component_Transform>(e));
     EXPECT_NEAR(screen(e).x, 1.0f, 1e-4f);
 
     EXPECT_EQ(screen(NoEntity), Vector3Zero);

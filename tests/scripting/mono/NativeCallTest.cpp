@@ -1,9 +1,18 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include <mono/metadata/attrdefs.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/metadata.h>
 #include <mono/metadata/mono-gc.h>
 #include <mono/metadata/object.h>
+#include <mono/metadata/tokentype.h>
 
 #include <gtest/gtest.h>
 
 #include "scripting/ScriptTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "core/Log.h"
 #include "core/Vector.h"
@@ -12,7 +21,7 @@
 
 namespace {
 
-struct Colour {
+struct ColourArg {
     float r, g, b, a;
 };
 struct CastResult {
@@ -25,7 +34,7 @@ struct CastResult {
 struct Received {
     Vector2 vector2;
     Vector3 vector3;
-    Colour colour{};
+    ColourArg colour{};
     std::uint32_t entity = 0;
     std::int32_t index = 0;
     float scalar = 0.0f;
@@ -44,13 +53,13 @@ void TakeVector3Ref(std::uint32_t entity, const Vector3* v) {
     received.entity = entity;
     received.vector3 = *v;
 }
-void TakeColorRef(const Colour* c) { received.colour = *c; }
+void TakeColorRef(const ColourArg* c) { received.colour = *c; }
 Vector2 MakeVector2(float x, float y) { return {x, y}; }
 Vector3 MakeVector3(std::uint32_t entity, float x, float y, float z) {
     const float e = static_cast<float>(entity);
     return {x + e, y + e, z + e};
 }
-Colour MakeColor(float r, float g, float b, float a) { return {r, g, b, a}; }
+ColourArg MakeColor(float r, float g, float b, float a) { return {r, g, b, a}; }
 CastResult MakeCast(std::uint32_t entity, float x, float y, float distance) { return {entity, {x, y, 0.0f}, distance}; }
 MonoBoolean Not(MonoBoolean b) { return b ? 0 : 1; }
 MonoArray* Ints(std::int32_t count) {
@@ -141,11 +150,11 @@ TEST_F(NativeCallTest, StringArrayElementsGoThroughTheWriteBarrier) {
 
 TEST_F(NativeCallTest, UnboundNativeRaisesAManagedExceptionOnly) {
     // Calling a native nobody registered is a reported managed exception, not a crash.
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     const auto conventions = RequireClass("Conventions");
     ASSERT_TRUE(conventions);
     EXPECT_EQ(conventions->InvokeStatic("CallUnbound"), nullptr);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("Managed exception"), std::string::npos) << err;
 }
 
@@ -160,9 +169,34 @@ namespace {
 
 TEST(NativeRegistration, MapDialogueAndDebugNativesAreBound) {
     LoadTestScripts();
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     EXPECT_TRUE(CallStaticBool("ApiSmoke", "CallAll"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.Text(), "");
+}
+
+// A C# declaration renamed away from its native would otherwise fail only when it is called.
+TEST(NativeRegistration, EveryInternalCallOfTheEngineAssemblyHasARegisteredNative) {
+    LoadTestScripts();
+    const AssemblyRecord* engine = ScriptRuntime::Instance().Assembly("MonoEngine");
+    ASSERT_NE(engine, nullptr);
+    std::vector<std::string> declared;
+    const int rows = mono_image_get_table_rows(engine->image, MONO_TABLE_TYPEDEF);
+    for (int row = 2; row <= rows; ++row) {  // row 1 is the module pseudo-type
+        ::MonoClass* type = mono_class_get(engine->image, MONO_TOKEN_TYPE_DEF | static_cast<std::uint32_t>(row));
+        ASSERT_NE(type, nullptr) << row;
+        const std::string space = mono_class_get_namespace(type);
+        const std::string scope = (space.empty() ? "" : space + ".") + mono_class_get_name(type) + "::";
+        void* iterator = nullptr;
+        while (::MonoMethod* method = mono_class_get_methods(type, &iterator)) {
+            std::uint32_t implementation = 0;
+            mono_method_get_flags(method, &implementation);
+            if (implementation & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL)
+                declared.push_back(scope + mono_method_get_name(method));
+        }
+    }
+    ASSERT_FALSE(declared.empty());
+    const std::set<std::string>& registered = RegisteredInternalCalls();
+    for (const std::string& name : declared) EXPECT_EQ(registered.count(name), 1u) << name << " has no native";
 }
 
 } // namespace

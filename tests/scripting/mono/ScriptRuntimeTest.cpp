@@ -10,6 +10,7 @@
 #include "scripting/MonoSystem.h"
 #include "scripting/api/ScriptReload.h"
 #include "scripting/ScriptFields.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -21,28 +22,35 @@ protected:
     }
 };
 
-TEST_F(ScriptRuntimeTest, PrintsOneLinePerMethodEngineAssemblyFirst) {
+TEST_F(ScriptRuntimeTest, EachMethodKeepsItsSignatureAndNothingIsPrinted) {
     testing::internal::CaptureStdout();
     LoadTestScripts();
-    const std::string out = testing::internal::GetCapturedStdout();
-    // Overloads both print; return class simple names; parameter text without namespaces.
-    const std::size_t twice = out.find("    Void Twice()\n");
-    const std::size_t twiceInt = out.find("    Void Twice(int)\n");
-    const std::size_t engineLine = out.find("    Vector3 Internal_TransformGetLocalPosition(uint)\n");
-    const std::size_t ctor = out.find("    Void .ctor(uint)\n");
-    EXPECT_NE(twice, std::string::npos) << out.substr(0, 2000);
-    EXPECT_NE(twiceInt, std::string::npos);
-    ASSERT_NE(engineLine, std::string::npos);
-    EXPECT_NE(ctor, std::string::npos);
-    EXPECT_LT(engineLine, twice);
-    EXPECT_NE(out.find("    Void Internal_TransformSetLocalPosition(uint,Vector3&)\n"), std::string::npos);
-    // Both classes named Twin print their methods; the first type definition holds the name.
-    EXPECT_NE(out.find("    Int32 FirstTwinMethod()\n"), std::string::npos);
-    EXPECT_NE(out.find("    Int32 SecondTwinMethod()\n"), std::string::npos);
-    const auto twin = RequireClass("Twin");
-    ASSERT_TRUE(twin);
-    EXPECT_TRUE(twin->FindMethod("FirstTwinMethod", 0));
-    EXPECT_FALSE(twin->FindMethod("SecondTwinMethod", 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // Return class simple names; parameter text without namespaces.
+    struct Case {
+        const char* className;
+        const char* method;
+        const char* returns;
+        const char* parameters;
+        std::uint32_t count;
+    };
+    const Case cases[] = {
+        {"Transform", "Internal_TransformGetLocalPosition", "Vector3", "uint", 1},
+        {"Transform", "Internal_TransformSetLocalPosition", "Void", "uint,Vector3&", 2},
+        {"Overloads", "Twice", "Void", "", 0},  // the first overload holds the name
+        {"Twin", "FirstTwinMethod", "Int32", "", 0},
+    };
+    for (const Case& c : cases) {
+        const auto owner = RequireClass(c.className);
+        ASSERT_TRUE(owner) << c.className;
+        const Kestrune::MonoMethod* method = owner->FindMethod(c.method, c.count);
+        ASSERT_NE(method, nullptr) << c.method;
+        ASSERT_NE(method->returnClass, nullptr) << c.method;
+        EXPECT_STREQ(mono_class_get_name(method->returnClass), c.returns) << c.method;
+        EXPECT_EQ(method->description, c.parameters) << c.method;
+    }
+    // Of two classes named Twin, the first type definition holds the name.
+    EXPECT_FALSE(RequireClass("Twin")->FindMethod("SecondTwinMethod", 0));
 }
 
 TEST_F(ScriptRuntimeTest, ClassClashBindsTheEngineAssemblysClass) {
@@ -97,9 +105,9 @@ TEST_F(ScriptRuntimeTest, MissingClassesMethodsAndArgumentCountsCallNothing) {
 }
 
 TEST_F(ScriptRuntimeTest, ManagedExceptionIsReportedAndGivesNull) {
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     EXPECT_EQ(CallStatic("Conventions", "Throw"), nullptr);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("Managed exception: thrown on purpose\n"), std::string::npos) << err;
     EXPECT_NE(err.find("Conventions.Throw"), std::string::npos) << err;
     // The runtime goes on.
@@ -185,11 +193,11 @@ TEST(ScriptRuntimeFolders, AMissingOrBrokenAssemblyIsFatalNamingItsPath) {
                                "MonoGame/MonoGame.dll");
     ScriptRuntime& runtime = ScriptRuntime::Instance();
     runtime.UnloadScriptDomain();
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     EXPECT_THROW(runtime.LoadScriptAssemblies(), AssertionFailure);
     dir.Write("MonoGame/MonoEngine.dll", "not an assembly");
     EXPECT_THROW(runtime.LoadScriptAssemblies(), AssertionFailure);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     const std::string path = (std::filesystem::current_path() / "MonoGame" / "MonoEngine.dll").string();
     EXPECT_NE(err.find("failed to load " + path), std::string::npos) << err;
     EXPECT_FALSE(runtime.FindScriptClass("GOList"));

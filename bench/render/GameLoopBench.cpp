@@ -1,0 +1,121 @@
+// The game's real frame rate: the whole game loop (events, systems and scripts, fixed steps with
+// physics, audio, the render and the swap) on each sample map for a fixed number of frames, at
+// 640 x 360 and 1280 x 720, next to the floor of the same frames' render (FrameFloor) drawn after
+// each of them. Each map runs the game in a freshly started program of its own
+// (engine_gameloop_child, next to this one) under an X server of the size measured (xvfb-run), on
+// a copy of the sample game folder. Reports medians: frames per second, the frame and floor times
+// and the frame over its floor.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "startup/GameLoopRecord.h"
+#include "support/GameFolder.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int TimedFrames = 20;
+
+// The copy of the sample game the runs share (a run writes nothing there unless it fails).
+const fs::path& GameCopy() {
+    static const fs::path root = [] {
+        std::string pattern = (fs::temp_directory_path() / "engine-bench-loop-XXXXXX").string();
+        const fs::path made = mkdtemp(pattern.data());
+        CopyGameFolder(made);
+        return made;
+    }();
+    return root;
+}
+
+fs::path ChildProgram() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : self.parent_path() / "engine_gameloop_child";
+}
+
+// One run of the child under a new X server of w x h; ok false when it could not run or reported
+// nothing.
+GameLoopRecord RunOnce(const std::string& map, int w, int h) {
+    GameLoopRecord result;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    constexpr int ChildOut = 100;
+    posix_spawn_file_actions_adddup2(&actions, fds[1], ChildOut);
+    const std::string screen = "-screen 0 " + std::to_string(w) + "x" + std::to_string(h) + "x24";
+    std::vector<std::string> args{"xvfb-run", "-a", "-s", screen, ChildProgram().string(), GameCopy().string(),
+                                  map,        std::to_string(TimedFrames), std::to_string(ChildOut)};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, "xvfb-run", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::size_t got = 0;
+    if (spawned == 0) {
+        char* into = reinterpret_cast<char*>(&result);
+        while (got < sizeof result) {
+            const ssize_t n = read(fds[0], into + got, sizeof result - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    close(fds[0]);
+    if (spawned == 0) waitpid(pid, nullptr, 0);
+    if (got != sizeof result) result.ok = false;
+    return result;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_GameLoop(benchmark::State& state, const char* map) {
+    if (ChildProgram().empty() || !fs::exists(ChildProgram())) return state.SkipWithError("no engine_gameloop_child");
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    GameLoopRecord record;
+    for (auto _ : state) {
+        record = RunOnce(map, w, h);
+        if (!record.ok) break;
+        state.SetIterationTime(Median({record.frameSeconds, record.frameSeconds + record.frames}));
+    }
+    if (!record.ok) return state.SkipWithError("the game did not run the map's frames");
+    const double frame = Median({record.frameSeconds, record.frameSeconds + record.frames});
+    const double floor = Median({record.floorSeconds, record.floorSeconds + record.frames});
+    state.counters["fps"] = frame > 0.0 ? 1.0 / frame : 0.0;
+    state.counters["frame_ms"] = frame * 1e3;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["frame_x"] = floor > 0.0 ? frame / floor : 0.0;
+    state.counters["width"] = record.width;
+    state.counters["frames"] = record.frames;
+}
+#define ENGINE_GAME_LOOP(name, file)                                                                \
+    BENCHMARK_CAPTURE(BM_GameLoop, name, file)                                                      \
+        ->Args({640, 360})                                                                          \
+        ->Args({1280, 720})                                                                         \
+        ->Iterations(1)                                                                             \
+        ->UseManualTime()                                                                           \
+        ->Unit(benchmark::kMillisecond)
+ENGINE_GAME_LOOP(MainMenu, "Maps/MainMenu.pfb");
+ENGINE_GAME_LOOP(Intro, "Maps/Intro.pfb");
+ENGINE_GAME_LOOP(Meadow, "Maps/Meadow.pfb");
+ENGINE_GAME_LOOP(Caverns, "Maps/Caverns.pfb");
+ENGINE_GAME_LOOP(End, "Maps/End.pfb");
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "render/FramePasses.h"
+
+#include "core/GameState.h"
+#include "ecs/ECS.h"
+#include "render/Camera.h"
+#include "render/LightingPasses.h"
+#include "render/PassRecord.h"
+#include "render/PostChain.h"
+#include "render/PostEffectTextures.h"
+#include "render/RenderManager.h"
+#include "render/RendererStartup.h"
+#include "render/ShadowPass.h"
+#include "render/UIManager.h"
+
+namespace {
+
+using T = FrameTarget;
+using S = EngineShader;
+constexpr ClearColour LayerBlue{0.5f, 0.5f, 1.0f, 1.0f};
+
+bool UIVisible() { return !(GameCamera && GameCamera->uiOff); }
+bool UIHidden() { return !UIVisible(); }
+bool StartUpOrQuitting() { return EngineMode == EngineModes::StartUpOrQuitting; }
+bool Running() { return !StartUpOrQuitting(); }
+bool PlainLighting() { return !ImageBasedLighting(); }
+
+void DrawShadows(const PassContext&) { ShadowPass(); }
+
+void DrawHighlighted(const PassContext&) {
+    if (RenderManager* renderer = GetSystem<RenderManager>()) {
+        renderer->highlightPassActive = true;
+        renderer->HighlightPass();
+    }
+}
+
+void DrawPlanarReflection(const PassContext&) {
+    if (RenderManager* renderer = GetSystem<RenderManager>()) renderer->PlanarReflectionPass();
+}
+
+void DrawGeometry(const PassContext&) {
+    if (RenderManager* renderer = GetSystem<RenderManager>()) {
+        renderer->highlightPassActive = false;
+        renderer->GeometryPass();
+    }
+}
+
+void DrawUILayer1(const PassContext& context) {
+    NotePass(context.pass.name);
+    if (UIManager* ui = GetSystem<UIManager>()) ui->DrawLayer1();
+}
+
+void DrawUILayer2(const PassContext& context) {
+    NotePass(context.pass.name);
+    if (UIManager* ui = GetSystem<UIManager>()) ui->DrawLayer2();
+}
+
+// The G-buffer's first `n` outputs on units 1..n.
+std::vector<PassInput> GBufferInputs(int n) {
+    const PassInput all[4] = {{"gPosition", 1, Output(T::GBuffer, 0)},
+                              {"gNormal", 2, Output(T::GBuffer, 1)},
+                              {"gAlbedoSpec", 3, Output(T::GBuffer, 2)},
+                              {"gMaterial", 4, Output(T::GBuffer, 3)}};
+    return std::vector<PassInput>(all, all + n);
+}
+
+// The G-buffer and the planar reflection; the image-based mode also reads the BRDF table.
+std::vector<PassInput> LightingInputs(bool imageBased) {
+    std::vector<PassInput> inputs = GBufferInputs(4);
+    inputs.push_back({"theTexture", 6, Output(T::PlanarReflection)});
+    if (imageBased) inputs.push_back({"brdf", BrdfUnit, AssetTexture(&BrdfLut)});
+    return inputs;
+}
+
+// One step of the heavy blur: two images in, "horizontal" and the part of the inputs that holds
+// the image.
+FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int horizontal, float sourceRegion) {
+    return {"HeavyBlurPass", target, 1, PassClear::ColourAndDepth, OpaqueBlack, S::framebuffers_blur_heavy,
+            {{"downsampleThrehold[0]", 0, first}, {"downsampleThrehold[1]", 1, second}},
+            {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion)}, DrawScreenQuad};
+}
+
+// One step of the light blur: the four images on units 1..4.
+FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal, float volumetricRegion) {
+    return {"LightBlurPass", target, 1, PassClear::ColourAndDepth, OpaqueBlack, S::framebuffers_blur_light,
+            {{"lAlbedoBlur", 1, sources[0]},
+             {"lHighlightColourBlur", 2, sources[1]},
+             {"lBlurThresholdBlur", 3, sources[2]},
+             {"volumetricBlur", 4, sources[3]}},
+            {IntValue("horizontal", horizontal), FloatValue("volumetricRegion", volumetricRegion)}, DrawScreenQuad};
+}
+
+// The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing.
+std::vector<PassInput> PostEffectsInputs(bool uiVisible) {
+    const auto ui = [uiVisible](TextureSource source) { return uiVisible ? source : NoTexture(); };
+    return {{"screenTexture", 1, Output(T::Composite)},
+            {"LensDirtTexture", 2, AssetTexture(&PostEffectTextures.droplet)},
+            {"LutTexture", 3, AssetTexture(&PostEffectTextures.rampTextureFaded)},
+            {"RadialMaskTexture", 4, ui(Output(T::HeavyBlurA, 1))},
+            {"volumetricBuffer", 5, Output(T::LightBlurA, 3)},
+            {"OverlayTexture", 6, Output(T::UILayer0)},
+            {"GlitchTexture", 7, ui(Output(T::UILayer1))},
+            {"theTexture", 8, ui(Output(T::SecondGBuffer, 2))},
+            {"theTextureNormal", 9, Output(T::GBuffer, 0)},
+            {"theTextureNormaldetail", 10, Output(T::HeavyBlurA, 0)},
+            {"theTextureSpecular", 11, AssetTexture(&PostEffectTextures.lensDirt)},
+            {"theTextureAO", 12, AssetTexture(&PostEffectTextures.vignette)},
+            {"lAlbedoBlur", 13, Output(T::HeavyBlurA, 1)}};
+}
+
+std::vector<FramePass> MakeTable() {
+    const TextureSource lightBlurA[4] = {Output(T::LightBlurA, 0), Output(T::LightBlurA, 1), Output(T::LightBlurA, 2),
+                                         Output(T::LightBlurA, 3)};
+    const TextureSource lightBlurB[4] = {Output(T::LightBlurB, 0), Output(T::LightBlurB, 1), Output(T::LightBlurB, 2),
+                                         Output(T::LightBlurB, 3)};
+    const TextureSource lit[4] = {Output(T::Lighting, 0), Output(T::Highlight), Output(T::Lighting, 2),
+                                  Output(T::Volumetric)};
+    const PassClear all = PassClear::ColourAndDepth, colour = PassClear::Colour;
+    return {
+        {"ShadowPass", T::ShadowMaps, 1, PassClear::Nothing, OpaqueBlack, NoShader, {}, {}, DrawShadows},
+        {"HighlightPass", T::Highlight, 1, colour, OpaqueBlack, NoShader, {}, {}, DrawHighlighted},
+        {"PlanarReflectionPass", T::PlanarReflection, 1, colour, TransparentBlack, NoShader, {}, {},
+         DrawPlanarReflection},
+        {"GeometryPass", T::GBuffer, 1, all, OpaqueBlack, S::framebuffers_gbuffer, {}, {}, DrawGeometry, nullptr,
+         DepthTest},
+        {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::framebuffers_gbuffer_lighting, LightingInputs(false), {},
+         DrawLighting, PlainLighting},
+        {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::ferrow_lighting, LightingInputs(true), {},
+         DrawImageBasedLighting, ImageBasedLighting},
+        {"VolumetricPass", T::Volumetric, 2, all, OpaqueBlack, S::framebuffers_volumetric, GBufferInputs(3), {},
+         DrawVolumetric},
+        {"Downsample", T::Bloom0, 4, all, OpaqueBlack, S::framebuffers_downsample,
+         {{"lBlurThreshold", 1, Output(T::Lighting, 2)}}, {}, DrawScreenQuad},
+        {"Downsample", T::Bloom1, 4, all, OpaqueBlack, S::framebuffers_downsample,
+         {{"lBlurThreshold", 1, Output(T::Lighting, 0)}}, {}, DrawScreenQuad},
+        HeavyBlur(T::HeavyBlurA, Output(T::Bloom0), Output(T::Bloom1), 2, BloomRegion),
+        HeavyBlur(T::HeavyBlurB, Output(T::HeavyBlurA, 0), Output(T::HeavyBlurA, 1), 2, BloomRegion),
+        HeavyBlur(T::HeavyBlurA, Output(T::HeavyBlurB, 0), Output(T::HeavyBlurB, 1), 5, BloomRegion),
+        LightBlur(T::LightBlurA, lit, 2, VolumetricRegion),
+        LightBlur(T::LightBlurB, lightBlurA, 2, 1.0f),
+        LightBlur(T::LightBlurA, lightBlurB, 5, 1.0f),
+        {"CompositePass", T::Composite, 1, colour, OpaqueBlack, S::framebuffers_compositepass,
+         {{"lAlbedo", 1, Output(T::Lighting, 0)},
+          {"lBlurThreshold", 2, Output(T::Lighting, 2)},
+          {"lAlbedoBlur", 4, Output(T::LightBlurA, 0)},
+          {"lBlurThresholdBlur", 5, Output(T::LightBlurA, 2)},
+          {"lHighlightColourBlur", 6, Output(T::LightBlurA, 1)},
+          {"downsampleThrehold[0]", 7, Output(T::HeavyBlurA, 0)},
+          {"downsampleThrehold[1]", 8, Output(T::HeavyBlurA, 1)},
+          {"volumetricBuffer", 11, Output(T::LightBlurA, 3)},
+          {"highlightTexture", 12, Output(T::Highlight)},
+          {"OverlayTexture", 13, AssetTexture(&PostEffectTextures.vignette)}},
+         {}, DrawScreenQuad},
+        {"UILayer1", T::UILayer0, 1, all, OpaqueBlack, NoShader, {}, {}, DrawUILayer1, UIVisible, NoBlending},
+        {"UILayer2", T::UILayer1, 1, all, LayerBlue, NoShader, {}, {}, DrawUILayer2, UIVisible, NoBlending},
+        {"PostEffectsPass", T::Post, 1, all, TransparentBlack, S::framebuffers_postEffects, PostEffectsInputs(true),
+         {}, DrawPostEffects, UIVisible, NoBlending},
+        {"PostEffectsPass", T::Post, 1, all, OpaqueBlack, S::framebuffers_postEffects, PostEffectsInputs(false), {},
+         DrawPostEffects, UIHidden, NoBlending},
+        {"UIBlur", T::UIBlur, 1, all, OpaqueBlack, S::framebuffers_UIBlur,
+         {{"screenTexture", 1, Output(T::Post)}, {"OverlayTexture", 2, Output(T::UILayer0)}}, {}, DrawUIBlur},
+        {"PanelFinalPass", T::CurrentPanel, 1, all, OpaqueBlack, S::framebuffers_finalpass,
+         {{"screenTexture", 1, Output(T::UIBlur)}}, {FloatValue("multiply", 1.0f)}, DrawPanelFinal, nullptr,
+         NoBlending},
+        {"PanelsPass", T::Panels, 1, all, OpaqueBlack, S::framebuffers_panels,
+         {{"panelTexture1", 1, Output(T::Panel0)},
+          {"panelTexture2", 2, Output(T::Panel1)},
+          {"panelTexture3", 3, Output(T::Panel2)}},
+         {}, DrawPanels, nullptr, NoBlending},
+        {"ScreenPass", T::Screen, 1, all, OpaqueBlack, S::framebuffers_finalpass,
+         {{"screenTexture", 1, Output(T::Panels)}}, {FloatValue("multiply", 1.0f)}, DrawScreenQuad, Running,
+         NoBlending},
+        {"ScreenPass", T::Screen, 1, all, OpaqueBlack, S::framebuffers_finalpass,
+         {{"screenTexture", 1, Output(T::HeavyBlurA, 1)}}, {FloatValue("multiply", 4.0f)}, DrawScreenQuad,
+         StartUpOrQuitting, NoBlending},
+    };
+}
+
+} // namespace
+
+const std::vector<FramePass>& FramePassTable() {
+    static const std::vector<FramePass> table = MakeTable();
+    return table;
+}
+
+bool PassRuns(const FramePass& pass) { return pass.when == nullptr || pass.when(); }
