@@ -15,7 +15,7 @@
 #include "BenchContext.h"
 #include "FrameFloor.h"
 #include "Median.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "assets/Model.h"
 #include "assets/ModelIOHandler.h"
 #include "core/Clock.h"

@@ -12,7 +12,7 @@
 #include "BenchContext.h"
 #include "Median.h"
 #include "FrameFloor.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "core/Window.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
