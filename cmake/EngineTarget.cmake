@@ -6,7 +6,11 @@
 #   - a unity (jumbo) build: the target's sources are compiled in batches of
 #     ENGINE_UNITY_BATCH_SIZE files, one compiler run per batch, when ENGINE_UNITY_BUILD is ON;
 #   - a precompiled header of the heavy third-party headers the target uses (PCH <header>...),
-#     when ENGINE_PRECOMPILED_HEADERS is ON.
+#     when ENGINE_PRECOMPILED_HEADERS is ON. It is compiled once per list, not once per target: the
+#     first target set up with a list owns it and every later target with the same list reuses it
+#     (REUSE_FROM), so targets sharing a list must compile with the same flags (they do: the flags
+#     are the same for every target). tests/CMakeLists.txt gives the test programs' list a small
+#     owner of its own, so no test program waits for another to build.
 # Sources must not rely on either: each file still compiles alone with its own includes
 # (scripts/check-files-alone.sh, and the sanitizer pass of CI builds with ENGINE_UNITY_BUILD=OFF).
 # Files of one batch share one translation unit, so two files must not define the same name at
@@ -36,6 +40,13 @@ function(engine_setup_target target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   if(ENGINE_PRECOMPILED_HEADERS AND ARG_PCH)
-    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+    string(MD5 list_key "${ARG_PCH}")
+    get_property(owner GLOBAL PROPERTY ENGINE_PCH_OWNER_${list_key})
+    if(owner)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+      target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+      set_property(GLOBAL PROPERTY ENGINE_PCH_OWNER_${list_key} ${target})
+    endif()
   endif()
 endfunction()
