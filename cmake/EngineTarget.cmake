@@ -12,15 +12,24 @@
 #     are the same for every target). tests/CMakeLists.txt gives the test programs' list a small
 #     owner of its own, so no test program waits for another to build.
 # Sources must not rely on either: each file still compiles alone with its own includes
-# (scripts/check-files-alone.sh, and the sanitizer pass of CI builds with ENGINE_UNITY_BUILD=OFF).
+# (scripts/check-files-alone.sh, the last step of CI, checks it).
 # Files of one batch share one translation unit, so two files must not define the same name at
 # namespace scope, in an anonymous namespace or as a static function, nor leave a macro or a
 # `using namespace` behind that changes the next file: rename or scope such names. A file that
 # truly cannot join a batch gets
 #   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)  # and the reason
 option(ENGINE_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
-set(ENGINE_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity batch (0: one batch per target)")
+# 32 by measurement: a cold build took 20% less CPU time than with 16 (and less wall time on 3 cores).
+set(ENGINE_UNITY_BATCH_SIZE 32 CACHE STRING "Source files per unity batch (0: one batch per target)")
 option(ENGINE_PRECOMPILED_HEADERS "Precompile the heavy third-party headers of each target" ON)
+
+# LLVM's linker where the machine has it (scripts/install-deps.sh installs it): the build links some
+# thirty programs, and lld takes about 60% of the CPU time of the default linker for them.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ENGINE_HAVE_LLD)
+if(ENGINE_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 
 # The third-party headers most sources include, precompiled once per target.
 set(ENGINE_PCH_ENGINE
