@@ -14,7 +14,7 @@
 
 #include "BenchContext.h"
 #include "FrameFloor.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "assets/Model.h"
 #include "assets/ModelIOHandler.h"
 #include "core/Clock.h"

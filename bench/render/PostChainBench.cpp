@@ -11,7 +11,7 @@
 
 #include "BenchContext.h"
 #include "FrameFloor.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "core/Window.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "assets/Sidecar.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
@@ -16,9 +16,10 @@
 #include "scene/Component_Mono.h"
 #include "scene/PrefabIOHandler.h"
 #include "scripting/MonoSystem.h"
-#include "scripting/NativeCall.h"
-#include "scripting/ScriptRuntime.h"
-#include "scripting/ScriptString.h"
+#include "scripting/api/ScriptReload.h"
+#include "scripting/mono/NativeCall.h"
+#include "scripting/mono/ScriptRuntime.h"
+#include "scripting/mono/ScriptString.h"
 
 namespace {
 

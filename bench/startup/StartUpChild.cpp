@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "core/Application.h"
+#include "core/app/Application.h"
 #include "core/GameState.h"
-#include "core/LoadingState.h"
+#include "core/app/LoadingState.h"
 #include "core/Log.h"
-#include "core/PlayState.h"
+#include "core/app/PlayState.h"
 #include "StartUpRecord.h"
 
 using Clock = std::chrono::steady_clock;

@@ -77,6 +77,13 @@ private:
 
 [[noreturn]] void FailSourceType(const Component& source, const char* expected);
 
+// For a type's SiblingMoved (ComponentArray.h): a cached pointer to the sibling that moved from
+// `from` to `to` follows it.
+template <class T>
+void FollowSibling(T*& cached, const Component& from, Component& to) {
+    if (cached == &from) cached = static_cast<T*>(&to);
+}
+
 // Clone for a concrete type: a default-constructed T, then CopyFrom(source).
 template <class T>
 std::unique_ptr<Component> CloneAs(T& source) {

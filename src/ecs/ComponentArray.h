@@ -3,19 +3,38 @@
 // entity-to-slot and slot-to-entity maps. Slots 0..Size()-1 hold the live components.
 //
 // A reference to a component stays valid until the next removal from the same array; the removal
-// moves the last live component into the hole, re-pointing the sibling references of
-// SiblingFixups.h, and resets the vacated slot with Detach.
+// moves the last live component into the hole and resets the vacated slot with Detach. Before the
+// move, the references to the moving component are re-pointed by what its type and the types of
+// its siblings declare, each optional:
+//  - void SlotMoving(T& newSlot): called on the moving component with the slot it is about to
+//    occupy (a transform re-points its children's parent links);
+//  - void SiblingMoved(const Component& from, Component& to): a type that caches pointers to
+//    sibling components of its entity re-points those equal to `from` (the arrays of such types
+//    are listed to every array by the ComponentManager, SetSiblingCaches).
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/Log.h"
 #include "ecs/IComponentArray.h"
-#include "ecs/SiblingFixups.h"
 
 namespace ECS {
+
+template <class T, class = void>
+struct HasSlotMoving : std::false_type {};
+template <class T>
+struct HasSlotMoving<T, std::void_t<decltype(std::declval<T&>().SlotMoving(std::declval<T&>()))>> : std::true_type {};
+
+template <class T, class = void>
+struct CachesSiblings : std::false_type {};
+template <class T>
+struct CachesSiblings<T, std::void_t<decltype(std::declval<T&>().SiblingMoved(std::declval<const Component&>(),
+                                                                              std::declval<Component&>()))>>
+    : std::true_type {};
 
 template <class T>
 class ComponentArray final : public IComponentArray {
@@ -60,6 +79,15 @@ public:
 
     void OnEntityDestroyed(Entity entity) override { Remove(entity); }
 
+    void SiblingMoved(Entity entity, const Component& from, Component& to) override {
+        if constexpr (CachesSiblings<T>::value)
+            if (T* component = Find(entity)) component->SiblingMoved(from, to);
+    }
+
+    // The arrays whose types cache sibling pointers, told of every move this array makes (the
+    // list is the manager's and outlives the array); none by default.
+    void SetSiblingCaches(const std::vector<IComponentArray*>* caches) { siblingCaches_ = caches; }
+
     // Removes the entity's component: the last live component moves into its slot, and the
     // vacated last slot is detached. Nothing for an entity without a component here.
     void Remove(Entity entity) {
@@ -68,8 +96,12 @@ public:
         const std::uint32_t last = --size_;
         const Entity moved = indexToEntity_[last];
         if (removed != last) {
-            FixSiblingReferences(moved, components_[removed]);
-            components_[removed] = std::move(components_[last]);
+            T& from = components_[last];
+            T& to = components_[removed];
+            if constexpr (HasSlotMoving<T>::value) from.SlotMoving(to);
+            if (siblingCaches_)
+                for (IComponentArray* holders : *siblingCaches_) holders->SiblingMoved(moved, from, to);
+            to = std::move(from);
         }
         entityToIndex_[moved] = removed;
         indexToEntity_[removed] = moved;
@@ -89,6 +121,7 @@ private:
     std::array<std::uint32_t, Limits::MaxEntities> entityToIndex_;
     std::array<Entity, Limits::MaxEntities> indexToEntity_;
     std::uint32_t size_ = 0;
+    const std::vector<IComponentArray*>* siblingCaches_ = nullptr;
 };
 
 } // namespace ECS

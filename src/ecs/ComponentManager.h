@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "core/Log.h"
 #include "ecs/ComponentArray.h"
@@ -30,10 +31,16 @@ public:
             id = nextComponentType_++;
         }
         typeKeys_[id] = key;
-        arrays_[id] = std::make_shared<ECS::ComponentArray<T>>();
+        auto array = std::make_shared<ECS::ComponentArray<T>>();
+        array->SetSiblingCaches(&siblingCaches_);
+        if constexpr (ECS::CachesSiblings<T>::value) siblingCaches_.push_back(array.get());
+        arrays_[id] = std::move(array);
     }
 
     ComponentManager() : epoch_(NextEpoch()) {}
+    // The arrays hold the address of the manager's list of sibling caches.
+    ComponentManager(const ComponentManager&) = delete;
+    ComponentManager& operator=(const ComponentManager&) = delete;
 
     // The id of T; a type that was never registered is a fatal error. The answer is cached per
     // type for the current manager (main thread only, like every ECS operation).
@@ -95,6 +102,8 @@ private:
 
     std::array<ECS::TypeKey, Limits::MaxComponentTypes> typeKeys_{};
     std::array<std::shared_ptr<ECS::IComponentArray>, Limits::MaxComponentTypes> arrays_{};
+    // The arrays of the types that cache pointers to sibling components.
+    std::vector<ECS::IComponentArray*> siblingCaches_;
     ComponentType nextComponentType_ = 1;
     std::uint64_t epoch_;
 };

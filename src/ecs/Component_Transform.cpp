@@ -1,6 +1,7 @@
 #include "ecs/Component_Transform.h"
 
 #include "core/Json.h"
+#include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
 
 void Component_Transform::ToJson(Json::Value& object) const {
@@ -44,4 +45,10 @@ void Component_Transform::Detach() {
     children.clear();
     prefab = Corvath::AssetUUID{0};
     owner = NoEntity;
+}
+
+void Component_Transform::SlotMoving(Component_Transform& newSlot) {
+    for (const Entity child : children)
+        if (Component_Transform* c = TryGetComponent<Component_Transform>(child))
+            if (c->parent == owner) c->parentTransform = &newSlot;
 }

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "assets/AssetPointer.h"
-#include "assets/AssetTypes.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "ecs/ComponentOf.h"
 
 class TransformManager;
+struct Prefab;  // a prefab asset; the handle needs no complete type
 
 class Component_Transform : public ComponentOf<Component_Transform, TransformManager> {
 public:
@@ -33,6 +33,9 @@ public:
     // Back to the constructor's values except isActive and the type name (the prefab handle
     // emptied); no active bit changes.
     void Detach() override;
+    // Before the component array moves this transform to `newSlot`: the children's parent links
+    // follow it.
+    void SlotMoving(Component_Transform& newSlot);
 
     bool dirty = false;
     Vector3 position{0.0f, 0.0f, 0.0f};
@@ -44,5 +47,5 @@ public:
     Component_Transform* parentTransform = nullptr;
     std::vector<Entity> children;
     // The prefab this entity is the instantiated root of; empty otherwise.
-    Corvath::AssetPointer<AssetTypes::Prefab> prefab;
+    Corvath::AssetPointer<Prefab> prefab;
 };

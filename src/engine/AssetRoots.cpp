@@ -1,14 +1,6 @@
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 
-#include "gameplay/AnimationDiagram.h"
-#include "gameplay/AnimationSet.h"
-#include "gameplay/AudioBankIOHandler.h"
-#include "gameplay/AudioIOHandler.h"
-#include "gameplay/QuorvelDiagram.h"
-#include "render/Material.h"
-#include "render/ShaderIOHandler.h"
-#include "scene/PrefabIOHandler.h"
-#include "scripting/MonoSource.h"
+#include "render/RendererAssetLookups.h"
 
 // Defined together so that the engine root is destroyed before the game root.
 GameAssetManagerType GameAssetManager;
@@ -44,6 +36,12 @@ void InitAssetSystem() {
     GameAssetManager.SetExtensions(gameExtensions);
     EngineAssetManager.SetRoot(workingDirectory / "Engine Assets");
     EngineAssetManager.SetExtensions(engineExtensions);
+    UIAssetLookup lookup;
+    lookup.engineTexture = [](const std::string& name) { return EngineAssetManager.Store<Texture>().FindUUIDByName(name); };
+    lookup.gameTexture = [](const std::string& name) { return GameAssetManager.Store<Texture>().FindUUIDByName(name); };
+    lookup.gameModel = [](const std::string& name) { return Corvath::FindAssetUUIDByName<Model>(name); };
+    lookup.engineShader = [](const std::string& name) { return Corvath::FindAssetUUIDByName<Shader>(name); };
+    SetRendererAssetLookup(lookup);
 }
 
 void LoadEngineAssets() { EngineAssetManager.LoadAllNow(); }

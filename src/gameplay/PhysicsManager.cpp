@@ -76,6 +76,12 @@ void PhysicsManager::OnEntityDestroying(Entity entity) {
     if (HasComponent<Component_Rigidbody>(entity)) EraseFirst(bodies, entity);
 }
 
+void PhysicsManager::ClearContacts(Component_Collider& collider) {
+    for (const Component_Collider::PartnerSet& set : collider.partners)
+        for (const Entity partner : set) exitEvents.Emplace(collider.owner, partner);
+    collider.LeavePartners();
+}
+
 void PhysicsManager::LoadCollisionRules(const Json::Value& root) {
     if (root.isObject() && root.isMember(CollisionRulesKey)) {
         const Json::Value& rules = root[CollisionRulesKey];

@@ -113,6 +113,9 @@ public:
     std::function<void(PhysicsEvent, Entity, Entity)> deliverEvent;
     // Drops the entity from every list and takes its colliders out of their partners' sets.
     void OnEntityDestroying(Entity entity) override;
+    // Puts (owner, partner) into the exit set for every partner of the collider, removes the
+    // collider from each partner's sets, and empties its own four sets.
+    void ClearContacts(Component_Collider& collider);
 
     // Appends the body's entity to the body list; then moves the entity's circle collider, else its
     // box collider, from the static list of its kind to the end of the dynamic one (only a collider

@@ -53,9 +53,9 @@ std::size_t FirstActive(const std::vector<Listed<C>>& list) {
 }
 
 template <class C, class Met>
-void ClearInactiveTriggers(std::vector<Listed<C>>& list, Met met) {
+void ClearInactiveTriggers(PhysicsManager& physics, std::vector<Listed<C>>& list, Met met) {
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (!list[i].active && list[i].collider->isTrigger && met(i)) list[i].collider->ClearContacts();
+        if (!list[i].active && list[i].collider->isTrigger && met(i)) physics.ClearContacts(*list[i].collider);
 }
 
 template <class C>
@@ -98,11 +98,11 @@ void HandlePair(PhysicsManager::StepShapes& s, Listed<CA>& outer, Kind kindA, Li
     CA& a = *outer.collider;
     CB& b = *inner.collider;
     if (!outer.active) {
-        if (a.isTrigger) a.ClearContacts();
+        if (a.isTrigger) physics.ClearContacts(a);
         return;
     }
     if (!inner.active) {
-        if (b.isTrigger) b.ClearContacts();
+        if (b.isTrigger) physics.ClearContacts(b);
         return;
     }
     if (a.isTrigger && b.isTrigger) return;
@@ -475,11 +475,11 @@ void PhysicsManager::TestCandidatePairs(StepShapes& shapes) {
     const std::size_t firstDC = FirstActive(shapes.dynamicCircles), firstDB = FirstActive(shapes.dynamicBoxes);
     const bool anyActiveDynamic = firstDC < nDC || firstDB < nDB;
     const auto staticMet = [&](std::size_t) { return anyActiveDynamic; };
-    ClearInactiveTriggers(shapes.staticCircles, staticMet);
-    ClearInactiveTriggers(shapes.staticBoxes, staticMet);
-    ClearInactiveTriggers(shapes.dynamicCircles,
+    ClearInactiveTriggers(*this, shapes.staticCircles, staticMet);
+    ClearInactiveTriggers(*this, shapes.staticBoxes, staticMet);
+    ClearInactiveTriggers(*this, shapes.dynamicCircles,
                           [&](std::size_t i) { return nSC + nSB + (nDC - i - 1) + nDB > 0 || firstDC < i; });
-    ClearInactiveTriggers(shapes.dynamicBoxes,
+    ClearInactiveTriggers(*this, shapes.dynamicBoxes,
                           [&](std::size_t i) { return nSC + nSB + (nDB - i - 1) > 0 || firstDC < nDC || firstDB < i; });
 
     RefreshCandidates(shapes);

@@ -1,41 +1,46 @@
-// The renderer's look-ups in the asset roots: engine shaders and textures in "Engine Assets", the UI
-// model and textures in "Game Assets". Kept apart from the code they feed, which takes its look-ups
-// as arguments.
-#include "assets/AssetRoots.h"
+// The renderer's look-ups of its assets by name, handed over by the engine, which owns the asset
+// roots. Kept apart from the code they feed, which takes its look-ups as arguments.
+#include "render/RendererAssetLookups.h"
+
+#include <functional>
+#include <string>
+
 #include "render/EngineShaders.h"
 #include "render/PostEffectTextures.h"
 #include "render/ReflectionSystem.h"
 #include "render/RendererStartup.h"
-#include "render/UIResources.h"
 
 namespace {
 
-Corvath::AssetUUID FindEngineShader(const std::string& name) { return Corvath::FindAssetUUIDByName<Shader>(name); }
+using Lookup = std::function<Corvath::AssetUUID(const std::string&)>;
 
-UIAssetLookup RootLookups() {
-    UIAssetLookup lookup;
-    lookup.engineTexture = [](const std::string& name) {
-        return EngineAssetManager.Store<Texture>().FindUUIDByName(name);
-    };
-    lookup.gameTexture = [](const std::string& name) { return GameAssetManager.Store<Texture>().FindUUIDByName(name); };
-    lookup.gameModel = [](const std::string& name) { return Corvath::FindAssetUUIDByName<Model>(name); };
-    lookup.engineShader = FindEngineShader;
-    return lookup;
+Lookup FindsNothing() {
+    return [](const std::string&) { return Corvath::AssetUUID{0}; };
 }
+
+UIAssetLookup lookups{FindsNothing(), FindsNothing(), FindsNothing(), FindsNothing()};
+
+Corvath::AssetUUID FindEngineShader(const std::string& name) { return lookups.engineShader(name); }
 
 } // namespace
 
-Corvath::AssetUUID FindGameModel(const std::string& name) { return Corvath::FindAssetUUIDByName<Model>(name); }
+void SetRendererAssetLookup(const UIAssetLookup& lookup) {
+    const auto orNothing = [](const Lookup& find) { return find ? find : FindsNothing(); };
+    lookups = {orNothing(lookup.engineTexture), orNothing(lookup.gameTexture), orNothing(lookup.gameModel),
+               orNothing(lookup.engineShader)};
+}
+
+Corvath::AssetUUID FindGameModel(const std::string& name) { return lookups.gameModel(name); }
 
 void LoadRendererShaders() { BindEngineShaders(RendererShaders, FindEngineShader); }
 
-void InitUIResources() { InitUIResources(RootLookups()); }
+void InitUIResources() { InitUIResources(lookups); }
 
-void LoadPostEffectTextures() { LoadPostEffectTextures(RootLookups().engineTexture); }
+void LoadPostEffectTextures() { LoadPostEffectTextures(lookups.engineTexture); }
 
-void LoadUIAssets() { LoadUIAssets(RootLookups()); }
+void LoadUIAssets() { LoadUIAssets(lookups); }
 
 void InitRenderer(int framebufferWidth, int framebufferHeight) {
-    InitRenderer(framebufferWidth, framebufferHeight, RootLookups().engineTexture);
+    InitRenderer(framebufferWidth, framebufferHeight, lookups.engineTexture);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include "assets/AssetPointer.h"
-#include "assets/AssetTypes.h"
 #include "ecs/ComponentOf.h"
 #include "gameplay/AnimatorRuntime.h"
 
@@ -26,7 +25,7 @@ public:
         return runtime.diagram && runtime.diagram == diagram.GetAsset() ? runtime.diagram : nullptr;
     }
 
-    Corvath::AssetPointer<AssetTypes::AnimationDiagram> diagram;
-    Corvath::AssetPointer<AssetTypes::AnimationSet> animSet;
+    Corvath::AssetPointer<AnimationDiagram> diagram;
+    Corvath::AssetPointer<AnimationSet> animSet;
     AnimatorRuntime runtime;  // rebuilt by AnimatorSystem when the entity joins it
 };

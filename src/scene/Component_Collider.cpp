@@ -5,7 +5,6 @@
 #include "core/Json.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
-#include "gameplay/PhysicsManager.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
 #include "scene/Component_Rigidbody.h"
@@ -49,13 +48,6 @@ Component_Collider& Component_Collider::operator=(Component_Collider&& other) no
 Component_Rigidbody* Component_Collider::Body() const {
     if (!linkedToBody || owner == NoEntity || !gComponentManager) return nullptr;
     return TryGetComponent<Component_Rigidbody>(owner);
-}
-
-void Component_Collider::ClearContacts() {
-    if (PhysicsManager* physics = GetSystem<PhysicsManager>())
-        for (const PartnerSet& set : partners)
-            for (const Entity partner : set) physics->exitEvents.Emplace(owner, partner);
-    LeavePartners();
 }
 
 void Component_Collider::LeavePartners() {

@@ -36,10 +36,6 @@ public:
     // Whether this is a circle (else a box): with the owner, it names this collider in partner sets.
     virtual bool IsCircle() const = 0;
 
-    // Puts (owner, partner) into PhysicsManager's exit set for every partner, removes this collider
-    // from each partner's sets, and empties its own four sets.
-    virtual void ClearContacts();
-
     // Removes this collider from each partner's sets (no events) and empties its own.
     void LeavePartners();
 

@@ -59,3 +59,5 @@ void Component_Light::CopyFrom(Component& source) {
     Colour = from.Colour;
     for (const FloatKey& f : FloatKeys) this->*f.member = from.*f.member;
 }
+
+void Component_Light::SiblingMoved(const Component& from, Component& to) { FollowSibling(transform, from, to); }

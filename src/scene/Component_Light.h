@@ -20,6 +20,8 @@ public:
     // Base part, then lightType, dynamic, Colour and every float value; the transform, culled,
     // light index and shadow slot are not copied.
     void CopyFrom(Component& source) override;
+    // The cached transform follows its component when its array moves it.
+    void SiblingMoved(const Component& from, Component& to);
 
     Component_Transform* transform = nullptr;
     bool dynamic = false;     // casts shadows

@@ -75,3 +75,8 @@ void Component_ModelRenderer::Detach() {
     spriteAnimation = false;
     planar = true;
 }
+
+void Component_ModelRenderer::SiblingMoved(const Component& from, Component& to) {
+    FollowSibling(transform, from, to);
+    FollowSibling(material, from, to);
+}

@@ -33,6 +33,8 @@ public:
     void CopyFrom(Component& source) override;
     // Back to the constructor's values except the type name and isActive.
     void Detach() override;
+    // The cached transform and material list follow their component when its array moves it.
+    void SiblingMoved(const Component& from, Component& to);
 
     std::vector<std::vector<Vector3>> paint;  // per mesh, per vertex
     Corvath::AssetPointer<Texture> texture;   // the sprite sheet of a sprite renderer

@@ -5,10 +5,10 @@
 #include "core/Json.h"
 #include "core/Limits.h"
 
-#include "scripting/MonoClass.h"
+#include "scripting/mono/MonoClass.h"
 #include "scripting/MonoSystem.h"
 #include "scripting/ScriptFields.h"
-#include "scripting/ScriptRuntime.h"
+#include "scripting/mono/ScriptRuntime.h"
 
 namespace {
 

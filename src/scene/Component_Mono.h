@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ecs/ComponentOf.h"
-#include "scripting/ScriptHandle.h"
+#include "scripting/mono/ScriptHandle.h"
 
 class MonoSystem;
 namespace Kestrune {

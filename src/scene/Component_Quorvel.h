@@ -1,6 +1,5 @@
 #pragma once
 #include "assets/AssetPointer.h"
-#include "assets/AssetTypes.h"
 #include "ecs/ComponentOf.h"
 #include "gameplay/QuorvelRuntime.h"
 
@@ -25,6 +24,6 @@ public:
         return runtime.diagram && runtime.diagram == diagram.GetAsset() ? runtime.diagram : nullptr;
     }
 
-    Corvath::AssetPointer<AssetTypes::QuorvelDiagram> diagram;
+    Corvath::AssetPointer<QuorvelDiagram> diagram;
     QuorvelRuntime runtime;  // rebuilt by QuorvelSystem when the entity joins it
 };

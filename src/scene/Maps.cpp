@@ -11,7 +11,7 @@
 const char* const MapSettingsPath = "Settings/mapSettings.json";
 MapEntry MenuMap;
 std::vector<MapEntry> AllMaps;
-Corvath::AssetPointer<AssetTypes::Prefab> CurrentMap;
+Corvath::AssetPointer<Prefab> CurrentMap;
 std::string CurrentMapName;
 std::int32_t CurrentMapIndex = -1;
 
@@ -50,7 +50,7 @@ void SetGravity(Vector2 gravity) {
 
 // Steps shared by a map load and a reload: every entity destroyed, the scripts' object list
 // restarted, the prefab instantiated again with scripts not started.
-void RebuildWorld(const Corvath::AssetPointer<AssetTypes::Prefab>& prefab, bool setName, const std::string& name) {
+void RebuildWorld(const Corvath::AssetPointer<Prefab>& prefab, bool setName, const std::string& name) {
     PendingMapRequest.clear();
     ReportedPendingRequest.clear();
     DestroyAllEntities();
@@ -189,7 +189,7 @@ void LoadMenuMap() {
 void ResetMaps() {
     MenuMap = MapEntry();
     AllMaps.clear();
-    CurrentMap = Corvath::AssetPointer<AssetTypes::Prefab>();
+    CurrentMap = Corvath::AssetPointer<Prefab>();
     CurrentMapName.clear();
     CurrentMapIndex = -1;
     PendingMapRequest.clear();

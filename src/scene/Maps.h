@@ -14,8 +14,8 @@
 #include <json/value.h>
 
 #include "assets/AssetPointer.h"
-#include "assets/AssetTypes.h"
 #include "core/Vector.h"
+#include "scene/Prefab.h"
 
 struct MapEntry {
     MapEntry() = default;
@@ -32,7 +32,7 @@ struct MapEntry {
     // The prefab asset's name; "" when the prefab is not loaded.
     std::string Name() const;
 
-    Corvath::AssetPointer<AssetTypes::Prefab> prefab;
+    Corvath::AssetPointer<Prefab> prefab;
     Vector2 gravity{0.0f, 0.0f};
     std::string stageName;
 };
@@ -40,7 +40,7 @@ struct MapEntry {
 extern const char* const MapSettingsPath;  // "Settings/mapSettings.json"
 extern MapEntry MenuMap;
 extern std::vector<MapEntry> AllMaps;
-extern Corvath::AssetPointer<AssetTypes::Prefab> CurrentMap;
+extern Corvath::AssetPointer<Prefab> CurrentMap;
 extern std::string CurrentMapName;
 extern std::int32_t CurrentMapIndex;  // -1 before any map of the list was loaded
 extern const std::string& MapChangeRequest;  // the pending request, set by RequestMap

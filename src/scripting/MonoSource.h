@@ -16,6 +16,3 @@ public:
         return MonoSource{true};
     }
 };
-
-// Whether some ".cs" asset of the game root's store is loaded.
-bool AnyScriptSourceLoaded();

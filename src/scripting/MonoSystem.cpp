@@ -4,13 +4,9 @@
 #include "ecs/ECS.h"
 #include "ecs/EntityRef.h"
 #include "scene/Component_Mono.h"
-#include "scripting/MonoSource.h"
-#include "scripting/NativeRegistration.h"
-#include "scripting/ScriptRuntime.h"
+#include "scripting/mono/ScriptRuntime.h"
 
 namespace {
-
-std::function<bool()> scriptSourceCheck = AnyScriptSourceLoaded;
 
 // An entity seen before a call into C#. The call may destroy it (a map reload destroys every
 // entity), and a later creation may hand its id out again: the entity's own script component is
@@ -51,23 +47,6 @@ void DispatchEvent(Entity entity, Entity other, const char* method) {
 }
 
 } // namespace
-
-void SetScriptSourceCheck(std::function<bool()> check) { scriptSourceCheck = std::move(check); }
-
-void ReloadScripts() {
-    if (!scriptSourceCheck || !scriptSourceCheck()) return;
-    MonoSystem* scripts = GetSystem<MonoSystem>();
-    if (scripts)
-        for (const Entity entity : scripts->entities)
-            if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->SaveScriptState();
-    ScriptRuntime& runtime = ScriptRuntime::Instance();
-    runtime.UnloadScriptDomain();
-    runtime.LoadScriptAssemblies();
-    RegisterAllNativeCalls();
-    if (scripts)
-        for (const Entity entity : scripts->entities)
-            if (Component_Mono* component = TryGetComponent<Component_Mono>(entity)) component->InstantiateScripts();
-}
 
 void InvokeObjectList(const char* method) {
     if (const auto list = ScriptRuntime::Instance().FindScriptClass("GOList")) list->InvokeStatic(method);

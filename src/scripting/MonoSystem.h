@@ -2,7 +2,6 @@
 // The ECS system of the C# scripts: its entities carry a Component_Mono. It starts an entity's
 // scripts once, calls the C# object list ("GOList") every frame and fixed step, delivers physics
 // events to the scripts of both entities, and calls named methods for the invoker.
-#include <functional>
 #include <string>
 
 #include <json/json.h>
@@ -29,14 +28,6 @@ public:
     void OnTriggerExit(Entity entity, Entity other);
     void OnCollision(Entity entity, Entity other);
 };
-
-// Loads the game's assemblies into a fresh script domain and registers the native calls, keeping
-// every script component's field values (and started flag) across the reload. Does nothing unless
-// the script source check passes.
-void ReloadScripts();
-// Replaces the check ReloadScripts makes for loaded C# sources (by default AnyScriptSourceLoaded:
-// some ".cs" asset of the game root is loaded).
-void SetScriptSourceCheck(std::function<bool()> check);
 
 // Calls a static method without arguments of "GOList" ("Start", "StartAll", ...); nothing when no
 // loaded assembly has the class.

@@ -1,7 +1,7 @@
 // The entity-level operations on script fields: prefab-instance overrides.
 #include "ecs/ECS.h"
 #include "scene/Component_Mono.h"
-#include "scripting/MonoClass.h"
+#include "scripting/mono/MonoClass.h"
 #include "scripting/ScriptFields.h"
 
 std::map<std::string, Json::Value> GetScriptFieldValues(Entity entity) {

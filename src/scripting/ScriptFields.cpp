@@ -3,12 +3,13 @@
 #include <cstring>
 #include <utility>
 
-#include "assets/AssetTypes.h"
+#include "assets/Texture.h"
 #include "assets/UUIDManager.h"
 #include "core/Json.h"
 #include "core/Vector.h"
-#include "scripting/MonoClass.h"
-#include "scripting/ScriptString.h"
+#include "scripting/mono/MonoClass.h"
+#include "scene/Prefab.h"
+#include "scripting/mono/ScriptString.h"
 
 namespace {
 
@@ -60,21 +61,6 @@ void WriteInteger(MonoObject* object, const Kestrune::MonoClassField& field, std
 
 } // namespace
 
-ScriptFieldKind FieldKindFromTypeName(std::string_view name) {
-    static constexpr std::pair<std::string_view, ScriptFieldKind> table[] = {
-        {"Int32", ScriptFieldKind::Int},       {"Int16", ScriptFieldKind::Int},
-        {"Int64", ScriptFieldKind::Int},       {"UInt32", ScriptFieldKind::Int},
-        {"Vector3", ScriptFieldKind::Vector3}, {"Single", ScriptFieldKind::Float},
-        {"Double", ScriptFieldKind::Double},   {"Boolean", ScriptFieldKind::Bool},
-        {"String", ScriptFieldKind::String},   {"Char[]", ScriptFieldKind::CharArray},
-        {"TextureAsset", ScriptFieldKind::TextureAsset}, {"PrefabAsset", ScriptFieldKind::PrefabAsset},
-        {"Vector2", ScriptFieldKind::Vector2}, {"Vector4", ScriptFieldKind::Vector4},
-    };
-    for (const auto& [typeName, kind] : table)
-        if (typeName == name) return kind;
-    return ScriptFieldKind::Unsupported;
-}
-
 Json::Value ScriptFieldToJson(MonoObject* object, const Kestrune::MonoClassField& field) {
     if (!field.IsInstanceField()) return Json::Value();
     const auto kind = static_cast<ScriptFieldKind>(field.kind);
@@ -98,8 +84,8 @@ Json::Value ScriptFieldToJson(MonoObject* object, const Kestrune::MonoClassField
     case ScriptFieldKind::TextureAsset:
     case ScriptFieldKind::PrefabAsset: {
         const auto id = ReadField<std::uint64_t>(object, field);
-        const bool known = kind == ScriptFieldKind::TextureAsset ? IsRegistered<AssetTypes::Texture>(id)
-                                                                 : IsRegistered<AssetTypes::Prefab>(id);
+        const bool known = kind == ScriptFieldKind::TextureAsset ? IsRegistered<Texture>(id)
+                                                                 : IsRegistered<Prefab>(id);
         return Json::Value(static_cast<Json::UInt64>(known ? id : 0));
     }
     case ScriptFieldKind::CharArray:

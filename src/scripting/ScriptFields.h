@@ -1,37 +1,18 @@
 #pragma once
-// The public fields of script objects as JSON: how a field's type is classified, and how one value
-// is read into JSON and written back.
-#include <cstdint>
+// The public fields of script objects as JSON: how one value of a field of each kind
+// (scripting/mono/ScriptFieldKind.h) is read into JSON and written back.
 #include <map>
 #include <string>
-#include <string_view>
 
 #include <json/json.h>
 #include <mono/metadata/object.h>
 
 #include "ecs/Entity.h"
+#include "scripting/mono/ScriptFieldKind.h"
 
 namespace Kestrune {
 class MonoClassField;
 }
-
-// The kind of a script field, by the simple name of its type.
-enum class ScriptFieldKind : std::int32_t {
-    Int = 0,           // Int32, Int16, Int64, UInt32: JSON integer (the low 32 bits, signed)
-    Vector3 = 1,       // {"x","y","z"}
-    Float = 2,         // Single: real
-    Double = 3,        // real
-    Bool = 4,          // boolean
-    String = 5,        // string; a null string is ""
-    CharArray = 6,     // Char[]: null, never read back
-    TextureAsset = 7,  // the texture's asset id, 0 when no texture is registered under it
-    PrefabAsset = 8,   // the prefab's asset id, 0 when no prefab is registered under it
-    Vector2 = 9,       // {"x","y"}
-    Vector4 = 10,      // {"x","y","z","w"}
-    Unsupported = 999, // null, never read back
-};
-
-ScriptFieldKind FieldKindFromTypeName(std::string_view typeName);
 
 // The field's value in the object as JSON. Static and constant fields, Char[] and unsupported kinds
 // give null.

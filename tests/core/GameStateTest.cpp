@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/GameState.h"
-#include "core/PlayState.h"
+#include "core/app/PlayState.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Json.h"
-#include "core/LoadingState.h"
+#include "core/app/LoadingState.h"
 #include "core/Log.h"
 #include "gameplay/PhysicsManager.h"
 #include "support/AudioManagerFixture.h"

@@ -7,7 +7,7 @@
 #include <list>
 
 #include "RenderFrameFixture.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "ecs/TransformManager.h"
 #include "render/LightingPasses.h"
 #include "render/ReflectionSystem.h"

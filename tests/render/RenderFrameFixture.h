@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "RenderAssets.h"
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "core/Clock.h"
 #include "core/GameState.h"
 #include "core/Window.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "render/Material.h"
 #include "render/ShaderIOHandler.h"
 #include "support/AssetRootsLoad.h"

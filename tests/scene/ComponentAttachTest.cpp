@@ -224,7 +224,7 @@ TEST_F(ComponentAttachTest, ClearContactsReportsEachPartnerOnceAndLeavesNoSideRe
     trigger.partners[Component_Collider::StaticBox].insert(q);
     first.partners[Component_Collider::StaticBox].insert(t);
     second.partners[Component_Collider::StaticBox].insert(t);
-    trigger.ClearContacts();
+    physics().ClearContacts(trigger);
     EXPECT_EQ(physics().exitEvents.size(), 2u);
     EXPECT_EQ(physics().exitEvents.count({t, p}), 1u);
     EXPECT_EQ(physics().exitEvents.count({t, q}), 1u);

@@ -5,7 +5,7 @@
 // `Base` is EcsTest or a fixture derived from it.
 #include <string>
 
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "assets/AssetStore.h"
 #include "ecs/Component_Transform.h"
 #include "scene/Maps.h"

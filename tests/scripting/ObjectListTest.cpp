@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptEcsFixture.h"
-#include "scripting/NativeCall.h"
+#include "scripting/mono/NativeCall.h"
 #include "scripting/ScriptFields.h"
-#include "scripting/ScriptString.h"
+#include "scripting/mono/ScriptString.h"
 #include "engine/Engine.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptEcsFixture.h"
-#include "assets/AssetTypes.h"
+#include "engine/AssetTypes.h"
 #include "assets/TextureIOHandler.h"
 #include "assets/AssetWrapper.h"
 #include "core/Json.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <mono/metadata/object.h>
 
-#include "scripting/ScriptRuntime.h"
+#include "scripting/mono/ScriptRuntime.h"
 
 // The folder whose "MonoGame" holds the test assembly (as MonoGame.dll) and the engine's MonoEngine.dll.
 inline const char* TestAssemblyDir() { return ENGINE_CS_TEST_DIR; }

@@ -6,7 +6,8 @@
 
 #include "ScriptTestSupport.h"
 #include "scripting/MonoSystem.h"
-#include "scripting/ScriptString.h"
+#include "scripting/api/ScriptReload.h"
+#include "scripting/mono/ScriptString.h"
 
 void LoadTestScripts(const std::string& folder) {
     SetScriptSourceCheck([] { return true; });

@@ -1,7 +1,7 @@
 #pragma once
 // Sets up both asset roots in the working directory and loads everything in them now: the engine
 // root on this thread, the game root on the worker pool, finished here.
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 
 inline void LoadAssetRootsNow() {
     InitAssetSystem();

@@ -4,7 +4,7 @@
 // current GL 3.3 context.
 #include <filesystem>
 
-#include "assets/AssetRoots.h"
+#include "engine/AssetRoots.h"
 #include "core/Clock.h"
 #include "core/GameState.h"
 #include "core/Window.h"

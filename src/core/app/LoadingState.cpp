@@ -1,0 +1,161 @@
+#include "core/app/LoadingState.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/Clock.h"
+#include "core/EngineSettings.h"
+#include "core/Input.h"
+#include "core/Json.h"
+#include "core/app/PlayState.h"
+#include "core/QuitRequest.h"
+#include "core/Window.h"
+#include "ecs/ECS.h"
+#include "gameplay/AudioManager.h"
+#include "gameplay/PhysicsManager.h"
+#include "render/Camera.h"
+#include "render/DirectionalLight.h"
+#include "render/EngineAssetCheck.h"
+#include "render/EngineShaders.h"
+#include "render/FrameTargets.h"
+#include "render/RendererStartup.h"
+#include "render/UIQuad.h"
+#include "render/UIResources.h"
+#include "assets/AssetLoadPool.h"
+#include "engine/AssetRoots.h"
+#include "scene/Dialogues.h"
+#include "scene/Maps.h"
+#include "scripting/MonoSystem.h"
+#include "scripting/api/ScriptReload.h"
+#include "scripting/mono/ScriptRuntime.h"
+
+LoadingSequence Loading;
+
+namespace {
+
+AssetLoadPool* Pool() { return GameAssetManager.loadPool.get(); }
+
+class EngineLoadingServices final : public ILoadingServices {
+public:
+    void SetCameraScreenSizes() override {
+        for (Camera* camera : {GameCamera.get(), SceneViewCamera.get()})
+            SetCameraViewportSize(camera, FramebufferSize.width, FramebufferSize.height);
+    }
+    void StartGameAssetLoad() override { ::StartGameAssetLoad(); }
+    std::size_t RemainingJobs() override { return Pool() ? Pool()->remaining : 0; }
+    std::size_t TotalJobs() override { return Pool() ? Pool()->total : 0; }
+    void FinishBatch() override {
+        if (Pool()) Pool()->FinishBatch();
+    }
+    void EndOfLoading() override {
+        ReloadScripts();
+        JoinGameAssetLoad();
+        LoadEditorSettings();
+        LoadRendererShaders();
+        CreateMainDirectionalLight();
+        CreateRenderTargets(FramebufferSize.width, FramebufferSize.height);
+        RequireEngineAssets();
+        LoadUIAssets();
+    }
+    void RequestMenuMap() override {
+        LoadMapSettings();
+        ::RequestMenuMap();
+    }
+};
+
+// One untransformed screen quad without material: the whole texture of the kind, or the colour.
+void DrawScreenQuad(float x, float y, float depth, float offsetX, float width, float height, const Vector4& colour,
+                    bool colourOnly, int textureKind) {
+    UIQuadDesc quad;
+    quad.anchorX = x;
+    quad.anchorY = y;
+    quad.z = depth;
+    quad.offsetX = offsetX;
+    quad.width = width;
+    quad.height = height;
+    quad.colour = colour;
+    quad.colourOnly = colourOnly;
+    quad.textureKind = textureKind;
+    DrawUIQuad(quad);
+}
+
+// Centred on the screen at brightness t and t times its full size.
+void DrawSplashLogo(SplashLogo logo, float t) {
+    const SplashLogoLook look = LookOf(logo);
+    DrawScreenQuad(0.5f, 0.5f, 0.5f, 0.0f, look.width * t, look.height * t, {t, t, t, 1.0f}, false,
+                   look.textureSelector);
+}
+
+// A pale 306 x 16 frame, and in front of it a black cover over the part of the 300-pixel track
+// not yet loaded, so the bar grows from the left.
+void DrawProgressBar(float progress) {
+    DrawScreenQuad(0.5f, 0.25f, 0.5f, 0.0f, 306.0f, 16.0f, {1.0f, 1.0f, 1.0f, 0.4f}, true, 0);
+    DrawScreenQuad(0.5f, 0.25f, 0.6f, progress * 150.0f, (1.0f - progress) * 300.0f, 10.0f, {0.0f, 0.0f, 0.0f, 1.0f},
+                   true, 0);
+}
+
+} // namespace
+
+void InitEngine() {
+    const EngineSettings settings = ReadEngineSettings();
+    LoadDialogues();
+    InitWindow(settings.width, settings.height);
+    glfwSetKeyCallback(MainWindow, KeyCallback);
+    glfwSetMouseButtonCallback(MainWindow, MouseButtonCallback);
+    glfwSetCursorPosCallback(MainWindow, CursorPosCallback);
+    ScriptRuntime::Instance().StartRoot();
+    InstallQuitSignalHandlers();  // again: the script runtime may have taken the signals
+    CreateVolumetricTarget(FramebufferSize.width, FramebufferSize.height);
+    InitAssetSystem();
+    LoadEngineAssets();
+    InitRenderer(FramebufferSize.width, FramebufferSize.height);
+    LoadRendererShaders();
+    std::srand(static_cast<unsigned>(std::clock()));
+    InitUIResources();
+    LastFrameTime = 0.0f;
+    glfwSetWindowFocusCallback(MainWindow, WindowFocusCallback);
+}
+
+void JoinGameAssetLoad() {
+    if (!GameAssetManager.loadPool) return;
+    GameAssetManager.loadPool->Join();
+    GameAssetManager.loadPool.reset();
+}
+
+void LoadEditorSettings() {
+    const Json::Value root = ParseJsonFile(EditorSettingsPath);
+    if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->LoadCollisionRules(root);
+    AudioManager::GetInstance()->LoadSettings(root);
+}
+
+void RenderLoadingScreen() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_DEPTH_TEST);
+    glViewport(0, 0, FramebufferSize.width, FramebufferSize.height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const SplashFrame frame = Loading.Frame();
+    if (frame.logo != SplashLogo::None) DrawSplashLogo(frame.logo, frame.brightness);
+    if (frame.progressBar) DrawProgressBar(frame.progress);
+}
+
+void DrawLoadingScreen() {
+    RenderLoadingScreen();
+    glfwSwapBuffers(MainWindow);
+}
+
+void LoadingLoad() { InitEngine(); }
+
+void LoadingInit() { Loading.Begin(); }
+
+void LoadingUpdate() {
+    UpdateTime();
+    if (CheckQuitRequests()) return;
+    EngineLoadingServices services;
+    Loading.Update(UnscaledDeltaTime, services);
+}
+
+void LoadingDraw() { DrawLoadingScreen(); }

@@ -1,0 +1,86 @@
+#include "core/app/PlayState.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include "core/Clock.h"
+#include "core/GameState.h"
+#include "core/Input.h"
+#include "core/QuitRequest.h"
+#include "core/Window.h"
+#include "ecs/ECS.h"
+#include "engine/Engine.h"
+#include "gameplay/AudioManager.h"
+#include "render/Camera.h"
+#include "render/RenderFrame.h"
+#include "render/FrameTargets.h"
+#include "render/SceneColours.h"
+#include "scene/Maps.h"
+#include "scripting/MonoSystem.h"
+#include "scripting/mono/ScriptRuntime.h"
+
+float FixedStepAccumulator = 0.0f;
+
+void UpdateSystems() {
+    for (System_Base* system : PlayOrder()) system->Update();
+}
+
+void FixedUpdateSystems() {
+    for (System_Base* system : PlayOrder()) system->FixedUpdate();
+}
+
+namespace {
+void UpdateCamera(Camera* camera) {
+    if (!camera) return;
+    camera->UpdateBasis();
+    camera->UpdateViewMatrices();
+    camera->UpdateProjection();
+    camera->UpdateFrustumPlanes();
+}
+} // namespace
+
+void PlayInit() {
+    SetPlaySceneColours();
+    InvokeObjectList("Start");
+    ActiveCamera = GameCamera;
+    FixedStepAccumulator = 0.0f;
+    SetCameraViewportSize(GameCamera.get(), FramebufferSize.width, FramebufferSize.height);
+    StartSystems();
+    LoadMenuMap();
+}
+
+void PlayUpdate() {
+    glfwPollEvents();
+    CheckQuitRequests();
+    UpdateCursorMode();
+    ResizeRenderTargets(FramebufferSize.width, FramebufferSize.height);
+    UpdateTime();
+    if (Camera* sceneView = SceneViewCamera.get()) {
+        sceneView->UpdateFlyControls(DeltaTime, FreeCameraControl, Input.KeyStates);
+        sceneView->MouseLook(Input.MouseDelta.x, Input.MouseDelta.y);
+    }
+    UpdateSystems();
+    DestroyQueuedEntities();
+    UpdateCamera(SceneViewCamera.get());
+    UpdateCamera(GameCamera.get());
+    EndInputFrame();
+    AudioManager::GetInstance()->Update();
+}
+
+void PlayFixedUpdate() { RunFixedSteps(FixedStepAccumulator, DeltaTime, TimeScale, FixedUpdateSystems); }
+
+void PlayDraw() {
+    RenderFrame();
+    ApplyMapChangeRequest();
+    glfwSwapBuffers(MainWindow);
+}
+
+void PlayFree() { DestroyAllEntities(); }
+
+void PlayUnload() { NextGameState = GameStates::Quit; }
+
+void WindowFocusCallback(GLFWwindow*, int focused) {
+    if (EngineMode != EngineModes::Running) return;
+    if (const auto mapComponent = ScriptRuntime::Instance().FindScriptClass("MapComponent"))
+        mapComponent->InvokeStatic(focused ? "StaticResumeGame" : "StaticPauseGame");
+}

@@ -1,0 +1,40 @@
+// The natives of the C# class Debug: the log call (which does nothing) and timed debug lines (a null
+// reference or a non-finite value adds no line); and the object list's report of a script that threw,
+// which goes to the log as a warning.
+#include <cmath>
+
+#include <mono/metadata/object.h>
+
+#include "core/Log.h"
+#include "render/DebugLines.h"
+#include "scripting/mono/NativeCall.h"
+#include "scripting/api/NativeRegistration.h"
+#include "scripting/mono/ScriptString.h"
+
+namespace {
+
+// Accepts the C# log text and ignores it.
+void Internal_DebugConsoleLog(MonoString*) {}
+
+// The colour arrives as the C# Color (r, g, b, a).
+void Internal_DebugAddLine(const Vector3* from, const Vector3* to, const Vector4* colour, float seconds) {
+    if (from == nullptr || to == nullptr || colour == nullptr || !IsFinite(*from) || !IsFinite(*to) ||
+        !std::isfinite(seconds))
+        return;
+    AddDebugLine(*from, *to, {colour->x, colour->y, colour->z, colour->w}, seconds);
+}
+
+void Internal_DebugRemoveLines() { RemoveDebugLines(); }
+
+void Internal_ReportScriptFailure(MonoString* text) { Debug::Warn(FromMonoString(text)); }
+
+} // namespace
+
+void RegisterDebugCalls() {
+    WithScriptClass("Debug", [](const Kestrune::MonoClass& c) {
+        ENGINE_NATIVE(c, Internal_DebugConsoleLog);
+        ENGINE_NATIVE(c, Internal_DebugAddLine);
+        ENGINE_NATIVE(c, Internal_DebugRemoveLines);
+    });
+    WithScriptClass("GOList", [](const Kestrune::MonoClass& c) { ENGINE_NATIVE(c, Internal_ReportScriptFailure); });
+}

@@ -1,0 +1,164 @@
+// The natives of the C# classes Camera and PostProcess, called through the engine assembly's classes
+// as scripts call them, with usable and unusable values.
+#include <limits>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "scripting/ScriptTestSupport.h"
+#include "render/Camera.h"
+#include "render/Panels.h"
+#include "render/PostProcessing.h"
+#include "support/NonFinite.h"
+
+namespace {
+
+constexpr float kSubnormal = std::numeric_limits<float>::denorm_min();
+
+MonoObject* Cam(const char* method, std::vector<void*> args = {}) { return CallStatic("Camera", method, std::move(args)); }
+
+class CameraCallsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        LoadTestScripts();
+        GameCamera = std::make_shared<Camera>();
+        PanelRects.ResetToFullScreen();
+        CurrentPanel = 0;
+        LensGlare = 0.0f;
+    }
+    void TearDown() override {
+        GameCamera.reset();
+        PanelRects.ResetToFullScreen();
+        CurrentPanel = 0;
+        LensGlare = 0.0f;
+    }
+};
+
+TEST_F(CameraCallsTest, PositionTakesUsableVectorsAndResetsToTheOriginOtherwise) {
+    struct Case {
+        Vector3 given, expected;
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, {1, 2, 3}},       {{0, -5, 42}, {0, -5, 42}}, {{1, kNaN, 3}, {0, 0, 0}},
+        {{kInf, 0, 0}, {0, 0, 0}},    {{0, 0, -kInf}, {0, 0, 0}}, {{kSubnormal, 1, 1}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        GameCamera->position = {9, 9, 9};
+        Vector3 given = c.given;
+        Cam("SetPosition", {&given});
+        EXPECT_EQ(GameCamera->position, c.expected) << c.given.x << " " << c.given.y << " " << c.given.z;
+    }
+    GameCamera->position = {7, 8, 9};
+    EXPECT_EQ(Unbox<Vector2>(Cam("GetPosition"), {-1, -1}), (Vector2{7, 8}));
+}
+
+TEST_F(CameraCallsTest, RotationIsSetAsYawPitchAndReadAsPitchYaw) {
+    struct Case {
+        Vector2 given;  // (yaw, pitch)
+        float yaw, pitch;
+    };
+    const Case cases[] = {
+        {{10, 20}, 10, 20}, {{-90, 0}, -90, 0}, {{5, kInf}, -90, 30}, {{kNaN, 5}, -90, 30}, {{kSubnormal, 5}, -90, 30},
+    };
+    for (const Case& c : cases) {
+        Vector2 given = c.given;
+        Cam("SetRotation", {&given});
+        EXPECT_EQ(GameCamera->yaw, c.yaw);
+        EXPECT_EQ(GameCamera->pitch, c.pitch);
+        EXPECT_EQ(Unbox<Vector2>(Cam("GetRotation"), {-1, -1}), (Vector2{c.pitch, c.yaw}));
+    }
+}
+
+TEST_F(CameraCallsTest, ZoomTakesNormalNumbersAndTenOtherwise) {
+    struct Case {
+        float given, expected;
+    };
+    const Case cases[] = {{0.5f, 0.5f}, {30.0f, 30.0f}, {-2.0f, -2.0f}, {0.0f, 10.0f},
+                          {kSubnormal, 10.0f}, {kNaN, 10.0f}, {kInf, 10.0f}};
+    for (const Case& c : cases) {
+        float given = c.given;
+        Cam("SetViewportSize", {&given});
+        EXPECT_EQ(GameCamera->zoom, c.expected) << c.given;
+        EXPECT_EQ(Unbox<float>(Cam("GetViewportSize"), -1.0f), c.expected);
+    }
+}
+
+TEST_F(CameraCallsTest, FlagsAndProjectionMode) {
+    MonoBoolean on = 1, off = 0;
+    Cam("SetPanelEnabled", {&on});
+    EXPECT_TRUE(GameCamera->uiOff);
+    Cam("SetPanelEnabled", {&off});
+    EXPECT_FALSE(GameCamera->uiOff);
+    Cam("SetPerspective", {&on});
+    EXPECT_EQ(GameCamera->projectionMode, ProjectionPerspective);
+    Cam("SetPerspective", {&off});
+    EXPECT_EQ(GameCamera->projectionMode, ProjectionOrthographic);
+}
+
+TEST_F(CameraCallsTest, LookAtIsTheFrontAsLastDerived) {
+    GameCamera->UpdateBasis();
+    const Vector3 before = GameCamera->front;
+    Vector2 rotation{0, 45};
+    Cam("SetRotation", {&rotation});
+    EXPECT_EQ(Unbox<Vector3>(Cam("GetLookAt"), {-1, -1, -1}), before);
+    GameCamera->UpdateBasis();
+    EXPECT_EQ(Unbox<Vector3>(Cam("GetLookAt"), {-1, -1, -1}), GameCamera->front);
+    EXPECT_GT(GameCamera->front.y, 0.7f);
+}
+
+TEST_F(CameraCallsTest, PanelSizeTakesXsBeforeYsAndRefusesBadPanelsAndValues) {
+    auto setSize = [](int panel, float minX, float maxX, float minY, float maxY) {
+        Cam("SetPanelSize", {&panel, &minX, &maxX, &minY, &maxY});
+    };
+    setSize(1, 0.25f, 0.75f, 0.1f, 0.9f);
+    EXPECT_EQ(PanelRects.min[1], (Vector2{0.25f, 0.1f}));
+    EXPECT_EQ(PanelRects.max[1], (Vector2{0.75f, 0.9f}));
+
+    for (const int panel : {-1, 3, 1000}) setSize(panel, 0.5f, 0.5f, 0.5f, 0.5f);
+    setSize(2, kNaN, 1.0f, 0.0f, 1.0f);
+    setSize(2, 0.0f, 1.0f, 0.0f, kInf);
+    for (int i = 0; i < PanelCount; ++i) {
+        const Vector2 min = i == 1 ? Vector2{0.25f, 0.1f} : Vector2{0, 0};
+        const Vector2 max = i == 1 ? Vector2{0.75f, 0.9f} : Vector2{1, 1};
+        EXPECT_EQ(PanelRects.min[i], min) << i;
+        EXPECT_EQ(PanelRects.max[i], max) << i;
+    }
+}
+
+TEST_F(CameraCallsTest, PanelWriteKeepsAnyValue) {
+    for (int panel : {1, 2, 3, -1, 0}) {
+        Cam("SetPanelWrite", {&panel});
+        EXPECT_EQ(CurrentPanel, panel);
+    }
+}
+
+TEST_F(CameraCallsTest, CallsWithoutAGameCameraDoNothing) {
+    GameCamera.reset();
+    Vector3 position{1, 2, 3};
+    Vector2 rotation{1, 2};
+    float zoom = 3;
+    MonoBoolean on = 1;
+    Cam("SetPosition", {&position});
+    Cam("SetRotation", {&rotation});
+    Cam("SetViewportSize", {&zoom});
+    Cam("SetPanelEnabled", {&on});
+    Cam("SetPerspective", {&on});
+    EXPECT_EQ(Unbox<Vector2>(Cam("GetPosition"), {-1, -1}), Vector2Zero);
+    EXPECT_EQ(Unbox<Vector2>(Cam("GetRotation"), {-1, -1}), Vector2Zero);
+    EXPECT_EQ(Unbox<float>(Cam("GetViewportSize"), -1.0f), 0.0f);
+    EXPECT_EQ(Unbox<Vector3>(Cam("GetLookAt"), {-1, -1, -1}), Vector3Zero);
+}
+
+TEST_F(CameraCallsTest, LensGlareTakesUploadableValues) {
+    struct Case {
+        float given, expected;
+    };
+    const Case cases[] = {{0.8f, 0.8f}, {kNaN, 0.8f}, {kInf, 0.8f}, {kSubnormal, 0.8f}, {0.0f, 0.0f}, {-3.0f, -3.0f}};
+    for (const Case& c : cases) {
+        float given = c.given;
+        CallStatic("PostProcess", "SetLensGlare", {&given});
+        EXPECT_EQ(LensGlare, c.expected) << c.given;
+    }
+}
+
+} // namespace

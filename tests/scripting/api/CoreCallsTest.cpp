@@ -1,0 +1,99 @@
+// The Input, Time and Map-quit natives against the engine core's input, clock and game state.
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "scripting/ScriptTestSupport.h"
+#include "core/Clock.h"
+#include "core/GameState.h"
+#include "core/Input.h"
+#include "core/Window.h"
+#include "render/Camera.h"
+
+namespace {
+
+MonoObject* CoreApiCall(const char* method, std::vector<void*> args = {}) { return CallStatic("CoreApi", method, std::move(args)); }
+int Key(int code) { return Unbox<int>(CoreApiCall("Key", {&code})); }
+
+enum KeyBits { Held = 1, Up = 2, WentDown = 4, WentUp = 8 };
+
+class CoreCallsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        LoadTestScripts();
+        ResetInput();
+        ResetClock();
+    }
+    void TearDown() override {
+        ResetInput();
+        ResetClock();
+        ResetGameStates();
+        GameCamera.reset();
+        SceneViewCamera.reset();
+        ActiveCamera.reset();
+        FramebufferSize = {};
+    }
+    static void EndFrame() { EndInputFrame(10000, 10000, [](double, double) {}); }
+};
+
+TEST_F(CoreCallsTest, KeysAcrossFrames) {
+    RecordKey(65, InputActions::Press);
+    EXPECT_EQ(Key(65), Held | WentDown) << "first frame";
+    EndFrame();
+    EXPECT_EQ(Key(65), Held) << "second frame";
+    RecordKey(65, InputActions::Release);
+    EXPECT_EQ(Key(65), Up | WentUp);
+    EndFrame();
+    EXPECT_EQ(Key(65), Up);
+    for (const int outside : {1024, -1, 1 << 30}) EXPECT_EQ(Key(outside), Up) << outside;
+}
+
+TEST_F(CoreCallsTest, CursorScreenCentreAndViewFractions) {
+    FramebufferSize = {1920, 1080};
+    const Vector3 centre = Unbox<Vector3>(CoreApiCall("ScreenCenter"));
+    EXPECT_EQ(centre, (Vector3{960, 540, 0}));
+    Input.CursorPosition = {12.5f, 40.0f};
+    EXPECT_EQ(Unbox<Vector3>(CoreApiCall("Mouse")), (Vector3{12.5f, 40.0f, 0}));
+    EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), Vector3Zero) << "no camera";
+
+    InitCameras(1920, 1080);
+    ActiveCamera = GameCamera;
+    Input.CursorPosition = {0.0f, 1080.0f};
+    EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), (Vector3{0, 0, 0})) << "bottom left";
+    Input.CursorPosition = {1920.0f, 0.0f};
+    EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), (Vector3{1, 1, 0})) << "top right";
+    GameCamera->viewportWidth = 0.0f;
+    EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), Vector3Zero) << "a viewport without size";
+}
+
+TEST_F(CoreCallsTest, FrameTimesAndTimeScale) {
+    AdvanceClock(1.0f);
+    AdvanceClock(1.25f);
+    EXPECT_EQ(Unbox<float>(CoreApiCall("Delta")), DeltaTime);
+    EXPECT_EQ(Unbox<float>(CoreApiCall("UnscaledDelta")), 0.25f);
+    float scale = 0.0f;
+    CoreApiCall("Scale", {&scale});
+    EXPECT_EQ(TimeScale, 0.0f);
+    AdvanceClock(1.5f);
+    EXPECT_EQ(Unbox<float>(CoreApiCall("Delta")), 0.0f);
+    EXPECT_EQ(Unbox<float>(CoreApiCall("UnscaledDelta")), 0.25f);
+    scale = -1.0f;
+    CoreApiCall("Scale", {&scale});
+    EXPECT_EQ(TimeScale, -1.0f) << "negative scales are kept";
+    scale = std::numeric_limits<float>::quiet_NaN();
+    CoreApiCall("Scale", {&scale});
+    EXPECT_EQ(TimeScale, -1.0f) << "a non-finite scale is ignored";
+}
+
+TEST_F(CoreCallsTest, QuitEndsPlayAfterTheFrame) {
+    CurrentGameState = GameStates::Play;
+    NextGameState = GameStates::Play;
+    EngineMode = EngineModes::Running;
+    CoreApiCall("Quit");
+    EXPECT_EQ(NextGameState, GameStates::EndPlay);
+    EXPECT_EQ(EngineMode, EngineModes::StartUpOrQuitting);
+}
+
+} // namespace
