@@ -19,11 +19,11 @@
 #include <memory>
 #include <string>
 
-#include "core/Application.h"
+#include "core/app/Application.h"
 #include "core/GameState.h"
-#include "core/LoadingState.h"
+#include "core/app/LoadingState.h"
 #include "core/Log.h"
-#include "core/PlayState.h"
+#include "core/app/PlayState.h"
 #include "core/Window.h"
 #include "startup/GameLoopRecord.h"
 #include "render/FrameFloor.h"
