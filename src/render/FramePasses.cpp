@@ -24,7 +24,9 @@ bool StartUpOrQuitting() { return EngineMode == EngineModes::StartUpOrQuitting; 
 bool Running() { return !StartUpOrQuitting(); }
 bool PlainLighting() { return !ImageBasedLighting(); }
 
-void DrawShadows(const PassContext&) { ShadowPass(); }
+void DrawShadows(const PassContext&) {
+    if (RenderManager* renderer = GetSystem<RenderManager>()) ShadowPass(renderer->shadowPass);
+}
 
 void DrawHighlighted(const PassContext&) {
     if (RenderManager* renderer = GetSystem<RenderManager>()) {
