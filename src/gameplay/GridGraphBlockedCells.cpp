@@ -59,13 +59,15 @@ GridGraph::CellFlags GridGraph::FindBlockedCells(float probeSize) const {
                 if (overlaps()) cell = 1;
             }
     };
-    for (const std::vector<Entity>* list : {&physics->staticCircles, &physics->dynamicCircles})
+    for (const std::vector<Entity>* list :
+         {&physics->colliders[Component_Collider::StaticCircle], &physics->colliders[Component_Collider::DynamicCircle]})
         for (const Entity e : *list)
             if (const auto* circle = TryGetComponent<Component_CircleCollider>(e); circle && physics->IsActive(e)) {
                 const float r = Extent(circle->radius);
                 probeAround(circle->centre, r, r, [&] { return CircleVsBox(probe, *circle, nullptr); });
             }
-    for (const std::vector<Entity>* list : {&physics->staticBoxes, &physics->dynamicBoxes})
+    for (const std::vector<Entity>* list :
+         {&physics->colliders[Component_Collider::StaticBox], &physics->colliders[Component_Collider::DynamicBox]})
         for (const Entity e : *list)
             if (const auto* box = TryGetComponent<Component_AABBCollider>(e); box && physics->IsActive(e))
                 probeAround(box->centre, Extent(box->halfWidth), Extent(box->halfHeight),

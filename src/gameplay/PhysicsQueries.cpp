@@ -6,6 +6,7 @@
 #include "gameplay/PhysicsShapes.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
+#include "scene/WithShape.h"
 
 namespace {
 
@@ -45,6 +46,34 @@ void SweepFace(Vector2 from, Vector2 dir, Vector2 p0, Vector2 p1, Vector2 n, flo
 }
 
 bool MaskHas(std::uint32_t mask, int layer) { return (mask >> (static_cast<std::uint32_t>(layer) & 31u)) & 1u; }
+
+// The order in which the queries visit the collider lists: circles before boxes, the static list
+// of each shape first.
+constexpr Component_Collider::PartnerKind CastOrder[] = {Component_Collider::StaticCircle, Component_Collider::DynamicCircle,
+                                                         Component_Collider::StaticBox, Component_Collider::DynamicBox};
+
+// Calls `visit` with each listed collider, as its own type, in CastOrder, until it answers true;
+// answers whether it did.
+template <class Visit>
+bool VisitColliders(const PhysicsManager& physics, Visit visit) {
+    for (const Component_Collider::PartnerKind kind : CastOrder) {
+        const bool stopped = WithKindShape(kind, [&](auto shape) {
+            using C = typename decltype(shape)::type;
+            for (const Entity e : physics.colliders[kind])
+                if (const C* collider = TryGetComponent<C>(e); collider && visit(*collider)) return true;
+            return false;
+        });
+        if (stopped) return true;
+    }
+    return false;
+}
+
+bool ProbeOverlaps(const Component_AABBCollider& probe, const Component_CircleCollider& circle) {
+    return CircleVsBox(probe, circle, nullptr);
+}
+bool ProbeOverlaps(const Component_AABBCollider& probe, const Component_AABBCollider& box) {
+    return BoxVsBox(probe, box, nullptr);
+}
 
 } // namespace
 
@@ -119,15 +148,11 @@ RayCastResult PhysicsManager::Cast(Vector2 from, Vector2 to, bool includeTrigger
         return collider && IsActive(collider->owner) && (includeTriggers || !collider->isTrigger) &&
                MaskHas(mask, collider->layer);
     };
-    if (best > 0.0f && gComponentManager) {
-        for (const std::vector<Entity>* list : {&staticCircles, &dynamicCircles})
-            for (const Entity e : *list)
-                if (const auto* circle = TryGetComponent<Component_CircleCollider>(e); wanted(circle))
-                    visit(circle, test(*circle));
-        for (const std::vector<Entity>* list : {&staticBoxes, &dynamicBoxes})
-            for (const Entity e : *list)
-                if (const auto* box = TryGetComponent<Component_AABBCollider>(e); wanted(box)) visit(box, test(*box));
-    }
+    if (best > 0.0f && gComponentManager)
+        VisitColliders(*this, [&](const auto& collider) {
+            if (wanted(&collider)) visit(&collider, test(collider));
+            return false;
+        });
     Vector2 dir = to - from;
     const float len = Length(dir);
     if (len != 0.0f) dir = Divide(dir, len);
@@ -161,13 +186,7 @@ RayCastResult PhysicsManager::SphereCast(Vector2 from, Vector2 to, float radius,
 bool PhysicsManager::BoxOverlapsAny(Vector2 centre, float width, float height) const {
     if (!IsFinite(centre) || !std::isfinite(width) || !std::isfinite(height) || !gComponentManager) return false;
     const Component_AABBCollider probe(centre, width, height);
-    for (const std::vector<Entity>* list : {&staticCircles, &dynamicCircles})
-        for (const Entity e : *list)
-            if (const auto* circle = TryGetComponent<Component_CircleCollider>(e))
-                if (IsActive(e) && CircleVsBox(probe, *circle, nullptr)) return true;
-    for (const std::vector<Entity>* list : {&staticBoxes, &dynamicBoxes})
-        for (const Entity e : *list)
-            if (const auto* box = TryGetComponent<Component_AABBCollider>(e))
-                if (IsActive(e) && BoxVsBox(probe, *box, nullptr)) return true;
-    return false;
+    return VisitColliders(*this, [&](const auto& collider) {
+        return IsActive(collider.owner) && ProbeOverlaps(probe, collider);
+    });
 }
