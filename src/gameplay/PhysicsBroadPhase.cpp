@@ -11,7 +11,7 @@
 #include <limits>
 #include <utility>
 
-#include "gameplay/PhysicsStepData.h"
+#include "scene/Component_Collider.h"
 
 namespace physics_step {
 namespace {
@@ -77,7 +77,7 @@ bool Meet(const A& a, const B& b) {
 
 // The collider's swept bounds, widened by its leeway (none for a static collider); its
 // anchor records where it stands. False, with the anchor cleared, when it is not finite.
-bool Sweepable(std::uint32_t kind, std::uint32_t index, StepData& s, Bounds& out) {
+bool Sweepable(std::uint32_t kind, std::uint32_t index, const BroadPhaseStep& s, Bounds& out) {
     const PassShapes::SlotShape& shape = s.shapes.slotShapes[s.shapes.slotStart[kind] + index];
     const Vector2 e = s.shapes.slotPlaces[s.shapes.slotStart[kind] + index].extent, c = shape.centre;
     const float leeway = Component_Collider::IsDynamicKind(static_cast<int>(kind)) ? LeewayShare * std::max(e.x, e.y) : 0.0f;
@@ -87,7 +87,7 @@ bool Sweepable(std::uint32_t kind, std::uint32_t index, StepData& s, Bounds& out
 }
 
 // Adds the bounds of the kind's active, finite shapes.
-void AddBounds(Kind kind, StepData& s) {
+void AddBounds(Kind kind, const BroadPhaseStep& s) {
     const std::vector<Listed>& list = s.listed[kind];
     s.broad.anchors[kind].assign(list.size(), SweepAnchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false});
     Bounds b;
@@ -97,7 +97,7 @@ void AddBounds(Kind kind, StepData& s) {
 
 // Notes the list's active colliders that have left their leeway or changed their extents; false
 // when a shape without bounds (not finite) has become finite, which asks for a new sweep.
-bool CollectDrifters(Kind kind, StepData& s) {
+bool CollectDrifters(Kind kind, const BroadPhaseStep& s) {
     const std::vector<Listed>& list = s.listed[kind];
     const std::vector<SweepAnchor>& anchors = s.broad.anchors[kind];
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -118,7 +118,7 @@ bool CollectDrifters(Kind kind, StepData& s) {
 
 // The keys of the pairs between the collider (kind, i) and the partners of its trigger overlaps
 // in progress, which are tested whatever their bounds since their parting is an exit.
-void AddPartnerKeys(const Component_Collider& collider, Kind kind, std::uint32_t i, StepData& s,
+void AddPartnerKeys(const Component_Collider& collider, Kind kind, std::uint32_t i, const BroadPhaseStep& s,
                     std::vector<PassKey>& out) {
     for (std::uint32_t k = 0; k < Component_Collider::PartnerKinds; ++k)
         for (const Entity p : collider.partners[k]) {
@@ -130,7 +130,7 @@ void AddPartnerKeys(const Component_Collider& collider, Kind kind, std::uint32_t
         }
 }
 
-void AddPartnerKeys(Kind kind, StepData& s) {
+void AddPartnerKeys(Kind kind, const BroadPhaseStep& s) {
     const std::vector<Listed>& list = s.listed[kind];
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].active) AddPartnerKeys(*list[i].collider, kind, static_cast<std::uint32_t>(i), s, s.broad.keys);
@@ -158,13 +158,13 @@ void SortUnique(std::vector<PassKey>& keys, std::vector<PassKey>& scratch) {
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
-std::array<std::uint16_t, 2> SlotsOf(const StepData& s, PassKey key) {
+std::array<std::uint16_t, 2> SlotsOf(const BroadPhaseStep& s, PassKey key) {
     const KeySides sides = Sides(key);
     return {static_cast<std::uint16_t>(s.shapes.slotStart[sides.outerKind] + sides.i),
             static_cast<std::uint16_t>(s.shapes.slotStart[sides.innerKind] + sides.j)};
 }
 
-void PlaceSlots(StepData& s) {
+void PlaceSlots(const BroadPhaseStep& s) {
     s.broad.collided.assign(s.broad.keys.size(), 0);
     s.broad.slots.resize(s.broad.keys.size());
     for (std::size_t k = 0; k < s.broad.keys.size(); ++k) s.broad.slots[k] = SlotsOf(s, s.broad.keys[k]);
@@ -183,7 +183,7 @@ void NoteWidth(BroadPhase& broad, const Bounds& b) {
 
 // Finds the candidate pairs: the pairs whose widened bounds meet (a sweep along x) and the pairs
 // in contact, as keys in the order of the full test of every pair.
-void FindCandidates(StepData& s) {
+void FindCandidates(const BroadPhaseStep& s) {
     std::vector<Bounds>& bounds = s.broad.bounds;
     bounds.clear();
     for (const Kind kind : Kinds) AddBounds(kind, s);
@@ -221,7 +221,7 @@ void FindCandidates(StepData& s) {
 // Finds the pairs of the drifted colliders again: their old keys go, their bounds are swept
 // anew from where they stand now against every other collider's, and their contact partners
 // are added again.
-void RefindDrifters(StepData& s) {
+void RefindDrifters(const BroadPhaseStep& s) {
     s.broad.drifted.resize(s.shapes.reach.size(), 0);
     for (const auto& [kind, i] : s.broad.drifters) s.broad.drifted[s.shapes.slotStart[kind] + i] = 1;
     std::size_t kept = 0;
@@ -302,7 +302,7 @@ void RefindDrifters(StepData& s) {
 // Brings the candidates up to date with the pass: found anew when there are none for these
 // lists, when a shape has become finite, or when many colliders drifted; else the drifted
 // colliders' pairs are found again.
-void RefreshCandidates(StepData& s) {
+void RefreshCandidates(const BroadPhaseStep& s) {
     s.broad.drifters.clear();
     bool sweepAgain = !s.broad.candidatesFound;
     for (const Kind kind : Kinds) sweepAgain = sweepAgain || !CollectDrifters(kind, s);
@@ -316,7 +316,7 @@ void RefreshCandidates(StepData& s) {
 
 // Keeps the candidates of the last step when the lists hold the same colliders with the same
 // activity (the drift check then catches every move and resize since); else they are found anew.
-void KeepOrDropCandidates(StepData& s) {
+void KeepOrDropCandidates(const BroadPhaseStep& s) {
     for (const Kind kind : Kinds) {
         const std::vector<Listed>& now = s.listed[kind];
         const std::vector<Listed>& then = s.broad.swept[kind];

@@ -11,7 +11,7 @@
 
 #include "core/Limits.h"
 #include "gameplay/PhysicsListed.h"
-#include "gameplay/PhysicsManager.h"
+#include "gameplay/PhysicsPassShapes.h"
 
 namespace physics_step {
 
@@ -78,12 +78,19 @@ struct BroadPhase {
     ListedColliders swept;
 };
 
-using StepData = PhysicsManager::StepData;
+// The step as the broad phase sees it: its own data, and the listed colliders, their indices and
+// their pass shapes, which it reads.
+struct BroadPhaseStep {
+    BroadPhase& broad;
+    const ListedColliders& listed;
+    const ListIndices& indexOf;
+    const PassShapes& shapes;
+};
 
 // Keeps the last step's candidates when the lists hold the same colliders with the same activity,
 // else has them found anew.
-void KeepOrDropCandidates(StepData& s);
+void KeepOrDropCandidates(const BroadPhaseStep& s);
 // Brings the candidates up to date with the pass's shapes.
-void RefreshCandidates(StepData& s);
+void RefreshCandidates(const BroadPhaseStep& s);
 
 } // namespace physics_step

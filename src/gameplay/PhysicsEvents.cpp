@@ -2,10 +2,7 @@
 // a collider clears, and the delivery of the step's events to the scripts.
 #include "gameplay/PhysicsEvents.h"
 
-#include <memory>
-
 #include "ecs/ECS.h"
-#include "gameplay/PhysicsStepData.h"
 
 namespace physics_step {
 
@@ -26,6 +23,34 @@ void RecordTriggerPair(PhysicsManager& physics, StepEvents& events, Component_Co
     }
 }
 
+void DeliverEvents(PhysicsManager& physics, StepEvents& events) {
+    // A script may destroy entities (a map reload destroys them all) or create new ones that take
+    // freed ids: a pair is delivered only while both of its entities are the ones the step saw.
+    const std::pair<EntityPairSet*, PhysicsEvent> batches[] = {{&physics.enterEvents, PhysicsEvent::TriggerEnter},
+                                                               {&physics.stayEvents, PhysicsEvent::TriggerStay},
+                                                               {&physics.exitEvents, PhysicsEvent::TriggerExit},
+                                                               {&physics.collisionEvents, PhysicsEvent::Collision}};
+    if (!gEntityManager) return;
+    // The lists keep their room from step to step.
+    std::array<std::vector<StepEvents::Pending>, 4>& pending = events.pending;
+    for (int k = 0; k < 4; ++k) {
+        pending[k].clear();
+        for (const EntityPair& pair : *batches[k].first)
+            pending[k].push_back({EntityRef::To(pair.first), EntityRef::To(pair.second)});
+        batches[k].first->clear();
+    }
+    if (!physics.deliverEvent) return;
+    for (int k = 0; k < 4; ++k) {
+        const PhysicsEvent event = batches[k].second;
+        for (const StepEvents::Pending& p : pending[k]) {
+            if (!p.first.IsLiving() || !p.second.IsLiving()) continue;
+            physics.deliverEvent(event, p.first.id, p.second.id);
+            if (!p.first.IsLiving() || !p.second.IsLiving()) continue;
+            physics.deliverEvent(event, p.second.id, p.first.id);
+        }
+    }
+}
+
 } // namespace physics_step
 
 void PhysicsManager::ClearContacts(Component_Collider& collider) {
@@ -34,31 +59,3 @@ void PhysicsManager::ClearContacts(Component_Collider& collider) {
     collider.LeavePartners();
 }
 
-void PhysicsManager::DispatchEvents() {
-    // A script may destroy entities (a map reload destroys them all) or create new ones that take
-    // freed ids: a pair is delivered only while both of its entities are the ones the step saw.
-    const std::pair<EntityPairSet*, PhysicsEvent> batches[] = {{&enterEvents, PhysicsEvent::TriggerEnter},
-                                                               {&stayEvents, PhysicsEvent::TriggerStay},
-                                                               {&exitEvents, PhysicsEvent::TriggerExit},
-                                                               {&collisionEvents, PhysicsEvent::Collision}};
-    if (!gEntityManager) return;
-    if (!step_) step_ = std::make_unique<StepData>();
-    // The lists keep their room from step to step.
-    std::array<std::vector<physics_step::StepEvents::Pending>, 4>& pending = step_->events.pending;
-    for (int k = 0; k < 4; ++k) {
-        pending[k].clear();
-        for (const EntityPair& pair : *batches[k].first)
-            pending[k].push_back({EntityRef::To(pair.first), EntityRef::To(pair.second)});
-        batches[k].first->clear();
-    }
-    if (!deliverEvent) return;
-    for (int k = 0; k < 4; ++k) {
-        const PhysicsEvent event = batches[k].second;
-        for (const physics_step::StepEvents::Pending& p : pending[k]) {
-            if (!p.first.IsLiving() || !p.second.IsLiving()) continue;
-            deliverEvent(event, p.first.id, p.second.id);
-            if (!p.first.IsLiving() || !p.second.IsLiving()) continue;
-            deliverEvent(event, p.second.id, p.first.id);
-        }
-    }
-}

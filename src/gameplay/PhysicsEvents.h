@@ -78,4 +78,8 @@ struct StepEvents {
 void RecordTriggerPair(PhysicsManager& physics, StepEvents& events, Component_Collider& a, Kind kindA,
                        Component_Collider& b, Kind kindB, bool overlap);
 
+// Delivers the step's events through physics.deliverEvent and empties the four sets (see
+// PhysicsManager::DispatchEvents).
+void DeliverEvents(PhysicsManager& physics, StepEvents& events);
+
 } // namespace physics_step

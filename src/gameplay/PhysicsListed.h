@@ -30,6 +30,8 @@ struct Listed {
 
 // The step's colliders, one list per kind (indexed by Kind), each in PhysicsManager's order.
 using ListedColliders = std::array<std::vector<Listed>, KindCount>;
+// Index of each entity in the list of each kind (-1 when not listed there).
+using ListIndices = std::array<std::vector<std::int32_t>, KindCount>;
 
 // A section of a pass: each collider of the outer list (always dynamic) against each collider of
 // its inner lists, inner list 0 and then 1; against its own list, only the later colliders.

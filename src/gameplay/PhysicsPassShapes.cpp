@@ -8,7 +8,6 @@
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
-#include "gameplay/PhysicsStepData.h"
 #include "scene/Component_Rigidbody.h"
 #include "scene/WithShape.h"
 
@@ -36,17 +35,17 @@ void StoreShape(const PassShapes::SlotShape& shape, Component_AABBCollider& c) {
 }
 
 // The layers each layer interacts with, one bit each (a layer outside 0..7 meets none).
-void SetLayerMasks(StepData& s) {
+void SetLayerMasks(const PassShapesStep& s) {
     for (int a = 0; a < Limits::CollisionLayers; ++a) {
         std::uint8_t mask = 0;
         for (int b = 0; b < Limits::CollisionLayers; ++b)
-            if (s.physics->LayersInteract(a, b)) mask |= static_cast<std::uint8_t>(1u << b);
+            if (s.physics.LayersInteract(a, b)) mask |= static_cast<std::uint8_t>(1u << b);
         s.shapes.meetsLayers[static_cast<std::size_t>(a)] = mask;
     }
 }
 
 // Sets the pass shapes of the kind's colliders (see PassShapes::slotShapes), where they stand now.
-void SetSlotShapes(StepData& s, Kind kind) {
+void SetSlotShapes(const PassShapesStep& s, Kind kind) {
     const std::vector<Listed>& list = s.listed[kind];
     PassShapes& p = s.shapes;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -111,7 +110,7 @@ void AddActorForce(PassShapes::Actor& actor, Vector2 amount) {
 }
 
 // Gives each listed collider's entity its actor (see PassShapes::actors).
-void AddActors(StepData& s, Kind kind, TransformManager& transforms) {
+void AddActors(const PassShapesStep& s, Kind kind, TransformManager& transforms) {
     PassShapes& p = s.shapes;
     for (Listed& listed : s.listed[kind]) {
         const Entity e = listed.collider->owner;
@@ -139,7 +138,7 @@ void AddActors(StepData& s, Kind kind, TransformManager& transforms) {
 
 } // namespace
 
-void LayOutSlots(StepData& s) {
+void LayOutSlots(const PassShapesStep& s) {
     PassShapes& p = s.shapes;
     std::uint32_t slots = 0;
     for (const Kind kind : Kinds) {
@@ -151,7 +150,7 @@ void LayOutSlots(StepData& s) {
     p.slotPlaces.resize(slots);
 }
 
-void SetPassShapes(StepData& s, TransformManager& transforms) {
+void SetPassShapes(const PassShapesStep& s, TransformManager& transforms) {
     PassShapes& p = s.shapes;
     if (p.actorOf.size() != Limits::MaxEntities) p.actorOf.assign(Limits::MaxEntities, -1);
     p.actors.clear();
@@ -162,7 +161,7 @@ void SetPassShapes(StepData& s, TransformManager& transforms) {
     PlaceReach(p, 0, p.slotStart[Kind::DynamicCircle]);
 }
 
-void PlaceDynamicShapes(StepData& s, TransformManager& transforms) {
+void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms) {
     PassShapes& p = s.shapes;
     const std::size_t first = p.slotStart[Kind::DynamicCircle], last = p.slotShapes.size();
     PassShapes::SlotShape* const shapes = p.slotShapes.data();
@@ -173,7 +172,7 @@ void PlaceDynamicShapes(StepData& s, TransformManager& transforms) {
     PlaceReach(p, first, last);
 }
 
-void ResolveSolidContacts(StepData& s, TransformManager& transforms) {
+void ResolveSolidContacts(const PassShapesStep& s, TransformManager& transforms) {
     PassShapes& p = s.shapes;
     const ContactSide none;
     for (std::size_t n = 0; n < p.solidContactCount; ++n) {
@@ -193,7 +192,7 @@ void ResolveSolidContacts(StepData& s, TransformManager& transforms) {
     p.solidContactCount = 0;
 }
 
-void StorePassShapes(StepData& s, TransformManager& transforms) {
+void StorePassShapes(const PassShapesStep& s, TransformManager& transforms) {
     PassShapes& p = s.shapes;
     for (const Kind kind : {Kind::DynamicCircle, Kind::DynamicBox}) {
         const std::vector<Listed>& list = s.listed[kind];

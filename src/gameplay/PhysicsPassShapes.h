@@ -118,20 +118,26 @@ ForceInline bool TestSlots(const PassShapes::SlotShape& a, const PassShapes::Slo
     return b.circle ? CircleVsBox(BoxOf(a), CircleOf(b), contact) : BoxVsBox(BoxOf(a), BoxOf(b), contact);
 }
 
-using StepData = PhysicsManager::StepData;
+// The step as the pass shapes see it: their own data, the listed colliders (whose actors they
+// set) and the physics system (its layer rules).
+struct PassShapesStep {
+    PassShapes& shapes;
+    ListedColliders& listed;
+    const PhysicsManager& physics;
+};
 
 // Gives each kind its slots for the step's lists.
-void LayOutSlots(StepData& s);
+void LayOutSlots(const PassShapesStep& s);
 // Gathers the actors and sets every collider's pass shape and the static colliders' bounds,
 // where they stand now (the static shapes are placed).
-void SetPassShapes(StepData& s, TransformManager& transforms);
+void SetPassShapes(const PassShapesStep& s, TransformManager& transforms);
 // Places the dynamic colliders' shapes where their entities stand in this pass: world centre
 // (the entity's world position + offset), then their bounds.
-void PlaceDynamicShapes(StepData& s, TransformManager& transforms);
+void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms);
 // Resolves the pass's solid contacts in order, on the actors, and forgets them.
-void ResolveSolidContacts(StepData& s, TransformManager& transforms);
+void ResolveSolidContacts(const PassShapesStep& s, TransformManager& transforms);
 // After the passes: gives the dynamic colliders their last places, writes the actors' forces
 // (and kept positions) back, and forgets the actors.
-void StorePassShapes(StepData& s, TransformManager& transforms);
+void StorePassShapes(const PassShapesStep& s, TransformManager& transforms);
 
 } // namespace physics_step

@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "ecs/ECS.h"
+#include "gameplay/PhysicsColliderWalk.h"
 #include "gameplay/PhysicsManager.h"
 #include "gameplay/PhysicsShapes.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
-#include "scene/WithShape.h"
 
 namespace {
 
@@ -46,34 +46,6 @@ void SweepFace(Vector2 from, Vector2 dir, Vector2 p0, Vector2 p1, Vector2 n, flo
 }
 
 bool MaskHas(std::uint32_t mask, int layer) { return (mask >> (static_cast<std::uint32_t>(layer) & 31u)) & 1u; }
-
-// The order in which the queries visit the collider lists: circles before boxes, the static list
-// of each shape first.
-constexpr Component_Collider::PartnerKind CastOrder[] = {Component_Collider::StaticCircle, Component_Collider::DynamicCircle,
-                                                         Component_Collider::StaticBox, Component_Collider::DynamicBox};
-
-// Calls `visit` with each listed collider, as its own type, in CastOrder, until it answers true;
-// answers whether it did.
-template <class Visit>
-bool VisitColliders(const PhysicsManager& physics, Visit visit) {
-    for (const Component_Collider::PartnerKind kind : CastOrder) {
-        const bool stopped = WithKindShape(kind, [&](auto shape) {
-            using C = typename decltype(shape)::type;
-            for (const Entity e : physics.colliders[kind])
-                if (const C* collider = TryGetComponent<C>(e); collider && visit(*collider)) return true;
-            return false;
-        });
-        if (stopped) return true;
-    }
-    return false;
-}
-
-bool ProbeOverlaps(const Component_AABBCollider& probe, const Component_CircleCollider& circle) {
-    return CircleVsBox(probe, circle, nullptr);
-}
-bool ProbeOverlaps(const Component_AABBCollider& probe, const Component_AABBCollider& box) {
-    return BoxVsBox(probe, box, nullptr);
-}
 
 } // namespace
 

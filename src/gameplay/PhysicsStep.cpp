@@ -18,6 +18,7 @@
 #include "scene/WithShape.h"
 
 using namespace physics_step;
+using StepData = PhysicsManager::StepData;
 
 namespace {
 
@@ -124,6 +125,9 @@ void HandleSolidPair(StepData& s, std::uint32_t outerSlot, std::uint32_t innerSl
     }
 }
 
+BroadPhaseStep BroadPhaseOf(StepData& s) { return {s.broad, s.listed, s.indexOf, s.shapes}; }
+PassShapesStep PassShapesOf(StepData& s) { return {s.shapes, s.listed, *s.physics}; }
+
 // Clears the contacts of each inactive trigger that the test of every pair would meet in a pass.
 void ClearInactiveTriggers(StepData& s) {
     std::array<std::size_t, KindCount> firstActive{};
@@ -171,9 +175,9 @@ void PhysicsManager::Integrate(float dt) {
 
 void PhysicsManager::RunPass(StepData& step) {
     if (pairSearch == PairSearch::BroadPhase) {
-        PlaceDynamicShapes(step, *transformManager_);
+        PlaceDynamicShapes(PassShapesOf(step), *transformManager_);
         TestCandidatePairs(step);
-        ResolveSolidContacts(step, *transformManager_);
+        ResolveSolidContacts(PassShapesOf(step), *transformManager_);
     } else {
         for (const Kind kind : {Kind::DynamicCircle, Kind::DynamicBox})
             for (const Listed& listed : step.listed[kind]) PlaceShape(*listed.collider);
@@ -206,7 +210,7 @@ void PhysicsManager::TestCandidatePairs(StepData& step) {
     // become partners since, so nothing exits; and neither is inactive, since inactive colliders
     // take part in no pair and their clearing is done here first.
     ClearInactiveTriggers(step);
-    RefreshCandidates(step);
+    RefreshCandidates(BroadPhaseOf(step));
 
     // The candidates that can have an effect: those whose bounds meet, and those with a trigger
     // (they may exit: a trigger's bounds are the whole plane), picked without a branch each.
@@ -258,13 +262,18 @@ void PhysicsManager::Simulate() {
     for (const Kind kind : Kinds) Gather(*this, kind, step.listed[kind]);
     IndexLists(step);
     if (broadPhase)
-        KeepOrDropCandidates(step);
+        KeepOrDropCandidates(BroadPhaseOf(step));
     else
         step.broad.candidatesFound = false;
     PlaceStaticShapes();
-    LayOutSlots(step);
-    if (broadPhase) SetPassShapes(step, *transformManager_);
+    LayOutSlots(PassShapesOf(step));
+    if (broadPhase) SetPassShapes(PassShapesOf(step), *transformManager_);
     for (int pass = 0; pass < PassCount; ++pass) RunPass(step);
-    if (broadPhase) StorePassShapes(step, *transformManager_);
+    if (broadPhase) StorePassShapes(PassShapesOf(step), *transformManager_);
     UnindexLists(step);
+}
+
+void PhysicsManager::DispatchEvents() {
+    if (!step_) step_ = std::make_unique<StepData>();
+    DeliverEvents(*this, step_->events);
 }

@@ -15,9 +15,8 @@
 struct PhysicsManager::StepData {
     PhysicsManager* physics = nullptr;
     physics_step::ListedColliders listed;
-    // Index of each entity in the list of each kind (-1 when not listed there; all -1 between
-    // steps).
-    std::array<std::vector<std::int32_t>, physics_step::KindCount> indexOf;
+    // All -1 between steps.
+    physics_step::ListIndices indexOf;
     physics_step::PassShapes shapes;
     physics_step::BroadPhase broad;
     physics_step::StepEvents events;
