@@ -14,7 +14,7 @@
 # `using namespace` behind that changes the next file: rename or scope such names. A file that
 # truly cannot join a batch gets
 #   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)  # and the reason
-option(ENGINE_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
+option(ENGINE_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
 set(ENGINE_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity batch (0: one batch per target)")
 option(ENGINE_PRECOMPILED_HEADERS "Precompile the heavy third-party headers of each target" ON)
 

@@ -19,8 +19,6 @@
 #include <thread>
 #include <vector>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include "../../tests/support/GlContext.h"

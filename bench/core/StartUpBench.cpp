@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "startup/ChildProgram.h"
 #include "startup/StartUpRecord.h"
 #include "support/GameFolder.h"
 
@@ -42,13 +42,6 @@ fs::path MakeGameCopy(int count) {
     return root;
 }
 
-// The child program, next to this benchmark program.
-fs::path ChildProgram() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : self.parent_path() / "engine_startup_child";
-}
-
 // Runs the game once in a new process in the given folder; returns its record (ok false when the
 // child could not be started or reported nothing).
 StartUpRecord RunOnce(const fs::path& folder) {
@@ -60,7 +53,7 @@ StartUpRecord RunOnce(const fs::path& folder) {
     // The write end, without close-on-exec, at a fixed descriptor in the child.
     constexpr int ChildOut = 100;
     posix_spawn_file_actions_adddup2(&actions, fds[1], ChildOut);
-    const std::string program = ChildProgram().string(), folderText = folder.string(), out = std::to_string(ChildOut);
+    const std::string program = ChildProgram("engine_startup_child").string(), folderText = folder.string(), out = std::to_string(ChildOut);
     std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(folderText.c_str()),
                             const_cast<char*>(out.c_str()), nullptr};
     pid_t pid = -1;

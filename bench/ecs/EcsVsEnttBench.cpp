@@ -12,6 +12,7 @@
 
 #include <entt.hpp>
 
+#include "Median.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
@@ -36,13 +37,6 @@ using Clock = std::chrono::steady_clock;
 using Small = Component_ReflectionProbe;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double Median(std::vector<double> samples) {
-    if (samples.empty()) return 0.0;
-    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
-    std::nth_element(samples.begin(), middle, samples.end());
-    return *middle;
-}
 
 // One operation done by both libraries: Prepare (untimed), Run (timed), Reset (untimed), each given
 // the entity count.

@@ -14,6 +14,7 @@
 
 #include "BenchContext.h"
 #include "FrameFloor.h"
+#include "Median.h"
 #include "engine/AssetRoots.h"
 #include "assets/Model.h"
 #include "assets/ModelIOHandler.h"
@@ -132,12 +133,6 @@ void BM_RenderFrame(benchmark::State& state) {
     StopRenderer();
 }
 BENCHMARK(BM_RenderFrame)->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // A map of the sample game at w x h: its prefab instantiated (without scripts), its lights built,
 // and the game camera framing it as the map's camera rig does (4.5 units above and below the

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "Median.h"
+#include "startup/ChildProgram.h"
 #include "startup/GameLoopRecord.h"
 #include "support/GameFolder.h"
 
@@ -39,12 +41,6 @@ const fs::path& GameCopy() {
     return root;
 }
 
-fs::path ChildProgram() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : self.parent_path() / "engine_gameloop_child";
-}
-
 // One run of the child under a new X server of w x h; ok false when it could not run or reported
 // nothing.
 GameLoopRecord RunOnce(const std::string& map, int w, int h) {
@@ -55,8 +51,9 @@ GameLoopRecord RunOnce(const std::string& map, int w, int h) {
     posix_spawn_file_actions_init(&actions);
     constexpr int ChildOut = 100;
     posix_spawn_file_actions_adddup2(&actions, fds[1], ChildOut);
+    const fs::path child = ChildProgram("engine_gameloop_child");
     const std::string screen = "-screen 0 " + std::to_string(w) + "x" + std::to_string(h) + "x24";
-    std::vector<std::string> args{"xvfb-run", "-a", "-s", screen, ChildProgram().string(), GameCopy().string(),
+    std::vector<std::string> args{"xvfb-run", "-a", "-s", screen, child.string(), GameCopy().string(),
                                   map,        std::to_string(TimedFrames), std::to_string(ChildOut)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -80,14 +77,9 @@ GameLoopRecord RunOnce(const std::string& map, int w, int h) {
     return result;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_GameLoop(benchmark::State& state, const char* map) {
-    if (ChildProgram().empty() || !fs::exists(ChildProgram())) return state.SkipWithError("no engine_gameloop_child");
+    const fs::path child = ChildProgram("engine_gameloop_child");
+    if (child.empty() || !fs::exists(child)) return state.SkipWithError("no engine_gameloop_child");
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     GameLoopRecord record;
     for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchContext.h"
+#include "Median.h"
 #include "FrameFloor.h"
 #include "engine/AssetRoots.h"
 #include "core/Window.h"
@@ -29,12 +30,6 @@ void RunPostChain() {
     for (const char* pass : {"HeavyBlurPass", "LightBlurPass", "CompositePass", "PostEffectsPass", "UIBlur",
                              "PanelFinalPass", "PanelsPass", "ScreenPass"})
         RunFramePasses(pass);
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 template <class Run>

@@ -90,7 +90,7 @@ bool WriteJsonFile(const Json::Value& value, const std::string& path) {
 }
 
 namespace {
-float Member(const Json::Value& value, const char* name) {
+float FloatMember(const Json::Value& value, const char* name) {
     // const lookup: never inserts; null reads as an empty object, other non-objects throw.
     return value[name].asFloat();
 }
@@ -98,25 +98,25 @@ float Member(const Json::Value& value, const char* name) {
 
 Vector2 ReadVector2(const Json::Value& value) {
     Vector2 v = Vector2Zero;
-    v.x = Member(value, "x");
-    v.y = Member(value, "y");
+    v.x = FloatMember(value, "x");
+    v.y = FloatMember(value, "y");
     return v;
 }
 
 Vector3 ReadVector3(const Json::Value& value) {
     Vector3 v = Vector3Zero;
-    v.x = Member(value, "x");
-    v.y = Member(value, "y");
-    v.z = Member(value, "z");
+    v.x = FloatMember(value, "x");
+    v.y = FloatMember(value, "y");
+    v.z = FloatMember(value, "z");
     return v;
 }
 
 Vector4 ReadVector4(const Json::Value& value) {
     Vector4 v = Vector4Zero;
-    v.x = Member(value, "x");
-    v.y = Member(value, "y");
-    v.z = Member(value, "z");
-    v.w = Member(value, "w");
+    v.x = FloatMember(value, "x");
+    v.y = FloatMember(value, "y");
+    v.z = FloatMember(value, "z");
+    v.w = FloatMember(value, "w");
     return v;
 }
 

@@ -123,15 +123,6 @@ Matrix4 Matrix4::RotateEulerDegrees(const Matrix4& m, const Vector3& degrees) {
     return Rotate(r, degrees.z * DegreesToRadians, az);
 }
 
-namespace {
-Vector3 NormalizedUnlessZero(Vector3 v) {
-    const float q = Dot(v, v);
-    if (q == 0.0f) return v;
-    const float len = std::sqrt(q);
-    return {v.x / len, v.y / len, v.z / len};
-}
-} // namespace
-
 Matrix4 Matrix4::LookAt(const Vector3& eye, const Vector3& centre, const Vector3& up) {
     const Vector3 f = NormalizedUnlessZero(centre - eye);
     const Vector3 s = NormalizedUnlessZero(Cross(f, up));

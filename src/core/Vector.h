@@ -18,6 +18,12 @@ struct Vector3 {
     static Vector3 Zero();
 };
 
+// A normalised copy; a zero vector comes back unchanged.
+inline Vector3 NormalizedUnlessZero(Vector3 v) {
+    v.Normalize();
+    return v;
+}
+
 struct Vector4 {
     float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
 };

@@ -118,6 +118,12 @@ T* TryGetComponent(Entity entity) {
     return ECS::Components().GetArray<T>().Find(entity);
 }
 
+// The entity's T, or null when the entity is not living (or out of range) or has none.
+template <class T>
+T* LivingComponent(Entity entity) {
+    return IsLivingEntity(entity) ? TryGetComponent<T>(entity) : nullptr;
+}
+
 // Attaches a T to a living entity (its slot's SetEntity runs before the signature gains T), files
 // the entity into the systems it now matches, and returns the component. An entity that already
 // has a T gets that one back and nothing else happens. A non-living entity is a fatal error.

@@ -16,18 +16,14 @@
 
 namespace {
 
-const Component_Transform* TransformOf(Entity entity) {
-    return IsLivingEntity(entity) ? TryGetComponent<Component_Transform>(entity) : nullptr;
-}
-
 bool NameMatches(Entity entity, const std::string& filter) {
     if (filter.empty()) return true;
-    const Component_Transform* transform = TransformOf(entity);
+    const Component_Transform* transform = LivingComponent<Component_Transform>(entity);
     return transform && transform->name == filter;
 }
 
 Entity MatchingParent(Entity entity, const std::string& filter) {
-    const Component_Transform* transform = TransformOf(entity);
+    const Component_Transform* transform = LivingComponent<Component_Transform>(entity);
     if (!transform || transform->parent == NoEntity) return NoEntity;
     return NameMatches(transform->parent, filter) ? transform->parent : NoEntity;
 }
@@ -40,7 +36,7 @@ Entity SelectorInstruction::SelectOne(Entity entity) const {
     case Parent:
         return MatchingParent(entity, filter);
     case Children:
-        if (const Component_Transform* transform = TransformOf(entity))
+        if (const Component_Transform* transform = LivingComponent<Component_Transform>(entity))
             for (const Entity child : transform->children)
                 if (NameMatches(child, filter)) return child;
         return NoEntity;
@@ -68,7 +64,7 @@ std::vector<Entity> SelectorInstruction::SelectAll(const std::vector<Entity>& en
         break;
     case Children:
         for (const Entity entity : entities)
-            if (const Component_Transform* transform = TransformOf(entity))
+            if (const Component_Transform* transform = LivingComponent<Component_Transform>(entity))
                 for (const Entity child : transform->children)
                     if (NameMatches(child, filter)) add(child);
         break;

@@ -66,7 +66,7 @@ inline float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
 inline float LengthSquared(Vector2 a) { return a.x * a.x + a.y * a.y; }
 
 // The same tests on plain shapes.
-namespace detail {
+namespace physics_shapes {
 
 // Centres closer than this (squared) count as coincident: the contact pushes along +y.
 inline constexpr float CoincidentSquared = 0.0001f;
@@ -78,7 +78,7 @@ inline void Record(ShapeContact* contact, float penetration, Vector2 normal) {
     if (contact) *contact = ShapeContact{penetration, normal};
 }
 
-} // namespace detail
+} // namespace physics_shapes
 
 ForceInline bool CircleVsCircle(const CircleShape& a, const CircleShape& b, ShapeContact* contact) {
     const Vector2 d = b.centre - a.centre;
@@ -86,11 +86,11 @@ ForceInline bool CircleVsCircle(const CircleShape& a, const CircleShape& b, Shap
     const float distanceSquared = LengthSquared(d);
     if (!(radii * radii > distanceSquared)) return false;
     if (contact) {
-        if (distanceSquared < detail::CoincidentSquared) {
-            detail::Record(contact, radii, {0.0f, 1.0f});
+        if (distanceSquared < physics_shapes::CoincidentSquared) {
+            physics_shapes::Record(contact, radii, {0.0f, 1.0f});
         } else {
             const float distance = std::sqrt(distanceSquared);
-            detail::Record(contact, radii - distance, {-d.x / distance, -d.y / distance});
+            physics_shapes::Record(contact, radii - distance, {-d.x / distance, -d.y / distance});
         }
     }
     return true;
@@ -103,9 +103,9 @@ ForceInline bool BoxVsBox(const BoxShape& a, const BoxShape& b, ShapeContact* co
     if (!(ox <= 0.0f && oy <= 0.0f)) return false;
     if (contact) {
         if (std::fabs(oy) > std::fabs(ox))
-            detail::Record(contact, std::fabs(ox), {d.x < 0.0f ? 1.0f : -1.0f, 0.0f});
+            physics_shapes::Record(contact, std::fabs(ox), {d.x < 0.0f ? 1.0f : -1.0f, 0.0f});
         else
-            detail::Record(contact, std::fabs(oy), {0.0f, d.y < 0.0f ? 1.0f : -1.0f});
+            physics_shapes::Record(contact, std::fabs(oy), {0.0f, d.y < 0.0f ? 1.0f : -1.0f});
     }
     return true;
 }
@@ -123,7 +123,7 @@ ForceInline bool CircleVsBox(const BoxShape& box, const CircleShape& circle, Sha
             nearest = nearer ? distances[i] : nearest;
             k = nearer ? i : k;
         }
-        detail::Record(contact, nearest + r, detail::EdgeNormals[k]);
+        physics_shapes::Record(contact, nearest + r, physics_shapes::EdgeNormals[k]);
         return true;
     }
     const float reach = box.halfDiagonal + r;
@@ -135,9 +135,9 @@ ForceInline bool CircleVsBox(const BoxShape& box, const CircleShape& circle, Sha
     for (int i = 0; i < 4; ++i) {
         const Vector2 v0 = corners[i], v1 = corners[(i + 1) % 4];
         const Vector2 edge = v1 - v0;
-        const float s = Dot(c - v0, detail::EdgeNormals[i]);
+        const float s = Dot(c - v0, physics_shapes::EdgeNormals[i]);
         if (Dot(c - v0, edge) > 0.0f && Dot(c - v1, edge) < 0.0f && 0.0f <= s && s <= r) {
-            detail::Record(contact, r - s, detail::EdgeNormals[i]);
+            physics_shapes::Record(contact, r - s, physics_shapes::EdgeNormals[i]);
             return true;
         }
         const float distanceSquared = LengthSquared(c - v0);
@@ -149,7 +149,7 @@ ForceInline bool CircleVsBox(const BoxShape& box, const CircleShape& circle, Sha
     if (contact) {
         const float distance = std::sqrt(best);
         const Vector2 away = c - corners[bestCorner];
-        detail::Record(contact, r - distance, {away.x / distance, away.y / distance});
+        physics_shapes::Record(contact, r - distance, {away.x / distance, away.y / distance});
     }
     return true;
 }

@@ -11,11 +11,6 @@ std::shared_ptr<Camera> ActiveCamera;
 
 namespace {
 
-Vector3 NormalizedUnlessZero(Vector3 v) {
-    v.Normalize();
-    return v;
-}
-
 // Row r of a column-major matrix.
 Vector4 Row(const Matrix4& m, int r) { return {m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; }
 Vector4 Add(const Vector4& a, const Vector4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }

@@ -49,6 +49,7 @@ TEST(EngineShaderOutput, GBufferShaderWritesTheFourTargets) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, gbuffer.framebuffer);
     glViewport(0, 0, w, h);
+    glDisable(GL_BLEND);  // the geometry pass writes its targets unblended, whatever ran before
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Shader* shader = UsableShader(material.shader);

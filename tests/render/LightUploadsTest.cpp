@@ -15,14 +15,14 @@
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kLightVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 void main() { gl_Position = vec4(aPosition, 0.0, 1.0); }
 )";
 
 // Uses every light uniform, so that each has a location: all array elements through a loop bound
 // by the count, the matrices of the first elements through constant indices.
-const char* kFragment = R"(#version 330 core
+const char* kLightFragment = R"(#version 330 core
 struct BaseLight { vec3 colour; float ambientIntensity; float diffuseIntensity; };
 struct DirectionalLight { BaseLight base; vec3 direction; };
 struct PointLight {
@@ -65,7 +65,7 @@ protected:
     void SetUp() override {
         REQUIRE_GL();
         DestroyOmniShadowMaps();
-        shader_ = Shader(std::string(kVertex), std::string(kFragment));
+        shader_ = Shader(std::string(kLightVertex), std::string(kLightFragment));
         shader_.Compile("light uploads");
         ASSERT_NE(shader_.Program(), 0u);
         shader_.Use();

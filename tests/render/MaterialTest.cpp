@@ -24,11 +24,11 @@ Material Read(const std::string& text) {
 }
 
 // A program with two samplers whose names sort "Zeta" < "alpha", a float, a vec3, an int and a bool.
-const char* kVertex = R"(#version 330 core
+const char* kMaterialVertex = R"(#version 330 core
 layout(location = 0) in vec2 p;
 void main() { gl_Position = vec4(p, 0.0, 1.0); }
 )";
-const char* kFragment = R"(#version 330 core
+const char* kMaterialFragment = R"(#version 330 core
 uniform sampler2D Zeta;
 uniform sampler2D alpha;
 uniform sampler2D theTexture;
@@ -180,7 +180,7 @@ class MaterialGl : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
-        shader_ = MakeShader(0x5001, Shader(std::string(kVertex), std::string(kFragment)), "Shaders/test.vert");
+        shader_ = MakeShader(0x5001, Shader(std::string(kMaterialVertex), std::string(kMaterialFragment)), "Shaders/test.vert");
         ASSERT_NE(shader_->GetAsset()->Program(), 0u);
         red_ = MakeTexture(0x7001, "Textures/red.png", 0xff0000ffu, 0xff0000ffu);
         green_ = MakeTexture(0x7002, "Textures/green.png", 0x00ff00ffu, 0x00ff00ffu);
@@ -329,7 +329,7 @@ TEST_F(MaterialGl, CopiesAreIndependent) {
 TEST(MaterialBrokenShader, KeepsItsUniformsAndBindsNothing) {
     REQUIRE_GL();
     LogCapture capture;
-    auto broken = MakeShader(0x5002, Shader(std::string(kVertex), std::string("broken")), "Shaders/broken.vert");
+    auto broken = MakeShader(0x5002, Shader(std::string(kMaterialVertex), std::string("broken")), "Shaders/broken.vert");
     Material m = Read(R"({"shader": 20482, "slotSize": 1, "slots": [{"type": 5126, "name": "gloss", "float": 1}]})");
     EXPECT_EQ(m.uniforms.size(), 1u);
     m.Bind();

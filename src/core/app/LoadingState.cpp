@@ -67,7 +67,7 @@ public:
 };
 
 // One untransformed screen quad without material: the whole texture of the kind, or the colour.
-void DrawScreenQuad(float x, float y, float depth, float offsetX, float width, float height, const Vector4& colour,
+void DrawLoadingQuad(float x, float y, float depth, float offsetX, float width, float height, const Vector4& colour,
                     bool colourOnly, int textureKind) {
     UIQuadDesc quad;
     quad.anchorX = x;
@@ -85,15 +85,15 @@ void DrawScreenQuad(float x, float y, float depth, float offsetX, float width, f
 // Centred on the screen at brightness t and t times its full size.
 void DrawSplashLogo(SplashLogo logo, float t) {
     const SplashLogoLook look = LookOf(logo);
-    DrawScreenQuad(0.5f, 0.5f, 0.5f, 0.0f, look.width * t, look.height * t, {t, t, t, 1.0f}, false,
+    DrawLoadingQuad(0.5f, 0.5f, 0.5f, 0.0f, look.width * t, look.height * t, {t, t, t, 1.0f}, false,
                    look.textureSelector);
 }
 
 // A pale 306 x 16 frame, and in front of it a black cover over the part of the 300-pixel track
 // not yet loaded, so the bar grows from the left.
 void DrawProgressBar(float progress) {
-    DrawScreenQuad(0.5f, 0.25f, 0.5f, 0.0f, 306.0f, 16.0f, {1.0f, 1.0f, 1.0f, 0.4f}, true, 0);
-    DrawScreenQuad(0.5f, 0.25f, 0.6f, progress * 150.0f, (1.0f - progress) * 300.0f, 10.0f, {0.0f, 0.0f, 0.0f, 1.0f},
+    DrawLoadingQuad(0.5f, 0.25f, 0.5f, 0.0f, 306.0f, 16.0f, {1.0f, 1.0f, 1.0f, 0.4f}, true, 0);
+    DrawLoadingQuad(0.5f, 0.25f, 0.6f, progress * 150.0f, (1.0f - progress) * 300.0f, 10.0f, {0.0f, 0.0f, 0.0f, 1.0f},
                    true, 0);
 }
 
