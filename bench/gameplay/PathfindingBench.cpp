@@ -64,7 +64,7 @@ void BM_GridGraphBuildFromColliders(benchmark::State& state, const char* name) {
         GridGraph graph(seed, {0.0f, 0.0f}, {static_cast<float>(c.map.width), static_cast<float>(c.map.height)}, 1.0f);
         benchmark::DoNotOptimize(graph.nodes.data());
     }
-    state.counters["colliders"] = static_cast<double>(GetSystem<PhysicsManager>()->staticBoxes.size());
+    state.counters["colliders"] = static_cast<double>(GetSystem<PhysicsManager>()->colliders[Component_Collider::StaticBox].size());
     ShutdownECS();
 }
 

@@ -3,6 +3,7 @@
 
 #include "ecs/ECS.h"
 #include "gameplay/GridGraph.h"
+#include "gameplay/PhysicsColliderWalk.h"
 #include "gameplay/PhysicsManager.h"
 #include "gameplay/PhysicsShapes.h"
 #include "scene/Component_AABBCollider.h"
@@ -30,6 +31,8 @@ bool CellSpan(float centre, float reach, float gridLow, float cellSize, std::siz
 // |v|, with NaN as 0: a shape test meets a circle of NaN radius only when its centre lies inside
 // the probe, and a box of NaN extent never.
 float Extent(float v) { return std::isnan(v) ? 0.0f : std::fabs(v); }
+Vector2 ProbeExtent(const Component_CircleCollider& circle) { return {Extent(circle.radius), Extent(circle.radius)}; }
+Vector2 ProbeExtent(const Component_AABBCollider& box) { return {Extent(box.halfWidth), Extent(box.halfHeight)}; }
 
 } // namespace
 
@@ -59,16 +62,12 @@ GridGraph::CellFlags GridGraph::FindBlockedCells(float probeSize) const {
                 if (overlaps()) cell = 1;
             }
     };
-    for (const std::vector<Entity>* list : {&physics->staticCircles, &physics->dynamicCircles})
-        for (const Entity e : *list)
-            if (const auto* circle = TryGetComponent<Component_CircleCollider>(e); circle && physics->IsActive(e)) {
-                const float r = Extent(circle->radius);
-                probeAround(circle->centre, r, r, [&] { return CircleVsBox(probe, *circle, nullptr); });
-            }
-    for (const std::vector<Entity>* list : {&physics->staticBoxes, &physics->dynamicBoxes})
-        for (const Entity e : *list)
-            if (const auto* box = TryGetComponent<Component_AABBCollider>(e); box && physics->IsActive(e))
-                probeAround(box->centre, Extent(box->halfWidth), Extent(box->halfHeight),
-                            [&] { return BoxVsBox(probe, *box, nullptr); });
+    VisitColliders(*physics, [&](const auto& collider) {
+        if (physics->IsActive(collider.owner)) {
+            const Vector2 extent = ProbeExtent(collider);
+            probeAround(collider.centre, extent.x, extent.y, [&] { return ProbeOverlaps(probe, collider); });
+        }
+        return false;
+    });
     return blocked;
 }

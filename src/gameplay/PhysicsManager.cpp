@@ -20,9 +20,8 @@ bool EraseFirst(std::vector<Entity>& list, Entity value) {
     return true;
 }
 
-// Moves the entity from the static to the end of the dynamic list; nothing when it is not static.
-void MakeDynamic(Entity entity, std::vector<Entity>& staticList, std::vector<Entity>& dynamicList) {
-    if (EraseFirst(staticList, entity)) dynamicList.push_back(entity);
+constexpr Component_Collider::PartnerKind KindOf(bool circle, bool dynamic) {
+    return Component_Collider::KindOf(circle, dynamic);
 }
 
 constexpr const char* CollisionRulesKey = "CollisionRules";
@@ -50,36 +49,24 @@ std::bitset<Limits::CollisionRuleBits> ParseRuleBits(const std::string& text) {
 void PhysicsManager::AddRigidbody(Component_Rigidbody* body) {
     const Entity owner = body->owner;
     bodies.push_back(owner);
-    if (HasComponent<Component_CircleCollider>(owner))
-        MakeDynamic(owner, staticCircles, dynamicCircles);
-    else if (HasComponent<Component_AABBCollider>(owner))
-        MakeDynamic(owner, staticBoxes, dynamicBoxes);
+    // Only one collider moves: the circle, else the box.
+    const bool circle = HasComponent<Component_CircleCollider>(owner);
+    if (!circle && !HasComponent<Component_AABBCollider>(owner)) return;
+    if (EraseFirst(colliders[KindOf(circle, false)], owner)) colliders[KindOf(circle, true)].push_back(owner);
 }
 
-void PhysicsManager::AddCircleCollider(Component_CircleCollider* collider, bool dynamic) {
-    (dynamic ? dynamicCircles : staticCircles).push_back(collider->owner);
-}
-
-void PhysicsManager::AddAABBCollider(Component_AABBCollider* collider, bool dynamic) {
-    (dynamic ? dynamicBoxes : staticBoxes).push_back(collider->owner);
+void PhysicsManager::AddCollider(Component_Collider* collider, bool dynamic) {
+    colliders[KindOf(collider->IsCircle(), dynamic)].push_back(collider->owner);
 }
 
 void PhysicsManager::OnEntityDestroying(Entity entity) {
-    if (Component_CircleCollider* circle = TryGetComponent<Component_CircleCollider>(entity)) {
-        circle->LeavePartners();
-        if (!EraseFirst(staticCircles, entity)) EraseFirst(dynamicCircles, entity);
-    }
-    if (Component_AABBCollider* box = TryGetComponent<Component_AABBCollider>(entity)) {
-        box->LeavePartners();
-        if (!EraseFirst(staticBoxes, entity)) EraseFirst(dynamicBoxes, entity);
-    }
+    for (const bool circle : {true, false})
+        if (Component_Collider* collider = PartnerCollider(entity, KindOf(circle, false))) {
+            collider->LeavePartners();
+            if (!EraseFirst(colliders[KindOf(circle, false)], entity))
+                EraseFirst(colliders[KindOf(circle, true)], entity);
+        }
     if (HasComponent<Component_Rigidbody>(entity)) EraseFirst(bodies, entity);
-}
-
-void PhysicsManager::ClearContacts(Component_Collider& collider) {
-    for (const Component_Collider::PartnerSet& set : collider.partners)
-        for (const Entity partner : set) exitEvents.Emplace(collider.owner, partner);
-    collider.LeavePartners();
 }
 
 void PhysicsManager::LoadCollisionRules(const Json::Value& root) {

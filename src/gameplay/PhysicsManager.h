@@ -1,8 +1,9 @@
 #pragma once
 // 2D rigid-body physics of entities with a Component_Rigidbody and a collider.
 //
-// The rigid-body list and the four collider lists (static circles, static boxes, dynamic circles,
-// dynamic boxes; a collider is dynamic when its entity has a rigid body) name entities, each in
+// The rigid-body list and the four collider lists, one per collider kind (static circles, static
+// boxes, dynamic circles, dynamic boxes; a collider is dynamic when its entity has a rigid body),
+// name entities, each in
 // registration order: an entity has at most one body and one collider of each shape, so the list
 // and the id name the component, and component arrays may move components freely. The components
 // file themselves here when they are attached; a destroyed entity leaves every list and its
@@ -31,10 +32,10 @@
 #include "ecs/Entity.h"
 #include "ecs/System_Base.h"
 #include "gameplay/CollisionManifold.h"
+#include "scene/Component_Collider.h"
 
 class Component_AABBCollider;
 class Component_CircleCollider;
-class Component_Collider;
 class Component_Rigidbody;
 
 // The answer of a ray or sphere cast: the entity hit (NoEntity for none), the point (z 0) and the
@@ -121,10 +122,9 @@ public:
     // box collider, from the static list of its kind to the end of the dynamic one (only a collider
     // that is on the static list moves).
     void AddRigidbody(Component_Rigidbody* body);
-    // Appends the collider's entity to the dynamic list of its kind when `dynamic`, else to the
+    // Appends the collider's entity to the dynamic list of its shape when `dynamic`, else to the
     // static one.
-    void AddCircleCollider(Component_CircleCollider* collider, bool dynamic);
-    void AddAABBCollider(Component_AABBCollider* collider, bool dynamic);
+    void AddCollider(Component_Collider* collider, bool dynamic);
 
     // World centre := world position of the entity's transform (brought up to date) + offset;
     // min and max := centre -/+ the half extents.
@@ -161,10 +161,8 @@ public:
     void AddContact(Component_Rigidbody* a, Component_Rigidbody* b, float penetration, Vector2 normal);
 
     std::vector<Entity> bodies;
-    std::vector<Entity> staticCircles;
-    std::vector<Entity> staticBoxes;
-    std::vector<Entity> dynamicCircles;
-    std::vector<Entity> dynamicBoxes;
+    // The collider lists, indexed by Component_Collider::PartnerKind.
+    std::array<std::vector<Entity>, Component_Collider::PartnerKinds> colliders;
 
     // Contacts found in the current pass; empty between passes.
     std::vector<CollisionManifold> contacts;
@@ -174,23 +172,29 @@ public:
     // Acceleration of every body; (0, 0) until a map from the list sets it.
     Vector2 gravity;
 
-    // Whether a pass tests only the pairs whose bounds meet (and the pairs in contact), in the
-    // order of the full test of every pair, which gives the same result; false tests every pair.
-    bool useBroadPhase = true;
+    // How a pass finds the pairs it tests. The broad phase tests only the pairs whose bounds meet
+    // (and the pairs in contact), in the order of the test of every pair, which gives the same
+    // result. The every-pair reference tests every pair on the components themselves: it is the
+    // plain form of the step that the broad phase is checked against.
+    enum class PairSearch { BroadPhase, EveryPairReference };
+    PairSearch pairSearch = PairSearch::BroadPhase;
 
-    struct StepShapes;
+    // The working data of the step (PhysicsStepData.h).
+    struct StepData;
     PhysicsManager();
     ~PhysicsManager() override;
 
 private:
     // World position of the collider's entity (matrix brought up to date) + its offset.
     Vector2 WorldCentre(const Component_Collider& collider) const;
+    // UpdateCircleCentre or UpdateAABBBounds, by the collider's shape.
+    void PlaceShape(Component_Collider& collider);
     void Integrate(float dt);
-    void RunPass(StepShapes& shapes);
-    void TestAllPairs(StepShapes& shapes);
-    void TestCandidatePairs(StepShapes& shapes);
+    void RunPass(StepData& step);
+    void TestEveryPairReference(StepData& step);
+    void TestCandidatePairs(StepData& step);
     template <class Test>
     RayCastResult Cast(Vector2 from, Vector2 to, bool includeTriggers, std::uint32_t mask, Test test) const;
 
-    std::unique_ptr<StepShapes> shapes_;
+    std::unique_ptr<StepData> step_;
 };

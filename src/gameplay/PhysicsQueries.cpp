@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "ecs/ECS.h"
+#include "gameplay/PhysicsColliderWalk.h"
 #include "gameplay/PhysicsManager.h"
 #include "gameplay/PhysicsShapes.h"
 #include "scene/Component_AABBCollider.h"
@@ -119,15 +120,11 @@ RayCastResult PhysicsManager::Cast(Vector2 from, Vector2 to, bool includeTrigger
         return collider && IsActive(collider->owner) && (includeTriggers || !collider->isTrigger) &&
                MaskHas(mask, collider->layer);
     };
-    if (best > 0.0f && gComponentManager) {
-        for (const std::vector<Entity>* list : {&staticCircles, &dynamicCircles})
-            for (const Entity e : *list)
-                if (const auto* circle = TryGetComponent<Component_CircleCollider>(e); wanted(circle))
-                    visit(circle, test(*circle));
-        for (const std::vector<Entity>* list : {&staticBoxes, &dynamicBoxes})
-            for (const Entity e : *list)
-                if (const auto* box = TryGetComponent<Component_AABBCollider>(e); wanted(box)) visit(box, test(*box));
-    }
+    if (best > 0.0f && gComponentManager)
+        VisitColliders(*this, [&](const auto& collider) {
+            if (wanted(&collider)) visit(&collider, test(collider));
+            return false;
+        });
     Vector2 dir = to - from;
     const float len = Length(dir);
     if (len != 0.0f) dir = Divide(dir, len);
@@ -161,13 +158,7 @@ RayCastResult PhysicsManager::SphereCast(Vector2 from, Vector2 to, float radius,
 bool PhysicsManager::BoxOverlapsAny(Vector2 centre, float width, float height) const {
     if (!IsFinite(centre) || !std::isfinite(width) || !std::isfinite(height) || !gComponentManager) return false;
     const Component_AABBCollider probe(centre, width, height);
-    for (const std::vector<Entity>* list : {&staticCircles, &dynamicCircles})
-        for (const Entity e : *list)
-            if (const auto* circle = TryGetComponent<Component_CircleCollider>(e))
-                if (IsActive(e) && CircleVsBox(probe, *circle, nullptr)) return true;
-    for (const std::vector<Entity>* list : {&staticBoxes, &dynamicBoxes})
-        for (const Entity e : *list)
-            if (const auto* box = TryGetComponent<Component_AABBCollider>(e))
-                if (IsActive(e) && BoxVsBox(probe, *box, nullptr)) return true;
-    return false;
+    return VisitColliders(*this, [&](const auto& collider) {
+        return IsActive(collider.owner) && ProbeOverlaps(probe, collider);
+    });
 }

@@ -34,7 +34,7 @@ void Component_AABBCollider::SetEntity(Entity entity) {
     const Vector3 p = WorldPosition(&transform);
     min = {p.x - halfWidth, p.y - halfHeight};
     max = {p.x + halfWidth, p.y + halfHeight};
-    if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->AddAABBCollider(this, dynamic);
+    if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->AddCollider(this, dynamic);
 }
 
 void Component_AABBCollider::CopyFrom(Component& source) {

@@ -20,7 +20,7 @@ void Component_CircleCollider::SetEntity(Entity entity) {
     const bool dynamic = ColliderSetEntity(entity);
     const Vector3 scale = WorldScale(EntityTransform(entity));
     radius = 0.5f * std::max({scale.x, scale.y, scale.z});
-    if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->AddCircleCollider(this, dynamic);
+    if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->AddCollider(this, dynamic);
 }
 
 void Component_CircleCollider::CopyFrom(Component& source) {

@@ -12,10 +12,6 @@
 
 namespace {
 
-bool IsCircleKind(int kind) {
-    return kind == Component_Collider::StaticCircle || kind == Component_Collider::DynamicCircle;
-}
-
 Vector2 CentreOf(Entity entity, Vector2 offset) {
     const Vector3 p = WorldPosition(gComponentManager ? TryGetComponent<Component_Transform>(entity) : nullptr);
     return {p.x + offset.x, p.y + offset.y};
@@ -25,7 +21,7 @@ Vector2 CentreOf(Entity entity, Vector2 offset) {
 
 Component_Collider* PartnerCollider(Entity entity, int kind) {
     if (!gComponentManager) return nullptr;
-    if (IsCircleKind(kind)) return TryGetComponent<Component_CircleCollider>(entity);
+    if (Component_Collider::IsCircleKind(kind)) return TryGetComponent<Component_CircleCollider>(entity);
     return TryGetComponent<Component_AABBCollider>(entity);
 }
 
@@ -53,7 +49,7 @@ Component_Rigidbody* Component_Collider::Body() const {
 void Component_Collider::LeavePartners() {
     // Both sets of this collider's shape: the partner may have filed it while it was on the other
     // list.
-    const int ownKinds[2] = {IsCircle() ? StaticCircle : StaticBox, IsCircle() ? DynamicCircle : DynamicBox};
+    const int ownKinds[2] = {KindOf(IsCircle(), false), KindOf(IsCircle(), true)};
     for (int kind = 0; kind < PartnerKinds; ++kind)
         for (const Entity partner : partners[kind])
             if (Component_Collider* other = PartnerCollider(partner, kind); other && other != this)

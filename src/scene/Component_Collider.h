@@ -20,6 +20,12 @@ class Component_Collider : public Component {
 public:
     enum PartnerKind { StaticCircle = 0, StaticBox = 1, DynamicCircle = 2, DynamicBox = 3, PartnerKinds = 4 };
     using PartnerSet = std::unordered_set<Entity>;
+    // The kind of a collider of this shape on the static or the dynamic list.
+    static constexpr PartnerKind KindOf(bool circle, bool dynamic) {
+        return circle ? (dynamic ? DynamicCircle : StaticCircle) : (dynamic ? DynamicBox : StaticBox);
+    }
+    static constexpr bool IsCircleKind(int kind) { return kind == StaticCircle || kind == DynamicCircle; }
+    static constexpr bool IsDynamicKind(int kind) { return kind == DynamicCircle || kind == DynamicBox; }
 
     explicit Component_Collider(InternedName typeName) : Component(typeName) {}
     // The probe form: never attached; a trigger at the given world centre.
@@ -64,5 +70,6 @@ protected:
     void ColliderDetach();
 };
 
-// The entity's collider that a partner set of the given kind names; null when it has none.
+// The entity's collider of the given kind's shape (the collider a partner set of that kind names,
+// or a list of that kind holds); null when it has none.
 Component_Collider* PartnerCollider(Entity entity, int kind);

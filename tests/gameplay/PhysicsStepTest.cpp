@@ -429,11 +429,11 @@ Entity Offset(Entity e, Vector2 offset) {
 // sideways, one circle grows, the turned parent turns further, and a body is destroyed and
 // another spawned. The bodies start `pitch` apart: below 1 they start deep in each other and
 // burst apart.
-PileRun RunPile(bool broadPhase, float pitch = 1.1f) {
+PileRun RunPile(PhysicsManager::PairSearch pairSearch, float pitch = 1.1f) {
     InitECS();
     PhysicsManager& physics = *GetSystem<PhysicsManager>();
     TransformManager& transforms = *GetSystem<TransformManager>();
-    physics.useBroadPhase = broadPhase;
+    physics.pairSearch = pairSearch;
     std::string ruleText(36, '1');
     for (const auto& [a, b] : PileApartLayers)
         ruleText[ruleText.size() - 1 - static_cast<std::size_t>(physics.CollisionRuleBit(a, b))] = '0';
@@ -601,10 +601,10 @@ bool Involved(const PileRun& run, char set, Entity e) {
 }
 
 TEST_F(PhysicsStepTest, TheSameSceneSteppedTwiceGivesBitIdenticalState) {
-    ExpectSameRuns(RunPile(true), RunPile(true));
+    ExpectSameRuns(RunPile(PhysicsManager::PairSearch::BroadPhase), RunPile(PhysicsManager::PairSearch::BroadPhase));
 }
 
-TEST_F(PhysicsStepTest, TheBroadPhaseGivesWhatTestingEveryPairGives) {
+TEST_F(PhysicsStepTest, TheBroadPhaseGivesWhatTheEveryPairReferenceGives) {
     struct Case {
         const char* what;
         float pitch;
@@ -612,22 +612,22 @@ TEST_F(PhysicsStepTest, TheBroadPhaseGivesWhatTestingEveryPairGives) {
     const Case cases[] = {{"a settling pile", 1.1f}, {"a pile bursting apart", 0.6f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PileRun broad = RunPile(true, c.pitch);
-        const PileRun every = RunPile(false, c.pitch);
-        ExpectSameRuns(broad, every);
+        const PileRun broad = RunPile(PhysicsManager::PairSearch::BroadPhase, c.pitch);
+        const PileRun reference = RunPile(PhysicsManager::PairSearch::EveryPairReference, c.pitch);
+        ExpectSameRuns(broad, reference);
 
         // The scene keeps meeting what it is there for.
         std::size_t counts[4] = {};
-        for (const StepRecord& step : every.steps)
+        for (const StepRecord& step : reference.steps)
             for (const std::string& event : step.events) ++counts[std::string("nsxc").find(event[0])];
         for (const std::size_t count : counts) EXPECT_GT(count, 10u) << "events of every kind";
-        const PileCast& cast = every.cast;
-        EXPECT_TRUE(HasEvent(every, 'c', cast.carrier, cast.rider)) << "a body meets the body it carries";
-        EXPECT_TRUE(HasEvent(every, 'c', cast.scaledRider, cast.ledge)) << "a body rests on a ledge of its parent";
+        const PileCast& cast = reference.cast;
+        EXPECT_TRUE(HasEvent(reference, 'c', cast.carrier, cast.rider)) << "a body meets the body it carries";
+        EXPECT_TRUE(HasEvent(reference, 'c', cast.scaledRider, cast.ledge)) << "a body rests on a ledge of its parent";
         for (const Entity e : {cast.immovable, cast.twin, cast.shiftedRider})
-            EXPECT_TRUE(Involved(every, 'c', e)) << "entity " << e << " collides";
-        EXPECT_TRUE(Involved(every, 's', cast.sensor)) << "the carried trigger meets bodies";
-        EXPECT_FALSE(Involved(every, 'c', cast.stray)) << "its layer meets none";
+            EXPECT_TRUE(Involved(reference, 'c', e)) << "entity " << e << " collides";
+        EXPECT_TRUE(Involved(reference, 's', cast.sensor)) << "the carried trigger meets bodies";
+        EXPECT_FALSE(Involved(reference, 'c', cast.stray)) << "its layer meets none";
     }
 }
 

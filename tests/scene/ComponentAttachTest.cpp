@@ -42,19 +42,19 @@ protected:
 
     // Every listed entity holds the listed kind of component, on the list its body link decides.
     void ExpectListsConsistent() {
-        for (const Entity e : physics().staticCircles) {
+        for (const Entity e : physics().colliders[Component_Collider::StaticCircle]) {
             const auto* c = TryGetComponent<Component_CircleCollider>(e);
             ASSERT_NE(c, nullptr) << "entity " << e;
             EXPECT_EQ(c->Body(), nullptr) << "entity " << e;
         }
-        for (const Entity e : physics().dynamicCircles) {
+        for (const Entity e : physics().colliders[Component_Collider::DynamicCircle]) {
             const auto* c = TryGetComponent<Component_CircleCollider>(e);
             ASSERT_NE(c, nullptr) << "entity " << e;
             EXPECT_EQ(c->Body(), TryGetComponent<Component_Rigidbody>(e)) << "entity " << e;
             EXPECT_NE(c->Body(), nullptr);
         }
-        for (const Entity e : physics().staticBoxes) EXPECT_NE(TryGetComponent<Component_AABBCollider>(e), nullptr);
-        for (const Entity e : physics().dynamicBoxes) EXPECT_NE(TryGetComponent<Component_AABBCollider>(e), nullptr);
+        for (const Entity e : physics().colliders[Component_Collider::StaticBox]) EXPECT_NE(TryGetComponent<Component_AABBCollider>(e), nullptr);
+        for (const Entity e : physics().colliders[Component_Collider::DynamicBox]) EXPECT_NE(TryGetComponent<Component_AABBCollider>(e), nullptr);
         for (const Entity e : physics().bodies) EXPECT_NE(TryGetComponent<Component_Rigidbody>(e), nullptr);
     }
 };
@@ -64,10 +64,10 @@ protected:
 TEST_F(ComponentAttachTest, AColliderBeforeItsBodyMovesToTheDynamicList) {
     const Entity e = MakeEntity();
     Component_CircleCollider& circle = AddComponent<Component_CircleCollider>(e);
-    EXPECT_TRUE(Lists(physics().staticCircles, &circle));
+    EXPECT_TRUE(Lists(physics().colliders[Component_Collider::StaticCircle], &circle));
     Component_Rigidbody& body = AddComponent<Component_Rigidbody>(e);
-    EXPECT_TRUE(physics().staticCircles.empty());
-    EXPECT_TRUE(Lists(physics().dynamicCircles, &circle));
+    EXPECT_TRUE(physics().colliders[Component_Collider::StaticCircle].empty());
+    EXPECT_TRUE(Lists(physics().colliders[Component_Collider::DynamicCircle], &circle));
     EXPECT_TRUE(Lists(physics().bodies, &body));
     EXPECT_EQ(circle.Body(), &body);
 }
@@ -76,8 +76,8 @@ TEST_F(ComponentAttachTest, AColliderAfterItsBodyGoesStraightToTheDynamicList) {
     const Entity e = MakeEntity();
     Component_Rigidbody& body = AddComponent<Component_Rigidbody>(e);
     Component_AABBCollider& box = AddComponent<Component_AABBCollider>(e);
-    EXPECT_TRUE(physics().staticBoxes.empty());
-    EXPECT_TRUE(Lists(physics().dynamicBoxes, &box));
+    EXPECT_TRUE(physics().colliders[Component_Collider::StaticBox].empty());
+    EXPECT_TRUE(Lists(physics().colliders[Component_Collider::DynamicBox], &box));
     EXPECT_EQ(box.Body(), &body);
 }
 
@@ -86,8 +86,8 @@ TEST_F(ComponentAttachTest, OfTwoCollidersOnlyTheCircleBecomesDynamic) {
     Component_CircleCollider& circle = AddComponent<Component_CircleCollider>(e);
     Component_AABBCollider& box = AddComponent<Component_AABBCollider>(e);
     Component_Rigidbody& body = AddComponent<Component_Rigidbody>(e);
-    EXPECT_TRUE(Lists(physics().dynamicCircles, &circle));
-    EXPECT_TRUE(Lists(physics().staticBoxes, &box));
+    EXPECT_TRUE(Lists(physics().colliders[Component_Collider::DynamicCircle], &circle));
+    EXPECT_TRUE(Lists(physics().colliders[Component_Collider::StaticBox], &box));
     EXPECT_EQ(circle.Body(), &body);
     EXPECT_EQ(box.Body(), nullptr);
 }
@@ -168,19 +168,19 @@ TEST_F(ComponentAttachTest, RemovingCollidersKeepsEveryListEntryOnItsOwnEntitysC
         entities.push_back(e);
     }
     ExpectListsConsistent();
-    EXPECT_EQ(physics().dynamicCircles.size(), 8u);
-    EXPECT_EQ(physics().staticCircles.size(), 4u);
+    EXPECT_EQ(physics().colliders[Component_Collider::DynamicCircle].size(), 8u);
+    EXPECT_EQ(physics().colliders[Component_Collider::StaticCircle].size(), 4u);
     for (const std::size_t index : {0u, 5u, 11u, 1u, 6u}) {
         RemoveEntity(entities[index]);
         ExpectListsConsistent();
     }
-    EXPECT_EQ(physics().staticCircles.size() + physics().dynamicCircles.size(), 7u);
+    EXPECT_EQ(physics().colliders[Component_Collider::StaticCircle].size() + physics().colliders[Component_Collider::DynamicCircle].size(), 7u);
     EXPECT_EQ(physics().bodies.size(), 5u);
     DestroyAllEntities();
-    EXPECT_TRUE(physics().staticCircles.empty());
-    EXPECT_TRUE(physics().dynamicCircles.empty());
-    EXPECT_TRUE(physics().staticBoxes.empty());
-    EXPECT_TRUE(physics().dynamicBoxes.empty());
+    EXPECT_TRUE(physics().colliders[Component_Collider::StaticCircle].empty());
+    EXPECT_TRUE(physics().colliders[Component_Collider::DynamicCircle].empty());
+    EXPECT_TRUE(physics().colliders[Component_Collider::StaticBox].empty());
+    EXPECT_TRUE(physics().colliders[Component_Collider::DynamicBox].empty());
     EXPECT_TRUE(physics().bodies.empty());
 }
 
@@ -210,7 +210,7 @@ TEST_F(ComponentAttachTest, AMovedColliderKeepsItsContactsAndARemovedOneLeavesIt
     EXPECT_EQ(bStatics, (Component_Collider::PartnerSet{c})) << "a left its partner's set, c stays";
     EXPECT_EQ(movedC.partners[Component_Collider::DynamicCircle], (Component_Collider::PartnerSet{b}));
     EXPECT_TRUE(physics().exitEvents.empty()) << "destroying reports no exit";
-    EXPECT_EQ(physics().staticCircles, std::vector<Entity>{c});
+    EXPECT_EQ(physics().colliders[Component_Collider::StaticCircle], std::vector<Entity>{c});
 }
 
 TEST_F(ComponentAttachTest, ClearContactsReportsEachPartnerOnceAndLeavesNoSideRecorded) {

@@ -104,8 +104,8 @@ TEST_F(PhysicsCallsTest, AMapReloadFromAnEventEndsTheDeliveryOfTheOldWorldsEvent
     EXPECT_EQ(StaticInt("PhysicsIntruder", "reloads"), 1);
     EXPECT_TRUE(LivingEntities.empty());
     EXPECT_TRUE(Physics().bodies.empty());
-    EXPECT_TRUE(Physics().staticBoxes.empty());
-    EXPECT_TRUE(Physics().dynamicCircles.empty());
+    EXPECT_TRUE(Physics().colliders[Component_Collider::StaticBox].empty());
+    EXPECT_TRUE(Physics().colliders[Component_Collider::DynamicCircle].empty());
     Physics().FixedUpdate();
 }
 

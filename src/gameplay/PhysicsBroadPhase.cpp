@@ -1,0 +1,331 @@
+// The broad phase of the physics passes: the pairs whose swept bounds meet (each collider's
+// bounds widened by a leeway and anchored where it stood) and the pairs of trigger overlaps in
+// progress, as keys in the order of the test of every pair, found again for the colliders that
+// drift beyond their leeway.
+#include "gameplay/PhysicsBroadPhase.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "scene/Component_Collider.h"
+
+namespace physics_step {
+namespace {
+
+PassKey PairKey(std::uint32_t section, std::uint32_t i, std::uint32_t inner, std::uint32_t j) {
+    return section << 27 | i << 14 | inner << 13 | j;
+}
+
+// Where the pass pairs an outer collider of one kind with an inner one of another: section * 2 +
+// inner list, -1 where it does not.
+using PairPlaces = std::array<std::array<std::int8_t, KindCount>, KindCount>;
+constexpr PairPlaces MakePairPlaces() {
+    PairPlaces places{};
+    for (auto& row : places)
+        for (auto& place : row) place = -1;
+    for (std::uint32_t section = 0; section < PassSectionCount; ++section)
+        for (std::uint32_t n = 0; n < PassSections[section].inners; ++n)
+            places[PassSections[section].outer][PassSections[section].inner[n]] = static_cast<std::int8_t>(section * 2 + n);
+    return places;
+}
+constexpr PairPlaces PairPlace = MakePairPlaces();
+
+// The key of the pass's pair between collider a of kind ga and collider b of kind gb; false for
+// two static colliders, which the pass never pairs.
+bool KeyFor(std::uint32_t ga, std::uint32_t a, std::uint32_t gb, std::uint32_t b, PassKey& key) {
+    std::int32_t place = PairPlace[ga][gb];
+    if (place < 0) {
+        std::swap(ga, gb);
+        std::swap(a, b);
+        place = PairPlace[ga][gb];
+        if (place < 0) return false;
+    }
+    // Within one list the earlier collider is the outer one.
+    if (ga == gb && b < a) std::swap(a, b);
+    key = PairKey(static_cast<std::uint32_t>(place) >> 1, a, static_cast<std::uint32_t>(place) & 1u, b);
+    return true;
+}
+
+using Bounds = BroadPhase::Bounds;
+using SweepAnchor = BroadPhase::Anchor;
+
+// How far a dynamic collider may drift from its anchor before its pairs are found again, as a
+// share of its larger half extent. Its swept bounds are widened by as much and a little more
+// (for the rounding of bounds placed elsewhere), so they hold its bounds wherever it is within
+// its leeway: two colliders whose bounds meet there have swept bounds that meet.
+constexpr float LeewayShare = 1.25f;
+constexpr float LeewayWidening = 1.01f;
+
+// Bounds that contain every point the shape tests can find overlapping (whatever the signs of the
+// extents), widened against rounding and by `widen`; false for a shape that is not finite (its
+// tests never overlap).
+bool MakeBounds(Vector2 centre, Vector2 extents, float widen, std::uint32_t group, std::uint32_t index, Bounds& out) {
+    const float ex = extents.x, ey = extents.y;
+    const float margin = BoundsMargin(centre, extents) + widen;
+    out = {centre.x - ex - margin, centre.x + ex + margin, centre.y - ey - margin, centre.y + ey + margin, group, index};
+    return std::isfinite(out.minX) && std::isfinite(out.maxX) && std::isfinite(out.minY) && std::isfinite(out.maxY);
+}
+
+template <class A, class B>
+bool Meet(const A& a, const B& b) {
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+// The collider's swept bounds, widened by its leeway (none for a static collider); its
+// anchor records where it stands. False, with the anchor cleared, when it is not finite.
+bool Sweepable(std::uint32_t kind, std::uint32_t index, const BroadPhaseStep& s, Bounds& out) {
+    const PassShapes::SlotShape& shape = s.shapes.slotShapes[s.shapes.slotStart[kind] + index];
+    const Vector2 e = s.shapes.slotPlaces[s.shapes.slotStart[kind] + index].extent, c = shape.centre;
+    const float leeway = Component_Collider::IsDynamicKind(static_cast<int>(kind)) ? LeewayShare * std::max(e.x, e.y) : 0.0f;
+    const bool finite = MakeBounds(c, e, LeewayWidening * leeway, kind, index, out);
+    s.broad.anchors[kind][index] = finite ? SweepAnchor{c.x, c.y, e.x, e.y, leeway, true} : SweepAnchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false};
+    return finite;
+}
+
+// Adds the bounds of the kind's active, finite shapes.
+void AddBounds(Kind kind, const BroadPhaseStep& s) {
+    const std::vector<Listed>& list = s.listed[kind];
+    s.broad.anchors[kind].assign(list.size(), SweepAnchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false});
+    Bounds b;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].active && Sweepable(kind, static_cast<std::uint32_t>(i), s, b)) s.broad.bounds.push_back(b);
+}
+
+// Notes the list's active colliders that have left their leeway or changed their extents; false
+// when a shape without bounds (not finite) has become finite, which asks for a new sweep.
+bool CollectDrifters(Kind kind, const BroadPhaseStep& s) {
+    const std::vector<Listed>& list = s.listed[kind];
+    const std::vector<SweepAnchor>& anchors = s.broad.anchors[kind];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].active) continue;
+        const PassShapes::SlotShape& shape = s.shapes.slotShapes[s.shapes.slotStart[kind] + i];
+        const Vector2 c = shape.centre, e = s.shapes.slotPlaces[s.shapes.slotStart[kind] + i].extent;
+        const SweepAnchor& a = anchors[i];
+        if (a.included) {
+            if (!(std::fabs(c.x - a.x) <= a.leeway && std::fabs(c.y - a.y) <= a.leeway) || e.x != a.ex || e.y != a.ey)
+                s.broad.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
+        } else {
+            Bounds b;
+            if (MakeBounds(c, e, 0.0f, 0, 0, b)) return false;
+        }
+    }
+    return true;
+}
+
+// The keys of the pairs between the collider (kind, i) and the partners of its trigger overlaps
+// in progress, which are tested whatever their bounds since their parting is an exit.
+void AddPartnerKeys(const Component_Collider& collider, Kind kind, std::uint32_t i, const BroadPhaseStep& s,
+                    std::vector<PassKey>& out) {
+    for (std::uint32_t k = 0; k < Component_Collider::PartnerKinds; ++k)
+        for (const Entity p : collider.partners[k]) {
+            const std::int32_t j = s.indexOf[k][p];
+            PassKey key;
+            if (j >= 0 && s.listed[k][static_cast<std::size_t>(j)].active &&
+                KeyFor(kind, i, k, static_cast<std::uint32_t>(j), key))
+                out.push_back(key);
+        }
+}
+
+void AddPartnerKeys(Kind kind, const BroadPhaseStep& s) {
+    const std::vector<Listed>& list = s.listed[kind];
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].active) AddPartnerKeys(*list[i].collider, kind, static_cast<std::uint32_t>(i), s, s.broad.keys);
+}
+
+// Sorts the keys and drops repeats: three rounds of a stable counting sort on ten bits each.
+void SortUnique(std::vector<PassKey>& keys, std::vector<PassKey>& scratch) {
+    constexpr int Digit = 10;
+    constexpr std::uint32_t Buckets = 1u << Digit;
+    static_assert(3 * Digit >= 30, "three rounds cover a key");
+    std::array<std::uint32_t, Buckets> count;
+    scratch.resize(keys.size());
+    for (int shift = 0; shift < 3 * Digit; shift += Digit) {
+        count.fill(0);
+        for (const PassKey key : keys) ++count[(key >> shift) & (Buckets - 1)];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t n = c;
+            c = sum;
+            sum += n;
+        }
+        for (const PassKey key : keys) scratch[count[(key >> shift) & (Buckets - 1)]++] = key;
+        keys.swap(scratch);
+    }
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
+
+std::array<std::uint16_t, 2> SlotsOf(const BroadPhaseStep& s, PassKey key) {
+    const KeySides sides = Sides(key);
+    return {static_cast<std::uint16_t>(s.shapes.slotStart[sides.outerKind] + sides.i),
+            static_cast<std::uint16_t>(s.shapes.slotStart[sides.innerKind] + sides.j)};
+}
+
+void PlaceSlots(const BroadPhaseStep& s) {
+    s.broad.collided.assign(s.broad.keys.size(), 0);
+    s.broad.slots.resize(s.broad.keys.size());
+    for (std::size_t k = 0; k < s.broad.keys.size(); ++k) s.broad.slots[k] = SlotsOf(s, s.broad.keys[k]);
+}
+
+// Notes a swept bounds' width: listed apart when much wider than usual, else within `sweepWidth`
+// (a little over, against the rounding of widths).
+void NoteWidth(BroadPhase& broad, const Bounds& b) {
+    const float width = b.maxX - b.minX;
+    if (!(width <= broad.wideLimit)) {
+        const std::pair<std::uint32_t, std::uint32_t> named{b.group, b.index};
+        if (std::find(broad.wide.begin(), broad.wide.end(), named) == broad.wide.end()) broad.wide.push_back(named);
+    } else
+        broad.sweepWidth = std::max(broad.sweepWidth, 1.01f * width);
+}
+
+// Finds the candidate pairs: the pairs whose widened bounds meet (a sweep along x) and the pairs
+// in contact, as keys in the order of the full test of every pair.
+void FindCandidates(const BroadPhaseStep& s) {
+    std::vector<Bounds>& bounds = s.broad.bounds;
+    bounds.clear();
+    for (const Kind kind : Kinds) AddBounds(kind, s);
+    std::sort(bounds.begin(), bounds.end(), [](const Bounds& a, const Bounds& b) { return a.minX < b.minX; });
+    for (const Kind kind : Kinds) s.broad.boundsAt[kind].assign(s.listed[kind].size(), -1);
+    for (std::size_t k = 0; k < bounds.size(); ++k) s.broad.boundsAt[bounds[k].group][bounds[k].index] = static_cast<std::int32_t>(k);
+    s.broad.widths.clear();
+    for (const Bounds& b : bounds) s.broad.widths.push_back(b.maxX - b.minX);
+    s.broad.wideLimit = 0.0f;
+    if (!s.broad.widths.empty()) {
+        const auto middle = s.broad.widths.begin() + static_cast<std::ptrdiff_t>(s.broad.widths.size() / 2);
+        std::nth_element(s.broad.widths.begin(), middle, s.broad.widths.end());
+        s.broad.wideLimit = 4.0f * *middle;
+    }
+    s.broad.sweepWidth = 0.0f;
+    s.broad.wide.clear();
+    for (const Bounds& b : bounds) NoteWidth(s.broad, b);
+    std::vector<PassKey>& keys = s.broad.keys;
+    keys.clear();
+    for (std::size_t k = 0; k < bounds.size(); ++k) {
+        const Bounds& a = bounds[k];
+        for (std::size_t m = k + 1; m < bounds.size() && bounds[m].minX <= a.maxX; ++m) {
+            const Bounds& b = bounds[m];
+            PassKey key;
+            if (b.minY <= a.maxY && a.minY <= b.maxY && KeyFor(a.group, a.index, b.group, b.index, key))
+                keys.push_back(key);
+        }
+    }
+    for (const Kind kind : {Kind::DynamicCircle, Kind::DynamicBox}) AddPartnerKeys(kind, s);
+    SortUnique(keys, s.broad.merged);
+    PlaceSlots(s);
+    s.broad.candidatesFound = true;
+}
+
+// Finds the pairs of the drifted colliders again: their old keys go, their bounds are swept
+// anew from where they stand now against every other collider's, and their contact partners
+// are added again.
+void RefindDrifters(const BroadPhaseStep& s) {
+    s.broad.drifted.resize(s.shapes.reach.size(), 0);
+    for (const auto& [kind, i] : s.broad.drifters) s.broad.drifted[s.shapes.slotStart[kind] + i] = 1;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < s.broad.keys.size(); ++k) {
+        const std::array<std::uint16_t, 2> slots = s.broad.slots[k];
+        s.broad.keys[kept] = s.broad.keys[k];
+        s.broad.slots[kept] = slots;
+        s.broad.collided[kept] = s.broad.collided[k];
+        kept += static_cast<std::size_t>((s.broad.drifted[slots[0]] | s.broad.drifted[slots[1]]) == 0);
+    }
+    s.broad.keys.resize(kept);
+    s.broad.slots.resize(kept);
+    s.broad.collided.resize(kept);
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    for (const auto& [kind, i] : s.broad.drifters) {
+        Bounds& own = s.broad.bounds[static_cast<std::size_t>(s.broad.boundsAt[kind][i])];
+        // Bounds that are not finite meet nothing (and go to the end of the order).
+        if (Sweepable(kind, i, s, own))
+            NoteWidth(s.broad, own);
+        else
+            own.minX = own.minY = Infinity, own.maxX = own.maxY = -Infinity;
+    }
+    // Back in order of left edge (the drifters moved a little): an insertion sort.
+    std::vector<Bounds>& bounds = s.broad.bounds;
+    for (std::size_t k = 1; k < bounds.size(); ++k) {
+        if (!(bounds[k].minX < bounds[k - 1].minX)) continue;
+        const Bounds moving = bounds[k];
+        std::size_t m = k;
+        for (; m > 0 && moving.minX < bounds[m - 1].minX; --m) {
+            bounds[m] = bounds[m - 1];
+            s.broad.boundsAt[bounds[m].group][bounds[m].index] = static_cast<std::int32_t>(m);
+        }
+        bounds[m] = moving;
+        s.broad.boundsAt[moving.group][moving.index] = static_cast<std::int32_t>(m);
+    }
+    s.broad.fresh.clear();
+    for (const auto& [kind, i] : s.broad.drifters) {
+        const Bounds& own = bounds[static_cast<std::size_t>(s.broad.boundsAt[kind][i])];
+        const auto pair = [&](const Bounds& other) {
+            PassKey key;
+            if (Meet(own, other) && (other.group != kind || other.index != i) &&
+                KeyFor(kind, i, other.group, other.index, key))
+                s.broad.fresh.push_back(key);
+        };
+        // The usual bounds that can reach it start from its left edge less the widest of them.
+        const float from = own.minX - s.broad.sweepWidth;
+        auto m = std::lower_bound(bounds.begin(), bounds.end(), from, [](const Bounds& b, float x) { return b.minX < x; });
+        for (; m != bounds.end() && m->minX <= own.maxX; ++m) pair(*m);
+        for (const auto& [g, j] : s.broad.wide)
+            if (s.broad.boundsAt[g][j] >= 0) pair(bounds[static_cast<std::size_t>(s.broad.boundsAt[g][j])]);
+        // A static collider's partners are dynamic colliders, whose keys name them as outer.
+        AddPartnerKeys(*s.listed[kind][i].collider, static_cast<Kind>(kind), i, s, s.broad.fresh);
+    }
+    SortUnique(s.broad.fresh, s.broad.merged);
+    const std::size_t total = s.broad.keys.size() + s.broad.fresh.size();
+    s.broad.merged.resize(total);
+    s.broad.mergedSlots.resize(total);
+    s.broad.mergedCollided.resize(total);
+    for (std::size_t k = 0, f = 0, out = 0; out < total; ++out) {
+        if (f == s.broad.fresh.size() || (k < s.broad.keys.size() && s.broad.keys[k] < s.broad.fresh[f])) {
+            s.broad.merged[out] = s.broad.keys[k];
+            s.broad.mergedCollided[out] = s.broad.collided[k];
+            s.broad.mergedSlots[out] = s.broad.slots[k++];
+        } else {
+            s.broad.merged[out] = s.broad.fresh[f];
+            s.broad.mergedCollided[out] = 0;
+            s.broad.mergedSlots[out] = SlotsOf(s, s.broad.fresh[f++]);
+        }
+    }
+    s.broad.keys.swap(s.broad.merged);
+    s.broad.slots.swap(s.broad.mergedSlots);
+    s.broad.collided.swap(s.broad.mergedCollided);
+    for (const auto& [kind, i] : s.broad.drifters) s.broad.drifted[s.shapes.slotStart[kind] + i] = 0;
+}
+
+} // namespace
+
+// Brings the candidates up to date with the pass: found anew when there are none for these
+// lists, when a shape has become finite, or when many colliders drifted; else the drifted
+// colliders' pairs are found again.
+void RefreshCandidates(const BroadPhaseStep& s) {
+    s.broad.drifters.clear();
+    bool sweepAgain = !s.broad.candidatesFound;
+    for (const Kind kind : Kinds) sweepAgain = sweepAgain || !CollectDrifters(kind, s);
+    if (sweepAgain || s.broad.drifters.size() > 16 + s.broad.bounds.size() / 16) {
+        FindCandidates(s);
+        return;
+    }
+    if (s.broad.drifters.empty()) return;
+    RefindDrifters(s);
+}
+
+// Keeps the candidates of the last step when the lists hold the same colliders with the same
+// activity (the drift check then catches every move and resize since); else they are found anew.
+void KeepOrDropCandidates(const BroadPhaseStep& s) {
+    for (const Kind kind : Kinds) {
+        const std::vector<Listed>& now = s.listed[kind];
+        const std::vector<Listed>& then = s.broad.swept[kind];
+        if (!std::equal(now.begin(), now.end(), then.begin(), then.end(), [](const Listed& x, const Listed& y) {
+                return x.collider == y.collider && x.active == y.active;
+            }))
+            s.broad.candidatesFound = false;
+    }
+    s.broad.swept = s.listed;
+}
+
+} // namespace physics_step

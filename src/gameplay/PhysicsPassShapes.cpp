@@ -1,0 +1,250 @@
+// The shapes of the physics passes: placing the colliders' shapes (on the components, and in the
+// compact copy the broad-phase passes work on), the actors the contacts move, and the shapes and
+// forces stored back after the passes.
+#include "gameplay/PhysicsPassShapes.h"
+
+#include <limits>
+
+#include "ecs/Component_Transform.h"
+#include "ecs/ECS.h"
+#include "ecs/TransformManager.h"
+#include "scene/Component_Rigidbody.h"
+#include "scene/WithShape.h"
+
+namespace physics_step {
+namespace {
+
+// The absolute half extents of a shape.
+Vector2 Extents(const Component_CircleCollider& c) { return {std::fabs(c.radius), std::fabs(c.radius)}; }
+Vector2 Extents(const Component_AABBCollider& c) { return {std::fabs(c.halfWidth), std::fabs(c.halfHeight)}; }
+
+void SetSlotExtents(const Component_CircleCollider& c, PassShapes::SlotShape& out) {
+    out.halfWidth = out.halfHeight = c.radius;
+}
+void SetSlotExtents(const Component_AABBCollider& c, PassShapes::SlotShape& out) {
+    out.halfWidth = c.halfWidth;
+    out.halfHeight = c.halfHeight;
+    out.halfDiagonal = HalfDiagonal(c.halfWidth, c.halfHeight);
+}
+
+void StoreShape(const PassShapes::SlotShape& shape, Component_CircleCollider& c) { c.centre = shape.centre; }
+void StoreShape(const PassShapes::SlotShape& shape, Component_AABBCollider& c) {
+    c.centre = shape.centre;
+    c.min = BoxMin(shape.centre, shape.halfWidth, shape.halfHeight);
+    c.max = BoxMax(shape.centre, shape.halfWidth, shape.halfHeight);
+}
+
+// The layers each layer interacts with, one bit each (a layer outside 0..7 meets none).
+void SetLayerMasks(const PassShapesStep& s) {
+    for (int a = 0; a < Limits::CollisionLayers; ++a) {
+        std::uint8_t mask = 0;
+        for (int b = 0; b < Limits::CollisionLayers; ++b)
+            if (s.physics.LayersInteract(a, b)) mask |= static_cast<std::uint8_t>(1u << b);
+        s.shapes.meetsLayers[static_cast<std::size_t>(a)] = mask;
+    }
+}
+
+// Sets the pass shapes of the kind's colliders (see PassShapes::slotShapes), where they stand now.
+void SetSlotShapes(const PassShapesStep& s, Kind kind) {
+    const std::vector<Listed>& list = s.listed[kind];
+    PassShapes& p = s.shapes;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Component_Collider& c = *list[i].collider;
+        const std::size_t slot = p.slotStart[kind] + i;
+        PassShapes::SlotShape& out = p.slotShapes[slot];
+        out = {};
+        const Vector2 extent = WithShape(c, [&out](const auto& shape) {
+            SetSlotExtents(shape, out);
+            return Extents(shape);
+        });
+        out.centre = c.centre;
+        p.slotPlaces[slot] = {c.colliderOffset, extent, list[i].actor};
+        out.owner = c.owner;
+        out.bodyActor = list[i].body ? list[i].actor : -1;
+        out.circle = c.IsCircle();
+        out.trigger = c.isTrigger;
+        if (c.layer >= 0 && c.layer < Limits::CollisionLayers) {
+            out.layerBit = static_cast<std::uint8_t>(1u << c.layer);
+            out.meetsLayers = p.meetsLayers[static_cast<std::size_t>(c.layer)];
+        }
+    }
+}
+
+// The bounds of the shapes from `first` to `last` where they stand (see PassShapes::reach).
+void PlaceReach(PassShapes& p, std::size_t first, std::size_t last) {
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    const PassShapes::SlotShape* const shapes = p.slotShapes.data();
+    PassShapes::Reach* const reach = p.reach.data();
+    for (std::size_t slot = first; slot < last; ++slot) {
+        const PassShapes::SlotShape& shape = shapes[slot];
+        const Vector2 extent = p.slotPlaces[slot].extent;
+        const float cx = shape.centre.x, cy = shape.centre.y, ex = extent.x, ey = extent.y;
+        const float margin = BoundsMargin(shape.centre, extent);
+        PassShapes::Reach r{cx - ex - margin, cy - ey - margin, cx + ex + margin, cy + ey + margin};
+        // x - x is 0 for a finite x and not a number otherwise.
+        if (!((r.minX - r.minX) + (r.minY - r.minY) + (r.maxX - r.maxX) + (r.maxY - r.maxY) == 0.0f))
+            r = {Infinity, Infinity, -Infinity, -Infinity};
+        if (shape.trigger) r = {-Infinity, -Infinity, Infinity, Infinity};
+        reach[slot] = r;
+    }
+}
+
+// The world position of an actor's entity as the passes see it ((0, 0) without a transform).
+Vector2 ActorPosition(const PassShapes& p, const PassShapes::Actor& actor, TransformManager& transforms) {
+    if (!actor.transform) return {};
+    if (p.keepPositions) return actor.position;
+    const Vector3 position = PhysicsWorldPosition(transforms, *actor.transform);
+    return {position.x, position.y};
+}
+
+inline void MoveActor(const PassShapes& p, PassShapes::Actor& actor, Vector2 offset, TransformManager& transforms) {
+    if (!actor.transform) return;
+    if (!p.keepPositions) return MoveInWorld(transforms, *actor.transform, offset);
+    actor.position = {actor.position.x + offset.x, actor.position.y + offset.y};
+    actor.moved = true;
+}
+
+void AddActorForce(PassShapes::Actor& actor, Vector2 amount) {
+    actor.force.x += amount.x;
+    actor.force.y += amount.y;
+}
+
+// Gives each listed collider's entity its actor (see PassShapes::actors).
+void AddActors(const PassShapesStep& s, Kind kind, TransformManager& transforms) {
+    PassShapes& p = s.shapes;
+    for (Listed& listed : s.listed[kind]) {
+        const Entity e = listed.collider->owner;
+        std::int32_t& at = p.actorOf[e];
+        if (at < 0) {
+            at = static_cast<std::int32_t>(p.actors.size());
+            PassShapes::Actor actor{transforms.Find(e), nullptr, {}, {}, {}, false};
+            if (Component_Transform* t = actor.transform) {
+                if (t->parent == NoEntity || !t->parentTransform)
+                    actor.position = {t->position.x, t->position.y};
+                else
+                    p.keepPositions = false;
+            }
+            p.actors.push_back(actor);
+        }
+        listed.actor = at;
+        PassShapes::Actor& actor = p.actors[static_cast<std::size_t>(at)];
+        if (listed.body && !actor.body) {
+            actor.body = listed.body;
+            actor.side = ReadContactSide(listed.body);
+            actor.force = listed.body->force;
+        }
+    }
+}
+
+} // namespace
+
+void LayOutSlots(const PassShapesStep& s) {
+    PassShapes& p = s.shapes;
+    std::uint32_t slots = 0;
+    for (const Kind kind : Kinds) {
+        p.slotStart[kind] = slots;
+        slots += static_cast<std::uint32_t>(s.listed[kind].size());
+    }
+    p.reach.resize(slots);
+    p.slotShapes.resize(slots);
+    p.slotPlaces.resize(slots);
+}
+
+void SetPassShapes(const PassShapesStep& s, TransformManager& transforms) {
+    PassShapes& p = s.shapes;
+    if (p.actorOf.size() != Limits::MaxEntities) p.actorOf.assign(Limits::MaxEntities, -1);
+    p.actors.clear();
+    p.keepPositions = true;
+    for (const Kind kind : Kinds) AddActors(s, kind, transforms);
+    SetLayerMasks(s);
+    for (const Kind kind : Kinds) SetSlotShapes(s, kind);
+    PlaceReach(p, 0, p.slotStart[Kind::DynamicCircle]);
+}
+
+void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms) {
+    PassShapes& p = s.shapes;
+    const std::size_t first = p.slotStart[Kind::DynamicCircle], last = p.slotShapes.size();
+    PassShapes::SlotShape* const shapes = p.slotShapes.data();
+    const PassShapes::Actor* const actors = p.actors.data();
+    const PassShapes::SlotPlace* const places = p.slotPlaces.data();
+    for (std::size_t slot = first; slot < last; ++slot)
+        shapes[slot].centre = ActorPosition(p, actors[places[slot].actor], transforms) + places[slot].offset;
+    PlaceReach(p, first, last);
+}
+
+void ResolveSolidContacts(const PassShapesStep& s, TransformManager& transforms) {
+    PassShapes& p = s.shapes;
+    const ContactSide none;
+    for (std::size_t n = 0; n < p.solidContactCount; ++n) {
+        PassShapes::SolidContact& contact = p.solidContacts[n];
+        if (contact.a < 0 && contact.b < 0) continue;
+        PassShapes::Actor* a = contact.a >= 0 ? &p.actors[static_cast<std::size_t>(contact.a)] : nullptr;
+        PassShapes::Actor* b = contact.b >= 0 ? &p.actors[static_cast<std::size_t>(contact.b)] : nullptr;
+        // Each side is given its force and its move at once: forces and places are separate sums,
+        // so this adds the same amounts in the same order as forces first, then moves.
+        PassShapes::Actor* const sides[2] = {a, b};
+        RespondToContact(a ? a->side : none, b ? b->side : none, contact.penetration, contact.normal,
+                         [&](int side, Vector2 force, Vector2 move) {
+                             AddActorForce(*sides[side], force);
+                             MoveActor(p, *sides[side], move, transforms);
+                         });
+    }
+    p.solidContactCount = 0;
+}
+
+void StorePassShapes(const PassShapesStep& s, TransformManager& transforms) {
+    PassShapes& p = s.shapes;
+    for (const Kind kind : {Kind::DynamicCircle, Kind::DynamicBox}) {
+        const std::vector<Listed>& list = s.listed[kind];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const PassShapes::SlotShape& shape = p.slotShapes[p.slotStart[kind] + i];
+            WithShape(*list[i].collider, [&shape](auto& collider) { StoreShape(shape, collider); });
+        }
+    }
+    for (PassShapes::Actor& actor : p.actors) {
+        if (actor.body) actor.body->force = actor.force;
+        if (actor.moved)
+            transforms.SetGlobalPosition(*actor.transform, {actor.position.x, actor.position.y, actor.transform->position.z});
+    }
+    for (const std::vector<Listed>& list : s.listed)
+        for (const Listed& listed : list) p.actorOf[listed.collider->owner] = -1;
+    p.actors.clear();
+}
+
+} // namespace physics_step
+
+Vector2 PhysicsManager::WorldCentre(const Component_Collider& collider) const {
+    Component_Transform* t = transformManager_ ? transformManager_->Find(collider.owner) : nullptr;
+    Vector2 p;
+    if (t) {
+        const Vector3 world = PhysicsWorldPosition(*transformManager_, *t);
+        p = {world.x, world.y};
+    }
+    return p + collider.colliderOffset;
+}
+
+void PhysicsManager::UpdateCircleCentre(Component_CircleCollider& circle) { circle.centre = WorldCentre(circle); }
+
+void PhysicsManager::UpdateAABBBounds(Component_AABBCollider& box) {
+    box.centre = WorldCentre(box);
+    box.min = BoxMin(box.centre, box.halfWidth, box.halfHeight);
+    box.max = BoxMax(box.centre, box.halfWidth, box.halfHeight);
+}
+
+void PhysicsManager::PlaceShape(Component_Collider& collider) {
+    struct Place {
+        PhysicsManager& physics;
+        void operator()(Component_CircleCollider& circle) const { physics.UpdateCircleCentre(circle); }
+        void operator()(Component_AABBCollider& box) const { physics.UpdateAABBBounds(box); }
+    };
+    WithShape(collider, Place{*this});
+}
+
+void PhysicsManager::PlaceStaticShapes() {
+    for (const Component_Collider::PartnerKind kind : {Component_Collider::StaticCircle, Component_Collider::StaticBox})
+        WithKindShape(kind, [&](auto shape) {
+            using C = typename decltype(shape)::type;
+            for (const Entity e : colliders[kind])
+                if (C* collider = TryGetComponent<C>(e)) PlaceShape(*collider);
+        });
+}

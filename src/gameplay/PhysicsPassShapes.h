@@ -1,0 +1,143 @@
+#pragma once
+// The shapes the broad-phase passes work on: a compact copy of each listed collider's shape, its
+// bounds where it stands in the pass, and the entities ("actors") the contacts move and push,
+// placed from the components before the passes and stored back into them after.
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/Limits.h"
+#include "core/Vector.h"
+#include "ecs/Entity.h"
+#include "gameplay/CollisionManifold.h"
+#include "gameplay/PhysicsListed.h"
+#include "gameplay/PhysicsManager.h"
+#include "gameplay/PhysicsShapes.h"
+
+class Component_Transform;
+class TransformManager;
+
+namespace physics_step {
+
+// The listed colliders stand in one array of slots, kind after kind in list order: the slot of
+// collider i of kind k is slotStart[k] + i. The arrays below are indexed by slot.
+struct PassShapes {
+    std::array<std::uint32_t, KindCount> slotStart{};
+    // The unwidened bounds of each collider where it stands in this pass: the whole plane for a
+    // trigger (its pairs may exit, they are always tested), none for a shape that is not finite. A
+    // candidate pair whose bounds are apart has no effect and is passed over.
+    struct alignas(16) Reach {
+        float minX, minY, maxX, maxY;
+    };
+    std::vector<Reach> reach;
+    // The shape of each collider where it stands in the pass, with what a pair's handling reads;
+    // all but the centre are set once per step. A box's corners are centre -/+ half extents, worked
+    // out where needed.
+    struct SlotShape {
+        Vector2 centre;
+        float halfWidth, halfHeight, halfDiagonal;  // a circle's radius in halfWidth
+        Entity owner;
+        std::int32_t bodyActor;    // the contact body's actor, -1 without a body
+        std::uint8_t layerBit;     // 1 << layer (none for a layer outside 0..7)
+        std::uint8_t meetsLayers;  // the layers it interacts with, one bit each
+        bool circle, trigger;
+    };
+    std::vector<SlotShape> slotShapes;
+    // What places each collider's shape, set once per step.
+    struct SlotPlace {
+        Vector2 offset;      // from the entity's position to the centre
+        Vector2 extent;      // absolute half extents
+        std::int32_t actor;  // its entity's actor
+    };
+    std::vector<SlotPlace> slotPlaces;
+    // The layers each layer interacts with, one bit each.
+    std::array<std::uint8_t, Limits::CollisionLayers> meetsLayers{};
+    // The entities of the listed colliders, one each: the transform, the rigid body, the body's
+    // contact side (read once: nothing changes velocities, masses or elasticities while the passes
+    // run) and its force, summed here and written back after the passes. When every such
+    // transform is a root (`keepPositions`), positions are kept here as well and written back once
+    // after the passes; otherwise each move goes through the transform manager at once, since
+    // positions are then read through parents.
+    struct Actor {
+        Component_Transform* transform;
+        Component_Rigidbody* body;
+        Vector2 position;
+        ContactSide side;
+        Vector2 force;
+        bool moved;
+    };
+    std::vector<Actor> actors;
+    std::vector<std::int32_t> actorOf;  // by entity, -1 for none
+    bool keepPositions = false;
+    // The contacts of two solid colliders found in the pass, in order, between actors (-1: no
+    // body): the first `solidContactCount` (the list has room for one per live candidate).
+    struct SolidContact {
+        float penetration;
+        Vector2 normal;
+        std::int32_t a, b;
+    };
+    std::vector<SolidContact> solidContacts;
+    std::size_t solidContactCount = 0;
+};
+
+// How much a shape's bounds are widened beyond its extents so that they hold every point the
+// shape tests can find overlapping, whatever the rounding (it grows with the coordinates).
+inline float BoundsMargin(Vector2 centre, Vector2 extents) {
+    return 1e-5f * (1.0f + std::fabs(centre.x) + std::fabs(centre.y) + extents.x + extents.y);
+}
+
+// Whether two bounds meet: a.min <= b.max and b.min <= a.max on both axes, in one comparison of
+// (a.minX, a.minY, b.minX, b.minY) with (b.maxX, b.maxY, a.maxX, a.maxY) where SSE is at hand.
+inline bool ReachesMeet(const PassShapes::Reach& a, const PassShapes::Reach& b) {
+#if defined(__SSE2__)
+    const __m128 va = _mm_load_ps(&a.minX), vb = _mm_load_ps(&b.minX);
+    return _mm_movemask_ps(_mm_cmple_ps(_mm_movelh_ps(va, vb), _mm_movehl_ps(va, vb))) == 0xF;
+#else
+    return (a.minX <= b.maxX) & (a.minY <= b.maxY) & (b.minX <= a.maxX) & (b.minY <= a.maxY);
+#endif
+}
+
+inline CircleShape CircleOf(const PassShapes::SlotShape& s) { return {s.centre, s.halfWidth}; }
+inline BoxShape BoxOf(const PassShapes::SlotShape& s) {
+    return {s.centre, s.halfWidth, s.halfHeight, BoxMin(s.centre, s.halfWidth, s.halfHeight),
+            BoxMax(s.centre, s.halfWidth, s.halfHeight), s.halfDiagonal};
+}
+
+// The shape test of a pair on the pass's shapes, outer collider first: the contact's normal
+// points towards the outer collider's body for two circles or two boxes, towards the circle's
+// body for circle and box.
+ForceInline bool TestSlots(const PassShapes::SlotShape& a, const PassShapes::SlotShape& b, ShapeContact* contact) {
+    if (a.circle)
+        return b.circle ? CircleVsCircle(CircleOf(a), CircleOf(b), contact) : CircleVsBox(BoxOf(b), CircleOf(a), contact);
+    return b.circle ? CircleVsBox(BoxOf(a), CircleOf(b), contact) : BoxVsBox(BoxOf(a), BoxOf(b), contact);
+}
+
+// The step as the pass shapes see it: their own data, the listed colliders (whose actors they
+// set) and the physics system (its layer rules).
+struct PassShapesStep {
+    PassShapes& shapes;
+    ListedColliders& listed;
+    const PhysicsManager& physics;
+};
+
+// Gives each kind its slots for the step's lists.
+void LayOutSlots(const PassShapesStep& s);
+// Gathers the actors and sets every collider's pass shape and the static colliders' bounds,
+// where they stand now (the static shapes are placed).
+void SetPassShapes(const PassShapesStep& s, TransformManager& transforms);
+// Places the dynamic colliders' shapes where their entities stand in this pass: world centre
+// (the entity's world position + offset), then their bounds.
+void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms);
+// Resolves the pass's solid contacts in order, on the actors, and forgets them.
+void ResolveSolidContacts(const PassShapesStep& s, TransformManager& transforms);
+// After the passes: gives the dynamic colliders their last places, writes the actors' forces
+// (and kept positions) back, and forgets the actors.
+void StorePassShapes(const PassShapesStep& s, TransformManager& transforms);
+
+} // namespace physics_step
