@@ -220,7 +220,7 @@ void ReadPanelTarget(SetPanelTarget& s, const Json::Value& d) {
     s.curveType = d["curve"]["type"].asInt();
 }
 
-const std::map<std::string, Factory, std::less<>>& Kinds() {
+const std::map<std::string, Factory, std::less<>>& StateFactories() {
     static const std::map<std::string, Factory, std::less<>> kinds = {
         {"Invoke C#", Build<CSInvoke, ReadInvoke>},
         {"Wait For Duration", Build<WaitForDuration, ReadWait>},
@@ -236,7 +236,7 @@ const std::map<std::string, Factory, std::less<>>& Kinds() {
 } // namespace
 
 std::unique_ptr<QuorvelStates::Base> CreateQuorvelStateFromJson(const Json::Value& data) {
-    const auto kind = Kinds().find(data["type"].asString());
-    if (kind == Kinds().end()) return nullptr;
+    const auto kind = StateFactories().find(data["type"].asString());
+    if (kind == StateFactories().end()) return nullptr;
     return kind->second(data["data"]);
 }
