@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "render/PassRecord.h"
+#include "render/Shader.h"
 
 class FrameFloor {
 public:
@@ -30,23 +31,15 @@ public:
         }
     };
 
-    FrameFloor() {
-        const char* vertex = R"(#version 330 core
+    FrameFloor()
+        : shader_(std::string(R"(#version 330 core
             layout(location = 0) in vec2 aPosition;
-            void main() { gl_Position = vec4(aPosition, 0.0, 1.0); })";
-        const char* fragment = R"(#version 330 core
+            void main() { gl_Position = vec4(aPosition, 0.0, 1.0); })"),
+                  std::string(R"(#version 330 core
             layout(location = 0) out vec4 a; layout(location = 1) out vec4 b;
             layout(location = 2) out vec4 c; layout(location = 3) out vec4 d;
-            void main() { a = vec4(0.5); b = vec4(0.5); c = vec4(0.5); d = vec4(0.5); })";
-        program_ = glCreateProgram();
-        for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
-            const GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program_, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program_);
+            void main() { a = vec4(0.5); b = vec4(0.5); c = vec4(0.5); d = vec4(0.5); })")) {
+        shader_.Compile("floor quad");
         const float quad[] = {-1, 1, -1, -1, 1, -1, -1, 1, 1, -1, 1, 1};
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
@@ -58,7 +51,6 @@ public:
         glBindVertexArray(0);
     }
     ~FrameFloor() {
-        glDeleteProgram(program_);
         glDeleteBuffers(1, &vbo_);
         glDeleteVertexArrays(1, &vao_);
     }
@@ -181,7 +173,7 @@ private:
         }
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        glUseProgram(program_);
+        shader_.Use();
         glBindVertexArray(vao_);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         if (draw.framebuffer != 0 && draw.outputs > 0) {
@@ -191,6 +183,7 @@ private:
         }
     }
 
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+    Shader shader_;
+    GLuint vao_ = 0, vbo_ = 0;
     std::vector<Draw> draws_;
 };

@@ -161,8 +161,9 @@ void BM_ShadowPass(benchmark::State& state) {
         PointLightList[0]->castsShadow = true;
         PointLightList[0]->shadowSlot = 0;
         CreateOmniShadowMaps(1);
+        ShadowPassState shadows;
         for (auto _ : state) {
-            ShadowPass();
+            ShadowPass(shadows);
             glFinish();
         }
         state.counters["casters"] = casters;

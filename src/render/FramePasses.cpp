@@ -24,7 +24,9 @@ bool StartUpOrQuitting() { return EngineMode == EngineModes::StartUpOrQuitting; 
 bool Running() { return !StartUpOrQuitting(); }
 bool PlainLighting() { return !ImageBasedLighting(); }
 
-void DrawShadows(const PassContext&) { ShadowPass(); }
+void DrawShadows(const PassContext&) {
+    if (RenderManager* renderer = GetSystem<RenderManager>()) ShadowPass(renderer->shadowPass);
+}
 
 void DrawHighlighted(const PassContext&) {
     if (RenderManager* renderer = GetSystem<RenderManager>()) {
@@ -72,21 +74,26 @@ std::vector<PassInput> LightingInputs(bool imageBased) {
 }
 
 // One step of the heavy blur: two images in, "horizontal" and the part of the inputs that holds
-// the image.
+// the image. A pass along x (even "horizontal") writes only that part of its target.
 FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int horizontal, float sourceRegion) {
     return {"HeavyBlurPass", target, 1, PassClear::ColourAndDepth, OpaqueBlack, S::framebuffers_blur_heavy,
             {{"downsampleThrehold[0]", 0, first}, {"downsampleThrehold[1]", 1, second}},
-            {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion)}, DrawScreenQuad};
+            {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion)}, DrawScreenQuad, nullptr, 0,
+            horizontal % 2 == 0 ? BloomDivisor : 1};
 }
 
-// One step of the light blur: the four images on units 1..4.
-FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal, float volumetricRegion) {
+// One step of the light blur: the four images on units 1..4, "horizontal", and the part of the
+// inputs that holds the images (the volumetric image apart). A pass along x writes only the
+// half-size part of its target.
+FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal, float sourceRegion) {
     return {"LightBlurPass", target, 1, PassClear::ColourAndDepth, OpaqueBlack, S::framebuffers_blur_light,
             {{"lAlbedoBlur", 1, sources[0]},
              {"lHighlightColourBlur", 2, sources[1]},
              {"lBlurThresholdBlur", 3, sources[2]},
              {"volumetricBlur", 4, sources[3]}},
-            {IntValue("horizontal", horizontal), FloatValue("volumetricRegion", volumetricRegion)}, DrawScreenQuad};
+            {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion),
+             FloatValue("volumetricRegion", VolumetricRegion)},
+            DrawScreenQuad, nullptr, 0, horizontal % 2 == 0 ? LightBlurDivisor : 1};
 }
 
 // The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing.
@@ -128,16 +135,16 @@ std::vector<FramePass> MakeTable() {
          DrawImageBasedLighting, ImageBasedLighting},
         {"VolumetricPass", T::Volumetric, 2, all, OpaqueBlack, S::framebuffers_volumetric, GBufferInputs(3), {},
          DrawVolumetric},
-        {"Downsample", T::Bloom0, 4, all, OpaqueBlack, S::framebuffers_downsample,
+        {"Downsample", T::Bloom0, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,
          {{"lBlurThreshold", 1, Output(T::Lighting, 2)}}, {}, DrawScreenQuad},
-        {"Downsample", T::Bloom1, 4, all, OpaqueBlack, S::framebuffers_downsample,
+        {"Downsample", T::Bloom1, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,
          {{"lBlurThreshold", 1, Output(T::Lighting, 0)}}, {}, DrawScreenQuad},
         HeavyBlur(T::HeavyBlurA, Output(T::Bloom0), Output(T::Bloom1), 2, BloomRegion),
         HeavyBlur(T::HeavyBlurB, Output(T::HeavyBlurA, 0), Output(T::HeavyBlurA, 1), 2, BloomRegion),
         HeavyBlur(T::HeavyBlurA, Output(T::HeavyBlurB, 0), Output(T::HeavyBlurB, 1), 5, BloomRegion),
-        LightBlur(T::LightBlurA, lit, 2, VolumetricRegion),
-        LightBlur(T::LightBlurB, lightBlurA, 2, 1.0f),
-        LightBlur(T::LightBlurA, lightBlurB, 5, 1.0f),
+        LightBlur(T::LightBlurA, lit, 2, 1.0f),
+        LightBlur(T::LightBlurB, lightBlurA, 2, LightBlurRegion),
+        LightBlur(T::LightBlurA, lightBlurB, 5, LightBlurRegion),
         {"CompositePass", T::Composite, 1, colour, OpaqueBlack, S::framebuffers_compositepass,
          {{"lAlbedo", 1, Output(T::Lighting, 0)},
           {"lBlurThreshold", 2, Output(T::Lighting, 2)},

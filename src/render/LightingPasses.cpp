@@ -22,12 +22,10 @@ void BindCubeMap(int unit, GLuint texture) {
 void BindReflectionProbes(const Shader& shader) {
     const UniformLocations& u = shader.Uniforms();
     ReflectionSystem* system = GetSystem<ReflectionSystem>();
-    const std::vector<std::shared_ptr<ReflectionProbe>> probes =
-        system != nullptr ? system->Probes() : std::vector<std::shared_ptr<ReflectionProbe>>();
     const int n = system != nullptr ? static_cast<int>(system->ImageBasedProbeCount()) : 0;
     glUniform1i(u.reflectionCount, n);
     for (int i = 0; i < n; ++i) {
-        const ReflectionProbe& probe = *probes[static_cast<std::size_t>(i)];
+        const ReflectionProbe& probe = *system->Probes()[static_cast<std::size_t>(i)];
         const ReflectionProbeUniforms& p = u.reflectionProbes[i];
         SetUniformVec3Checked(p.position, probe.position);
         SetUniformVec3Checked(p.scale, probe.scale);

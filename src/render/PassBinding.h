@@ -28,9 +28,11 @@ inline void SetShadowTextureUnits(const Shader& shader) {
         glUniform1i(shader.Uniforms().shadowTexture[i], Limits::OmniShadowFirstUnit + i);
 }
 
-// A uniform outside the vocabulary, looked up by name in the current program; -1 when absent.
+// A uniform outside the vocabulary, by name, from what the program's link found active (no call
+// into GL); -1 when absent.
 inline std::int32_t FindUniform(const Shader& shader, const char* name) {
-    return glGetUniformLocation(shader.Program(), name);
+    const ActiveUniform* uniform = shader.FindActive(name);
+    return uniform != nullptr ? uniform->location : -1;
 }
 
 // Plain 4x4 upload (no finiteness test).

@@ -68,16 +68,21 @@ void BindInputsAndValues(const FramePass& pass, const Shader& shader, PassLocati
 } // namespace
 
 void RunPass(const FramePass& pass, PassLocations& cache) {
-    if (pass.target != FrameTarget::ShadowMaps) {
-        const int w = FramebufferSize.width / pass.viewportDivisor, h = FramebufferSize.height / pass.viewportDivisor;
+    const int w = FramebufferSize.width / pass.viewportDivisor, h = FramebufferSize.height / pass.viewportDivisor;
+    if (pass.target != FrameTarget::ShadowMaps)
         OpenPassTarget(PassFramebuffer(pass.target), w, h, pass.clear, pass.clearColour, pass.state);
-    }
     const Shader* shader = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
     if (shader != nullptr) {
         shader->Use();
         BindInputsAndValues(pass, *shader, cache);
     }
+    const bool scissor = pass.drawDivisor > 1;
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, w / pass.drawDivisor, h / pass.drawDivisor);
+    }
     pass.draw(PassContext{pass, shader});
+    if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 
 void DrawScreenQuad(const PassContext& context) {

@@ -91,6 +91,9 @@ struct FramePass {
     PassDraw draw;
     PassCondition when = nullptr;
     std::uint8_t state = 0;  // PassState flags
+    // The draw touches only the lower-left (viewport size / drawDivisor) of the target (a scissor
+    // set after the clears): the rest keeps its clear colour and costs nothing. 1: the whole viewport.
+    int drawDivisor = 1;
 };
 
 // The framebuffer a row draws into (0 for Screen).
@@ -104,7 +107,8 @@ GLuint SourceTexture(const TextureSource& source);
 
 // Runs one row: opens its target (unless it opens its own), makes its shader current, binds its
 // inputs and sets its values (resolving their locations once per program link into `cache`), then
-// calls its draw function. The row's condition is not tested here.
+// calls its draw function, inside its scissor when it has one. The row's condition is not tested
+// here.
 void RunPass(const FramePass& pass, PassLocations& cache);
 
 // A draw function for full-screen passes: notes the pass and draws the full-screen quad, when the

@@ -7,10 +7,13 @@
 
 struct PassContext;
 
-// The part of their textures that the quarter-size bloom images and the half-size volumetric image
-// fill (their lower-left corner); the blurs sample only that part.
-inline constexpr float BloomRegion = 0.25f;
+// The part of their textures that the quarter-size bloom images, the half-size volumetric image and
+// the light blur's half-size images between its passes fill (their lower-left corner); the blurs
+// sample only that part.
+inline constexpr int BloomDivisor = 4, LightBlurDivisor = 2;
+inline constexpr float BloomRegion = 1.0f / BloomDivisor;
 inline constexpr float VolumetricRegion = 0.5f;
+inline constexpr float LightBlurRegion = 1.0f / LightBlurDivisor;
 
 // "effectDeltaTime" = TotalTime and "effect_x" = LensGlare (each when uploadable), then the quad.
 void DrawPostEffects(const PassContext& context);

@@ -10,6 +10,7 @@
 #include "core/Vector.h"
 #include "ecs/System_Base.h"
 #include "render/PassLocations.h"
+#include "render/ShadowPass.h"
 
 class Camera;
 class Component_ModelRenderer;
@@ -36,6 +37,7 @@ public:
     // The view and projection of the forward-shaded draws.
     Matrix4 reflectionView = Matrix4::Identity(), reflectionProjection = Matrix4::Identity();
     std::vector<PassLocations> passLocations;  // one per row of the frame's pass table
+    ShadowPassState shadowPass;                // the shadow pass's round robin
 
     // Base initialisation, then the renderer array.
     void Init() override;

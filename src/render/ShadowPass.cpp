@@ -22,8 +22,6 @@
 #include "scene/Component_ModelRenderer.h"
 #include "scene/EntityTransform.h"
 
-std::int32_t OmniShadowCursor = 0;
-float SpotShadowTimer = 0.0f;
 
 namespace {
 
@@ -58,29 +56,29 @@ void BeginDepthTarget(const ShadowMap& map) {
     glDisable(GL_CULL_FACE);
 }
 
-// The next eligible point light from OmniShadowCursor, if any; the cursor moves past it (and
-// past every light it skipped), wrapping to 0 at the end of the list.
-PointLight* NextOmniShadowLight() {
+// The next eligible point light from the cursor, if any; the cursor moves past it (and past every
+// light it skipped), wrapping to 0 at the end of the list.
+PointLight* NextOmniShadowLight(std::int32_t& cursor) {
     PointLight* found = nullptr;
     const auto size = static_cast<std::int32_t>(PointLightList.size());
     const auto poolSize = static_cast<std::int32_t>(OmniShadowMapPool.size());
-    while (size > 0 && OmniShadowCursor >= 0 && OmniShadowCursor < size) {
-        PointLight& light = *PointLightList[static_cast<std::size_t>(OmniShadowCursor)];
+    while (size > 0 && cursor >= 0 && cursor < size) {
+        PointLight& light = *PointLightList[static_cast<std::size_t>(cursor)];
         const bool eligible = !light.culled && light.castsShadow && light.diffuseIntensity > 0.0f &&
-                              OmniShadowCursor < poolSize && OmniShadowCursor < Limits::ShaderShadowTextures;
-        ++OmniShadowCursor;
+                              cursor < poolSize && cursor < Limits::ShaderShadowTextures;
+        ++cursor;
         if (eligible) {
             found = &light;
             break;
         }
     }
-    if (OmniShadowCursor < 0 || OmniShadowCursor >= size) OmniShadowCursor = 0;
+    if (cursor < 0 || cursor >= size) cursor = 0;
     return found;
 }
 
 } // namespace
 
-void ShadowPass() {
+void ShadowPass(ShadowPassState& state) {
     glDisable(GL_CULL_FACE);
     ECS::ComponentArray<Component_ModelRenderer>& renderers = Renderers();
     if (MainDirectionalLight != nullptr && MainDirectionalLight->GetShadowMap() != nullptr) {
@@ -89,13 +87,13 @@ void ShadowPass() {
         for (std::uint32_t i = 0; i < renderers.Size(); ++i) DrawShadowCaster(renderers.Slot(i), *MainDirectionalLight);
     }
 
-    if (PointLight* light = NextOmniShadowLight()) RenderOmniShadow(*light);
+    if (PointLight* light = NextOmniShadowLight(state.omniCursor)) RenderOmniShadow(*light);
 
-    SpotShadowTimer += DeltaTime;
-    if (SpotShadowTimer > SpotShadowInterval) {
+    state.spotTimer += DeltaTime;
+    if (state.spotTimer > SpotShadowInterval) {
         for (const std::shared_ptr<SpotLight>& spot : CopySpotLights())
             if (!spot->culled && spot->castsShadow) RenderOmniShadow(*spot);
-        SpotShadowTimer = 0.0f;
+        state.spotTimer = 0.0f;
     }
 }
 

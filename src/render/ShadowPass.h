@@ -11,14 +11,15 @@ class PointLight;
 class Material;
 class Shader;
 
-// The index in PointLightList where the next frame's search for a point light to render starts.
-extern std::int32_t OmniShadowCursor;
-// Scaled seconds since the spot lights' cube maps were last rendered.
-extern float SpotShadowTimer;
+// Where the pass's round robin stands from frame to frame (RenderManager holds the frame's).
+struct ShadowPassState {
+    std::int32_t omniCursor = 0;  // the index in PointLightList where the next search for a point light starts
+    float spotTimer = 0.0f;       // scaled seconds since the spot lights' cube maps were last rendered
+};
 inline constexpr float SpotShadowInterval = 0.35f;
 
 // The whole pass over the live Component_ModelRenderers, in array order.
-void ShadowPass();
+void ShadowPass(ShadowPassState& state);
 
 // One renderer into the bound directional shadow map, when its entity is active in the
 // RenderManager, it casts a directional shadow and it has a material list and a model.

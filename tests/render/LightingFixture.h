@@ -63,8 +63,7 @@ protected:
         ActiveCamera->position = {0.0f, 0.0f, 10.0f};
         AmbientColour = {0.05f, 0.05f, 0.05f};
         FogColour = Vector3Zero;
-        OmniShadowCursor = 0;
-        SpotShadowTimer = 0.0f;
+        shadowPass_ = {};
         FillGround();
     }
 
@@ -155,4 +154,5 @@ protected:
     std::shared_ptr<ModelWrapper> square_;
     std::shared_ptr<MaterialWrapper> material_;
     FramebufferExtent savedSize_;
+    ShadowPassState shadowPass_;  // the shadow pass's round robin, as the frame's RenderManager holds it
 };

@@ -78,7 +78,7 @@ TEST_F(LightingPassTest, ABoxsDirectionalShadowDarkensTheGroundBehindItUntilItSt
     // The light travels along d; the square's shadow falls 3 / -d.z along it, on the ground.
     const Vector3 d = MainDirectionalLight->direction;
     const Vector3 shadow = Vector3{0.0f, 0.0f, 3.0f} + d * (3.0f / -d.z);
-    ShadowPass();
+    ShadowPass(shadowPass_);
     RunFramePasses("LightingPass");
     std::vector<float> image = LitImage();
     const float shaded = Brightness(AtWorld(image, shadow.x, shadow.y));
@@ -87,7 +87,7 @@ TEST_F(LightingPassTest, ABoxsDirectionalShadowDarkensTheGroundBehindItUntilItSt
     EXPECT_GT(open, 0.5f);
 
     box.directionalShadowCaster = false;
-    ShadowPass();
+    ShadowPass(shadowPass_);
     RunFramePasses("LightingPass");
     image = LitImage();
     EXPECT_NEAR(Brightness(AtWorld(image, shadow.x, shadow.y)), open, 0.02f);
@@ -165,9 +165,9 @@ protected:
         for (const auto& light : SpotLightList) light->shadowPending = true;
     }
     // The indices of the point lights rendered by one pass.
-    static std::string RenderedPoints() {
+    std::string RenderedPoints() {
         MarkPending();
-        ShadowPass();
+        ShadowPass(shadowPass_);
         std::string rendered;
         for (std::size_t i = 0; i < PointLightList.size(); ++i)
             if (!PointLightList[i]->shadowPending) rendered += std::string(rendered.empty() ? "" : ",") + std::to_string(i);
@@ -182,12 +182,12 @@ TEST_F(ShadowSchedule, PointLightsAreRenderedOnePerFrameRoundRobin) {
     EXPECT_EQ(RenderedPoints(), "0");
     EXPECT_EQ(RenderedPoints(), "2");
     EXPECT_EQ(RenderedPoints(), "0");
-    EXPECT_EQ(OmniShadowCursor, 1);
+    EXPECT_EQ(shadowPass_.omniCursor, 1);
 
     // No eligible light: the search runs through and ends at 0.
     for (const auto& light : PointLightList) light->castsShadow = false;
     EXPECT_EQ(RenderedPoints(), "");
-    EXPECT_EQ(OmniShadowCursor, 0);
+    EXPECT_EQ(shadowPass_.omniCursor, 0);
 }
 
 TEST_F(ShadowSchedule, ALightWithoutAValidSlotIsNeverDrawnIntoAnotherMap) {
@@ -218,7 +218,7 @@ TEST_F(ShadowSchedule, SpotLightsAreRefreshedEveryThirdOfASecondAndNeverAtTimeSc
     const auto refreshed = [&](float dt) {
         DeltaTime = dt;
         spot->shadowPending = true;
-        ShadowPass();
+        ShadowPass(shadowPass_);
         return !spot->shadowPending;
     };
     EXPECT_FALSE(refreshed(0.2f));

@@ -45,9 +45,11 @@ TEST(PostShaders, ReadTheUniformsTheirPassesSet) {
         {"framebuffers_blur_heavy",
          {{"downsampleThrehold[0]", GL_SAMPLER_2D}, {"downsampleThrehold[1]", GL_SAMPLER_2D}, {"horizontal", GL_INT},
           {"sourceRegion", GL_FLOAT}}},
+        // The light blur leaves the lit image ("lAlbedoBlur") alone: no later pass reads its blur.
         {"framebuffers_blur_light",
-         {{"lAlbedoBlur", GL_SAMPLER_2D}, {"lHighlightColourBlur", GL_SAMPLER_2D}, {"lBlurThresholdBlur", GL_SAMPLER_2D},
-          {"volumetricBlur", GL_SAMPLER_2D}, {"horizontal", GL_INT}, {"volumetricRegion", GL_FLOAT}}},
+         {{"lHighlightColourBlur", GL_SAMPLER_2D}, {"lBlurThresholdBlur", GL_SAMPLER_2D},
+          {"volumetricBlur", GL_SAMPLER_2D}, {"horizontal", GL_INT}, {"sourceRegion", GL_FLOAT},
+          {"volumetricRegion", GL_FLOAT}}},
         {"framebuffers_compositepass",
          {{"lAlbedo", GL_SAMPLER_2D}, {"lBlurThresholdBlur", GL_SAMPLER_2D}, {"lHighlightColourBlur", GL_SAMPLER_2D},
           {"downsampleThrehold[0]", GL_SAMPLER_2D}, {"volumetricBuffer", GL_SAMPLER_2D},

@@ -1,4 +1,5 @@
 #version 330 core
+#extension GL_ARB_gpu_shader5 : enable
 // Image-based deferred lighting: the lighting of framebuffers_gbuffer_lighting (the main
 // directional light and its shadow map, the point and spot lights with their cube shadow maps,
 // ambient light, fog and the planar reflection) plus the light of the reflection probes around
@@ -86,9 +87,13 @@ layout(location = 1) out vec4 lHighlightColour;
 layout(location = 2) out vec4 lBlurThreshold;
 layout(location = 3) out vec4 lDOF;
 
-// The stored depth of cube shadow map `id` in direction `dir`. Sampler arrays take constant
-// indices only, hence the switch.
+// The stored depth of cube shadow map `id` in direction `dir`. Where sampler arrays take an index
+// that is the same for every pixel (`id` comes from a uniform), one read; otherwise a switch, since
+// GLSL 3.30 takes constant indices only (and a software rasteriser reads every case of it).
 float OmniDepth(int id, vec3 dir) {
+#ifdef GL_ARB_gpu_shader5
+    return texture(shadowTexture[clamp(id, 0, 15)], dir).r;
+#else
     switch (id) {
     case 0: return texture(shadowTexture[0], dir).r;
     case 1: return texture(shadowTexture[1], dir).r;
@@ -108,6 +113,7 @@ float OmniDepth(int id, vec3 dir) {
     case 15: return texture(shadowTexture[15], dir).r;
     }
     return 1.0;
+#endif
 }
 
 // 1 where the point at `worldPos` is hidden from a light at `lightPos` by its cube shadow map.
@@ -208,12 +214,19 @@ vec4 ProbeLight(samplerCube prefilter, samplerCube irradiance, vec3 position, ve
     return vec4((diffuse + specular) * intensity * w, w);
 }
 
-// The light of the probes around the point. Sampler arrays take constant indices only, hence one
-// call per element.
+// The light of the probes around the point. Where sampler arrays take an index that is the same
+// for every pixel, a loop over the probes uploaded; otherwise one call per element, since GLSL 3.30
+// takes constant indices only.
 vec3 ProbesLight(vec3 worldPos, vec3 normal, vec3 toEye, vec3 albedo, float specular) {
     float roughness = clamp(1.0 - specular, 0.0, 1.0);
     vec3 f0 = vec3(mix(0.04, 0.5, clamp(specular, 0.0, 1.0)));
     vec4 sum = vec4(0.0);
+#ifdef GL_ARB_gpu_shader5
+    for (int i = 0; i < min(reflectionCount, 4); ++i)
+        sum += ProbeLight(reflectionProbes[i].prefilterTexture, reflectionProbes[i].irradianceTexture,
+                          reflectionProbes[i].position, reflectionProbes[i].scale, reflectionProbes[i].intensity,
+                          worldPos, normal, toEye, albedo, roughness, f0);
+#else
     if (reflectionCount > 0)
         sum += ProbeLight(reflectionProbes[0].prefilterTexture, reflectionProbes[0].irradianceTexture,
                           reflectionProbes[0].position, reflectionProbes[0].scale, reflectionProbes[0].intensity,
@@ -230,6 +243,7 @@ vec3 ProbesLight(vec3 worldPos, vec3 normal, vec3 toEye, vec3 albedo, float spec
         sum += ProbeLight(reflectionProbes[3].prefilterTexture, reflectionProbes[3].irradianceTexture,
                           reflectionProbes[3].position, reflectionProbes[3].scale, reflectionProbes[3].intensity,
                           worldPos, normal, toEye, albedo, roughness, f0);
+#endif
     return sum.a > 1.0 ? sum.rgb / sum.a : sum.rgb;
 }
 

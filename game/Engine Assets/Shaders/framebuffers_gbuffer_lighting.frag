@@ -1,4 +1,5 @@
 #version 330 core
+#extension GL_ARB_gpu_shader5 : enable
 // Deferred lighting: shades each G-buffer pixel with the main directional light and its shadow
 // map, the point and spot lights with their cube shadow maps, ambient light, fog and the planar
 // reflection. Pixels the geometry pass left empty (no normal) keep their G-buffer colour.
@@ -67,9 +68,13 @@ layout(location = 1) out vec4 lHighlightColour;
 layout(location = 2) out vec4 lBlurThreshold;
 layout(location = 3) out vec4 lDOF;
 
-// The stored depth of cube shadow map `id` in direction `dir`. Sampler arrays take constant
-// indices only, hence the switch.
+// The stored depth of cube shadow map `id` in direction `dir`. Where sampler arrays take an index
+// that is the same for every pixel (`id` comes from a uniform), one read; otherwise a switch, since
+// GLSL 3.30 takes constant indices only (and a software rasteriser reads every case of it).
 float OmniDepth(int id, vec3 dir) {
+#ifdef GL_ARB_gpu_shader5
+    return texture(shadowTexture[clamp(id, 0, 15)], dir).r;
+#else
     switch (id) {
     case 0: return texture(shadowTexture[0], dir).r;
     case 1: return texture(shadowTexture[1], dir).r;
@@ -89,6 +94,7 @@ float OmniDepth(int id, vec3 dir) {
     case 15: return texture(shadowTexture[15], dir).r;
     }
     return 1.0;
+#endif
 }
 
 // 1 where the point at `worldPos` is hidden from a light at `lightPos` by its cube shadow map.

@@ -4,6 +4,7 @@ in vec2 vUV;
 // Panels: each panel's image inside its rectangle (screen fractions, edges included), panel 1 over
 // panel 0 and panel 2 over both, each by its alpha: a panel no frame has written holds (0, 0, 0, 0)
 // and shows nothing, while a written panel is opaque. Where no panel shows, the screen is black.
+// The panels are full-size targets: this pixel's own texel, unfiltered.
 uniform sampler2D panelTexture1;
 uniform sampler2D panelTexture2;
 uniform sampler2D panelTexture3;
@@ -20,8 +21,9 @@ vec3 Over(vec3 below, vec4 panel) { return mix(below, panel.rgb, clamp(panel.a, 
 
 void main() {
     vec3 colour = vec3(0.0);
-    if (Inside(0)) colour = Over(colour, texture(panelTexture1, vUV));
-    if (Inside(1)) colour = Over(colour, texture(panelTexture2, vUV));
-    if (Inside(2)) colour = Over(colour, texture(panelTexture3, vUV));
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    if (Inside(0)) colour = Over(colour, texelFetch(panelTexture1, p, 0));
+    if (Inside(1)) colour = Over(colour, texelFetch(panelTexture2, p, 0));
+    if (Inside(2)) colour = Over(colour, texelFetch(panelTexture3, p, 0));
     fragColour = vec4(colour, 1.0);
 }

@@ -9,7 +9,8 @@ in vec2 vUV;
 //  - colour grading of the 0..1 range through the ramp (an identity ramp changes nothing);
 //  - the vignette, which darkens the corners.
 // A post-effect texture that is missing (nothing bound) leaves its effect out; an effect whose
-// amount is 0 reads nothing.
+// amount is 0 reads nothing. The frame's own images are full-size targets: read texel by texel,
+// unfiltered.
 uniform sampler2D screenTexture;
 uniform sampler2D LensDirtTexture;
 uniform sampler2D LutTexture;
@@ -31,14 +32,15 @@ float Grade(float c) {
 }
 
 void main() {
-    vec3 scene = texture(screenTexture, vUV).rgb;
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 scene = texelFetch(screenTexture, p, 0).rgb;
 
-    float mask = clamp((texture(GlitchTexture, vUV).r - 0.5) * 2.0, 0.0, 1.0);
-    if (mask > 0.0) scene = mix(scene, texture(lAlbedoBlur, vUV).rgb, mask);
+    float mask = clamp((texelFetch(GlitchTexture, p, 0).r - 0.5) * 2.0, 0.0, 1.0);
+    if (mask > 0.0) scene = mix(scene, texelFetch(lAlbedoBlur, p, 0).rgb, mask);
 
     if (effect_x != 0.0) {
-        vec3 bloom = texture(theTextureNormaldetail, vUV).rgb;
-        vec3 ghost = texture(theTextureNormaldetail, vec2(1.0) - vUV).rgb;
+        vec3 bloom = texelFetch(theTextureNormaldetail, p, 0).rgb;
+        vec3 ghost = texelFetch(theTextureNormaldetail, textureSize(theTextureNormaldetail, 0) - 1 - p, 0).rgb;
         float dirt = texture(theTextureSpecular, vUV).r + texture(LensDirtTexture, vUV).r;
         scene += (bloom * dirt * 4.0 + ghost * 0.25) * effect_x;
     }

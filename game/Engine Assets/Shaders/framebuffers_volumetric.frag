@@ -1,4 +1,5 @@
 #version 330 core
+#extension GL_ARB_gpu_shader5 : enable
 // Volumetric light: the light that point and spot lights scatter towards the eye from the air
 // between the eye and each G-buffer pixel, marched in steps and darkened where the light's cube
 // shadow map hides the air. Lights whose VolumetricIntensity is 0 scatter nothing; pixels the
@@ -59,8 +60,13 @@ uniform float effectDeltaTime;
 
 out vec4 fragColour;
 
-// Sampler arrays take constant indices only, hence the switch.
+// The stored depth of cube shadow map `id` in direction `dir`. Where sampler arrays take an index
+// that is the same for every pixel (`id` comes from a uniform), one read; otherwise a switch, since
+// GLSL 3.30 takes constant indices only (and a software rasteriser reads every case of it).
 float OmniDepth(int id, vec3 dir) {
+#ifdef GL_ARB_gpu_shader5
+    return texture(shadowTexture[clamp(id, 0, 15)], dir).r;
+#else
     switch (id) {
     case 0: return texture(shadowTexture[0], dir).r;
     case 1: return texture(shadowTexture[1], dir).r;
@@ -80,6 +86,7 @@ float OmniDepth(int id, vec3 dir) {
     case 15: return texture(shadowTexture[15], dir).r;
     }
     return 1.0;
+#endif
 }
 
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }

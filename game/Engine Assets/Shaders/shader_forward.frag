@@ -1,4 +1,5 @@
 #version 330 core
+#extension GL_ARB_gpu_shader5 : enable
 // Forward shading of a mesh (reflection-probe faces): its texture and painted colour lit as the
 // deferred lighting pass lights the G-buffer, by the main directional light and its shadow map,
 // the point and spot lights with their cube shadow maps, ambient light and fog; the material's
@@ -61,9 +62,13 @@ uniform vec3 mainDiffuseColour;          // the material's colour, added as emit
 
 out vec4 fragColour;
 
-// The stored depth of cube shadow map `id` in direction `dir`. Sampler arrays take constant
-// indices only, hence the switch.
+// The stored depth of cube shadow map `id` in direction `dir`. Where sampler arrays take an index
+// that is the same for every pixel (`id` comes from a uniform), one read; otherwise a switch, since
+// GLSL 3.30 takes constant indices only (and a software rasteriser reads every case of it).
 float OmniDepth(int id, vec3 dir) {
+#ifdef GL_ARB_gpu_shader5
+    return texture(shadowTexture[clamp(id, 0, 15)], dir).r;
+#else
     switch (id) {
     case 0: return texture(shadowTexture[0], dir).r;
     case 1: return texture(shadowTexture[1], dir).r;
@@ -83,6 +88,7 @@ float OmniDepth(int id, vec3 dir) {
     case 15: return texture(shadowTexture[15], dir).r;
     }
     return 1.0;
+#endif
 }
 
 // 1 where the point at `worldPos` is hidden from a light at `lightPos` by its cube shadow map.
@@ -93,17 +99,23 @@ float OmniShadow(int id, vec3 worldPos, vec3 lightPos) {
     return length(toPoint) - OMNI_BIAS > closest ? 1.0 : 0.0;
 }
 
-// 1 where the main light's shadow map hides the point, 0 where it is lit (3 x 3 samples).
+// 1 where the main light's shadow map hides the point, 0 where it is lit: the share of the 3 x 3
+// map texels around it that lie nearer the light. Texels past the map's edge are the farthest depth.
 float DirectionalShadow(vec3 worldPos, vec3 normal, vec3 toLight) {
     vec4 lightSpace = directionalLightTransform * vec4(worldPos, 1.0);
     vec3 p = lightSpace.xyz / lightSpace.w * 0.5 + 0.5;
     if (p.z > 1.0) return 0.0;
-    float bias = max(0.004 * (1.0 - dot(normal, toLight)), 0.001);
-    vec2 texel = 1.0 / vec2(textureSize(directionalShadowMap, 0));
+    float depth = p.z - max(0.004 * (1.0 - dot(normal, toLight)), 0.001);
+    ivec2 size = textureSize(directionalShadowMap, 0);
+    ivec2 centre = ivec2(floor(p.xy * vec2(size)));
     float shadow = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            shadow += p.z - bias > texture(directionalShadowMap, p.xy + vec2(x, y) * texel).r ? 1.0 : 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) {
+            ivec2 t = centre + ivec2(x, y);
+            bool inside = all(greaterThanEqual(t, ivec2(0))) && all(lessThan(t, size));
+            float stored = texelFetch(directionalShadowMap, clamp(t, ivec2(0), size - 1), 0).r;
+            shadow += inside && depth > stored ? 1.0 : 0.0;
+        }
     return shadow / 9.0;
 }
 
