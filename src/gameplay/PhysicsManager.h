@@ -3,11 +3,11 @@
 //
 // The rigid-body list and the four collider lists, one per collider kind (static circles, static
 // boxes, dynamic circles, dynamic boxes; a collider is dynamic when its entity has a rigid body),
-// name entities, each in
-// registration order: an entity has at most one body and one collider of each shape, so the list
-// and the id name the component, and component arrays may move components freely. The components
-// file themselves here when they are attached; a destroyed entity leaves every list and its
-// colliders leave their partners' contact sets (OnEntityDestroying).
+// name entities, each in registration order: an entity has at most one body and one collider of
+// each shape, so the list and the id name the component, and component arrays may move
+// components freely. The components file themselves here when they are attached; a destroyed
+// entity leaves every list and its colliders leave their partners' contact sets
+// (OnEntityDestroying).
 //
 // Each fixed step integrates the bodies, runs eight passes of shape tests over the collider pairs
 // (resolving solid contacts after each pass, recording trigger and collision events), and then

@@ -17,9 +17,7 @@
 #include "scene/Component_Rigidbody.h"
 #include "scene/WithShape.h"
 
-using namespace physics_step;
-using StepData = PhysicsManager::StepData;
-
+namespace physics_step {
 namespace {
 
 // The fixed step's length at time scale 1: 1/60 as a 32-bit float.
@@ -145,6 +143,7 @@ void ClearInactiveTriggers(StepData& s) {
 }
 
 } // namespace
+} // namespace physics_step
 
 PhysicsManager::PhysicsManager() = default;
 PhysicsManager::~PhysicsManager() = default;
@@ -174,6 +173,7 @@ void PhysicsManager::Integrate(float dt) {
 }
 
 void PhysicsManager::RunPass(StepData& step) {
+    using namespace physics_step;
     if (pairSearch == PairSearch::BroadPhase) {
         PlaceDynamicShapes(PassShapesOf(step), *transformManager_);
         TestCandidatePairs(step);
@@ -188,6 +188,7 @@ void PhysicsManager::RunPass(StepData& step) {
 }
 
 void PhysicsManager::TestEveryPairReference(StepData& step) {
+    using namespace physics_step;
     for (const PassSection& section : PassSections) {
         const std::size_t outerCount = step.listed[section.outer].size();
         for (std::size_t i = 0; i < outerCount; ++i)
@@ -204,6 +205,7 @@ void PhysicsManager::TestEveryPairReference(StepData& step) {
 }
 
 void PhysicsManager::TestCandidatePairs(StepData& step) {
+    using namespace physics_step;
     // A pair the candidates leave out has no effect in the pass: its colliders' bounds are apart
     // (the widened bounds held them when the candidates were found, and nothing has drifted out
     // since), so they do not overlap; they were not partners then, and only candidate pairs have
@@ -250,6 +252,7 @@ void PhysicsManager::FixedUpdate() {
 }
 
 void PhysicsManager::Simulate() {
+    using namespace physics_step;
     if (!transformManager_ || !gComponentManager) return;
     const float dt = FixedStep * TimeScale;
     Integrate(dt);
@@ -275,5 +278,5 @@ void PhysicsManager::Simulate() {
 
 void PhysicsManager::DispatchEvents() {
     if (!step_) step_ = std::make_unique<StepData>();
-    DeliverEvents(*this, step_->events);
+    physics_step::DeliverEvents(*this, step_->events);
 }

@@ -21,3 +21,7 @@ struct PhysicsManager::StepData {
     physics_step::BroadPhase broad;
     physics_step::StepEvents events;
 };
+
+namespace physics_step {
+using StepData = PhysicsManager::StepData;
+} // namespace physics_step
