@@ -53,8 +53,12 @@ void ReflectionSystem::CountActiveProbes() {
 }
 
 std::size_t ReflectionSystem::ImageBasedProbeCount() {
-    GLint combined = 0;
-    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &combined);
+    // The driver's limit, asked once per process rather than every frame.
+    static const GLint combined = [] {
+        GLint units = 0;
+        glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+        return units;
+    }();
     const std::size_t units = static_cast<std::size_t>(std::max(0, combined - Limits::ProbeIrradianceFirstUnit));
     const std::size_t limit = std::min<std::size_t>(Limits::ImageBasedProbes, units);
     const std::size_t listed = probes_.size();

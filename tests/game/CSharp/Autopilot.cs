@@ -2,8 +2,8 @@ using System.Collections.Generic;
 using System.Globalization;
 
 // Plays the sample game without a player, for the end-to-end tests. On its map root it reports on
-// standard output ("autopilot: " lines) the map it starts in; after `frames` frames it reports each
-// entity under the root (its name, and for a Spinner its rate and whether it has turned since the
+// standard output ("autopilot: " lines) the map it starts in; after `frames` frames, and not before
+// the map is shown (below), whatever the frame rate, it reports each entity under the root (its name, and for a Spinner its rate and whether it has turned since the
 // start) and then acts:
 // - `press` (names separated by commas, one per visit of this map): presses the menu button of
 //   that name, as a click or Enter would;
@@ -30,6 +30,7 @@ public class Autopilot : Template
     int visit;
     float played;
     bool shown;
+    bool acted;
     readonly Dictionary<uint, float> startAngles = new Dictionary<uint, float>();
     uint player = GameObject.None;
     float playerStartX;
@@ -95,8 +96,9 @@ public class Autopilot : Template
             shown = true;
             Say("shown " + Map.current);
         }
-        if (seen != frames)
+        if (!shown || acted || seen < frames)
             return;
+        acted = true;
         foreach (uint child in transform.GetAllChildren())
         {
             Transform t = new Transform(child);
