@@ -6,7 +6,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 shift || true
 jobs="${BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# A new folder is generated for Ninja where it is installed: unlike make, it compiles a library's
+# sources while the libraries it links are still being built, so the floors' libraries overlap. A
+# folder that already exists keeps the generator it was made with.
+generator=()
+if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+  generator=(-G Ninja)
+fi
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 if ! cmake --build "$build" --parallel "$jobs"; then
   if grep -q '^ENGINE_UNITY_BUILD:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
     cat >&2 <<'HINT'

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config lld
+  build-essential cmake ninja-build pkg-config lld
   libglfw3-dev libglew-dev libjsoncpp-dev libstb-dev libassimp-dev libfreetype-dev
   libmono-2.0-dev mono-mcs mono-runtime
   libopenal-dev libsndfile1-dev
