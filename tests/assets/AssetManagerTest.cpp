@@ -228,12 +228,17 @@ TEST_F(ManagerFixture, TwoSidecarsWithOneIdEndTheRunAtTheSecond) {
     dir.Write("Root/b.txt", "b");
     dir.Write("Root/b.txt.smeta", R"({"uuid": 6200000000})");
     const fs::path root = dir / "Root";
+    // Earlier tests of this program leave threads running (load workers, drivers): a child forked
+    // from them can hang or crash on a lock one of them held, so the child starts afresh.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             fs::current_path(dir.Path());
             std::exit(LoadTwoSidecarsWithOneId(root));
         },
         testing::ExitedWithCode(1), "UUID clash when creating UUID!");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(AssetManagerDeathTest, MissingRootIsFatal) {

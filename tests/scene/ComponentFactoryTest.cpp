@@ -30,6 +30,7 @@
 #include "scene/Component_ReflectionProbe.h"
 #include "scene/Component_Rigidbody.h"
 #include "scene/Component_UI.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -90,7 +91,8 @@ TEST(ComponentFactory, EveryTypeNameBuildsItsType) {
 }
 
 TEST(ComponentFactory, UnknownNamesAreAFatalErrorNamingTheName) {
-    TempDir dir(true);
+    // The messages as reported: the log file may have been opened by an earlier test elsewhere.
+    const LogCapture log;
     const std::string unknown[] = {
         "Component_Transform",   // without its blank
         " Component_Light",      // with a blank it does not have
@@ -105,9 +107,8 @@ TEST(ComponentFactory, UnknownNamesAreAFatalErrorNamingTheName) {
     for (const std::string& name : unknown) EXPECT_THROW(CreateComponentFromJson(Named(name)), AssertionFailure) << name;
     EXPECT_THROW(CreateComponentFromJson(Json::Value(Json::objectValue)), AssertionFailure) << "no \"type-name\"";
     EXPECT_THROW(CreateComponentFromJson(Json::Value(Json::arrayValue)), AssertionFailure) << "not an object";
-    const std::string log = ReadLogs(dir.Path());
-    EXPECT_NE(log.find("Component type not found! (\"type-name\": \"Component_Transform\")"), std::string::npos) << log;
-    EXPECT_NE(log.find("Component type not found! (\"type-name\": \"COMPONENT_UI\")"), std::string::npos) << log;
+    EXPECT_TRUE(log.Contains("Component type not found! (\"type-name\": \"Component_Transform\")")) << log.Text();
+    EXPECT_TRUE(log.Contains("Component type not found! (\"type-name\": \"COMPONENT_UI\")")) << log.Text();
 }
 
 namespace {
