@@ -6,15 +6,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 
-# Unity batches: large where few cores build (least CPU time in all), smaller where many do (more
-# batches to share out among them).
 jobs="${BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-if [ "$jobs" -le 2 ]; then batch=32; elif [ "$jobs" -le 4 ]; then batch=16; else batch=8; fi
 
 if [ "${SANITIZE:-0}" = "1" ]; then
   build="$root/build-asan"
   # -O1 with line tables only: sanitizer reports keep file:line, and the build stays quick on 2 cores.
-  bash "$root/scripts/build.sh" "$build" -DENGINE_SANITIZE=ON -DENGINE_BUILD_BENCH=OFF -DENGINE_UNITY_BATCH_SIZE="$batch" \
+  bash "$root/scripts/build.sh" "$build" -DENGINE_SANITIZE=ON -DENGINE_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
@@ -23,7 +20,7 @@ else
   build="$root/build"
   # Line tables only (-g1): backtraces keep file:line, and the build takes about 40% less CPU time
   # than with full debug information (-g, what scripts/build.sh gives for debugging).
-  bash "$root/scripts/build.sh" "$build" -DENGINE_UNITY_BATCH_SIZE="$batch" \
+  bash "$root/scripts/build.sh" "$build" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 fi
 
