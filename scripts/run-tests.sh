@@ -6,8 +6,6 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 
-jobs="${BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-
 if [ "${SANITIZE:-0}" = "1" ]; then
   build="$root/build-asan"
   # -O1 with line tables only: sanitizer reports keep file:line, and the build stays quick on 2 cores.
@@ -24,5 +22,6 @@ else
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 fi
 
+jobs="$(nproc 2>/dev/null || echo 2)"
 cd "$build"
 xvfb-run -a -s "-screen 0 640x360x24" ctest --output-on-failure --parallel "$jobs" "$@"
