@@ -64,9 +64,16 @@ public:
     // A* from start to goal with h(n) = |position(goal) - position(n)| * heuristicScale. On success
     // `path` holds the node indices from the goal back to the start. Draws one value of
     // PathfindingRandom per expanded node: the edge list of that node is walked from that offset.
+    // A query's cost follows the nodes it reaches, not the graph's size: the node records live in a
+    // scratch of the calling thread, kept between queries and stamped per query. Queries from
+    // several threads share only PathfindingRandom (so they must not run at the same time).
     bool AStar(std::vector<std::size_t>& path, std::size_t start, std::size_t goal, float heuristicScale) const;
     // The open set's order: f ascending, then g descending (the deeper node first), then node index.
-    static bool OpenSetLess(const OpenSetEntry& a, const OpenSetEntry& b);
+    static bool OpenSetLess(const OpenSetEntry& a, const OpenSetEntry& b) {
+        if (a.f != b.f) return a.f < b.f;
+        if (a.g != b.g) return a.g > b.g;
+        return a.node < b.node;
+    }
 
     // The cells blocked in the physics world: those where a probeSize x probeSize box around the
     // centre overlaps a collider (PhysicsManager::BoxOverlapsAny, whose static shapes are placed
@@ -100,6 +107,18 @@ private:
     // Steps after the blocking: the seed cell, reachability, nodes and edges, nearest nodes.
     void Build(Vector2 seed, const CellFlags& blocked);
     std::size_t SeedCell(Vector2 seed) const;
+    // Lays `nodes` out for the search (searchNodes_); called once the edges are complete.
+    void LayOutForSearch();
+
+    // A node as the search reads it, derived from `nodes` when the graph is built: its neighbours in
+    // the order of its edge list, a corner neighbour marked with DiagonalEdge, and its position.
+    struct SearchNode {
+        static constexpr std::uint32_t DiagonalEdge = std::uint32_t{1} << 31;
+        std::uint32_t edges[8];
+        std::uint32_t degree;
+        Vector2 position;
+    };
+    std::vector<SearchNode> searchNodes_;
 };
 
 // The graph the C# calls build and query; null until the first build.
