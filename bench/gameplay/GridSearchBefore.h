@@ -25,7 +25,7 @@ struct OpenSetAfter {
 };
 
 inline bool AStar(const GridGraph& graph, std::vector<std::size_t>& path, std::size_t start, std::size_t goal,
-                  float heuristicScale) {
+                  float heuristicScale, std::size_t* expansions = nullptr) {
     constexpr std::uint32_t noNode = std::numeric_limits<std::uint32_t>::max();
     const std::vector<GridGraphNode>& nodes = graph.nodes;
     path.clear();
@@ -50,6 +50,7 @@ inline bool AStar(const GridGraph& graph, std::vector<std::size_t>& path, std::s
         }
         const std::vector<GridGraphEdge>& edges = nodes[w.node].edges;
         const std::size_t draw = static_cast<std::size_t>(PathfindingRandom.Draw());
+        if (expansions) ++*expansions;
         const std::size_t degree = edges.size();
         const auto relax = [&](const GridGraphEdge& edge) {
             const float g = w.g + edge.cost;
@@ -66,11 +67,11 @@ inline bool AStar(const GridGraph& graph, std::vector<std::size_t>& path, std::s
     return false;
 }
 
-inline std::vector<Vector2> GetPath(const GridGraph& graph, Vector2 from, Vector2 to) {
+inline std::vector<Vector2> GetPath(const GridGraph& graph, Vector2 from, Vector2 to, std::size_t* expansions = nullptr) {
     const std::size_t start = graph.GetNodeIndex(from), goal = graph.GetNodeIndex(to);
     if (start == GridGraph::NoNode || goal == GridGraph::NoNode) return {};
     std::vector<std::size_t> trail;
-    if (!AStar(graph, trail, start, goal, 1.0f / graph.cellSize)) return {};
+    if (!AStar(graph, trail, start, goal, 1.0f / graph.cellSize, expansions)) return {};
     std::vector<Vector2> points;
     points.reserve(trail.size());
     for (auto it = trail.rbegin(); it != trail.rend(); ++it) points.push_back(graph.nodes[*it].position);

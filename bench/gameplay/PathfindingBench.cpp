@@ -129,7 +129,8 @@ double SecondsOf(const Work& work) {
 // checked against the scenario's optimal length and against the paths of the search before.
 // Counters: the engine's time (after) and the time before over each reference's, over all scenarios
 // and in the scenario bucket (paths of similar length, length / 4) where the ratio is worst. A table
-// of the ratios by path length (groups of buckets) is printed.
+// of the ratios by path length (groups of buckets) is printed, with the nodes the engine expands over
+// those the reference expands.
 void BM_PathQueries(benchmark::State& state, const char* name) {
     if (!MapPresent(state, name)) return;
     const MapCase& c = Case(name);
@@ -152,13 +153,22 @@ void BM_PathQueries(benchmark::State& state, const char* name) {
         ++round;
     }
 
-    // Sums of the per-query medians: over all, by scenario bucket.
+    // Sums of the per-query medians: over all, by scenario bucket. And the nodes each search
+    // expands, the engine's and the reference's (untimed): the engine's straight-line heuristic
+    // expands more than the octile one.
     std::array<double, SearchKinds> total{};
     std::map<long, std::array<double, SearchKinds>> buckets;
     std::map<long, std::size_t> bucketQueries;
+    std::map<long, std::array<double, 2>> bucketExpanded;
     for (std::size_t i = 0; i < c.scenarios.size(); ++i) {
-        const long bucket = static_cast<long>(c.scenarios[i].optimal / 4.0);
+        const Scenario& s = c.scenarios[i];
+        const long bucket = static_cast<long>(s.optimal / 4.0);
         ++bucketQueries[bucket];
+        std::size_t expanded = 0;
+        GridSearchBefore::GetPath(graph, CellCentre(s.startX, s.startY), CellCentre(s.goalX, s.goalY), &expanded);
+        searches.kept.ShortestPath(s.startX, s.startY, s.goalX, s.goalY);
+        bucketExpanded[bucket][0] += static_cast<double>(expanded);
+        bucketExpanded[bucket][1] += static_cast<double>(searches.kept.Expanded());
         for (int k = 0; k < SearchKinds; ++k) {
             const double median = Median(seconds[i][k]);
             total[k] += median;
@@ -178,25 +188,28 @@ void BM_PathQueries(benchmark::State& state, const char* name) {
     const long lastBucket = buckets.empty() ? 0 : buckets.rbegin()->first;
     const long perGroup = lastBucket / 8 + 1;
     std::printf("%s: time over the references by path length (sums of per-query medians of %d rounds)\n", name, round);
-    std::printf("  %-13s %7s %10s %9s %10s %9s %9s\n", "length", "queries", "before/ref", "after/ref", "before/kept",
-                "after/kept", "kept us/q");
+    std::printf("  %-13s %7s %10s %9s %10s %9s %9s %12s\n", "length", "queries", "before/ref", "after/ref", "before/kept",
+                "after/kept", "kept us/q", "expanded/ref");
     for (long group = 0; group * perGroup <= lastBucket; ++group) {
         std::array<double, SearchKinds> sum{};
+        std::array<double, 2> expanded{};
         std::size_t queries = 0;
         for (long b = group * perGroup; b < (group + 1) * perGroup; ++b) {
             if (!buckets.count(b)) continue;
             for (int k = 0; k < SearchKinds; ++k) sum[k] += buckets[b][k];
+            for (int k = 0; k < 2; ++k) expanded[k] += bucketExpanded[b][k];
             queries += bucketQueries[b];
         }
         if (queries == 0) continue;
-        std::printf("  %5ld..%-6ld %7zu %10.2f %9.2f %10.2f %9.2f %9.1f\n", group * perGroup * 4, (group + 1) * perGroup * 4,
+        std::printf("  %5ld..%-6ld %7zu %10.2f %9.2f %10.2f %9.2f %9.1f %12.2f\n", group * perGroup * 4, (group + 1) * perGroup * 4,
                     queries, sum[Before] / sum[Reference], sum[After] / sum[Reference], sum[Before] / sum[ReferenceKept],
-                    sum[After] / sum[ReferenceKept], sum[ReferenceKept] * 1e6 / static_cast<double>(queries));
+                    sum[After] / sum[ReferenceKept], sum[ReferenceKept] * 1e6 / static_cast<double>(queries), expanded[0] / expanded[1]);
     }
     for (const SearchKind k : {Before, After})
         for (const SearchKind r : {Reference, ReferenceKept})
-            std::printf("  worst bucket %s/%s: lengths %ld..%ld, %.2f\n", SearchKindNames[k], SearchKindNames[r],
-                        worstBucket[column(k, r)] * 4, worstBucket[column(k, r)] * 4 + 4, worst[column(k, r)]);
+            std::printf("  worst bucket %s/%s: lengths %ld..%ld, %.2f (expanded/ref %.2f)\n", SearchKindNames[k], SearchKindNames[r],
+                        worstBucket[column(k, r)] * 4, worstBucket[column(k, r)] * 4 + 4, worst[column(k, r)],
+                        bucketExpanded[worstBucket[column(k, r)]][0] / bucketExpanded[worstBucket[column(k, r)]][1]);
 
     state.counters["queries"] = static_cast<double>(c.scenarios.size());
     // Paths whose length differs from the scenario's optimal one, and paths unlike those of the

@@ -128,7 +128,7 @@ void GridGraph::Build(Vector2 seed, const CellFlags& blocked) {
                 join(nodeAt(x - 1, y + 1), DiagonalCost);
         }
     }
-    LayOutForSearch();
+    LayOutForSearch(queue);
     FillNearestNodes(cellToNode, W, H, std::move(queue));
 }
 

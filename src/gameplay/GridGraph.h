@@ -107,18 +107,24 @@ private:
     // Steps after the blocking: the seed cell, reachability, nodes and edges, nearest nodes.
     void Build(Vector2 seed, const CellFlags& blocked);
     std::size_t SeedCell(Vector2 seed) const;
-    // Lays `nodes` out for the search (searchNodes_); called once the edges are complete.
-    void LayOutForSearch();
+    // Lays `nodes` out for the search, given the cell of each node in node order; called once the
+    // edges are complete.
+    void LayOutForSearch(const std::vector<std::size_t>& nodeCells);
 
-    // A node as the search reads it, derived from `nodes` when the graph is built: its neighbours in
-    // the order of its edge list, a corner neighbour marked with DiagonalEdge, and its position.
+    // A node as the search reads it, derived from `nodes` when the graph is built: its cell, and its
+    // neighbours in the order of its edge list, each as the neighbour's index and, from bit
+    // StepShift, the step to it (SearchSteps in GridGraphSearch.cpp).
     struct SearchNode {
-        static constexpr std::uint32_t DiagonalEdge = std::uint32_t{1} << 31;
+        static constexpr unsigned StepShift = 28;
+        static constexpr std::uint32_t NodeMask = (std::uint32_t{1} << StepShift) - 1;
         std::uint32_t edges[8];
         std::uint32_t degree;
-        Vector2 position;
+        std::uint32_t x, y;
     };
     std::vector<SearchNode> searchNodes_;
+    // The x of the node centres in each column and the y in each row, as in `nodes`.
+    std::vector<float> columnCentres_;
+    std::vector<float> rowCentres_;
 };
 
 // The graph the C# calls build and query; null until the first build.

@@ -10,7 +10,17 @@
 namespace {
 
 static_assert(Limits::PathfindingMaxCells < std::numeric_limits<std::uint32_t>::max(), "node indices fit 32 bits");
-static_assert(Limits::PathfindingMaxCells < (std::size_t{1} << 31), "node indices leave the top bit for the edge kind");
+
+// The steps from a node to its neighbours, in the order of its edge list: below, left, down-left,
+// up-left, above, down-right, right, up-right.
+struct GridSearchStep {
+    int dx, dy;
+    float cost;
+};
+constexpr GridSearchStep SearchSteps[8] = {
+    {0, -1, 1.0f},  {-1, 0, 1.0f}, {-1, -1, GridGraph::DiagonalCost}, {-1, 1, GridGraph::DiagonalCost},
+    {0, 1, 1.0f},   {1, -1, GridGraph::DiagonalCost}, {1, 0, 1.0f},   {1, 1, GridGraph::DiagonalCost},
+};
 
 constexpr std::uint32_t NoRecordNode = std::numeric_limits<std::uint32_t>::max();
 
@@ -115,13 +125,27 @@ thread_local GridSearchScratch GridSearchScratchOfThread;
 
 } // namespace
 
-void GridGraph::LayOutForSearch() {
+void GridGraph::LayOutForSearch(const std::vector<std::size_t>& nodeCells) {
+    static_assert(Limits::PathfindingMaxCells <= SearchNode::NodeMask, "node indices leave the top bits for the step");
     searchNodes_.assign(nodes.size(), SearchNode{});
+    columnCentres_.assign(W, 0.0f);
+    rowCentres_.assign(H, 0.0f);
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         SearchNode& out = searchNodes_[n];
-        out.position = nodes[n].position;
-        for (const GridGraphEdge& edge : nodes[n].edges)
-            out.edges[out.degree++] = static_cast<std::uint32_t>(edge.neighbour) | (edge.cost == 1.0f ? 0 : SearchNode::DiagonalEdge);
+        out.x = static_cast<std::uint32_t>(nodeCells[n] % W);
+        out.y = static_cast<std::uint32_t>(nodeCells[n] / W);
+        columnCentres_[out.x] = nodes[n].position.x;
+        rowCentres_[out.y] = nodes[n].position.y;
+    }
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        SearchNode& out = searchNodes_[n];
+        for (const GridGraphEdge& edge : nodes[n].edges) {
+            const SearchNode& to = searchNodes_[edge.neighbour];
+            const int dx = static_cast<int>(to.x) - static_cast<int>(out.x), dy = static_cast<int>(to.y) - static_cast<int>(out.y);
+            std::uint32_t step = 0;
+            while (SearchSteps[step].dx != dx || SearchSteps[step].dy != dy) ++step;
+            out.edges[out.degree++] = static_cast<std::uint32_t>(edge.neighbour) | step << SearchNode::StepShift;
+        }
     }
 }
 
@@ -133,9 +157,11 @@ bool GridGraph::AStar(std::vector<std::size_t>& path, std::size_t start, std::si
     path.clear();
     if (start >= searchNodes_.size() || goal >= searchNodes_.size()) return false;
     const SearchNode* const graph = searchNodes_.data();
-    const Vector2 target = graph[goal].position;
-    const auto h = [&](std::uint32_t n) {
-        const float dx = target.x - graph[n].position.x, dy = target.y - graph[n].position.y;
+    const float* const columnX = columnCentres_.data();
+    const float* const rowY = rowCentres_.data();
+    const float targetX = columnX[graph[goal].x], targetY = rowY[graph[goal].y];
+    const auto h = [&](std::uint32_t x, std::uint32_t y) {
+        const float dx = targetX - columnX[x], dy = targetY - rowY[y];
         return std::sqrt(dx * dx + dy * dy) * heuristicScale;
     };
 
@@ -144,7 +170,7 @@ bool GridGraph::AStar(std::vector<std::size_t>& path, std::size_t start, std::si
     GridSearchRecord* const records = scratch.records.data();
     GridOpenHeap& open = scratch.open;
     const auto startNode = static_cast<std::uint32_t>(start);
-    records[startNode] = {stamp, 0.0f, NoRecordNode, h(startNode)};
+    records[startNode] = {stamp, 0.0f, NoRecordNode, h(graph[startNode].x, graph[startNode].y)};
     open.Push(GridOpenHeap::Make(records[startNode].h, 0.0f, startNode));
     while (!open.Empty()) {
         const GridOpenHeap::Entry w = open.Pop();
@@ -161,12 +187,13 @@ bool GridGraph::AStar(std::vector<std::size_t>& path, std::size_t start, std::si
         std::uint32_t i = degree ? draw % degree : 0;
         for (std::uint32_t walked = 0; walked < degree; ++walked, i = i + 1 == degree ? 0 : i + 1) {
             const std::uint32_t edge = node.edges[i];
-            const std::uint32_t n = edge & ~SearchNode::DiagonalEdge;
-            const float g = wg + ((edge & SearchNode::DiagonalEdge) ? DiagonalCost : 1.0f);
+            const std::uint32_t n = edge & SearchNode::NodeMask;
+            const GridSearchStep& step = SearchSteps[edge >> SearchNode::StepShift];
+            const float g = wg + step.cost;
             GridSearchRecord& record = records[n];
             if (record.stamp != stamp) {
                 record.stamp = stamp;
-                record.h = h(n);
+                record.h = h(node.x + static_cast<std::uint32_t>(step.dx), node.y + static_cast<std::uint32_t>(step.dy));
             } else if (!(g < record.g)) {
                 continue;
             }

@@ -154,6 +154,7 @@ public:
         for (const std::size_t cell : touched_) g_[cell] = infinity, closed_[cell] = 0;
         touched_.clear();
         open_.clear();
+        expanded_ = 0;
         if (!map_.Free(sx, sy) || !map_.Free(gx, gy)) return infinity;
         const double root2 = std::sqrt(2.0);
         const auto estimate = [&](long x, long y) {
@@ -177,6 +178,7 @@ public:
             if (closed_[static_cast<std::size_t>(cell)]) continue;
             if (cell == goal) return g_[static_cast<std::size_t>(cell)];
             closed_[static_cast<std::size_t>(cell)] = 1;
+            ++expanded_;
             const long x = cell % width, y = cell / width;
             for (long dy = -1; dy <= 1; ++dy) {
                 for (long dx = -1; dx <= 1; ++dx) {
@@ -190,6 +192,9 @@ public:
         return infinity;
     }
 
+    // The cells the last search expanded (closed).
+    std::size_t Expanded() const { return expanded_; }
+
 private:
     using Entry = std::pair<double, long>;  // f, cell
     const GridMap& map_;
@@ -197,6 +202,7 @@ private:
     std::vector<std::uint8_t> closed_;
     std::vector<std::size_t> touched_;
     std::vector<Entry> open_;
+    std::size_t expanded_ = 0;
 };
 
 // The reference search with arrays of its own, allocated for this one search.
