@@ -136,8 +136,14 @@ void AddPartnerKeys(Kind kind, const BroadPhaseStep& s) {
         if (list[i].active) AddPartnerKeys(*list[i].collider, kind, static_cast<std::uint32_t>(i), s, s.broad.keys);
 }
 
-// Sorts the keys and drops repeats: three rounds of a stable counting sort on ten bits each.
+// Sorts the keys and drops repeats: a few by comparison, many by three rounds of a stable
+// counting sort on ten bits each.
 void SortUnique(std::vector<PassKey>& keys, std::vector<PassKey>& scratch) {
+    if (keys.size() < 512) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        return;
+    }
     constexpr int Digit = 10;
     constexpr std::uint32_t Buckets = 1u << Digit;
     static_assert(3 * Digit >= 30, "three rounds cover a key");
