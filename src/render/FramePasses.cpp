@@ -73,19 +73,28 @@ std::vector<PassInput> LightingInputs(bool imageBased) {
     return inputs;
 }
 
-// One step of the heavy blur: two images in, "horizontal" and the part of the inputs that holds
-// the image. A pass along x (even "horizontal") writes only that part of its target.
-FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int horizontal, float sourceRegion) {
+// The blurs' steps, each a variant of the blur's shader: along x and along y at the images' own
+// (reduced) size, writing only that part of the target, then the blurred image brought to full size.
+enum class BlurStep : std::uint8_t { AlongX, AlongY, Upsample };
+const char* BlurAlongYDefines() { return "#define ALONG_Y\n"; }
+const char* BlurUpsampleDefines() { return "#define UPSAMPLE\n"; }
+PassVariant BlurVariant(BlurStep step) {
+    return step == BlurStep::AlongX ? nullptr : step == BlurStep::AlongY ? BlurAlongYDefines : BlurUpsampleDefines;
+}
+
+// One step of the heavy blur: two images in, "horizontal", and the part of the inputs that holds
+// the image.
+FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int horizontal, BlurStep step,
+                    float sourceRegion) {
     return {"HeavyBlurPass", target, 1, PassClear::ColourAndDepth, OpaqueBlack, S::framebuffers_blur_heavy,
             {{"downsampleThrehold[0]", 0, first}, {"downsampleThrehold[1]", 1, second}},
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion)}, DrawScreenQuad, nullptr, 0,
-            horizontal % 2 == 0 ? BloomDivisor : 1};
+            step == BlurStep::Upsample ? 1 : BloomDivisor, BlurVariant(step)};
 }
 
 // One step of the light blur: the four images on units 1..4, "horizontal", and the part of the
-// inputs that holds the images (the volumetric image apart). A pass along x writes only the
-// half-size part of its target.
-FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal, float sourceRegion) {
+// inputs that holds the images (the volumetric image apart).
+FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal, BlurStep step, float sourceRegion) {
     return {"LightBlurPass", target, 1, PassClear::ColourAndDepth, OpaqueBlack, S::framebuffers_blur_light,
             {{"lAlbedoBlur", 1, sources[0]},
              {"lHighlightColourBlur", 2, sources[1]},
@@ -93,7 +102,7 @@ FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal,
              {"volumetricBlur", 4, sources[3]}},
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion),
              FloatValue("volumetricRegion", VolumetricRegion)},
-            DrawScreenQuad, nullptr, 0, horizontal % 2 == 0 ? LightBlurDivisor : 1};
+            DrawScreenQuad, nullptr, 0, step == BlurStep::Upsample ? 1 : LightBlurDivisor, BlurVariant(step)};
 }
 
 // The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing.
@@ -139,12 +148,12 @@ std::vector<FramePass> MakeTable() {
          {{"lBlurThreshold", 1, Output(T::Lighting, 2)}}, {}, DrawScreenQuad},
         {"Downsample", T::Bloom1, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,
          {{"lBlurThreshold", 1, Output(T::Lighting, 0)}}, {}, DrawScreenQuad},
-        HeavyBlur(T::HeavyBlurA, Output(T::Bloom0), Output(T::Bloom1), 2, BloomRegion),
-        HeavyBlur(T::HeavyBlurB, Output(T::HeavyBlurA, 0), Output(T::HeavyBlurA, 1), 2, BloomRegion),
-        HeavyBlur(T::HeavyBlurA, Output(T::HeavyBlurB, 0), Output(T::HeavyBlurB, 1), 5, BloomRegion),
-        LightBlur(T::LightBlurA, lit, 2, 1.0f),
-        LightBlur(T::LightBlurB, lightBlurA, 2, LightBlurRegion),
-        LightBlur(T::LightBlurA, lightBlurB, 5, LightBlurRegion),
+        HeavyBlur(T::HeavyBlurA, Output(T::Bloom0), Output(T::Bloom1), 2, BlurStep::AlongX, BloomRegion),
+        HeavyBlur(T::HeavyBlurB, Output(T::HeavyBlurA, 0), Output(T::HeavyBlurA, 1), 2, BlurStep::AlongY, BloomRegion),
+        HeavyBlur(T::HeavyBlurA, Output(T::HeavyBlurB, 0), Output(T::HeavyBlurB, 1), 5, BlurStep::Upsample, BloomRegion),
+        LightBlur(T::LightBlurA, lit, 2, BlurStep::AlongX, 1.0f),
+        LightBlur(T::LightBlurB, lightBlurA, 2, BlurStep::AlongY, LightBlurRegion),
+        LightBlur(T::LightBlurA, lightBlurB, 5, BlurStep::Upsample, LightBlurRegion),
         {"CompositePass", T::Composite, 1, colour, OpaqueBlack, S::framebuffers_compositepass,
          {{"lAlbedo", 1, Output(T::Lighting, 0)},
           {"lBlurThreshold", 2, Output(T::Lighting, 2)},

@@ -56,8 +56,8 @@ TEST_F(RenderFrameTest, PassesDrawIntoTheTargetsOfThePassTable) {
 }
 
 // The frame runs the rows of its pass table in order: a row's draws go into its target, with its
-// viewport and its shader (the renderers' passes draw with their materials' shaders, the geometry
-// row's draws are followed by the debug lines).
+// viewport and its shader in the variant the row chose (the renderers' passes draw with their
+// materials' shaders, the geometry row's draws are followed by the debug lines).
 TEST_F(RenderFrameTest, EachRowOfThePassTableDrawsIntoItsTargetWithItsViewportAndShader) {
     const Entity e = AddSquare({0.0f, 0.0f, 0.0f});
     RendererOf(e).highlightIntensity = 1.0f;
@@ -74,7 +74,9 @@ TEST_F(RenderFrameTest, EachRowOfThePassTableDrawsIntoItsTargetWithItsViewportAn
             EXPECT_EQ(entry.viewport[3], H / row.viewportDivisor) << row.name;
         }
         if (row.shader != NoShader) {
-            EXPECT_EQ(entry.program, EngineShaders.Usable(row.shader)->Program()) << row.name;
+            const Shader* shader = PassShader(row);
+            ASSERT_NE(shader, nullptr) << row.name;
+            EXPECT_EQ(entry.program, shader->Program()) << row.name;
         }
         for (++next; next < passes_.size() && passes_[next].pass == row.name &&
                      passes_[next].framebuffer == entry.framebuffer;)
