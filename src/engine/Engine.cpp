@@ -135,10 +135,8 @@ void InitECS() {
     RegisterSystems();
     RegisterComponents();
     SetSignatures();
-    DescendantsOf = [](Entity entity) {
-        const TransformManager* transforms = GetSystem<TransformManager>();
-        const Component_Transform* t = transforms ? transforms->Find(entity) : nullptr;
-        return t && !t->children.empty() ? transforms->GetDescendants(*t) : std::vector<Entity>();
+    DescendantsOf = [transforms = GetSystem<TransformManager>()](Entity entity, std::vector<Entity>& out) {
+        if (const Component_Transform* t = transforms->Find(entity)) transforms->AppendDescendants(*t, out);
     };
     WireMapHooks();
     WirePhysicsEvents();
