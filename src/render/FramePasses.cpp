@@ -1,12 +1,16 @@
 #include "render/FramePasses.h"
 
+#include <string>
+
 #include "core/GameState.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
+#include "render/LightLists.h"
 #include "render/LightingPasses.h"
 #include "render/PassRecord.h"
 #include "render/PostChain.h"
 #include "render/PostEffectTextures.h"
+#include "render/PostProcessing.h"
 #include "render/RenderManager.h"
 #include "render/RendererStartup.h"
 #include "render/ShadowPass.h"
@@ -76,11 +80,51 @@ std::vector<PassInput> LightingInputs(bool imageBased) {
 // The blurs' steps, each a variant of the blur's shader: along x and along y at the images' own
 // (reduced) size, writing only that part of the target, then the blurred image brought to full size.
 enum class BlurStep : std::uint8_t { AlongX, AlongY, Upsample };
-const char* BlurAlongYDefines() { return "#define ALONG_Y\n"; }
-const char* BlurUpsampleDefines() { return "#define UPSAMPLE\n"; }
-PassVariant BlurVariant(BlurStep step) {
-    return step == BlurStep::AlongX ? nullptr : step == BlurStep::AlongY ? BlurAlongYDefines : BlurUpsampleDefines;
+const char* const BlurStepDefines[3] = {"", "#define ALONG_Y\n", "#define UPSAMPLE\n"};
+
+// The frame's images that are black this frame, known on the CPU: the highlight silhouettes when
+// the highlight pass drew nothing, the volumetric light when no light scatters. Their readers are
+// built without reading them.
+enum BlackImage : int { NoHighlight = 1, NoVolumetric = 2 };
+int BlackImages() {
+    const RenderManager* renderer = GetSystem<RenderManager>();
+    return (renderer == nullptr || !renderer->highlightDrawn ? NoHighlight : 0) |
+           (AnyLightScatters() ? 0 : NoVolumetric);
 }
+// The definitions of `base` and of each combination of black images, chosen by this frame's.
+class DefinesByBlackImages {
+public:
+    explicit DefinesByBlackImages(const std::string& base) {
+        for (int black = 0; black < 4; ++black)
+            with_[black] = base + (black & NoHighlight ? "#define NO_HIGHLIGHT\n" : "") +
+                           (black & NoVolumetric ? "#define NO_VOLUMETRIC\n" : "");
+    }
+    const char* Now() const { return with_[BlackImages()].c_str(); }
+
+private:
+    std::string with_[4];
+};
+
+template <BlurStep Step>
+const char* HeavyBlurDefines() {
+    return BlurStepDefines[static_cast<int>(Step)];
+}
+template <BlurStep Step>
+const char* LightBlurDefines() {
+    static const DefinesByBlackImages defines(BlurStepDefines[static_cast<int>(Step)]);
+    return defines.Now();
+}
+const char* CompositeDefines() {
+    static const DefinesByBlackImages defines("");
+    return defines.Now();
+}
+const char* VolumetricDefines() { return AnyLightScatters() ? "" : "#define NO_SCATTERING\n"; }
+
+// Each blur's builds, by step.
+constexpr PassVariant HeavyBlurVariants[3] = {HeavyBlurDefines<BlurStep::AlongX>, HeavyBlurDefines<BlurStep::AlongY>,
+                                              HeavyBlurDefines<BlurStep::Upsample>};
+constexpr PassVariant LightBlurVariants[3] = {LightBlurDefines<BlurStep::AlongX>, LightBlurDefines<BlurStep::AlongY>,
+                                              LightBlurDefines<BlurStep::Upsample>};
 
 // One step of the heavy blur: two images in, "horizontal", and the part of the inputs that holds
 // the image.
@@ -89,7 +133,7 @@ FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int hor
     return {"HeavyBlurPass", target, 1, PassClear::ColourAndDepth, OpaqueBlack, S::framebuffers_blur_heavy,
             {{"downsampleThrehold[0]", 0, first}, {"downsampleThrehold[1]", 1, second}},
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion)}, DrawScreenQuad, nullptr, 0,
-            step == BlurStep::Upsample ? 1 : BloomDivisor, BlurVariant(step)};
+            step == BlurStep::Upsample ? 1 : BloomDivisor, HeavyBlurVariants[static_cast<int>(step)]};
 }
 
 // One step of the light blur: the four images on units 1..4, "horizontal", and the part of the
@@ -102,7 +146,17 @@ FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal,
              {"volumetricBlur", 4, sources[3]}},
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion),
              FloatValue("volumetricRegion", VolumetricRegion)},
-            DrawScreenQuad, nullptr, 0, step == BlurStep::Upsample ? 1 : LightBlurDivisor, BlurVariant(step)};
+            DrawScreenQuad, nullptr, 0, step == BlurStep::Upsample ? 1 : LightBlurDivisor,
+            LightBlurVariants[static_cast<int>(step)]};
+}
+
+// The post effects' build: without the lens glare while it is 0, without the UI's blur mask when the
+// UI layers are not drawn.
+template <bool UILayersHidden>
+const char* PostEffectsDefines() {
+    const char* const mask = UILayersHidden ? "#define NO_MASK\n" : "";
+    static const std::string withoutGlare = std::string(mask) + "#define NO_GLARE\n";
+    return LensGlare == 0.0f ? withoutGlare.c_str() : mask;
 }
 
 // The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing.
@@ -139,18 +193,19 @@ std::vector<FramePass> MakeTable() {
         {"GeometryPass", T::GBuffer, 1, all, OpaqueBlack, S::framebuffers_gbuffer, {}, {}, DrawGeometry, nullptr,
          DepthTest},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::framebuffers_gbuffer_lighting, LightingInputs(false), {},
-         DrawLighting, PlainLighting},
+         DrawLighting, PlainLighting, 0, 1, LightingDefines},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::ferrow_lighting, LightingInputs(true), {},
-         DrawImageBasedLighting, ImageBasedLighting},
+         DrawImageBasedLighting, ImageBasedLighting, 0, 1, LightingDefines},
         {"VolumetricPass", T::Volumetric, 2, all, OpaqueBlack, S::framebuffers_volumetric, GBufferInputs(3), {},
-         DrawVolumetric},
+         DrawVolumetric, nullptr, 0, 1, VolumetricDefines},
         {"Downsample", T::Bloom0, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,
          {{"lBlurThreshold", 1, Output(T::Lighting, 2)}}, {}, DrawScreenQuad},
         {"Downsample", T::Bloom1, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,
          {{"lBlurThreshold", 1, Output(T::Lighting, 0)}}, {}, DrawScreenQuad},
         HeavyBlur(T::HeavyBlurA, Output(T::Bloom0), Output(T::Bloom1), 2, BlurStep::AlongX, BloomRegion),
         HeavyBlur(T::HeavyBlurB, Output(T::HeavyBlurA, 0), Output(T::HeavyBlurA, 1), 2, BlurStep::AlongY, BloomRegion),
-        HeavyBlur(T::HeavyBlurA, Output(T::HeavyBlurB, 0), Output(T::HeavyBlurB, 1), 5, BlurStep::Upsample, BloomRegion),
+        HeavyBlur(T::HeavyBlurA, Output(T::HeavyBlurB, 0), Output(T::HeavyBlurB, 1), 5, BlurStep::Upsample,
+                  BloomRegion),
         LightBlur(T::LightBlurA, lit, 2, BlurStep::AlongX, 1.0f),
         LightBlur(T::LightBlurB, lightBlurA, 2, BlurStep::AlongY, LightBlurRegion),
         LightBlur(T::LightBlurA, lightBlurB, 5, BlurStep::Upsample, LightBlurRegion),
@@ -165,13 +220,13 @@ std::vector<FramePass> MakeTable() {
           {"volumetricBuffer", 11, Output(T::LightBlurA, 3)},
           {"highlightTexture", 12, Output(T::Highlight)},
           {"OverlayTexture", 13, AssetTexture(&PostEffectTextures.vignette)}},
-         {}, DrawScreenQuad},
+         {}, DrawScreenQuad, nullptr, 0, 1, CompositeDefines},
         {"UILayer1", T::UILayer0, 1, all, OpaqueBlack, NoShader, {}, {}, DrawUILayer1, UIVisible, NoBlending},
         {"UILayer2", T::UILayer1, 1, all, LayerBlue, NoShader, {}, {}, DrawUILayer2, UIVisible, NoBlending},
         {"PostEffectsPass", T::Post, 1, all, TransparentBlack, S::framebuffers_postEffects, PostEffectsInputs(true),
-         {}, DrawPostEffects, UIVisible, NoBlending},
+         {}, DrawPostEffects, UIVisible, NoBlending, 1, PostEffectsDefines<false>},
         {"PostEffectsPass", T::Post, 1, all, OpaqueBlack, S::framebuffers_postEffects, PostEffectsInputs(false), {},
-         DrawPostEffects, UIHidden, NoBlending},
+         DrawPostEffects, UIHidden, NoBlending, 1, PostEffectsDefines<true>},
         {"UIBlur", T::UIBlur, 1, all, OpaqueBlack, S::framebuffers_UIBlur,
          {{"screenTexture", 1, Output(T::Post)}, {"OverlayTexture", 2, Output(T::UILayer0)}}, {}, DrawUIBlur},
         {"PanelFinalPass", T::CurrentPanel, 1, all, OpaqueBlack, S::framebuffers_finalpass,

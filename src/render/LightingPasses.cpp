@@ -5,11 +5,13 @@
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
+#include "render/LightLists.h"
 #include "render/LightUploads.h"
 #include "render/PassBinding.h"
 #include "render/PassTable.h"
 #include "render/ReflectionSystem.h"
 #include "render/SceneColours.h"
+#include "render/ShadowMap.h"
 
 namespace {
 
@@ -45,8 +47,9 @@ void DrawLightingWith(const PassContext& context, bool probes) {
     SetSceneLighting(shader);
     if (probes) BindReflectionProbes(shader);
     SetUniformFloatChecked(shader.Uniforms().effectDeltaTime, TotalTime);
-    BindDirectionalShadow(shader);
+    BindDirectionalShadow(shader, true);
     DrawScreenQuad(context);
+    ShadowMap::EndCompared(GL_TEXTURE0 + DirectionalShadowUnit);
 }
 
 } // namespace
@@ -69,12 +72,23 @@ void SetSceneLighting(const Shader& shader) {
     SetShadowTextureUnits(shader);
 }
 
-void BindDirectionalShadow(const Shader& shader) {
+void BindDirectionalShadow(const Shader& shader, bool compared) {
     const UniformLocations& u = shader.Uniforms();
     glUniform1i(u.directionalShadowMap, DirectionalShadowUnit);
     if (!MainDirectionalLight) return;
     SetUniformMat4(u.directionalLightTransform, MainDirectionalLight->GetLightSpaceMatrix());
-    if (const ShadowMap* map = MainDirectionalLight->GetShadowMap()) map->Read(GL_TEXTURE0 + DirectionalShadowUnit);
+    const ShadowMap* map = MainDirectionalLight->GetShadowMap();
+    if (map == nullptr) return;
+    if (compared)
+        map->ReadCompared(GL_TEXTURE0 + DirectionalShadowUnit);
+    else
+        map->Read(GL_TEXTURE0 + DirectionalShadowUnit);
+}
+
+const char* LightingDefines() {
+    static const char* const defines[4] = {"", "#define NO_SPOT_LIGHTS\n", "#define NO_POINT_LIGHTS\n",
+                                           "#define NO_POINT_LIGHTS\n#define NO_SPOT_LIGHTS\n"};
+    return defines[(PointLightList.empty() ? 2 : 0) + (SpotLightList.empty() ? 1 : 0)];
 }
 
 void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }

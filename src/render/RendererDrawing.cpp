@@ -234,11 +234,14 @@ void RenderManager::GeometryPass() {
 }
 
 void RenderManager::HighlightPass() {
+    highlightDrawn = false;
     if (!ActiveCamera || ActiveCamera != GameCamera) return;
     ECS::ForEachMember<Component_ModelRenderer>(entities, [this](Entity, Component_ModelRenderer& renderer) {
         if (!(renderer.highlightIntensity > 0.0f)) return;
         renderer.highlightIntensity -= DeltaTime * 3.5f;
-        if (renderer.highlightIntensity > 0.1f) DrawRenderer(renderer);
+        if (!(renderer.highlightIntensity > 0.1f)) return;
+        DrawRenderer(renderer);
+        highlightDrawn = true;
     });
 }
 

@@ -68,6 +68,14 @@ TEST(PostShaders, ReadTheUniformsTheirPassesSet) {
           {"GlitchTexture", GL_SAMPLER_2D}, {"theTextureNormaldetail", GL_SAMPLER_2D},
           {"theTextureSpecular", GL_SAMPLER_2D}, {"theTextureAO", GL_SAMPLER_2D}, {"lAlbedoBlur", GL_SAMPLER_2D},
           {"effect_x", GL_FLOAT}}},
+        // Built without what reads black images or effects that are off.
+        {"framebuffers_compositepass", "#define NO_HIGHLIGHT\n#define NO_VOLUMETRIC\n",
+         {{"lAlbedo", GL_SAMPLER_2D}, {"lBlurThresholdBlur", GL_SAMPLER_2D}, {"downsampleThrehold[0]", GL_SAMPLER_2D}}},
+        {"framebuffers_postEffects", "#define NO_GLARE\n",
+         {{"screenTexture", GL_SAMPLER_2D}, {"LutTexture", GL_SAMPLER_2D}, {"GlitchTexture", GL_SAMPLER_2D},
+          {"theTextureAO", GL_SAMPLER_2D}, {"lAlbedoBlur", GL_SAMPLER_2D}}},
+        {"framebuffers_postEffects", "#define NO_MASK\n#define NO_GLARE\n",
+         {{"screenTexture", GL_SAMPLER_2D}, {"LutTexture", GL_SAMPLER_2D}, {"theTextureAO", GL_SAMPLER_2D}}},
         {"framebuffers_UIBlur", "", {{"screenTexture", GL_SAMPLER_2D}, {"OverlayTexture", GL_SAMPLER_2D}}},
         {"framebuffers_finalpass", "", {{"screenTexture", GL_SAMPLER_2D}, {"multiply", GL_FLOAT}}},
         {"framebuffers_panels", "",
@@ -79,7 +87,8 @@ TEST(PostShaders, ReadTheUniformsTheirPassesSet) {
         const Shader* shader = asset->GetAsset()->Variant(s.defines);
         ASSERT_NE(shader, nullptr) << s.name << " " << s.defines;
         for (const Expected& e : s.uniforms)
-            EXPECT_EQ(ActiveType(shader->Program(), e.uniform), e.type) << s.name << " " << s.defines << " " << e.uniform;
+            EXPECT_EQ(ActiveType(shader->Program(), e.uniform), e.type)
+                << s.name << " " << s.defines << " " << e.uniform;
     }
 }
 

@@ -86,6 +86,22 @@ TEST_F(RenderFrameTest, EachRowOfThePassTableDrawsIntoItsTargetWithItsViewportAn
     EXPECT_EQ(next, passes_.size());
 }
 
+// The readers of an image the CPU knows to be black are built without reading it: the composite
+// reads the highlight silhouettes only in a frame whose highlight pass drew a renderer.
+TEST_F(RenderFrameTest, TheCompositeReadsTheHighlightOnlyWhenSomethingIsHighlighted) {
+    const Entity e = AddSquare({0.0f, 0.0f, 0.0f});
+    for (const bool highlighted : {true, false, true}) {
+        SCOPED_TRACE(highlighted);
+        RendererOf(e).highlightIntensity = highlighted ? 1.0f : 0.0f;
+        Frame();
+        GLuint composite = 0;
+        for (const PassRecordEntry& entry : passes_)
+            if (entry.pass == "CompositePass") composite = entry.program;
+        ASSERT_NE(composite, 0u);
+        EXPECT_EQ(glGetUniformLocation(composite, "highlightTexture") >= 0, highlighted);
+    }
+}
+
 // Every row binds each texture unit and each sampler once, on units a fragment shader has.
 TEST(FramePassTable, EachRowBindsEachUnitAndSamplerOnce) {
     for (const FramePass& row : FramePassTable()) {

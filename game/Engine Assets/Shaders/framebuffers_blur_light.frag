@@ -11,6 +11,8 @@ in vec2 vUV;
 //    pixels) of its target, leaving every other pixel as cleared;
 //  - with ALONG_Y: along y, from those half-size images to the same half of its target;
 //  - with UPSAMPLE: the whole target, one filtered read of each half-size image per pixel.
+// With NO_HIGHLIGHT (nothing highlighted, the silhouettes are black) output 1 is black, and with
+// NO_VOLUMETRIC (no light scatters, the volumetric image is black) output 3, both read from nothing.
 // Every image is read with filtered taps that merge neighbouring texels, kept inside the image. The
 // lit image's own blur (output 0) is read by no later pass: it is written as cleared, black. Every
 // alpha is 1.
@@ -95,7 +97,15 @@ void main() {
     float region = sourceRegion > 0.0 ? sourceRegion : 1.0;
     float volumetric = volumetricRegion > 0.0 ? volumetricRegion : 1.0;
     lAlbedo = vec4(0.0, 0.0, 0.0, 1.0);
+#ifdef NO_HIGHLIGHT
+    lHighlightColour = vec4(0.0, 0.0, 0.0, 1.0);
+#else
     lHighlightColour = vec4(Blur(lHighlightColourBlur, region, written), 1.0);
+#endif
     lBlurThreshold = vec4(Blur(lBlurThresholdBlur, region, written), 1.0);
+#ifdef NO_VOLUMETRIC
+    lDOF = vec4(0.0, 0.0, 0.0, 1.0);
+#else
     lDOF = vec4(VolumetricBlur(volumetric, written), 1.0);
+#endif
 }
