@@ -43,6 +43,7 @@ void TransformManager::Init() {
     strayChildren_ = false;
     orphans_ = 0;
     search_.reserve(Limits::MaxEntities);
+    pending_.reserve(Limits::MaxEntities);
     chain_.reserve(Limits::MaxEntities);
     stack_.reserve(Limits::MaxEntities);
 }
@@ -70,6 +71,11 @@ bool TransformManager::IsActive(Entity entity) const {
 void TransformManager::PropagateActive(Entity entity, bool parentActive) {
     if (!InEntityRange(entity)) return;
     activeInHierarchy_[entity] = parentActive && activeBits_[entity];
+    const Component_Transform* transform = Find(entity);
+    if (!transform || transform->children.empty()) {  // a leaf: nothing below to walk
+        CheckAgreesWithParent(entity);
+        return;
+    }
     const bool walkAll = disagreeing_ != 0 || strayChildren_;
     stack_.clear();
     stack_.push_back(entity);
@@ -304,9 +310,17 @@ void TransformManager::DetachKeepWorld(Component_Transform& t) {
 }
 
 std::vector<Entity> TransformManager::GetDescendants(const Component_Transform& t) const {
+    std::vector<Entity> out;
+    AppendDescendants(t, out);
+    return out;
+}
+
+void TransformManager::AppendDescendants(const Component_Transform& t, std::vector<Entity>& out) const {
+    if (t.children.empty()) return;
     // Visiting a transform appends its children; children are visited in list order, depth first.
-    std::vector<Entity> out(t.children.begin(), t.children.end());
-    std::vector<Entity> pending(t.children.rbegin(), t.children.rend());
+    out.insert(out.end(), t.children.begin(), t.children.end());
+    std::vector<Entity>& pending = pending_;
+    pending.assign(t.children.rbegin(), t.children.rend());
     while (!pending.empty()) {
         const Component_Transform* n = Find(pending.back());
         pending.pop_back();
@@ -314,7 +328,6 @@ std::vector<Entity> TransformManager::GetDescendants(const Component_Transform& 
         out.insert(out.end(), n->children.begin(), n->children.end());
         pending.insert(pending.end(), n->children.rbegin(), n->children.rend());
     }
-    return out;
 }
 
 std::string TransformManager::GetAllChildrenStr(const Component_Transform& t) const {

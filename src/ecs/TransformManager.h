@@ -19,7 +19,7 @@
 #include "ecs/Component_Transform.h"
 #include "ecs/System_Base.h"
 
-class TransformManager : public System_Base {
+class TransformManager final : public System_Base {
 public:
     // Takes the transform array, copies the own bits into the hierarchy state (all active) and
     // drops the handle to itself that the base initialisation took.
@@ -69,6 +69,8 @@ public:
 
     // The children in order, then each child's descendants in turn.
     std::vector<Entity> GetDescendants(const Component_Transform& t) const;
+    // The same, appended to a list.
+    void AppendDescendants(const Component_Transform& t, std::vector<Entity>& out) const;
     // The decimal ids of GetDescendants, each followed by ",".
     std::string GetAllChildrenStr(const Component_Transform& t) const;
 
@@ -112,6 +114,7 @@ private:
     // come back): counted until each is destroyed or re-parented.
     std::uint32_t orphans_ = 0;
     mutable std::vector<const Component_Transform*> search_;  // scratch for the cycle check
+    mutable std::vector<Entity> pending_;                     // scratch for AppendDescendants
     std::vector<Component_Transform*> chain_;  // scratch for UpdateWorldMatrix
     std::vector<Entity> stack_;                // scratch for the hierarchy walks
 };
