@@ -2,10 +2,12 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Median.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
@@ -134,33 +136,45 @@ void BM_TransformUpdateChains(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformUpdateChains)->Arg(1)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-// Parenting a 4000-deep chain: bottom-up (arg 0) as prefab instantiation does it, each node attached
-// under its parent once its own subtree is complete; top-down (arg 1), each new node under the
-// deepest. Destroying the chain is not timed.
+// Parenting a chain of the given depth both ways in one measurement, alternately: bottom-up as
+// prefab instantiation does it (each node attached under its parent once its own subtree is
+// complete) and top-down (each new node under the deepest). The reported time is top-down's; the
+// counters give both medians per link and their ratio (top-down / bottom-up). Building the
+// entities and destroying the chain are not timed.
+double ParentChainSeconds(TransformManager& tm, std::vector<Entity>& chain, bool topDown) {
+    for (Entity& e : chain) {
+        e = CreateEntity();
+        AddComponent<Component_Transform>(e);
+        tm.SetActive(e, true);
+    }
+    const auto depth = static_cast<std::uint32_t>(chain.size());
+    const auto start = std::chrono::steady_clock::now();
+    if (topDown)
+        for (std::uint32_t i = 1; i < depth; ++i) tm.SetParent(GetComponent<Component_Transform>(chain[i]), chain[i - 1]);
+    else
+        for (std::uint32_t i = depth - 1; i > 0; --i) tm.SetParent(GetComponent<Component_Transform>(chain[i]), chain[i - 1]);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    DestroyAllEntities();
+    return seconds;
+}
+
 void BM_ParentDeepChain(benchmark::State& state) {
     Ecs ecs;
     TransformManager& tm = *GetSystem<TransformManager>();
-    constexpr std::uint32_t depth = 4000;
-    std::vector<Entity> chain(depth);
+    std::vector<Entity> chain(static_cast<std::size_t>(state.range(0)));
+    std::vector<double> bottomUp, topDown;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (Entity& e : chain) {
-            e = CreateEntity();
-            AddComponent<Component_Transform>(e);
-            tm.SetActive(e, true);
-        }
-        state.ResumeTiming();
-        if (state.range(0) == 0)
-            for (std::uint32_t i = depth - 1; i > 0; --i) tm.SetParent(GetComponent<Component_Transform>(chain[i]), chain[i - 1]);
-        else
-            for (std::uint32_t i = 1; i < depth; ++i) tm.SetParent(GetComponent<Component_Transform>(chain[i]), chain[i - 1]);
-        state.PauseTiming();
-        DestroyAllEntities();
-        state.ResumeTiming();
+        bottomUp.push_back(ParentChainSeconds(tm, chain, false));
+        topDown.push_back(ParentChainSeconds(tm, chain, true));
+        state.SetIterationTime(topDown.back());
     }
-    state.SetLabel(state.range(0) == 0 ? "bottom-up" : "top-down");
+    const double links = static_cast<double>(chain.size() - 1);
+    const double up = Median(bottomUp) * 1e6 / links, down = Median(topDown) * 1e6 / links;
+    state.counters["bottom_up_us_per_link"] = up;
+    state.counters["top_down_us_per_link"] = down;
+    state.counters["ratio"] = up > 0 ? down / up : 0.0;
 }
-BENCHMARK(BM_ParentDeepChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParentDeepChain)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One root with 70 children of 70 children each (a wide, shallow tree), all dirty.
 void BM_TransformUpdateWideTree(benchmark::State& state) {

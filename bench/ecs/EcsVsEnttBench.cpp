@@ -26,6 +26,7 @@
 #include "render/Camera.h"
 #include "render/UIManager.h"
 #include "scene/Component_AABBCollider.h"
+#include "scene/Component_Emitter.h"
 #include "scene/Component_ReflectionProbe.h"
 #include "scene/Component_Rigidbody.h"
 #include "scene/Component_UI.h"
@@ -143,6 +144,24 @@ struct EngineDestroyOne : EngineWorld {
 struct EngineDestroyAll : EngineWorld {
     void Prepare(std::uint32_t n) { CreateWithTransform(n, true); }
     void Run(std::uint32_t) { DestroyAllEntities(); }
+    void Reset(std::uint32_t) {}
+};
+
+// Entities with a transform and a particle emitter (a component of about 3 KB), each removed on
+// its own in creation order, as the deferred destruction removes a finished emitter.
+struct EngineEmitterTeardown : EngineWorld {
+    void Prepare(std::uint32_t n) {
+        entities.clear();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const Entity e = CreateEntity();
+            AddComponent<Component_Transform>(e);
+            AddComponent<Component_Emitter>(e);
+            entities.push_back(e);
+        }
+    }
+    void Run(std::uint32_t) {
+        for (const Entity e : entities) RemoveEntity(e);
+    }
     void Reset(std::uint32_t) {}
 };
 
@@ -310,6 +329,29 @@ struct EnttClear : EnttWorld {
     void Reset(std::uint32_t) {}
 };
 
+// EnTT's range destroy: each pool removes the whole range at once.
+struct EnttDestroyRange : EnttWorld {
+    void Prepare(std::uint32_t n) { CreateWithTransform(n, true); }
+    void Run(std::uint32_t) { registry.destroy(entities.begin(), entities.end()); }
+    void Reset(std::uint32_t) {}
+};
+
+struct EnttEmitterTeardown : EnttWorld {
+    void Prepare(std::uint32_t n) {
+        entities.clear();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const entt::entity e = registry.create();
+            registry.emplace<Component_Transform>(e);
+            registry.emplace<Component_Emitter>(e);
+            entities.push_back(e);
+        }
+    }
+    void Run(std::uint32_t) {
+        for (const entt::entity e : entities) registry.destroy(e);
+    }
+    void Reset(std::uint32_t) {}
+};
+
 struct EnttAdd : EnttWorld {
     void Prepare(std::uint32_t n) { CreateWithTransform(n, false); }
     void Run(std::uint32_t) {
@@ -372,6 +414,8 @@ void Counts(benchmark::internal::Benchmark* b) {
 BENCHMARK_TEMPLATE(Compare, EngineCreate, EnttCreate)->Name("EcsVsEntt/Create")->Apply(Counts);
 BENCHMARK_TEMPLATE(Compare, EngineDestroyOne, EnttDestroyOne)->Name("EcsVsEntt/DestroyOne")->Apply(Counts);
 BENCHMARK_TEMPLATE(Compare, EngineDestroyAll, EnttDestroyAll)->Name("EcsVsEntt/DestroyAll")->Apply(Counts);
+BENCHMARK_TEMPLATE(Compare, EngineDestroyAll, EnttDestroyRange)->Name("EcsVsEntt/DestroyAllVsRange")->Apply(Counts);
+BENCHMARK_TEMPLATE(Compare, EngineEmitterTeardown, EnttEmitterTeardown)->Name("EcsVsEntt/EmitterTeardown")->Apply(Counts);
 BENCHMARK_TEMPLATE(Compare, EngineDestroyAll, EnttClear)->Name("EcsVsEntt/DestroyAllVsClear")->Apply(Counts);
 BENCHMARK_TEMPLATE(Compare, EngineAdd, EnttAdd)->Name("EcsVsEntt/Add")->Apply(Counts);
 BENCHMARK_TEMPLATE(Compare, EngineRemove, EnttRemove)->Name("EcsVsEntt/Remove")->Apply(Counts);

@@ -7,15 +7,25 @@
 // linear damping, no sleeping, and its default iteration counts (8 velocity, 3 position). Each benchmark first
 // runs 60 steps so the pile is in contact, then times the next TimedSteps steps, one per iteration:
 // both engines are timed over the same stretch of the pile's life.
+//
+// The two do different work, so each also reports what its pile looks like after its 360 steps
+// (PileOutcome): the mean depth of the overlapping pairs of shapes ("overlap", bodies with each other
+// and with the walls), the mean speed of the bodies ("speed", m/s) and the bodies whose centres lie
+// outside the container, beside the walls or below the floor ("outside"). The side-by-side
+// benchmark steps both piles in turn, one step each, and gives both medians and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "Median.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
@@ -58,6 +68,68 @@ std::vector<Wall> Container(const Layout& layout) {
     return {{{0.0f, -1.0f}, {h + 2.0f, 1.0f}}, {{-h - 1.0f, h}, {1.0f, h + 2.0f}}, {{h + 1.0f, h}, {1.0f, h + 2.0f}}};
 }
 
+// A shape of the pile as the outcome reads it: a circle (radius in half.x) or a box.
+struct PileShape {
+    Vector2 centre, half;
+    bool circle;
+};
+
+// How deep two shapes overlap: the distance one must move apart for them to touch (<= 0 when
+// they do not overlap).
+float OverlapDepth(const PileShape& a, const PileShape& b) {
+    const float dx = b.centre.x - a.centre.x, dy = b.centre.y - a.centre.y;
+    if (a.circle && b.circle) return a.half.x + b.half.x - std::hypot(dx, dy);
+    if (!a.circle && !b.circle)
+        return std::min(a.half.x + b.half.x - std::fabs(dx), a.half.y + b.half.y - std::fabs(dy));
+    const PileShape& circle = a.circle ? a : b;
+    const PileShape& box = a.circle ? b : a;
+    const float cx = circle.centre.x - box.centre.x, cy = circle.centre.y - box.centre.y;
+    const float qx = std::clamp(cx, -box.half.x, box.half.x), qy = std::clamp(cy, -box.half.y, box.half.y);
+    if (qx == cx && qy == cy) return circle.half.x + std::min(box.half.x - std::fabs(cx), box.half.y - std::fabs(cy));
+    return circle.half.x - std::hypot(cx - qx, cy - qy);
+}
+
+struct PileOutcome {
+    double overlap = 0.0, speed = 0.0, outside = 0.0;
+
+    // The outcome of bodies standing as `bodies` with these speeds in the container of `layout`.
+    static PileOutcome Of(const std::vector<PileShape>& bodies, const std::vector<float>& speeds, const Layout& layout);
+    void Report(benchmark::State& state, const char* prefix) const {
+        state.counters[std::string(prefix) + "overlap"] = overlap;
+        state.counters[std::string(prefix) + "speed"] = speed;
+        state.counters[std::string(prefix) + "outside"] = outside;
+    }
+};
+
+PileOutcome PileOutcome::Of(const std::vector<PileShape>& bodies, const std::vector<float>& speeds, const Layout& layout) {
+    std::vector<PileShape> walls;
+    for (const Wall& wall : Container(layout)) walls.push_back({wall.centre, wall.half, false});
+    double depthSum = 0.0, speedSum = 0.0;
+    std::size_t overlapping = 0, outside = 0;
+    const auto add = [&](const PileShape& a, const PileShape& b) {
+        const float depth = OverlapDepth(a, b);
+        if (depth > 0.0f) depthSum += depth, ++overlapping;
+    };
+    const float h = 0.5f * layout.width;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        for (std::size_t j = i + 1; j < bodies.size(); ++j) add(bodies[i], bodies[j]);
+        for (const PileShape& wall : walls) add(bodies[i], wall);
+        const Vector2 c = bodies[i].centre;
+        outside += static_cast<std::size_t>(!(-h <= c.x && c.x <= h && c.y >= 0.0f));
+        speedSum += speeds[i];
+    }
+    PileOutcome outcome;
+    outcome.overlap = overlapping ? depthSum / static_cast<double>(overlapping) : 0.0;
+    outcome.speed = bodies.empty() ? 0.0 : speedSum / static_cast<double>(bodies.size());
+    outcome.outside = static_cast<double>(outside);
+    return outcome;
+}
+
+// The shape of body i of the scene standing at `at`.
+PileShape BodyShape(int i, Vector2 at) {
+    return i % 2 == 0 ? PileShape{at, {Radius, Radius}, true} : PileShape{at, {Half, Half}, false};
+}
+
 Entity Place(Vector2 at) {
     const Entity e = CreateEntity();
     Component_Transform& t = AddComponent<Component_Transform>(e);
@@ -66,8 +138,10 @@ Entity Place(Vector2 at) {
     return e;
 }
 
-void BuildEngineScene(int count) {
+// The engine's pile: its bodies' entities in order.
+std::vector<Entity> BuildEngineScene(int count) {
     InitECS();
+    std::vector<Entity> bodies;
     PhysicsManager& physics = *GetSystem<PhysicsManager>();
     Json::Value rules(Json::objectValue);
     rules["CollisionRules"] = std::string(Limits::CollisionRuleBits, '1');
@@ -81,6 +155,7 @@ void BuildEngineScene(int count) {
     }
     for (int i = 0; i < count; ++i) {
         const Entity e = Place(layout.At(i));
+        bodies.push_back(e);
         Component_Rigidbody& body = AddComponent<Component_Rigidbody>(e);
         body.elasticity = Elasticity;
         body.invDragFactor = VelocityFactor;
@@ -93,14 +168,28 @@ void BuildEngineScene(int count) {
         }
     }
     for (int i = 0; i < WarmUpSteps; ++i) physics.FixedUpdate();
+    return bodies;
+}
+
+PileOutcome EngineOutcome(const std::vector<Entity>& bodies) {
+    std::vector<PileShape> shapes;
+    std::vector<float> speeds;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const Vector3 p = GetComponent<Component_Transform>(bodies[i]).position;
+        const Vector2 v = GetComponent<Component_Rigidbody>(bodies[i]).velocity;
+        shapes.push_back(BodyShape(static_cast<int>(i), {p.x, p.y}));
+        speeds.push_back(std::hypot(v.x, v.y));
+    }
+    return PileOutcome::Of(shapes, speeds, Layout::For(static_cast<int>(bodies.size())));
 }
 
 void BM_PhysicsStepEngine(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    BuildEngineScene(count);
+    const std::vector<Entity> bodies = BuildEngineScene(count);
     PhysicsManager& physics = *GetSystem<PhysicsManager>();
     for (auto _ : state) physics.FixedUpdate();
     state.counters["colliders"] = count;
+    EngineOutcome(bodies).Report(state, "");
     ShutdownECS();
 }
 BENCHMARK(BM_PhysicsStepEngine)->Arg(10)->Arg(100)->Arg(500)->Arg(2000)->Iterations(TimedSteps)->Unit(benchmark::kMicrosecond);
@@ -148,13 +237,60 @@ std::unique_ptr<b2World> BuildBox2DScene(int count) {
     return world;
 }
 
+// Box2D's pile: each dynamic body's shape as its fixture says.
+PileOutcome Box2DOutcome(const b2World& world, int count) {
+    std::vector<PileShape> shapes;
+    std::vector<float> speeds;
+    for (const b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+        if (body->GetType() != b2_dynamicBody) continue;
+        const b2Vec2 p = body->GetPosition(), v = body->GetLinearVelocity();
+        const bool circle = body->GetFixtureList()->GetType() == b2Shape::e_circle;
+        shapes.push_back(BodyShape(circle ? 0 : 1, {p.x, p.y}));
+        speeds.push_back(v.Length());
+    }
+    return PileOutcome::Of(shapes, speeds, Layout::For(count));
+}
+
 void BM_PhysicsStepBox2D(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const std::unique_ptr<b2World> world = BuildBox2DScene(count);
     for (auto _ : state) world->Step(Step, 8, 3);
     state.counters["colliders"] = count;
+    Box2DOutcome(*world, count).Report(state, "");
 }
 BENCHMARK(BM_PhysicsStepBox2D)->Arg(10)->Arg(100)->Arg(500)->Arg(2000)->Iterations(TimedSteps)->Unit(benchmark::kMicrosecond);
+
+// Both piles stepped in turn, the engine's step and then Box2D's, each timed: the reported time is
+// the engine's, the counters give both medians per step (us), their ratio (engine / Box2D) and
+// both outcomes (engine first, Box2D's prefixed "b2_").
+void BM_PhysicsStepBesideBox2D(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<Entity> bodies = BuildEngineScene(count);
+    PhysicsManager& physics = *GetSystem<PhysicsManager>();
+    const std::unique_ptr<b2World> world = BuildBox2DScene(count);
+    std::vector<double> engineTimes, box2dTimes;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        physics.FixedUpdate();
+        const double engineSeconds = since(start);
+        start = Clock::now();
+        world->Step(Step, 8, 3);
+        box2dTimes.push_back(since(start));
+        engineTimes.push_back(engineSeconds);
+        state.SetIterationTime(engineSeconds);
+    }
+    const double engineUs = Median(engineTimes) * 1e6, box2dUs = Median(box2dTimes) * 1e6;
+    state.counters["colliders"] = count;
+    state.counters["engine_us"] = engineUs;
+    state.counters["b2_us"] = box2dUs;
+    state.counters["ratio"] = box2dUs > 0.0 ? engineUs / box2dUs : 0.0;
+    EngineOutcome(bodies).Report(state, "");
+    Box2DOutcome(*world, count).Report(state, "b2_");
+    ShutdownECS();
+}
+BENCHMARK(BM_PhysicsStepBesideBox2D)->Arg(10)->Arg(100)->Arg(500)->Arg(2000)->Iterations(TimedSteps)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Rays of random direction and length up to 20 through 1,000 static circles and boxes scattered
 // over a 100 x 100 square.

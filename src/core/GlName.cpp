@@ -14,6 +14,7 @@ std::uint32_t GlMakeName(GlKind kind) {
     case GlKind::Framebuffer: glGenFramebuffers(1, &name); break;
     case GlKind::Renderbuffer: glGenRenderbuffers(1, &name); break;
     case GlKind::Program: name = glCreateProgram(); break;
+    case GlKind::Sampler: glGenSamplers(1, &name); break;
     }
     return name;
 }
@@ -26,5 +27,6 @@ void GlDeleteName(GlKind kind, std::uint32_t name) {
     case GlKind::Framebuffer: glDeleteFramebuffers(1, &name); break;
     case GlKind::Renderbuffer: glDeleteRenderbuffers(1, &name); break;
     case GlKind::Program: glDeleteProgram(name); break;
+    case GlKind::Sampler: glDeleteSamplers(1, &name); break;
     }
 }

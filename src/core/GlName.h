@@ -1,6 +1,6 @@
 #pragma once
 // Ownership of one OpenGL object name. A GlName holds one name of one kind (buffer, vertex array,
-// texture, framebuffer, renderbuffer, program); 0 is "no object". It is moved, never copied: a move
+// texture, framebuffer, renderbuffer, program, sampler); 0 is "no object". It is moved, never copied: a move
 // takes the name and leaves 0 behind, so a type made of GlNames gets correct default moves.
 //
 // Deleting happens on destruction, on Reset and when a name is moved over. It calls GL only when
@@ -16,7 +16,7 @@
 // window library starts and after it has shut down.
 bool HasCurrentGlContext();
 
-enum class GlKind { Buffer, VertexArray, Texture, Framebuffer, Renderbuffer, Program };
+enum class GlKind { Buffer, VertexArray, Texture, Framebuffer, Renderbuffer, Program, Sampler };
 
 // One new object of the kind (glGen* / glCreateProgram), and the deletion of one.
 std::uint32_t GlMakeName(GlKind kind);
@@ -63,3 +63,4 @@ using GlTexture = GlName<GlKind::Texture>;
 using GlFramebuffer = GlName<GlKind::Framebuffer>;
 using GlRenderbuffer = GlName<GlKind::Renderbuffer>;
 using GlProgram = GlName<GlKind::Program>;
+using GlSampler = GlName<GlKind::Sampler>;

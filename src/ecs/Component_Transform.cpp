@@ -34,12 +34,15 @@ void Component_Transform::CopyFrom(Component& source) {
 }
 
 void Component_Transform::Detach() {
+    // Every removal detaches a slot: the name is copied from one stored string, the matrix from
+    // the stored identity.
+    static const std::string defaultName = DefaultName;
     position = {0.0f, 0.0f, 0.0f};
     rotation = {0.0f, 0.0f, 0.0f};
     scale = {1.0f, 1.0f, 1.0f};
-    world = Matrix4::Identity();
+    world = Matrix4IdentityConst;
     dirty = false;
-    name = DefaultName;
+    name = defaultName;
     parent = NoEntity;
     parentTransform = nullptr;
     children.clear();

@@ -1,6 +1,7 @@
 #include "ecs/ECS.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "ecs/DestroyEntity.h"
@@ -14,15 +15,47 @@ std::unique_ptr<SystemManager> gSystemManager;
 ECS::LivingList LivingEntities;
 std::vector<Entity> EntitiesToDestroy;
 std::function<void(Entity)> EntityRemovalListener;
-std::function<std::vector<Entity>(Entity)> DescendantsOf;
+std::function<void(Entity, std::vector<Entity>&)> DescendantsOf;
 
 namespace {
+
+// Lists lent to the removals, which nest when a callback removes entities, and taken back: once the
+// pool has warmed up a removal allocates nothing.
+template <class T>
+class BorrowedList {
+public:
+    BorrowedList() {
+        std::vector<std::vector<T>>& pool = Pool();
+        if (pool.empty()) return;
+        items.swap(pool.back());
+        pool.pop_back();
+    }
+    ~BorrowedList() {
+        items.clear();
+        Pool().push_back(std::move(items));
+    }
+    BorrowedList(const BorrowedList&) = delete;
+    BorrowedList& operator=(const BorrowedList&) = delete;
+
+    std::vector<T> items;
+
+private:
+    static std::vector<std::vector<T>>& Pool() {
+        static std::vector<std::vector<T>> pool;
+        return pool;
+    }
+};
+
+// The subtree lists of RemoveEntity, one per depth of nested removals (each list keeps its place as
+// more depths are added), kept between calls.
+std::vector<std::unique_ptr<std::vector<Entity>>> subtreeLists;
+std::size_t removalDepth = 0;
 
 // Removes each entity of the list that is still the one listed, with its subtree.
 template <class Entities>
 void RemoveListed(const Entities& list) {
-    std::vector<EntityRef> storage;
-    ForEachStillLiving(list, storage, RemoveEntity);
+    BorrowedList<EntityRef> storage;
+    ForEachStillLiving(list, storage.items, RemoveEntity);
 }
 
 // One entity of a removal: the listener, the systems' removal hooks, then destruction.
@@ -71,9 +104,8 @@ Entity CreateEntity() {
 }
 
 bool DestroyEntity(Entity entity) {
-    if (!gEntityManager) return false;
     if (!IsLivingEntity(entity)) return false;
-    gSystemManager->OnEntityDestroying(entity);
+    gSystemManager->OnEntityDestroying(entity, gEntityManager->GetSignature(entity));
     const Signature last = gEntityManager->GetSignature(entity);
     if (!gEntityManager->Destroy(entity)) return false;
     gComponentManager->OnEntityDestroyed(entity, last);
@@ -87,19 +119,34 @@ bool DestroyEntity(Entity entity) {
 
 void RemoveEntity(Entity entity) {
     if (!IsLivingEntity(entity)) return;
-    // The entity, then its descendants; each may be gone or replaced by the time its turn comes.
-    std::vector<Entity> subtree{entity};
-    if (DescendantsOf) {
-        const std::vector<Entity> descendants = DescendantsOf(entity);
-        subtree.insert(subtree.end(), descendants.begin(), descendants.end());
+    // The list of this depth of nested removals: a removal callback may remove entities.
+    if (removalDepth == subtreeLists.size()) subtreeLists.push_back(std::make_unique<std::vector<Entity>>());
+    std::vector<Entity>& subtree = *subtreeLists[removalDepth];
+    subtree.clear();
+    subtree.push_back(entity);
+    if (DescendantsOf) DescendantsOf(entity, subtree);
+    if (subtree.size() == 1) {
+        RemoveOne(entity);
+        return;
     }
-    std::vector<EntityRef> storage;
-    ForEachStillLiving(subtree, storage, RemoveOne);
+    // The entity, then its descendants, each taken as it is now: one may be gone or replaced by the
+    // time its turn comes.
+    ++removalDepth;
+    BorrowedList<EntityRef> storage;
+    ForEachStillLiving(subtree, storage.items, RemoveOne);
+    --removalDepth;
 }
 
 void DestroyAllEntities() {
-    if (!gEntityManager || LivingEntities.empty()) return;
-    RemoveListed(LivingEntities);
+    if (!gEntityManager) return;
+    // The oldest living entity goes first, with its subtree, until only entities created since the
+    // call (by removal callbacks) are left: those stay.
+    const std::uint64_t newest = gEntityManager->CreatedCount();
+    while (!LivingEntities.empty()) {
+        const Entity oldest = LivingEntities.front();
+        if (gEntityManager->CreationNumber(oldest) > newest) break;
+        RemoveEntity(oldest);
+    }
 }
 
 void DestroyQueuedEntities() {

@@ -38,9 +38,9 @@ extern std::vector<Entity> EntitiesToDestroy;
 // script side's "GOList.RemoveGameObject"). May be empty.
 extern std::function<void(Entity)> EntityRemovalListener;
 
-// The descendants of an entity in the order RemoveEntity removes them after it (the engine sets the
-// transform hierarchy's); empty: entities have no subtree.
-extern std::function<std::vector<Entity>(Entity)> DescendantsOf;
+// Appends the descendants of an entity to the list, in the order RemoveEntity removes them after it
+// (the engine sets the transform hierarchy's); empty: entities have no subtree.
+extern std::function<void(Entity, std::vector<Entity>&)> DescendantsOf;
 
 // The oldest free id, appended to LivingEntities. A creation beyond Limits::MaxEntities living
 // entities is a fatal error: callers that create several entities check FreeEntityCount() first.

@@ -15,6 +15,7 @@ Entity EntityManager::Create() {
     freeHead_ = (freeHead_ + 1) % Limits::MaxEntities;
     ++livingCount_;
     living_[e] = true;
+    creationNumber_[e] = ++createdCount_;
     return e;
 }
 

@@ -27,6 +27,10 @@ public:
     // The signature of an entity; an id out of range has the empty signature.
     Signature GetSignature(Entity e) const { return InEntityRange(e) ? signatures_[e] : Signature(); }
     void SetSignature(Entity e, Signature signature);
+    // How many entities were created so far, and the number in that count of a living entity's
+    // creation (a later creation has a larger number).
+    std::uint64_t CreatedCount() const { return createdCount_; }
+    std::uint64_t CreationNumber(Entity e) const { return InEntityRange(e) ? creationNumber_[e] : 0; }
 
 private:
     friend struct EntityRef;
@@ -41,4 +45,6 @@ private:
     std::array<Signature, Limits::MaxEntities> signatures_{};
     std::array<std::uint32_t, Limits::MaxEntities> generation_{};
     std::bitset<Limits::MaxEntities> living_;
+    std::uint64_t createdCount_ = 0;
+    std::array<std::uint64_t, Limits::MaxEntities> creationNumber_{};
 };

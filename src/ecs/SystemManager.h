@@ -27,7 +27,8 @@ public:
         // A class that keeps the base hook (which does nothing) is not called for each removal.
         using BaseHook = void (System_Base::*)(Entity);
         if constexpr (!std::is_same_v<decltype(&T::OnEntityRemoving), BaseHook>) removingHooks_.push_back(system.get());
-        if constexpr (!std::is_same_v<decltype(&T::OnEntityDestroying), BaseHook>) destroyingHooks_.push_back(system.get());
+        if constexpr (!std::is_same_v<decltype(&T::OnEntityDestroying), BaseHook>)
+            destroyingHooks_.push_back(static_cast<std::uint8_t>(entries_.size() - 1));
         return system;
     }
 
@@ -68,13 +69,15 @@ public:
         for (const Entry& entry : entries_) f(*entry.base);
     }
 
-    // OnEntityRemoving, then OnEntityDestroying, of every registered system, in registration
-    // order; the systems whose class keeps System_Base's hook are skipped (it does nothing).
+    // OnEntityRemoving of every registered system, then OnEntityDestroying of those whose accepted
+    // signatures name a type the entity's signature holds, in registration order; the systems whose
+    // class keeps System_Base's hook are skipped (it does nothing).
     void OnEntityRemoving(Entity entity) const {
         for (System_Base* system : removingHooks_) system->OnEntityRemoving(entity);
     }
-    void OnEntityDestroying(Entity entity) const {
-        for (System_Base* system : destroyingHooks_) system->OnEntityDestroying(entity);
+    void OnEntityDestroying(Entity entity, Signature signature) const {
+        for (const std::uint8_t i : destroyingHooks_)
+            if ((entries_[i].relevantBits & signature).any()) entries_[i].base->OnEntityDestroying(entity);
     }
 
 private:
@@ -108,10 +111,13 @@ private:
     }
 
     std::vector<Entry> entries_;
-    // The systems whose class has its own OnEntityRemoving / OnEntityDestroying.
+    // The systems whose class has its own OnEntityRemoving / OnEntityDestroying (the latter by
+    // index, for their accepted signatures).
     std::vector<System_Base*> removingHooks_;
-    std::vector<System_Base*> destroyingHooks_;
+    std::vector<std::uint8_t> destroyingHooks_;  // indices into entries_
     // Per signature bit, the indices (into entries_, in registration order) of the systems whose
     // accepted signatures name it: the only ones a change of that bit alone can concern.
     std::array<std::vector<std::uint8_t>, Limits::SignatureBits> concerned_;
+    // The same systems' entity sets.
+    std::array<std::vector<ECS::EntitySet*>, Limits::SignatureBits> concernedSets_;
 };

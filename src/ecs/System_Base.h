@@ -20,8 +20,9 @@ public:
     virtual void Init();
     // Per-entity preparation (at play start, and when a component is copied onto an entity).
     virtual void OnEntityAdded(Entity entity);
-    // A living entity is about to be destroyed, by whatever path (DestroyEntity); its components
-    // still exist. Systems that name entities in lists of their own drop it here.
+    // A living entity that has a component of a type named in this system's accepted signatures is
+    // about to be destroyed, by whatever path (DestroyEntity); its components still exist. Systems
+    // that name entities in lists of their own drop it here (the other entities are not told).
     virtual void OnEntityDestroying(Entity entity);
     // Once per play frame.
     virtual void Update();

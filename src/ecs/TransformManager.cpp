@@ -41,6 +41,9 @@ void TransformManager::Init() {
     disagrees_.reset();
     disagreeing_ = 0;
     strayChildren_ = false;
+    orphans_ = 0;
+    search_.reserve(Limits::MaxEntities);
+    pending_.reserve(Limits::MaxEntities);
     chain_.reserve(Limits::MaxEntities);
     stack_.reserve(Limits::MaxEntities);
 }
@@ -68,6 +71,11 @@ bool TransformManager::IsActive(Entity entity) const {
 void TransformManager::PropagateActive(Entity entity, bool parentActive) {
     if (!InEntityRange(entity)) return;
     activeInHierarchy_[entity] = parentActive && activeBits_[entity];
+    const Component_Transform* transform = Find(entity);
+    if (!transform || transform->children.empty()) {  // a leaf: nothing below to walk
+        CheckAgreesWithParent(entity);
+        return;
+    }
     const bool walkAll = disagreeing_ != 0 || strayChildren_;
     stack_.clear();
     stack_.push_back(entity);
@@ -199,33 +207,47 @@ void TransformManager::DecomposeInto(Component_Transform& t, const Matrix4& m) {
 }
 
 bool TransformManager::IsSelfOrDescendant(const Component_Transform& t, Entity candidate) const {
-    Entity n = candidate;
-    for (std::uint32_t steps = 0; n != NoEntity && steps <= Limits::MaxEntities; ++steps) {
-        if (n == t.owner) return true;
-        const Component_Transform* nt = Find(n);
-        if (!nt) return false;
-        n = nt->parent;
+    const Entity self = t.owner;
+    if (candidate == self) return true;
+    // Two walks in step, the first to end answers: up the candidate's parents, and down t's subtree
+    // through the children that name their parent. The walk down finds every descendant only while
+    // each transform is listed by its parent (no stray entries, no orphans of a destroyed parent);
+    // otherwise the walk up answers alone. Attaching a leaf, or under a shallow node, is then cheap
+    // whatever the depth of the other end.
+    const bool walkDown = !strayChildren_ && orphans_ == 0;
+    search_.clear();
+    if (walkDown) search_.push_back(&t);
+    Entity up = candidate;
+    for (std::uint32_t steps = 0; steps <= Limits::MaxEntities; ++steps) {
+        const Component_Transform* ut = Find(up);
+        if (!ut || ut->parent == NoEntity) return false;
+        up = ut->parent;
+        if (up == self) return true;
+        if (!walkDown) continue;
+        if (search_.empty()) return false;
+        const Component_Transform* n = search_.back();
+        search_.pop_back();
+        for (const Entity child : n->children) {
+            const Component_Transform* c = Find(child);
+            if (!c || c->parent != n->owner) continue;
+            if (child == candidate) return true;
+            search_.push_back(c);
+        }
     }
     return false;
 }
 
 Component_Transform* TransformManager::ParentForAttach(const Component_Transform& t, Entity newParent,
                                                        const char* operation) const {
-    const std::string what = std::string(operation) + ": entity " + std::to_string(t.owner) + " under " +
-                             std::to_string(newParent);
+    const auto refuse = [&](const char* why) -> Component_Transform* {
+        Debug::Warn(std::string(operation) + ": entity " + std::to_string(t.owner) + " under " +
+                    std::to_string(newParent) + " refused: " + why);
+        return nullptr;
+    };
     Component_Transform* p = Find(newParent);
-    if (t.owner == NoEntity || Find(t.owner) != &t) {
-        Debug::Warn(what + " refused: the transform is not attached");
-        return nullptr;
-    }
-    if (!p) {
-        Debug::Warn(what + " refused: the parent has no transform");
-        return nullptr;
-    }
-    if (IsSelfOrDescendant(t, newParent)) {
-        Debug::Warn(what + " refused: the parent is the entity itself or one of its descendants");
-        return nullptr;
-    }
+    if (t.owner == NoEntity || Find(t.owner) != &t) return refuse("the transform is not attached");
+    if (!p) return refuse("the parent has no transform");
+    if (IsSelfOrDescendant(t, newParent)) return refuse("the parent is the entity itself or one of its descendants");
     return p;
 }
 
@@ -237,6 +259,7 @@ void TransformManager::EraseChild(Component_Transform& parent, Entity child) {
 void TransformManager::SetParent(Component_Transform& t, Entity newParent) {
     Component_Transform* p = nullptr;
     if (newParent != NoEntity && !(p = ParentForAttach(t, newParent, "SetParent"))) return;
+    LeaveOrphans(t);
     if (t.parent != NoEntity)
         if (Component_Transform* old = Find(t.parent)) EraseChild(*old, t.owner);
     if (!p) {
@@ -274,6 +297,7 @@ void TransformManager::SetParentKeepWorld(Component_Transform& t, Entity newPare
 
 void TransformManager::DetachKeepWorld(Component_Transform& t) {
     if (t.parent == NoEntity) return;
+    LeaveOrphans(t);
     PropagateActive(t.owner, IsActive(t.owner));
     UpdateWorldMatrix(t);
     const Matrix4 w = t.world;
@@ -286,9 +310,17 @@ void TransformManager::DetachKeepWorld(Component_Transform& t) {
 }
 
 std::vector<Entity> TransformManager::GetDescendants(const Component_Transform& t) const {
+    std::vector<Entity> out;
+    AppendDescendants(t, out);
+    return out;
+}
+
+void TransformManager::AppendDescendants(const Component_Transform& t, std::vector<Entity>& out) const {
+    if (t.children.empty()) return;
     // Visiting a transform appends its children; children are visited in list order, depth first.
-    std::vector<Entity> out(t.children.begin(), t.children.end());
-    std::vector<Entity> pending(t.children.rbegin(), t.children.rend());
+    out.insert(out.end(), t.children.begin(), t.children.end());
+    std::vector<Entity>& pending = pending_;
+    pending.assign(t.children.rbegin(), t.children.rend());
     while (!pending.empty()) {
         const Component_Transform* n = Find(pending.back());
         pending.pop_back();
@@ -296,7 +328,6 @@ std::vector<Entity> TransformManager::GetDescendants(const Component_Transform& 
         out.insert(out.end(), n->children.begin(), n->children.end());
         pending.insert(pending.end(), n->children.rbegin(), n->children.rend());
     }
-    return out;
 }
 
 std::string TransformManager::GetAllChildrenStr(const Component_Transform& t) const {
@@ -306,18 +337,44 @@ std::string TransformManager::GetAllChildrenStr(const Component_Transform& t) co
 }
 
 void TransformManager::OnEntityRemoving(Entity entity) {
-    SetActive(entity, false);
+    Component_Transform* t = Find(entity);
+    if (t && t->children.empty() && IsLivingEntity(entity)) {
+        // SetActive(entity, false) of a leaf: nothing below follows.
+        if (activeBits_[entity]) {
+            activeBits_[entity] = false;
+            activeInHierarchy_[entity] = false;
+        }
+    } else {
+        SetActive(entity, false);
+    }
     // A transform whose living parent still lists it (re-parented during a removal callback) leaves
     // that list, so no living transform keeps a destroyed child.
-    if (Component_Transform* t = Find(entity))
-        if (t->parent != NoEntity && IsLivingEntity(t->parent))
-            if (Component_Transform* p = Find(t->parent)) EraseChild(*p, entity);
+    if (t && t->parent != NoEntity && IsLivingEntity(t->parent))
+        if (Component_Transform* p = Find(t->parent)) EraseChild(*p, entity);
     SetDisagrees(entity, false);
 }
 
 void TransformManager::OnEntityDestroying(Entity entity) {
     const Component_Transform* t = Find(entity);
-    if (!t || t->parent == NoEntity || !IsLivingEntity(t->parent)) return;
+    if (!t) return;
+    // Children still living lose their parent here; each is counted until it goes too (a removal
+    // takes them right after) or is re-parented.
+    for (const Entity child : t->children)
+        if (const Component_Transform* c = LivingTransform(child))
+            if (c->parent == entity) ++orphans_;
+    if (t->parent == NoEntity) return;
+    if (!IsLivingEntity(t->parent)) {
+        LeaveOrphans(*t);
+        return;
+    }
     if (const Component_Transform* p = Find(t->parent))
         if (std::find(p->children.begin(), p->children.end(), entity) != p->children.end()) strayChildren_ = true;
+}
+
+Component_Transform* TransformManager::LivingTransform(Entity entity) const {
+    return IsLivingEntity(entity) ? Find(entity) : nullptr;
+}
+
+void TransformManager::LeaveOrphans(const Component_Transform& t) {
+    if (orphans_ != 0 && t.parent != NoEntity && !IsLivingEntity(t.parent)) --orphans_;
 }

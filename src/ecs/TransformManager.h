@@ -19,7 +19,7 @@
 #include "ecs/Component_Transform.h"
 #include "ecs/System_Base.h"
 
-class TransformManager : public System_Base {
+class TransformManager final : public System_Base {
 public:
     // Takes the transform array, copies the own bits into the hierarchy state (all active) and
     // drops the handle to itself that the base initialisation took.
@@ -69,13 +69,15 @@ public:
 
     // The children in order, then each child's descendants in turn.
     std::vector<Entity> GetDescendants(const Component_Transform& t) const;
+    // The same, appended to a list.
+    void AppendDescendants(const Component_Transform& t, std::vector<Entity>& out) const;
     // The decimal ids of GetDescendants, each followed by ",".
     std::string GetAllChildrenStr(const Component_Transform& t) const;
 
     // The entity's own bit cleared and its entry in a living parent's children dropped.
     void OnEntityRemoving(Entity entity) override;
     // Notes a transform its living parent still lists (destroyed without RemoveEntity), since
-    // that entry may later name a reused id.
+    // that entry may later name a reused id, and the living children it leaves without a parent.
     void OnEntityDestroying(Entity entity) override;
 
     // Euler degrees (X, Y, Z) of a rotation block A given by its entries A(row, column).
@@ -89,6 +91,9 @@ private:
     bool IsSelfOrDescendant(const Component_Transform& t, Entity candidate) const;
     Component_Transform* ParentForAttach(const Component_Transform& t, Entity newParent, const char* operation) const;
     static void EraseChild(Component_Transform& parent, Entity child);
+    Component_Transform* LivingTransform(Entity entity) const;
+    // An orphan (its parent destroyed while it lived) re-parented or destroyed leaves the count.
+    void LeaveOrphans(const Component_Transform& t);
     // Keep-world decomposition of a matrix into t's local values.
     static void DecomposeInto(Component_Transform& t, const Matrix4& m);
     // Records whether the entity's hierarchy state differs from parent state AND own bit.
@@ -105,6 +110,11 @@ private:
     std::bitset<Limits::MaxEntities> disagrees_;
     std::uint32_t disagreeing_ = 0;
     bool strayChildren_ = false;  // some list may hold an entity that is not that parent's child
+    // Transforms whose parent was destroyed while they lived (no list names them, but the id may
+    // come back): counted until each is destroyed or re-parented.
+    std::uint32_t orphans_ = 0;
+    mutable std::vector<const Component_Transform*> search_;  // scratch for the cycle check
+    mutable std::vector<Entity> pending_;                     // scratch for AppendDescendants
     std::vector<Component_Transform*> chain_;  // scratch for UpdateWorldMatrix
     std::vector<Entity> stack_;                // scratch for the hierarchy walks
 };

@@ -114,8 +114,9 @@ void WireMapHooks() {
 
 // The physics step's events, delivered to the scripts.
 void WirePhysicsEvents() {
-    GetSystem<PhysicsManager>()->deliverEvent = [](PhysicsEvent event, Entity entity, Entity other) {
-        MonoSystem* scripts = GetSystem<MonoSystem>();
+    // The systems live as long as the ECS, which wires them afresh each time it is made.
+    MonoSystem* const scripts = GetSystem<MonoSystem>();
+    GetSystem<PhysicsManager>()->deliverEvent = [scripts](PhysicsEvent event, Entity entity, Entity other) {
         if (!scripts) return;
         switch (event) {
         case PhysicsEvent::TriggerEnter: scripts->OnTriggerEnter(entity, other); break;
@@ -134,10 +135,9 @@ void InitECS() {
     RegisterSystems();
     RegisterComponents();
     SetSignatures();
-    DescendantsOf = [](Entity entity) {
-        const TransformManager* transforms = GetSystem<TransformManager>();
-        const Component_Transform* t = transforms ? transforms->Find(entity) : nullptr;
-        return t && !t->children.empty() ? transforms->GetDescendants(*t) : std::vector<Entity>();
+    DescendantsOf = [transforms = GetSystem<TransformManager>()](Entity entity, std::vector<Entity>& out) {
+        const Component_Transform* t = transforms->Find(entity);
+        if (t && !t->children.empty()) transforms->AppendDescendants(*t, out);
     };
     WireMapHooks();
     WirePhysicsEvents();

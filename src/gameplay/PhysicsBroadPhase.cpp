@@ -136,8 +136,14 @@ void AddPartnerKeys(Kind kind, const BroadPhaseStep& s) {
         if (list[i].active) AddPartnerKeys(*list[i].collider, kind, static_cast<std::uint32_t>(i), s, s.broad.keys);
 }
 
-// Sorts the keys and drops repeats: three rounds of a stable counting sort on ten bits each.
+// Sorts the keys and drops repeats: a few by comparison, many by three rounds of a stable
+// counting sort on ten bits each.
 void SortUnique(std::vector<PassKey>& keys, std::vector<PassKey>& scratch) {
+    if (keys.size() < 512) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        return;
+    }
     constexpr int Digit = 10;
     constexpr std::uint32_t Buckets = 1u << Digit;
     static_assert(3 * Digit >= 30, "three rounds cover a key");
@@ -213,105 +219,139 @@ void FindCandidates(const BroadPhaseStep& s) {
         }
     }
     for (const Kind kind : {Kind::DynamicCircle, Kind::DynamicBox}) AddPartnerKeys(kind, s);
-    SortUnique(keys, s.broad.merged);
+    SortUnique(keys, s.broad.sortScratch);
     PlaceSlots(s);
     s.broad.candidatesFound = true;
 }
 
-// Finds the pairs of the drifted colliders again: their old keys go, their bounds are swept
-// anew from where they stand now against every other collider's, and their contact partners
-// are added again.
-void RefindDrifters(const BroadPhaseStep& s) {
-    s.broad.drifted.resize(s.shapes.reach.size(), 0);
-    for (const auto& [kind, i] : s.broad.drifters) s.broad.drifted[s.shapes.slotStart[kind] + i] = 1;
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < s.broad.keys.size(); ++k) {
-        const std::array<std::uint16_t, 2> slots = s.broad.slots[k];
-        s.broad.keys[kept] = s.broad.keys[k];
-        s.broad.slots[kept] = slots;
-        s.broad.collided[kept] = s.broad.collided[k];
-        kept += static_cast<std::size_t>((s.broad.drifted[slots[0]] | s.broad.drifted[slots[1]]) == 0);
+// Lists the candidates that can have an effect in the pass (see BroadPhase::live).
+void CollectLive(const BroadPhaseStep& s) {
+    BroadPhase& broad = s.broad;
+    broad.live.resize(broad.keys.size());
+    const PassShapes::Reach* const reach = s.shapes.reach.data();
+    const std::array<std::uint16_t, 2>* const slots = broad.slots.data();
+    std::uint32_t* const out = broad.live.data();
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < broad.keys.size(); ++k) {
+        out[count] = static_cast<std::uint32_t>(k);
+        count += static_cast<std::size_t>(ReachesMeet(reach[slots[k][0]], reach[slots[k][1]]));
     }
-    s.broad.keys.resize(kept);
-    s.broad.slots.resize(kept);
-    s.broad.collided.resize(kept);
+    broad.liveCount = count;
+}
+
+// Finds the pairs of the drifted colliders again: their bounds are swept anew from where they
+// stand now against every other collider's, their contact partners are added again, and these
+// fresh keys take the place of their old ones, in one walk over the candidates that also lists
+// the live ones.
+void RefindDrifters(const BroadPhaseStep& s) {
+    BroadPhase& broad = s.broad;
     constexpr float Infinity = std::numeric_limits<float>::infinity();
-    for (const auto& [kind, i] : s.broad.drifters) {
-        Bounds& own = s.broad.bounds[static_cast<std::size_t>(s.broad.boundsAt[kind][i])];
+    for (const auto& [kind, i] : broad.drifters) {
+        Bounds& own = broad.bounds[static_cast<std::size_t>(broad.boundsAt[kind][i])];
         // Bounds that are not finite meet nothing (and go to the end of the order).
         if (Sweepable(kind, i, s, own))
-            NoteWidth(s.broad, own);
+            NoteWidth(broad, own);
         else
             own.minX = own.minY = Infinity, own.maxX = own.maxY = -Infinity;
     }
     // Back in order of left edge (the drifters moved a little): an insertion sort.
-    std::vector<Bounds>& bounds = s.broad.bounds;
+    std::vector<Bounds>& bounds = broad.bounds;
     for (std::size_t k = 1; k < bounds.size(); ++k) {
         if (!(bounds[k].minX < bounds[k - 1].minX)) continue;
         const Bounds moving = bounds[k];
         std::size_t m = k;
         for (; m > 0 && moving.minX < bounds[m - 1].minX; --m) {
             bounds[m] = bounds[m - 1];
-            s.broad.boundsAt[bounds[m].group][bounds[m].index] = static_cast<std::int32_t>(m);
+            broad.boundsAt[bounds[m].group][bounds[m].index] = static_cast<std::int32_t>(m);
         }
         bounds[m] = moving;
-        s.broad.boundsAt[moving.group][moving.index] = static_cast<std::int32_t>(m);
+        broad.boundsAt[moving.group][moving.index] = static_cast<std::int32_t>(m);
     }
-    s.broad.fresh.clear();
-    for (const auto& [kind, i] : s.broad.drifters) {
-        const Bounds& own = bounds[static_cast<std::size_t>(s.broad.boundsAt[kind][i])];
+    broad.fresh.clear();
+    for (const auto& [kind, i] : broad.drifters) {
+        const Bounds& own = bounds[static_cast<std::size_t>(broad.boundsAt[kind][i])];
         const auto pair = [&](const Bounds& other) {
             PassKey key;
             if (Meet(own, other) && (other.group != kind || other.index != i) &&
                 KeyFor(kind, i, other.group, other.index, key))
-                s.broad.fresh.push_back(key);
+                broad.fresh.push_back(key);
         };
         // The usual bounds that can reach it start from its left edge less the widest of them.
-        const float from = own.minX - s.broad.sweepWidth;
+        const float from = own.minX - broad.sweepWidth;
         auto m = std::lower_bound(bounds.begin(), bounds.end(), from, [](const Bounds& b, float x) { return b.minX < x; });
         for (; m != bounds.end() && m->minX <= own.maxX; ++m) pair(*m);
-        for (const auto& [g, j] : s.broad.wide)
-            if (s.broad.boundsAt[g][j] >= 0) pair(bounds[static_cast<std::size_t>(s.broad.boundsAt[g][j])]);
+        for (const auto& [g, j] : broad.wide)
+            if (broad.boundsAt[g][j] >= 0) pair(bounds[static_cast<std::size_t>(broad.boundsAt[g][j])]);
         // A static collider's partners are dynamic colliders, whose keys name them as outer.
-        AddPartnerKeys(*s.listed[kind][i].collider, static_cast<Kind>(kind), i, s, s.broad.fresh);
+        AddPartnerKeys(*s.listed[kind][i].collider, static_cast<Kind>(kind), i, s, broad.fresh);
     }
-    SortUnique(s.broad.fresh, s.broad.merged);
-    const std::size_t total = s.broad.keys.size() + s.broad.fresh.size();
-    s.broad.merged.resize(total);
-    s.broad.mergedSlots.resize(total);
-    s.broad.mergedCollided.resize(total);
-    for (std::size_t k = 0, f = 0, out = 0; out < total; ++out) {
-        if (f == s.broad.fresh.size() || (k < s.broad.keys.size() && s.broad.keys[k] < s.broad.fresh[f])) {
-            s.broad.merged[out] = s.broad.keys[k];
-            s.broad.mergedCollided[out] = s.broad.collided[k];
-            s.broad.mergedSlots[out] = s.broad.slots[k++];
-        } else {
-            s.broad.merged[out] = s.broad.fresh[f];
-            s.broad.mergedCollided[out] = 0;
-            s.broad.mergedSlots[out] = SlotsOf(s, s.broad.fresh[f++]);
+    SortUnique(broad.fresh, broad.sortScratch);
+
+    // The old keys of the drifters go; every fresh key names a drifter, so none is an old key kept.
+    broad.drifted.resize(s.shapes.reach.size(), 0);
+    for (const auto& [kind, i] : broad.drifters) broad.drifted[s.shapes.slotStart[kind] + i] = 1;
+    const std::size_t total = broad.keys.size() + broad.fresh.size();
+    broad.merged.resize(total);
+    broad.mergedSlots.resize(total);
+    broad.mergedCollided.resize(total);
+    broad.live.resize(total);
+    const PassShapes::Reach* const reach = s.shapes.reach.data();
+    const std::uint8_t* const drifted = broad.drifted.data();
+    const PassKey* const keys = broad.keys.data();
+    const std::array<std::uint16_t, 2>* const slots = broad.slots.data();
+    const std::uint8_t* const collided = broad.collided.data();
+    PassKey* const outKeys = broad.merged.data();
+    std::array<std::uint16_t, 2>* const outSlots = broad.mergedSlots.data();
+    std::uint8_t* const outCollided = broad.mergedCollided.data();
+    std::uint32_t* const live = broad.live.data();
+    std::size_t k = 0, out = 0, liveCount = 0;
+    const std::size_t oldCount = broad.keys.size();
+    for (std::size_t f = 0; f <= broad.fresh.size(); ++f) {
+        // The old keys before the next fresh one (all that are left after the last).
+        const PassKey until = f < broad.fresh.size() ? broad.fresh[f] : ~PassKey{0};
+        for (; k < oldCount && keys[k] < until; ++k) {
+            const std::array<std::uint16_t, 2> pair = slots[k];
+            outKeys[out] = keys[k];
+            outSlots[out] = pair;
+            outCollided[out] = collided[k];
+            live[liveCount] = static_cast<std::uint32_t>(out);
+            const bool kept = (drifted[pair[0]] | drifted[pair[1]]) == 0;
+            liveCount += static_cast<std::size_t>(kept && ReachesMeet(reach[pair[0]], reach[pair[1]]));
+            out += static_cast<std::size_t>(kept);
         }
+        if (f == broad.fresh.size()) break;
+        const std::array<std::uint16_t, 2> pair = SlotsOf(s, broad.fresh[f]);
+        outKeys[out] = broad.fresh[f];
+        outSlots[out] = pair;
+        outCollided[out] = 0;
+        live[liveCount] = static_cast<std::uint32_t>(out);
+        liveCount += static_cast<std::size_t>(ReachesMeet(reach[pair[0]], reach[pair[1]]));
+        ++out;
     }
-    s.broad.keys.swap(s.broad.merged);
-    s.broad.slots.swap(s.broad.mergedSlots);
-    s.broad.collided.swap(s.broad.mergedCollided);
-    for (const auto& [kind, i] : s.broad.drifters) s.broad.drifted[s.shapes.slotStart[kind] + i] = 0;
+    broad.merged.resize(out);
+    broad.mergedSlots.resize(out);
+    broad.mergedCollided.resize(out);
+    broad.keys.swap(broad.merged);
+    broad.slots.swap(broad.mergedSlots);
+    broad.collided.swap(broad.mergedCollided);
+    broad.liveCount = liveCount;
+    for (const auto& [kind, i] : broad.drifters) broad.drifted[s.shapes.slotStart[kind] + i] = 0;
 }
 
 } // namespace
 
 // Brings the candidates up to date with the pass: found anew when there are none for these
 // lists, when a shape has become finite, or when many colliders drifted; else the drifted
-// colliders' pairs are found again.
+// colliders' pairs are found again. Then lists the live ones.
 void RefreshCandidates(const BroadPhaseStep& s) {
     s.broad.drifters.clear();
     bool sweepAgain = !s.broad.candidatesFound;
     for (const Kind kind : Kinds) sweepAgain = sweepAgain || !CollectDrifters(kind, s);
-    if (sweepAgain || s.broad.drifters.size() > 16 + s.broad.bounds.size() / 16) {
+    if (sweepAgain || s.broad.drifters.size() > 16 + s.broad.bounds.size() / 16)
         FindCandidates(s);
-        return;
-    }
-    if (s.broad.drifters.empty()) return;
-    RefindDrifters(s);
+    else if (!s.broad.drifters.empty())
+        return RefindDrifters(s);
+    CollectLive(s);
 }
 
 // Keeps the candidates of the last step when the lists hold the same colliders with the same

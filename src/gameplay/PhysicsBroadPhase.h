@@ -54,11 +54,14 @@ struct BroadPhase {
     // within its leeway of its anchor with the same extents (a static collider has no leeway); a
     // collider that drifts further or changes size has its pairs found again. They last from step
     // to step while the lists hold the same colliders with the same activity.
-    std::vector<PassKey> keys, fresh, merged;
+    std::vector<PassKey> keys, fresh, merged, sortScratch;
     // The slots (PassShapes) of each candidate pair's colliders, outer first.
     std::vector<std::array<std::uint16_t, 2>> slots, mergedSlots;
-    // The candidates of the pass that can have an effect (places in `keys`).
+    // The candidates of the pass that can have an effect, as places in `keys`: the first
+    // `liveCount`. They are those whose bounds meet, and those with a trigger (they may exit: a
+    // trigger's bounds are the whole plane).
     std::vector<std::uint32_t> live;
+    std::size_t liveCount = 0;
     // Per candidate, whether this step has put it into the collision set (a cache of the step's
     // recorded events: kept with the candidates that stay, clear for those found anew).
     std::vector<std::uint8_t> collided, mergedCollided;
@@ -90,7 +93,8 @@ struct BroadPhaseStep {
 // Keeps the last step's candidates when the lists hold the same colliders with the same activity,
 // else has them found anew.
 void KeepOrDropCandidates(const BroadPhaseStep& s);
-// Brings the candidates up to date with the pass's shapes.
+// Brings the candidates up to date with the pass's shapes, and lists those that can have an
+// effect (`live`).
 void RefreshCandidates(const BroadPhaseStep& s);
 
 } // namespace physics_step

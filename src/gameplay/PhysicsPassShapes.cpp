@@ -70,23 +70,17 @@ void SetSlotShapes(const PassShapesStep& s, Kind kind) {
     }
 }
 
-// The bounds of the shapes from `first` to `last` where they stand (see PassShapes::reach).
-void PlaceReach(PassShapes& p, std::size_t first, std::size_t last) {
+// The bounds of a shape where it stands (see PassShapes::reach).
+inline PassShapes::Reach ReachOf(const PassShapes::SlotShape& shape, Vector2 extent) {
     constexpr float Infinity = std::numeric_limits<float>::infinity();
-    const PassShapes::SlotShape* const shapes = p.slotShapes.data();
-    PassShapes::Reach* const reach = p.reach.data();
-    for (std::size_t slot = first; slot < last; ++slot) {
-        const PassShapes::SlotShape& shape = shapes[slot];
-        const Vector2 extent = p.slotPlaces[slot].extent;
-        const float cx = shape.centre.x, cy = shape.centre.y, ex = extent.x, ey = extent.y;
-        const float margin = BoundsMargin(shape.centre, extent);
-        PassShapes::Reach r{cx - ex - margin, cy - ey - margin, cx + ex + margin, cy + ey + margin};
-        // x - x is 0 for a finite x and not a number otherwise.
-        if (!((r.minX - r.minX) + (r.minY - r.minY) + (r.maxX - r.maxX) + (r.maxY - r.maxY) == 0.0f))
-            r = {Infinity, Infinity, -Infinity, -Infinity};
-        if (shape.trigger) r = {-Infinity, -Infinity, Infinity, Infinity};
-        reach[slot] = r;
-    }
+    const float cx = shape.centre.x, cy = shape.centre.y, ex = extent.x, ey = extent.y;
+    const float margin = BoundsMargin(shape.centre, extent);
+    PassShapes::Reach r{cx - ex - margin, cy - ey - margin, cx + ex + margin, cy + ey + margin};
+    // x - x is 0 for a finite x and not a number otherwise.
+    if (!((r.minX - r.minX) + (r.minY - r.minY) + (r.maxX - r.maxX) + (r.maxY - r.maxY) == 0.0f))
+        r = {Infinity, Infinity, -Infinity, -Infinity};
+    if (shape.trigger) r = {-Infinity, -Infinity, Infinity, Infinity};
+    return r;
 }
 
 // The world position of an actor's entity as the passes see it ((0, 0) without a transform).
@@ -97,16 +91,32 @@ Vector2 ActorPosition(const PassShapes& p, const PassShapes::Actor& actor, Trans
     return {position.x, position.y};
 }
 
-inline void MoveActor(const PassShapes& p, PassShapes::Actor& actor, Vector2 offset, TransformManager& transforms) {
-    if (!actor.transform) return;
-    if (!p.keepPositions) return MoveInWorld(transforms, *actor.transform, offset);
-    actor.position = {actor.position.x + offset.x, actor.position.y + offset.y};
-    actor.moved = true;
-}
-
 void AddActorForce(PassShapes::Actor& actor, Vector2 amount) {
     actor.force.x += amount.x;
     actor.force.y += amount.y;
+}
+
+// Resolves the pass's solid contacts in order on the actors; `move(actor, offset)` moves an
+// actor that has a transform.
+template <class Move>
+void ResolveContactsOn(PassShapes& p, Move move) {
+    const ContactSide none;
+    for (std::size_t n = 0; n < p.solidContactCount; ++n) {
+        const PassShapes::SolidContact& contact = p.solidContacts[n];
+        if (contact.a < 0 && contact.b < 0) continue;
+        PassShapes::Actor* a = contact.a >= 0 ? &p.actors[static_cast<std::size_t>(contact.a)] : nullptr;
+        PassShapes::Actor* b = contact.b >= 0 ? &p.actors[static_cast<std::size_t>(contact.b)] : nullptr;
+        // Each side is given its force and its move at once: forces and places are separate sums,
+        // so this adds the same amounts in the same order as forces first, then moves.
+        PassShapes::Actor* const sides[2] = {a, b};
+        Vector2 normal = contact.normal;
+        RespondToContact(a ? a->side : none, b ? b->side : none, contact.penetration, normal,
+                         [&](int side, Vector2 force, Vector2 offset) {
+                             PassShapes::Actor& actor = *sides[side];
+                             AddActorForce(actor, force);
+                             if (actor.transform) move(actor, offset);
+                         });
+    }
 }
 
 // Gives each listed collider's entity its actor (see PassShapes::actors).
@@ -158,7 +168,8 @@ void SetPassShapes(const PassShapesStep& s, TransformManager& transforms) {
     for (const Kind kind : Kinds) AddActors(s, kind, transforms);
     SetLayerMasks(s);
     for (const Kind kind : Kinds) SetSlotShapes(s, kind);
-    PlaceReach(p, 0, p.slotStart[Kind::DynamicCircle]);
+    for (std::size_t slot = 0; slot < p.slotStart[Kind::DynamicCircle]; ++slot)
+        p.reach[slot] = ReachOf(p.slotShapes[slot], p.slotPlaces[slot].extent);
 }
 
 void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms) {
@@ -167,28 +178,34 @@ void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms) {
     PassShapes::SlotShape* const shapes = p.slotShapes.data();
     const PassShapes::Actor* const actors = p.actors.data();
     const PassShapes::SlotPlace* const places = p.slotPlaces.data();
-    for (std::size_t slot = first; slot < last; ++slot)
-        shapes[slot].centre = ActorPosition(p, actors[places[slot].actor], transforms) + places[slot].offset;
-    PlaceReach(p, first, last);
+    PassShapes::Reach* const reach = p.reach.data();
+    // One loop for each way positions are read, so neither asks per shape.
+    if (p.keepPositions) {
+        for (std::size_t slot = first; slot < last; ++slot) {
+            const PassShapes::Actor& actor = actors[places[slot].actor];
+            shapes[slot].centre = (actor.transform ? actor.position : Vector2{}) + places[slot].offset;
+            reach[slot] = ReachOf(shapes[slot], places[slot].extent);
+        }
+    } else {
+        for (std::size_t slot = first; slot < last; ++slot) {
+            shapes[slot].centre = ActorPosition(p, actors[places[slot].actor], transforms) + places[slot].offset;
+            reach[slot] = ReachOf(shapes[slot], places[slot].extent);
+        }
+    }
 }
 
 void ResolveSolidContacts(const PassShapesStep& s, TransformManager& transforms) {
     PassShapes& p = s.shapes;
-    const ContactSide none;
-    for (std::size_t n = 0; n < p.solidContactCount; ++n) {
-        PassShapes::SolidContact& contact = p.solidContacts[n];
-        if (contact.a < 0 && contact.b < 0) continue;
-        PassShapes::Actor* a = contact.a >= 0 ? &p.actors[static_cast<std::size_t>(contact.a)] : nullptr;
-        PassShapes::Actor* b = contact.b >= 0 ? &p.actors[static_cast<std::size_t>(contact.b)] : nullptr;
-        // Each side is given its force and its move at once: forces and places are separate sums,
-        // so this adds the same amounts in the same order as forces first, then moves.
-        PassShapes::Actor* const sides[2] = {a, b};
-        RespondToContact(a ? a->side : none, b ? b->side : none, contact.penetration, contact.normal,
-                         [&](int side, Vector2 force, Vector2 move) {
-                             AddActorForce(*sides[side], force);
-                             MoveActor(p, *sides[side], move, transforms);
-                         });
-    }
+    // One loop for each way positions are kept, so neither asks per move.
+    if (p.keepPositions)
+        ResolveContactsOn(p, [](PassShapes::Actor& actor, Vector2 move) {
+            actor.position = {actor.position.x + move.x, actor.position.y + move.y};
+            actor.moved = true;
+        });
+    else
+        ResolveContactsOn(p, [&transforms](PassShapes::Actor& actor, Vector2 move) {
+            MoveInWorld(transforms, *actor.transform, move);
+        });
     p.solidContactCount = 0;
 }
 

@@ -214,22 +214,9 @@ void PhysicsManager::TestCandidatePairs(StepData& step) {
     ClearInactiveTriggers(step);
     RefreshCandidates(BroadPhaseOf(step));
 
-    // The candidates that can have an effect: those whose bounds meet, and those with a trigger
-    // (they may exit: a trigger's bounds are the whole plane), picked without a branch each.
     BroadPhase& broad = step.broad;
-    std::vector<std::uint32_t>& live = broad.live;
-    live.resize(broad.keys.size());
-    std::size_t liveCount = 0;
-    {
-        const PassShapes::Reach* const reach = step.shapes.reach.data();
-        const std::array<std::uint16_t, 2>* const slots = broad.slots.data();
-        std::uint32_t* const out = live.data();
-        const std::size_t count = broad.keys.size();
-        for (std::size_t k = 0; k < count; ++k) {
-            out[liveCount] = static_cast<std::uint32_t>(k);
-            liveCount += static_cast<std::size_t>(ReachesMeet(reach[slots[k][0]], reach[slots[k][1]]));
-        }
-    }
+    const std::vector<std::uint32_t>& live = broad.live;
+    const std::size_t liveCount = broad.liveCount;
     if (step.shapes.solidContacts.size() < liveCount) step.shapes.solidContacts.resize(liveCount);
     for (std::size_t n = 0; n < liveCount; ++n) {
         const std::size_t k = live[n];

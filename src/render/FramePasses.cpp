@@ -1,12 +1,18 @@
 #include "render/FramePasses.h"
 
+#include <array>
+#include <string>
+
 #include "core/GameState.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
+#include "render/LightLists.h"
 #include "render/LightingPasses.h"
+#include "render/Panels.h"
 #include "render/PassRecord.h"
 #include "render/PostChain.h"
 #include "render/PostEffectTextures.h"
+#include "render/PostProcessing.h"
 #include "render/RenderManager.h"
 #include "render/RendererStartup.h"
 #include "render/ShadowPass.h"
@@ -73,19 +79,68 @@ std::vector<PassInput> LightingInputs(bool imageBased) {
     return inputs;
 }
 
-// One step of the heavy blur: two images in, "horizontal" and the part of the inputs that holds
-// the image. A pass along x (even "horizontal") writes only that part of its target.
-FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int horizontal, float sourceRegion) {
+// The blurs' steps, each a variant of the blur's shader: along x and along y at the images' own
+// (reduced) size, writing only that part of the target, then the blurred image brought to full size.
+enum class BlurStep : std::uint8_t { AlongX, AlongY, Upsample };
+const char* const BlurStepDefines[3] = {"", "#define ALONG_Y\n", "#define UPSAMPLE\n"};
+
+// The frame's images that are black this frame, known on the CPU: the highlight silhouettes when
+// the highlight pass drew nothing, the volumetric light when no light scatters. Their readers are
+// built without reading them.
+enum BlackImage : int { NoHighlight = 1, NoVolumetric = 2 };
+int BlackImages() {
+    const RenderManager* renderer = GetSystem<RenderManager>();
+    return (renderer == nullptr || !renderer->highlightDrawn ? NoHighlight : 0) |
+           (AnyLightScatters() ? 0 : NoVolumetric);
+}
+// The definitions of `base` and of each combination of black images, chosen by this frame's.
+class DefinesByBlackImages {
+public:
+    explicit DefinesByBlackImages(const std::string& base) {
+        for (int black = 0; black < 4; ++black)
+            with_[black] = base + (black & NoHighlight ? "#define NO_HIGHLIGHT\n" : "") +
+                           (black & NoVolumetric ? "#define NO_VOLUMETRIC\n" : "");
+    }
+    const char* Now() const { return with_[BlackImages()].c_str(); }
+
+private:
+    std::string with_[4];
+};
+
+template <BlurStep Step>
+const char* HeavyBlurDefines() {
+    return BlurStepDefines[static_cast<int>(Step)];
+}
+template <BlurStep Step>
+const char* LightBlurDefines() {
+    static const DefinesByBlackImages defines(BlurStepDefines[static_cast<int>(Step)]);
+    return defines.Now();
+}
+const char* CompositeDefines() {
+    static const DefinesByBlackImages defines("");
+    return defines.Now();
+}
+const char* VolumetricDefines() { return AnyLightScatters() ? "" : "#define NO_SCATTERING\n"; }
+
+// Each blur's builds, by step.
+constexpr PassVariant HeavyBlurVariants[3] = {HeavyBlurDefines<BlurStep::AlongX>, HeavyBlurDefines<BlurStep::AlongY>,
+                                              HeavyBlurDefines<BlurStep::Upsample>};
+constexpr PassVariant LightBlurVariants[3] = {LightBlurDefines<BlurStep::AlongX>, LightBlurDefines<BlurStep::AlongY>,
+                                              LightBlurDefines<BlurStep::Upsample>};
+
+// One step of the heavy blur: two images in, "horizontal", and the part of the inputs that holds
+// the image.
+FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int horizontal, BlurStep step,
+                    float sourceRegion) {
     return {"HeavyBlurPass", target, 1, PassClear::ColourAndDepth, OpaqueBlack, S::framebuffers_blur_heavy,
             {{"downsampleThrehold[0]", 0, first}, {"downsampleThrehold[1]", 1, second}},
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion)}, DrawScreenQuad, nullptr, 0,
-            horizontal % 2 == 0 ? BloomDivisor : 1};
+            step == BlurStep::Upsample ? 1 : BloomDivisor, HeavyBlurVariants[static_cast<int>(step)]};
 }
 
 // One step of the light blur: the four images on units 1..4, "horizontal", and the part of the
-// inputs that holds the images (the volumetric image apart). A pass along x writes only the
-// half-size part of its target.
-FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal, float sourceRegion) {
+// inputs that holds the images (the volumetric image apart).
+FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal, BlurStep step, float sourceRegion) {
     return {"LightBlurPass", target, 1, PassClear::ColourAndDepth, OpaqueBlack, S::framebuffers_blur_light,
             {{"lAlbedoBlur", 1, sources[0]},
              {"lHighlightColourBlur", 2, sources[1]},
@@ -93,7 +148,35 @@ FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal,
              {"volumetricBlur", 4, sources[3]}},
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion),
              FloatValue("volumetricRegion", VolumetricRegion)},
-            DrawScreenQuad, nullptr, 0, horizontal % 2 == 0 ? LightBlurDivisor : 1};
+            DrawScreenQuad, nullptr, 0, step == BlurStep::Upsample ? 1 : LightBlurDivisor,
+            LightBlurVariants[static_cast<int>(step)]};
+}
+
+const UIManager* UI() { return GetSystem<UIManager>(); }
+
+// The post effects' build: without the lens glare while it is 0, without the UI's blur mask when the
+// UI layers are not drawn or the mask layer holds no widget.
+template <bool UILayersHidden>
+const char* PostEffectsDefines() {
+    static const char* const table[4] = {"", "#define NO_GLARE\n", "#define NO_MASK\n",
+                                         "#define NO_MASK\n#define NO_GLARE\n"};
+    const bool mask = !UILayersHidden && UI() != nullptr && UI()->maskWidgetsDrawn;
+    return table[(mask ? 0 : 2) + (LensGlare == 0.0f ? 1 : 0)];
+}
+
+// The UI blur's build: the image passes through while the normal-map layer holds no widget.
+const char* UIBlurDefines() { return UI() != nullptr && UI()->normalWidgetsDrawn ? "" : "#define NO_FROST\n"; }
+
+// The panels' build: without the panels no frame has drawn into.
+const char* PanelsDefines() {
+    static const std::array<std::string, 8> table = [] {
+        std::array<std::string, 8> made;
+        for (int undrawn = 0; undrawn < 8; ++undrawn)
+            for (int panel = 0; panel < PanelCount; ++panel)
+                if (undrawn & (1 << panel)) made[undrawn] += "#define NO_PANEL" + std::to_string(panel + 1) + "\n";
+        return made;
+    }();
+    return table[~FrameTargets.panelsDrawn & 7].c_str();
 }
 
 // The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing.
@@ -130,21 +213,22 @@ std::vector<FramePass> MakeTable() {
         {"GeometryPass", T::GBuffer, 1, all, OpaqueBlack, S::framebuffers_gbuffer, {}, {}, DrawGeometry, nullptr,
          DepthTest},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::framebuffers_gbuffer_lighting, LightingInputs(false), {},
-         DrawLighting, PlainLighting},
+         DrawLighting, PlainLighting, 0, 1, LightingDefines},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::ferrow_lighting, LightingInputs(true), {},
-         DrawImageBasedLighting, ImageBasedLighting},
+         DrawImageBasedLighting, ImageBasedLighting, 0, 1, LightingDefines},
         {"VolumetricPass", T::Volumetric, 2, all, OpaqueBlack, S::framebuffers_volumetric, GBufferInputs(3), {},
-         DrawVolumetric},
+         DrawVolumetric, nullptr, 0, 1, VolumetricDefines},
         {"Downsample", T::Bloom0, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,
          {{"lBlurThreshold", 1, Output(T::Lighting, 2)}}, {}, DrawScreenQuad},
         {"Downsample", T::Bloom1, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,
          {{"lBlurThreshold", 1, Output(T::Lighting, 0)}}, {}, DrawScreenQuad},
-        HeavyBlur(T::HeavyBlurA, Output(T::Bloom0), Output(T::Bloom1), 2, BloomRegion),
-        HeavyBlur(T::HeavyBlurB, Output(T::HeavyBlurA, 0), Output(T::HeavyBlurA, 1), 2, BloomRegion),
-        HeavyBlur(T::HeavyBlurA, Output(T::HeavyBlurB, 0), Output(T::HeavyBlurB, 1), 5, BloomRegion),
-        LightBlur(T::LightBlurA, lit, 2, 1.0f),
-        LightBlur(T::LightBlurB, lightBlurA, 2, LightBlurRegion),
-        LightBlur(T::LightBlurA, lightBlurB, 5, LightBlurRegion),
+        HeavyBlur(T::HeavyBlurA, Output(T::Bloom0), Output(T::Bloom1), 2, BlurStep::AlongX, BloomRegion),
+        HeavyBlur(T::HeavyBlurB, Output(T::HeavyBlurA, 0), Output(T::HeavyBlurA, 1), 2, BlurStep::AlongY, BloomRegion),
+        HeavyBlur(T::HeavyBlurA, Output(T::HeavyBlurB, 0), Output(T::HeavyBlurB, 1), 5, BlurStep::Upsample,
+                  BloomRegion),
+        LightBlur(T::LightBlurA, lit, 2, BlurStep::AlongX, 1.0f),
+        LightBlur(T::LightBlurB, lightBlurA, 2, BlurStep::AlongY, LightBlurRegion),
+        LightBlur(T::LightBlurA, lightBlurB, 5, BlurStep::Upsample, LightBlurRegion),
         {"CompositePass", T::Composite, 1, colour, OpaqueBlack, S::framebuffers_compositepass,
          {{"lAlbedo", 1, Output(T::Lighting, 0)},
           {"lBlurThreshold", 2, Output(T::Lighting, 2)},
@@ -156,15 +240,16 @@ std::vector<FramePass> MakeTable() {
           {"volumetricBuffer", 11, Output(T::LightBlurA, 3)},
           {"highlightTexture", 12, Output(T::Highlight)},
           {"OverlayTexture", 13, AssetTexture(&PostEffectTextures.vignette)}},
-         {}, DrawScreenQuad},
+         {}, DrawScreenQuad, nullptr, 0, 1, CompositeDefines},
         {"UILayer1", T::UILayer0, 1, all, OpaqueBlack, NoShader, {}, {}, DrawUILayer1, UIVisible, NoBlending},
         {"UILayer2", T::UILayer1, 1, all, LayerBlue, NoShader, {}, {}, DrawUILayer2, UIVisible, NoBlending},
         {"PostEffectsPass", T::Post, 1, all, TransparentBlack, S::framebuffers_postEffects, PostEffectsInputs(true),
-         {}, DrawPostEffects, UIVisible, NoBlending},
+         {}, DrawPostEffects, UIVisible, NoBlending, 1, PostEffectsDefines<false>},
         {"PostEffectsPass", T::Post, 1, all, OpaqueBlack, S::framebuffers_postEffects, PostEffectsInputs(false), {},
-         DrawPostEffects, UIHidden, NoBlending},
+         DrawPostEffects, UIHidden, NoBlending, 1, PostEffectsDefines<true>},
         {"UIBlur", T::UIBlur, 1, all, OpaqueBlack, S::framebuffers_UIBlur,
-         {{"screenTexture", 1, Output(T::Post)}, {"OverlayTexture", 2, Output(T::UILayer0)}}, {}, DrawUIBlur},
+         {{"screenTexture", 1, Output(T::Post)}, {"OverlayTexture", 2, Output(T::UILayer0)}}, {}, DrawUIBlur, nullptr, 0,
+         1, UIBlurDefines},
         {"PanelFinalPass", T::CurrentPanel, 1, all, OpaqueBlack, S::framebuffers_finalpass,
          {{"screenTexture", 1, Output(T::UIBlur)}}, {FloatValue("multiply", 1.0f)}, DrawPanelFinal, nullptr,
          NoBlending},
@@ -172,7 +257,7 @@ std::vector<FramePass> MakeTable() {
          {{"panelTexture1", 1, Output(T::Panel0)},
           {"panelTexture2", 2, Output(T::Panel1)},
           {"panelTexture3", 3, Output(T::Panel2)}},
-         {}, DrawPanels, nullptr, NoBlending},
+         {}, DrawPanels, nullptr, NoBlending, 1, PanelsDefines},
         {"ScreenPass", T::Screen, 1, all, OpaqueBlack, S::framebuffers_finalpass,
          {{"screenTexture", 1, Output(T::Panels)}}, {FloatValue("multiply", 1.0f)}, DrawScreenQuad, Running,
          NoBlending},

@@ -16,3 +16,7 @@ extern SpotLightHandles SpotLightList;
 // Copies of the lists sharing the same lights, for the light uploads to consume.
 PointLightHandles CopyPointLights();
 SpotLightHandles CopySpotLights();
+
+// Whether a light of either list scatters volumetric light (VolumetricIntensity above 0): when none
+// does, the volumetric image is black.
+bool AnyLightScatters();

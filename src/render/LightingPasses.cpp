@@ -1,15 +1,21 @@
 #include "render/LightingPasses.h"
 
+#include <array>
+#include <string>
+
 #include "core/Clock.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
+#include "render/LightLists.h"
 #include "render/LightUploads.h"
 #include "render/PassBinding.h"
 #include "render/PassTable.h"
 #include "render/ReflectionSystem.h"
+#include "render/RenderManager.h"
 #include "render/SceneColours.h"
+#include "render/ShadowMap.h"
 
 namespace {
 
@@ -45,8 +51,9 @@ void DrawLightingWith(const PassContext& context, bool probes) {
     SetSceneLighting(shader);
     if (probes) BindReflectionProbes(shader);
     SetUniformFloatChecked(shader.Uniforms().effectDeltaTime, TotalTime);
-    BindDirectionalShadow(shader);
+    BindDirectionalShadow(shader, true);
     DrawScreenQuad(context);
+    ShadowMap::EndCompared(GL_TEXTURE0 + DirectionalShadowUnit);
 }
 
 } // namespace
@@ -69,12 +76,30 @@ void SetSceneLighting(const Shader& shader) {
     SetShadowTextureUnits(shader);
 }
 
-void BindDirectionalShadow(const Shader& shader) {
+void BindDirectionalShadow(const Shader& shader, bool compared) {
     const UniformLocations& u = shader.Uniforms();
     glUniform1i(u.directionalShadowMap, DirectionalShadowUnit);
     if (!MainDirectionalLight) return;
     SetUniformMat4(u.directionalLightTransform, MainDirectionalLight->GetLightSpaceMatrix());
-    if (const ShadowMap* map = MainDirectionalLight->GetShadowMap()) map->Read(GL_TEXTURE0 + DirectionalShadowUnit);
+    const ShadowMap* map = MainDirectionalLight->GetShadowMap();
+    if (map == nullptr) return;
+    if (compared)
+        map->ReadCompared(GL_TEXTURE0 + DirectionalShadowUnit);
+    else
+        map->Read(GL_TEXTURE0 + DirectionalShadowUnit);
+}
+
+const char* LightingDefines() {
+    static const std::array<std::string, 8> table = [] {
+        std::array<std::string, 8> made;
+        for (int left = 0; left < 8; ++left)
+            made[left] = std::string(left & 1 ? "#define NO_POINT_LIGHTS\n" : "") +
+                         (left & 2 ? "#define NO_SPOT_LIGHTS\n" : "") + (left & 4 ? "#define NO_REFLECTION\n" : "");
+        return made;
+    }();
+    const RenderManager* renderer = GetSystem<RenderManager>();
+    const bool reflection = renderer != nullptr && renderer->planarReflectionDrawn;
+    return table[(PointLightList.empty() ? 1 : 0) | (SpotLightList.empty() ? 2 : 0) | (reflection ? 0 : 4)].c_str();
 }
 
 void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }

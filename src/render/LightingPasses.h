@@ -18,9 +18,14 @@ bool ImageBasedLighting();
 // The scene's lighting into the current program: "eyePosition", the ambient and fog colours, the fog
 // intensity, the three light uploads and the omni shadow maps' sampler units.
 void SetSceneLighting(const Shader& shader);
-// "directionalShadowMap" = DirectionalShadowUnit with the main light's shadow map read there, and
+// "directionalShadowMap" = DirectionalShadowUnit with the main light's shadow map read there (through
+// its comparing sampler when `compared`: the caller unbinds it after drawing), and
 // "directionalLightTransform" = the main light's light-space matrix.
-void BindDirectionalShadow(const Shader& shader);
+void BindDirectionalShadow(const Shader& shader, bool compared = false);
+
+// The lighting shaders' variant for the scene: without the point-light or the spot-light loop when
+// there is no such light, without the planar reflection when its pass drew nothing.
+const char* LightingDefines();
 
 // The draw functions of the lighting rows (FramePasses.cpp), after the G-buffer's outputs and the
 // planar reflection are bound: the scene's colours and lights, the directional shadow map on

@@ -67,11 +67,16 @@ void BindInputsAndValues(const FramePass& pass, const Shader& shader, PassLocati
 
 } // namespace
 
+const Shader* PassShader(const FramePass& pass) {
+    const Shader* shader = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
+    return shader != nullptr && pass.variant != nullptr ? shader->Variant(pass.variant()) : shader;
+}
+
 void RunPass(const FramePass& pass, PassLocations& cache) {
     const int w = FramebufferSize.width / pass.viewportDivisor, h = FramebufferSize.height / pass.viewportDivisor;
     if (pass.target != FrameTarget::ShadowMaps)
         OpenPassTarget(PassFramebuffer(pass.target), w, h, pass.clear, pass.clearColour, pass.state);
-    const Shader* shader = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
+    const Shader* shader = PassShader(pass);
     if (shader != nullptr) {
         shader->Use();
         BindInputsAndValues(pass, *shader, cache);

@@ -70,6 +70,9 @@ struct PassContext {
 using PassDraw = void (*)(const PassContext&);
 // When a row runs; a row without one always does.
 using PassCondition = bool (*)();
+// The variant of its shader a row draws with (Shader::Variant): the definitions, chosen from what the
+// CPU knows this frame; a row without one draws with the shader as written.
+using PassVariant = const char* (*)();
 
 // GL state a pass sets when its target is opened.
 enum PassState : std::uint8_t {
@@ -94,6 +97,7 @@ struct FramePass {
     // The draw touches only the lower-left (viewport size / drawDivisor) of the target (a scissor
     // set after the clears): the rest keeps its clear colour and costs nothing. 1: the whole viewport.
     int drawDivisor = 1;
+    PassVariant variant = nullptr;
 };
 
 // The framebuffer a row draws into (0 for Screen).
@@ -105,10 +109,14 @@ void OpenPassTarget(GLuint framebuffer, int w, int h, PassClear clear, const Cle
 // The texture behind a source (0 for nothing or an empty handle).
 GLuint SourceTexture(const TextureSource& source);
 
-// Runs one row: opens its target (unless it opens its own), makes its shader current, binds its
-// inputs and sets its values (resolving their locations once per program link into `cache`), then
-// calls its draw function, inside its scissor when it has one. The row's condition is not tested
-// here.
+// The program a row draws with: its shader's variant for this frame, or null when the row names no
+// shader or it is not compiled.
+const Shader* PassShader(const FramePass& pass);
+
+// Runs one row: opens its target (unless it opens its own), makes its shader (the row's variant of
+// it) current, binds its inputs and sets its values (resolving their locations once per program
+// link into `cache`), then calls its draw function, inside its scissor when it has one. The row's
+// condition is not tested here.
 void RunPass(const FramePass& pass, PassLocations& cache);
 
 // A draw function for full-screen passes: notes the pass and draws the full-screen quad, when the

@@ -234,15 +234,19 @@ void RenderManager::GeometryPass() {
 }
 
 void RenderManager::HighlightPass() {
+    highlightDrawn = false;
     if (!ActiveCamera || ActiveCamera != GameCamera) return;
     ECS::ForEachMember<Component_ModelRenderer>(entities, [this](Entity, Component_ModelRenderer& renderer) {
         if (!(renderer.highlightIntensity > 0.0f)) return;
         renderer.highlightIntensity -= DeltaTime * 3.5f;
-        if (renderer.highlightIntensity > 0.1f) DrawRenderer(renderer);
+        if (!(renderer.highlightIntensity > 0.1f)) return;
+        DrawRenderer(renderer);
+        highlightDrawn = true;
     });
 }
 
 void RenderManager::PlanarReflectionPass() {
+    planarReflectionDrawn = false;
     if (!ActiveCamera) return;
     const Camera& camera = *ActiveCamera;
     const Vector3 f = camera.front;
@@ -256,8 +260,12 @@ void RenderManager::PlanarReflectionPass() {
     reflectionProjection = camera.projection;
     const Shader* shader = UseEngineShader(EngineShader::shader_planarReflection);
     if (shader == nullptr) return;
-    for (std::uint64_t i = 0; i < rendererCount; ++i)
-        if (!Renderer(i).culled) DrawRendererForward(Renderer(i), true, *shader);
+    for (std::uint64_t i = 0; i < rendererCount; ++i) {
+        Component_ModelRenderer& renderer = Renderer(i);
+        if (renderer.culled) continue;
+        DrawRendererForward(renderer, true, *shader);
+        planarReflectionDrawn = planarReflectionDrawn || renderer.planar;
+    }
 }
 
 void RenderManager::ForwardPass(const Matrix4& view, const Matrix4& projection) {

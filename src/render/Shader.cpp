@@ -23,6 +23,20 @@ const char* StageName(GLenum kind) {
 
 std::string Label(const std::string& name) { return name.empty() ? std::string("shader") : "shader \"" + name + "\""; }
 
+// `source` with `defines` after its #version line (in front of it when it has none).
+std::string WithDefines(const std::string& source, const std::string& defines) {
+    const std::size_t version = source.find("#version");
+    if (version == std::string::npos) return defines + source;
+    const std::size_t lineEnd = source.find('\n', version);
+    if (lineEnd == std::string::npos) return source + "\n" + defines;
+    return source.substr(0, lineEnd + 1) + defines + source.substr(lineEnd + 1);
+}
+
+std::optional<std::string> StageWithDefines(const std::optional<std::string>& source, const std::string& defines) {
+    if (!source) return std::nullopt;
+    return WithDefines(*source, defines);
+}
+
 } // namespace
 
 Shader::Shader(std::optional<std::string> vertex, std::optional<std::string> fragment,
@@ -39,8 +53,9 @@ void Shader::DropProgram() {
 
 void Shader::Compile(const std::string& name) {
     if (!sources_ || !sources_->vertex || !sources_->fragment) return;
-    const Sources sources = std::move(*sources_);
+    const Sources& sources = *(compiled_ = std::make_unique<const Sources>(std::move(*sources_)));
     sources_.reset();
+    variants_.clear();
     program_ = GlProgram::Make();
     bool ok = program_ != 0;
     if (!ok) Debug::Warn(Label(name) + ": glCreateProgram gave no program");
@@ -66,6 +81,19 @@ void Shader::Compile(const std::string& name) {
         }
     }
     if (!ok) DropProgram();
+}
+
+const Shader* Shader::Variant(const std::string& defines) const {
+    if (defines.empty()) return program_ != 0 ? this : nullptr;
+    if (!compiled_ || program_ == 0) return nullptr;
+    std::unique_ptr<Shader>& variant = variants_[defines];
+    if (!variant) {
+        variant = std::make_unique<Shader>(StageWithDefines(compiled_->vertex, defines),
+                                           StageWithDefines(compiled_->fragment, defines),
+                                           StageWithDefines(compiled_->geometry, defines));
+        variant->Compile("variant " + defines);
+    }
+    return variant->Program() != 0 ? variant.get() : nullptr;
 }
 
 bool Shader::AddStage(GLuint program, const std::string& source, GLenum kind, const std::string& name) {

@@ -9,7 +9,11 @@
 // every cached location is -1 and its active-uniform map is empty, so nothing draws with it. The GL
 // info log is printed as a warning on standard error (never to the log file).
 //
-// Moved, never copied: a move takes the program, the sources and the active uniforms.
+// A variant is the same sources built with some preprocessor definitions, so a pass can leave out at
+// compile time what it knows on the CPU it does not need (a software rasteriser runs both sides of
+// every branch). Variants are built on first request and live with the shader they came from.
+//
+// Moved, never copied: a move takes the program, the sources, the active uniforms and the variants.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -72,6 +76,12 @@ public:
     const UniformLocations& Uniforms() const { return uniforms_; }
     const std::map<std::string, ActiveUniform>& ActiveUniforms() const { return active_; }
     const ActiveUniform* FindActive(const std::string& name) const;
+    // The program built from this shader's sources with `defines` (lines such as "#define X\n")
+    // placed after each stage's #version line: built on the first request, kept with this shader.
+    // This shader itself for empty `defines`; null when it was not compiled or the variant does
+    // not build (its warning is printed once).
+    const Shader* Variant(const std::string& defines) const;
+
     bool HasSources() const { return sources_ && (sources_->vertex || sources_->fragment || sources_->geometry); }
     bool HasGeometrySource() const { return sources_ && sources_->geometry.has_value(); }
 
@@ -85,6 +95,8 @@ private:
 
     UniformLocations uniforms_;
     std::unique_ptr<Sources> sources_;  // null once compiled
+    std::unique_ptr<const Sources> compiled_;  // what Compile built from, for the variants
+    mutable std::map<std::string, std::unique_ptr<Shader>> variants_;
     std::map<std::string, ActiveUniform> active_;
     GlProgram program_;
     std::uint64_t serial_ = 0;

@@ -43,6 +43,7 @@ bool BoundFramebufferComplete() {
 void ShadowMap::Release() {
     framebuffer.Reset();
     texture.Reset();
+    comparing.Reset();
 }
 
 void ShadowMap::Generate(int mapWidth, int mapHeight) {
@@ -60,6 +61,14 @@ bool ShadowMap::Init(int mapWidth, int mapHeight) {
     SetDepthTextureFilters(GL_TEXTURE_2D, GL_CLAMP_TO_BORDER);
     const GLfloat border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    comparing.Generate();
+    glSamplerParameteri(comparing, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(comparing, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(comparing, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glSamplerParameteri(comparing, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glSamplerParameterfv(comparing, GL_TEXTURE_BORDER_COLOR, border);
+    glSamplerParameteri(comparing, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(comparing, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
@@ -80,6 +89,13 @@ void ShadowMap::Read(GLenum textureUnit) const {
     glActiveTexture(textureUnit);
     glBindTexture(GL_TEXTURE_2D, texture);
 }
+
+void ShadowMap::ReadCompared(GLenum textureUnit) const {
+    Read(textureUnit);
+    glBindSampler(textureUnit - GL_TEXTURE0, comparing);
+}
+
+void ShadowMap::EndCompared(GLenum textureUnit) { glBindSampler(textureUnit - GL_TEXTURE0, 0); }
 
 bool OmniShadowMap::Init(int mapWidth, int mapHeight) {
     Generate(mapWidth, mapHeight);

@@ -33,8 +33,15 @@ public:
     void Write() const;
     // Makes `textureUnit` (GL_TEXTURE0 + n) active and binds the depth texture there.
     virtual void Read(GLenum textureUnit) const;
+    // Read, plus the comparing sampler on that unit, for a shadow sampler: a lookup gives 1 where the
+    // reference depth is at most the stored one (lit), blended linearly over the 2 x 2 texels
+    // around it; past the edge the border's farthest depth. EndCompared unbinds the sampler, so
+    // the unit's next texture is read with its own parameters.
+    void ReadCompared(GLenum textureUnit) const;
+    static void EndCompared(GLenum textureUnit);
 
     GlTexture texture;
+    GlSampler comparing;  // made with the 2D map
     GlFramebuffer framebuffer;
     std::int32_t width = 0, height = 0;
 

@@ -199,7 +199,7 @@ void Component_Emitter::SpawnParticle() {
         return;
     }
     const BaseModule& b = baseModule;
-    std::mt19937_64& g = generator;
+    std::mt19937_64& g = generator.Engine();
     Particle p;
     p.owner = owner;
     p.lifetime = StartValue(b.randomStartLifeTime, b.minStartLifeTime, b.maxStartLifeTime, g);

@@ -14,6 +14,7 @@
 #include "ecs/ComponentOf.h"
 #include "gameplay/EmitterModules.h"
 #include "gameplay/Particle.h"
+#include "scene/EmitterGenerator.h"
 
 class Material;
 class Model;
@@ -80,7 +81,7 @@ public:
     IncreaseEmissionOverTimeModule increaseEmissionOverTimeModule;
     float extraParticles = 0.0f;
     ParticleStore particles;
-    std::mt19937_64 generator{0};
+    EmitterGenerator generator{0};
 
     // Limits met since the last Reset, each reported once (bits of LimitReport).
     std::uint32_t limitsReported = 0;

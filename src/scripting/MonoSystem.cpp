@@ -46,14 +46,22 @@ void DispatchEvent(Entity entity, Entity other, const char* method) {
     }
 }
 
+// The C# class of the per-frame calls and of the removal notices (built once: the notice goes out
+// for every removed entity).
+const std::string& ScriptListClass() {
+    static const std::string name = "GOList";
+    return name;
+}
+
 } // namespace
 
 void InvokeObjectList(const char* method) {
-    if (const auto list = ScriptRuntime::Instance().FindScriptClass("GOList")) list->InvokeStatic(method);
+    if (const auto list = ScriptRuntime::Instance().FindScriptClass(ScriptListClass())) list->InvokeStatic(method);
 }
 
 void NotifyScriptRemoval(Entity entity) {
-    if (const auto list = ScriptRuntime::Instance().FindScriptClass("GOList")) {
+    if (ScriptRuntime::LiveDomainGeneration() == 0) return;  // no script domain: no class to tell
+    if (const auto list = ScriptRuntime::Instance().FindScriptClass(ScriptListClass())) {
         Entity argument = entity;
         void* args[] = {&argument};
         list->Invoke("RemoveGameObject", nullptr, args, 1);

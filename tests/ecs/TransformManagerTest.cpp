@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ protected:
     }
     Component_Transform& T(Entity e) { return GetComponent<Component_Transform>(e); }
     Matrix4 World(Entity e) { return tm_->GetWorldMatrix(T(e)); }
+    // Whether the chain of parents from `parent` reaches e: re-parenting e there is refused.
+    bool Reaches(Entity parent, Entity e) {
+        for (Entity n = parent; n != NoEntity; n = T(n).parent)
+            if (n == e) return true;
+        return false;
+    }
 
     TransformManager* tm_ = nullptr;
 };
@@ -47,6 +54,15 @@ void ExpectNear(const Matrix4& actual, const Matrix4& expected, float tolerance,
 }
 
 Vector3 Translation(const Matrix4& m) { return {m[12], m[13], m[14]}; }
+
+// A small reproducible generator: next(n) is in 0..n-1.
+struct XorShift {
+    std::uint32_t seed;
+    std::uint32_t operator()(std::uint32_t n) {
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        return seed % n;
+    }
+};
 
 Matrix4 Local(Vector3 position, Vector3 rotation, Vector3 scale) {
     Matrix4 m = Matrix4::Translate(Matrix4::Identity(), position);
@@ -379,17 +395,8 @@ TEST_F(TransformManagerTest, PropagationAgreesWithAFullWalkOverRandomEdits) {
     ActiveStateReference reference(*tm_);
     std::vector<Entity> living;
     for (int i = 0; i < 40; ++i) living.push_back(Spawn(i > 0 && i % 3 != 0 ? living[static_cast<std::size_t>(i / 2)] : NoEntity));
-    std::uint32_t seed = 12345;
-    const auto next = [&seed](std::uint32_t n) {
-        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
-        return seed % n;
-    };
-    // Re-parenting is refused when the parent's chain of parents reaches the entity.
-    const auto refused = [&](Entity t, Entity parent) {
-        for (Entity n = parent; n != NoEntity; n = T(n).parent)
-            if (n == t) return true;
-        return false;
-    };
+    XorShift next{12345};
+    const auto refused = [&](Entity t, Entity parent) { return Reaches(parent, t); };
     for (int step = 0; step < 3000; ++step) {
         const Entity e = living[next(static_cast<std::uint32_t>(living.size()))];
         const Entity other = next(5) == 0 ? NoEntity : living[next(static_cast<std::uint32_t>(living.size()))];
@@ -442,4 +449,64 @@ TEST_F(TransformManagerTest, AStaleChildEntryStillPassesTheParentsStateToItsReus
     // Root, middle and the stale entry's owner keep their states; the full pass still reaches it.
     tm_->SetParent(T(root), top);
     EXPECT_TRUE(tm_->IsActive(leaf)) << "reached through the stale entry";
+}
+
+TEST_F(TransformManagerTest, ReparentingIsRefusedExactlyWhenTheParentsChainReachesTheEntity) {
+    // Deep chains built top-down and bottom-up, and small trees, re-parented at random: each call
+    // is refused exactly when the new parent is the entity or below it, and world matrices follow.
+    std::vector<Entity> living;
+    Entity below = NoEntity;
+    for (int i = 0; i < 300; ++i) living.push_back(below = Spawn(below, {1, 0, 0}));  // top-down
+    Entity above = Spawn(NoEntity, {0, 1, 0});
+    living.push_back(above);
+    for (int i = 0; i < 300; ++i) {  // bottom-up
+        const Entity top = Spawn(NoEntity, {0, 1, 0});
+        tm_->SetParent(T(above), top);
+        living.push_back(above = top);
+    }
+    ExpectNear(Translation(World(below)), {300, 0, 0}, 1e-3f);
+    ExpectNear(Translation(World(living[300])), {0, 301, 0}, 1e-3f);
+    for (int i = 0; i < 40; ++i) living.push_back(Spawn(i % 4 != 0 ? living[living.size() - 1 - i % 3] : NoEntity));
+    XorShift next{777};
+    for (int step = 0; step < 2000; ++step) {
+        const Entity e = living[next(static_cast<std::uint32_t>(living.size()))];
+        const Entity parent = next(8) == 0 ? NoEntity : living[next(static_cast<std::uint32_t>(living.size()))];
+        const Entity before = T(e).parent;
+        const bool refused = Reaches(parent, e);
+        tm_->SetParent(T(e), parent);
+        ASSERT_EQ(T(e).parent, refused ? before : parent) << "step " << step << ": " << e << " under " << parent;
+    }
+    for (const Entity e : living) {
+        Matrix4 expected = Local(T(e).position, T(e).rotation, T(e).scale);
+        for (Entity n = T(e).parent; n != NoEntity; n = T(n).parent)
+            expected = Matrix4::Multiply(Local(T(n).position, T(n).rotation, T(n).scale), expected);
+        ExpectNear(World(e), expected, 1e-2f, "entity " + std::to_string(e));
+    }
+}
+
+TEST_F(TransformManagerTest, AnOrphanWhoseParentsIdComesBackStillRefusesTheCycle) {
+    // A child attached while its parent is being removed outlives it, still naming the parent's id.
+    const Entity parent = Spawn();
+    Entity orphan = NoEntity;
+    EntityRemovalListener = [&](Entity e) {
+        if (e == parent) orphan = Spawn(parent);
+    };
+    RemoveEntity(parent);
+    EntityRemovalListener = nullptr;
+    ASSERT_TRUE(IsLivingEntity(orphan));
+    ASSERT_EQ(T(orphan).parent, parent);
+    const Entity grandchild = Spawn(Spawn(orphan));
+    while (FreeEntityCount() != 0)
+        if (CreateEntity() == parent) break;
+    ASSERT_TRUE(IsLivingEntity(parent));
+    AddComponent<Component_Transform>(parent);
+    // The grandchild's chain of parents names the new entity: attaching it there is a cycle.
+    tm_->SetParent(T(parent), grandchild);
+    EXPECT_EQ(T(parent).parent, NoEntity);
+    // Once re-parented, the orphan is an ordinary child again.
+    tm_->SetParent(T(orphan), NoEntity);
+    tm_->SetParent(T(parent), grandchild);
+    EXPECT_EQ(T(parent).parent, grandchild);
+    tm_->SetParent(T(orphan), parent);
+    EXPECT_EQ(T(orphan).parent, NoEntity);
 }

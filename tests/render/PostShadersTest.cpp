@@ -1,5 +1,6 @@
 // The post-processing shaders read exactly the uniforms their passes set, with the types the passes
-// upload (samplers and pass directions as integers, the rest as floats).
+// upload (samplers and pass directions as integers, the rest as floats), in every build the passes
+// use.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,7 @@ struct Expected {
 
 struct PostShader {
     const char* name;
+    const char* defines;  // the variant (Shader::Variant); empty: as written
     std::vector<Expected> uniforms;
 };
 
@@ -41,35 +43,52 @@ GLenum ActiveType(GLuint program, const std::string& name) {
 
 TEST(PostShaders, ReadTheUniformsTheirPassesSet) {
     REQUIRE_GL();
+    const std::vector<Expected> HeavyBlur = {
+        {"downsampleThrehold[0]", GL_SAMPLER_2D}, {"downsampleThrehold[1]", GL_SAMPLER_2D}, {"sourceRegion", GL_FLOAT}};
+    const std::vector<Expected> LightBlur = {{"lHighlightColourBlur", GL_SAMPLER_2D},
+                                             {"lBlurThresholdBlur", GL_SAMPLER_2D},
+                                             {"volumetricBlur", GL_SAMPLER_2D},
+                                             {"sourceRegion", GL_FLOAT},
+                                             {"volumetricRegion", GL_FLOAT}};
     const PostShader shaders[] = {
-        {"framebuffers_blur_heavy",
-         {{"downsampleThrehold[0]", GL_SAMPLER_2D}, {"downsampleThrehold[1]", GL_SAMPLER_2D}, {"horizontal", GL_INT},
-          {"sourceRegion", GL_FLOAT}}},
+        // The blurs' steps along x, along y and up to full size.
+        {"framebuffers_blur_heavy", "", HeavyBlur},
+        {"framebuffers_blur_heavy", "#define ALONG_Y\n", HeavyBlur},
+        {"framebuffers_blur_heavy", "#define UPSAMPLE\n", HeavyBlur},
         // The light blur leaves the lit image ("lAlbedoBlur") alone: no later pass reads its blur.
-        {"framebuffers_blur_light",
-         {{"lHighlightColourBlur", GL_SAMPLER_2D}, {"lBlurThresholdBlur", GL_SAMPLER_2D},
-          {"volumetricBlur", GL_SAMPLER_2D}, {"horizontal", GL_INT}, {"sourceRegion", GL_FLOAT},
-          {"volumetricRegion", GL_FLOAT}}},
-        {"framebuffers_compositepass",
+        {"framebuffers_blur_light", "", LightBlur},
+        {"framebuffers_blur_light", "#define ALONG_Y\n", LightBlur},
+        {"framebuffers_blur_light", "#define UPSAMPLE\n", LightBlur},
+        {"framebuffers_compositepass", "",
          {{"lAlbedo", GL_SAMPLER_2D}, {"lBlurThresholdBlur", GL_SAMPLER_2D}, {"lHighlightColourBlur", GL_SAMPLER_2D},
           {"downsampleThrehold[0]", GL_SAMPLER_2D}, {"volumetricBuffer", GL_SAMPLER_2D},
           {"highlightTexture", GL_SAMPLER_2D}}},
-        {"framebuffers_postEffects",
+        {"framebuffers_postEffects", "",
          {{"screenTexture", GL_SAMPLER_2D}, {"LensDirtTexture", GL_SAMPLER_2D}, {"LutTexture", GL_SAMPLER_2D},
           {"GlitchTexture", GL_SAMPLER_2D}, {"theTextureNormaldetail", GL_SAMPLER_2D},
           {"theTextureSpecular", GL_SAMPLER_2D}, {"theTextureAO", GL_SAMPLER_2D}, {"lAlbedoBlur", GL_SAMPLER_2D},
           {"effect_x", GL_FLOAT}}},
-        {"framebuffers_UIBlur", {{"screenTexture", GL_SAMPLER_2D}, {"OverlayTexture", GL_SAMPLER_2D}}},
-        {"framebuffers_finalpass", {{"screenTexture", GL_SAMPLER_2D}, {"multiply", GL_FLOAT}}},
-        {"framebuffers_panels",
+        // Built without what reads black images or effects that are off.
+        {"framebuffers_compositepass", "#define NO_HIGHLIGHT\n#define NO_VOLUMETRIC\n",
+         {{"lAlbedo", GL_SAMPLER_2D}, {"lBlurThresholdBlur", GL_SAMPLER_2D}, {"downsampleThrehold[0]", GL_SAMPLER_2D}}},
+        {"framebuffers_postEffects", "#define NO_GLARE\n",
+         {{"screenTexture", GL_SAMPLER_2D}, {"LutTexture", GL_SAMPLER_2D}, {"GlitchTexture", GL_SAMPLER_2D},
+          {"theTextureAO", GL_SAMPLER_2D}, {"lAlbedoBlur", GL_SAMPLER_2D}}},
+        {"framebuffers_postEffects", "#define NO_MASK\n#define NO_GLARE\n",
+         {{"screenTexture", GL_SAMPLER_2D}, {"LutTexture", GL_SAMPLER_2D}, {"theTextureAO", GL_SAMPLER_2D}}},
+        {"framebuffers_UIBlur", "", {{"screenTexture", GL_SAMPLER_2D}, {"OverlayTexture", GL_SAMPLER_2D}}},
+        {"framebuffers_finalpass", "", {{"screenTexture", GL_SAMPLER_2D}, {"multiply", GL_FLOAT}}},
+        {"framebuffers_panels", "",
          {{"panelTexture1", GL_SAMPLER_2D}, {"panelTexture2", GL_SAMPLER_2D}, {"panelTexture3", GL_SAMPLER_2D},
           {"minX[1]", GL_FLOAT}, {"maxX[1]", GL_FLOAT}, {"minY[1]", GL_FLOAT}, {"maxY[1]", GL_FLOAT}}},
     };
     for (const PostShader& s : shaders) {
         auto asset = MakeEngineShader(0xF100, s.name);
-        const GLuint program = asset->GetAsset()->Program();
-        ASSERT_NE(program, 0u) << s.name;
-        for (const Expected& e : s.uniforms) EXPECT_EQ(ActiveType(program, e.uniform), e.type) << s.name << " " << e.uniform;
+        const Shader* shader = asset->GetAsset()->Variant(s.defines);
+        ASSERT_NE(shader, nullptr) << s.name << " " << s.defines;
+        for (const Expected& e : s.uniforms)
+            EXPECT_EQ(ActiveType(shader->Program(), e.uniform), e.type)
+                << s.name << " " << s.defines << " " << e.uniform;
     }
 }
 

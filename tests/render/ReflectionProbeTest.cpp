@@ -354,7 +354,7 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeIsOnWithProbesOrAPerspectiveSceneVi
         ASSERT_EQ(lighting.size(), 1u);
         const EngineShader mode =
             row.imageBased ? EngineShader::ferrow_lighting : EngineShader::framebuffers_gbuffer_lighting;
-        EXPECT_EQ(lighting[0].program, EngineShaders.Usable(mode)->Program());
+        EXPECT_EQ(lighting[0].program, EngineShaders.Usable(mode)->Variant(LightingDefines())->Program());
         // Inside the probe its background lights the ground; outside it nothing changes.
         const float inside = GroundRed(image, 0.0f), outside = GroundRed(image, 6.0f);
         if (row.probe)
@@ -384,7 +384,7 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeReadsAtMostTheProbesItHasTextureUni
                                     " of the " + std::to_string(row.probes) + " reflection probes";
         EXPECT_EQ(log.Contains(message), row.warned);
         EXPECT_LE(log.Lines().size(), 1u);  // once, not every frame
-        const Shader* shader = EngineShaders.Usable(EngineShader::ferrow_lighting);
+        const Shader* shader = EngineShaders.Usable(EngineShader::ferrow_lighting)->Variant(LightingDefines());
         ASSERT_NE(shader, nullptr);
         GLint count = -1;
         glGetUniformiv(shader->Program(), shader->Uniforms().reflectionCount, &count);
@@ -404,7 +404,7 @@ TEST_F(ReflectionProbeTest, TheImageBasedShaderSamplesNoMoreTexturesThanAFragmen
         GLenum type = 0;
         char name[128];
         glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-        if (type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE) samplers += size;
+        if (type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW || type == GL_SAMPLER_CUBE) samplers += size;
     }
     EXPECT_EQ(samplers, Limits::ImageBasedPassSamplers + 2 * Limits::ImageBasedProbes);
     EXPECT_LE(samplers, Limits::FragmentTextureUnits);

@@ -56,8 +56,8 @@ TEST_F(RenderFrameTest, PassesDrawIntoTheTargetsOfThePassTable) {
 }
 
 // The frame runs the rows of its pass table in order: a row's draws go into its target, with its
-// viewport and its shader (the renderers' passes draw with their materials' shaders, the geometry
-// row's draws are followed by the debug lines).
+// viewport and its shader in the variant the row chose (the renderers' passes draw with their
+// materials' shaders, the geometry row's draws are followed by the debug lines).
 TEST_F(RenderFrameTest, EachRowOfThePassTableDrawsIntoItsTargetWithItsViewportAndShader) {
     const Entity e = AddSquare({0.0f, 0.0f, 0.0f});
     RendererOf(e).highlightIntensity = 1.0f;
@@ -74,7 +74,9 @@ TEST_F(RenderFrameTest, EachRowOfThePassTableDrawsIntoItsTargetWithItsViewportAn
             EXPECT_EQ(entry.viewport[3], H / row.viewportDivisor) << row.name;
         }
         if (row.shader != NoShader) {
-            EXPECT_EQ(entry.program, EngineShaders.Usable(row.shader)->Program()) << row.name;
+            const Shader* shader = PassShader(row);
+            ASSERT_NE(shader, nullptr) << row.name;
+            EXPECT_EQ(entry.program, shader->Program()) << row.name;
         }
         for (++next; next < passes_.size() && passes_[next].pass == row.name &&
                      passes_[next].framebuffer == entry.framebuffer;)
@@ -82,6 +84,22 @@ TEST_F(RenderFrameTest, EachRowOfThePassTableDrawsIntoItsTargetWithItsViewportAn
         if (next < passes_.size() && passes_[next].pass == "DebugLines") ++next;
     }
     EXPECT_EQ(next, passes_.size());
+}
+
+// The readers of an image the CPU knows to be black are built without reading it: the composite
+// reads the highlight silhouettes only in a frame whose highlight pass drew a renderer.
+TEST_F(RenderFrameTest, TheCompositeReadsTheHighlightOnlyWhenSomethingIsHighlighted) {
+    const Entity e = AddSquare({0.0f, 0.0f, 0.0f});
+    for (const bool highlighted : {true, false, true}) {
+        SCOPED_TRACE(highlighted);
+        RendererOf(e).highlightIntensity = highlighted ? 1.0f : 0.0f;
+        Frame();
+        GLuint composite = 0;
+        for (const PassRecordEntry& entry : passes_)
+            if (entry.pass == "CompositePass") composite = entry.program;
+        ASSERT_NE(composite, 0u);
+        EXPECT_EQ(glGetUniformLocation(composite, "highlightTexture") >= 0, highlighted);
+    }
 }
 
 // Every row binds each texture unit and each sampler once, on units a fragment shader has.

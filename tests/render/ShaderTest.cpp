@@ -130,6 +130,36 @@ TEST(Shader, TwoStageProgramCachesVocabularyAndActiveUniforms) {
     EXPECT_EQ(shader.Program(), program);
 }
 
+// A variant is built once from the kept sources with its definitions after the #version line; the
+// definitions reach the source (a name defined only there decides what the program reads); empty
+// definitions give the shader itself, and a variant that does not build gives null.
+TEST(Shader, VariantsAreBuiltOnceWithTheirDefinitions) {
+    REQUIRE_GL();
+    Shader shader = Make(kVertex, R"(#version 330 core
+uniform float plain;
+uniform float tuned;
+out vec4 colour;
+void main() {
+#ifdef TUNED
+    colour = vec4(tuned);
+#else
+    colour = vec4(plain);
+#endif
+})");
+    shader.Compile("variants");
+    ASSERT_NE(shader.Program(), 0u);
+    EXPECT_EQ(shader.Variant(""), &shader);
+    EXPECT_NE(shader.FindActive("plain"), nullptr);
+    const Shader* tuned = shader.Variant("#define TUNED\n");
+    ASSERT_NE(tuned, nullptr);
+    EXPECT_NE(tuned->Program(), shader.Program());
+    EXPECT_NE(tuned->Serial(), shader.Serial());
+    EXPECT_NE(tuned->FindActive("tuned"), nullptr);
+    EXPECT_EQ(tuned->FindActive("plain"), nullptr);
+    EXPECT_EQ(shader.Variant("#define TUNED\n"), tuned);
+    EXPECT_EQ(shader.Variant("#define TUNED\n#error refused\n"), nullptr);
+}
+
 TEST(Shader, ThreeStageProgramUsesTheGeometryStage) {
     REQUIRE_GL();
     Shader shader = Make(kVertex, kFragment, kGeometry);

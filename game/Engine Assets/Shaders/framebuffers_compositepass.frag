@@ -5,7 +5,8 @@ in vec2 vUV;
 // for a tighter core), plus the blurred highlight colour outside the highlight silhouettes (an
 // outline glow), plus the blurred volumetric light. Only the bright parts glow: a pixel below the
 // lighting pass's threshold adds nothing. Every input is a full-size target: this pixel's own
-// texel, unfiltered.
+// texel, unfiltered. With NO_HIGHLIGHT (nothing highlighted) the outline glow is left out, with
+// NO_VOLUMETRIC (no light scatters) the volumetric light.
 uniform sampler2D lAlbedo;
 uniform sampler2D lBlurThresholdBlur;
 uniform sampler2D lHighlightColourBlur;
@@ -19,9 +20,17 @@ void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     vec3 scene = texelFetch(lAlbedo, p, 0).rgb;
     vec3 halo = texelFetch(downsampleThrehold[0], p, 0).rgb + 0.5 * texelFetch(lBlurThresholdBlur, p, 0).rgb;
+#ifdef NO_HIGHLIGHT
+    vec3 outline = vec3(0.0);
+#else
     vec3 silhouette = texelFetch(highlightTexture, p, 0).rgb;
     float inside = step(0.001, max(silhouette.r, max(silhouette.g, silhouette.b)));
     vec3 outline = (1.0 - inside) * texelFetch(lHighlightColourBlur, p, 0).rgb;
+#endif
+#ifdef NO_VOLUMETRIC
+    vec3 volumetric = vec3(0.0);
+#else
     vec3 volumetric = texelFetch(volumetricBuffer, p, 0).rgb;
+#endif
     fragColour = vec4(scene + halo + outline + volumetric, 1.0);
 }

@@ -8,6 +8,10 @@
 // albedo and specular intensity; gMaterial emissive colour and highlight cut-off.
 // Outputs: lAlbedo the lit colour; lHighlightColour none; lBlurThreshold the colour above 1 (for
 // bloom); lDOF the world position (for depth of field).
+//
+// Built without the point-light loop (NO_POINT_LIGHTS) or the spot-light loop (NO_SPOT_LIGHTS) when
+// the scene has no such light (a software rasteriser would run a loop's body once even for none),
+// and without the planar reflection (NO_REFLECTION) when its pass drew nothing.
 in vec2 vUV;
 
 struct BaseLight {
@@ -47,7 +51,7 @@ uniform sampler2D gNormal;
 uniform sampler2D gAlbedoSpec;
 uniform sampler2D gMaterial;
 uniform sampler2D theTexture;             // planar reflection
-uniform sampler2D directionalShadowMap;
+uniform sampler2DShadow directionalShadowMap;  // compared: 1 where lit
 uniform samplerCube shadowTexture[16];
 
 uniform mat4 directionalLightTransform;
@@ -105,24 +109,15 @@ float OmniShadow(int id, vec3 worldPos, vec3 lightPos) {
     return length(toPoint) - OMNI_BIAS > closest ? 1.0 : 0.0;
 }
 
-// 1 where the main light's shadow map hides the point, 0 where it is lit: the share of the 3 x 3
-// map texels around it that lie nearer the light. Texels past the map's edge are the farthest depth.
+// 1 where the main light's shadow map hides the point, 0 where it is lit. The map is read through a
+// comparing sampler: one read compares the point's depth with the 2 x 2 texels around where it
+// falls and blends the four results by distance, so a shadow's edge is soft over one texel. Past
+// the map's edge lies the farthest depth.
 float DirectionalShadow(vec3 worldPos, vec3 normal, vec3 toLight) {
     vec4 lightSpace = directionalLightTransform * vec4(worldPos, 1.0);
     vec3 p = lightSpace.xyz / lightSpace.w * 0.5 + 0.5;
-    if (p.z > 1.0) return 0.0;
     float depth = p.z - max(0.004 * (1.0 - dot(normal, toLight)), 0.001);
-    ivec2 size = textureSize(directionalShadowMap, 0);
-    ivec2 centre = ivec2(floor(p.xy * vec2(size)));
-    float shadow = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x) {
-            ivec2 t = centre + ivec2(x, y);
-            bool inside = all(greaterThanEqual(t, ivec2(0))) && all(lessThan(t, size));
-            float stored = texelFetch(directionalShadowMap, clamp(t, ivec2(0), size - 1), 0).r;
-            shadow += inside && depth > stored ? 1.0 : 0.0;
-        }
-    return shadow / 9.0;
+    return p.z > 1.0 ? 0.0 : 1.0 - texture(directionalShadowMap, vec3(p.xy, depth));
 }
 
 // Diffuse and specular light of one point light at the surface point, before its shadow.
@@ -156,11 +151,14 @@ vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
         light += directionalLight.base.colour * directionalLight.base.diffuseIntensity * sun * (1.0 - sunShadow);
     }
 
+#ifndef NO_POINT_LIGHTS
     for (int i = 0; i < pointLightCount && i < MAX_POINT_LIGHTS; ++i) {
         vec3 lit = PointLightAt(pointLights[i], worldPos, normal, toEye, specular);
         if (lit != vec3(0.0)) lit *= 1.0 - OmniShadow(pointLights[i].shadowID, worldPos, pointLights[i].position);
         light += lit;
     }
+#endif
+#ifndef NO_SPOT_LIGHTS
     for (int i = 0; i < spotLightCount && i < MAX_SPOT_LIGHTS; ++i) {
         PointLight base = spotLights[i].base;
         vec3 fromLight = normalize(worldPos - base.position);
@@ -171,6 +169,7 @@ vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
         if (lit != vec3(0.0)) lit *= 1.0 - OmniShadow(base.shadowID, worldPos, base.position);
         light += lit;
     }
+#endif
 
     return light;
 }
@@ -195,8 +194,10 @@ void main() {
 
     vec3 light = SceneLight(worldPos, normal, toEye, specular);
     vec3 colour = albedo * light + texelFetch(gMaterial, texel, 0).rgb;
+#ifndef NO_REFLECTION
     vec4 reflection = texelFetch(theTexture, texel, 0);
     colour += reflection.rgb * reflection.a * specular * 0.25;
+#endif
 
     float fog = clamp(length(worldPos - eyePosition) * fogIntensity * 0.001, 0.0, 1.0);
     colour = mix(colour, fogColour, fog);

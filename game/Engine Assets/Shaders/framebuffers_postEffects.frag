@@ -9,8 +9,9 @@ in vec2 vUV;
 //  - colour grading of the 0..1 range through the ramp (an identity ramp changes nothing);
 //  - the vignette, which darkens the corners.
 // A post-effect texture that is missing (nothing bound) leaves its effect out; an effect whose
-// amount is 0 reads nothing. The frame's own images are full-size targets: read texel by texel,
-// unfiltered.
+// amount is 0 reads nothing: the glare is built out (NO_GLARE) while "effect_x" is 0, the mask
+// (NO_MASK) while the UI layers are not drawn (their textures are not bound). The frame's own
+// images are full-size targets: read texel by texel, unfiltered.
 uniform sampler2D screenTexture;
 uniform sampler2D LensDirtTexture;
 uniform sampler2D LutTexture;
@@ -35,15 +36,19 @@ void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     vec3 scene = texelFetch(screenTexture, p, 0).rgb;
 
+#ifndef NO_MASK
     float mask = clamp((texelFetch(GlitchTexture, p, 0).r - 0.5) * 2.0, 0.0, 1.0);
     if (mask > 0.0) scene = mix(scene, texelFetch(lAlbedoBlur, p, 0).rgb, mask);
+#endif
 
+#ifndef NO_GLARE
     if (effect_x != 0.0) {
         vec3 bloom = texelFetch(theTextureNormaldetail, p, 0).rgb;
         vec3 ghost = texelFetch(theTextureNormaldetail, textureSize(theTextureNormaldetail, 0) - 1 - p, 0).rgb;
         float dirt = texture(theTextureSpecular, vUV).r + texture(LensDirtTexture, vUV).r;
         scene += (bloom * dirt * 4.0 + ghost * 0.25) * effect_x;
     }
+#endif
 
     if (Present(LutTexture)) scene = vec3(Grade(scene.r), Grade(scene.g), Grade(scene.b));
     if (Present(theTextureAO)) scene *= texture(theTextureAO, vUV).rgb;

@@ -11,6 +11,9 @@
 // when 0, at most 64); VolumetricNoiseIntensity how much the steps are jittered per pixel and
 // frame; VolumetricConeAngle, VolumetricCutOff and VolumetricOuterCutOff (cosines) narrow a spot
 // light's cone (each when above 0).
+//
+// Built as NO_SCATTERING when no light scatters (every VolumetricIntensity 0): then every pixel gets
+// none, read from nothing.
 in vec2 vUV;
 
 struct BaseLight {
@@ -144,6 +147,9 @@ vec3 Scatter(PointLight light, vec3 spotDirection, float procedge, bool spot, ve
 }
 
 void main() {
+#ifdef NO_SCATTERING
+    fragColour = vec4(0.0, 0.0, 0.0, 1.0);
+#else
     vec3 normal = texture(gNormal, vUV).xyz;
     if (dot(normal, normal) < 0.25) {
         fragColour = vec4(0.0, 0.0, 0.0, 1.0);
@@ -157,4 +163,5 @@ void main() {
         total += Scatter(spotLights[i].base, normalize(spotLights[i].direction), spotLights[i].procedge, true,
                          eyePosition, end);
     fragColour = vec4(total, 1.0);
+#endif
 }
