@@ -91,6 +91,8 @@ public:
     // The centre of cell (x, y).
     Vector2 CellCentre(std::size_t x, std::size_t y) const;
 
+    // The nodes with their edges, as built; the search reads a layout derived from them at the build,
+    // so they stay as they are for the graph's life.
     std::vector<GridGraphNode> nodes;
     std::size_t W = 0;  // cells across
     std::size_t H = 0;  // cells up
