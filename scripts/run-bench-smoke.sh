@@ -8,7 +8,7 @@ build="${1:-$root/build}"
 bench="$build/bench/engine_bench"
 [ -x "$bench" ] || { echo "no $bench: build with -DENGINE_BUILD_BENCH=ON first"; exit 1; }
 log="$build/bench-smoke.log"
-if ! timeout "${BENCH_SMOKE_TIMEOUT:-1800}" xvfb-run -a -s "-screen 0 640x360x24" \
+if ! timeout "${BENCH_SMOKE_TIMEOUT:-1800}" xvfb-run -a -s "-screen 0 640x360x24 -noreset" \
     "$bench" --benchmark_min_time=0.001 > "$log" 2>&1; then
   tail -20 "$log"; echo "BENCHMARK SMOKE RUN FAILED (see $log)"; exit 1
 fi

@@ -24,4 +24,6 @@ fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 cd "$build"
-xvfb-run -a -s "-screen 0 640x360x24" ctest --output-on-failure --parallel "$jobs" "$@"
+# -noreset: an X server resets when its last client leaves and drops the connections that arrive
+# meanwhile; test programs open and close the window library many times, one after another.
+xvfb-run -a -s "-screen 0 640x360x24 -noreset" ctest --output-on-failure --parallel "$jobs" "$@"

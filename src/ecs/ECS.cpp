@@ -1,6 +1,7 @@
 #include "ecs/ECS.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "ecs/DestroyEntity.h"
@@ -44,6 +45,11 @@ private:
         return pool;
     }
 };
+
+// The subtree lists of RemoveEntity, one per depth of nested removals (each list keeps its place as
+// more depths are added), kept between calls.
+std::vector<std::unique_ptr<std::vector<Entity>>> subtreeLists;
+std::size_t removalDepth = 0;
 
 // Removes each entity of the list that is still the one listed, with its subtree.
 template <class Entities>
@@ -113,17 +119,22 @@ bool DestroyEntity(Entity entity) {
 
 void RemoveEntity(Entity entity) {
     if (!IsLivingEntity(entity)) return;
-    BorrowedList<Entity> descendants;
-    if (DescendantsOf) DescendantsOf(entity, descendants.items);
-    if (descendants.items.empty()) {
+    // The list of this depth of nested removals: a removal callback may remove entities.
+    if (removalDepth == subtreeLists.size()) subtreeLists.push_back(std::make_unique<std::vector<Entity>>());
+    std::vector<Entity>& subtree = *subtreeLists[removalDepth];
+    subtree.clear();
+    subtree.push_back(entity);
+    if (DescendantsOf) DescendantsOf(entity, subtree);
+    if (subtree.size() == 1) {
         RemoveOne(entity);
         return;
     }
     // The entity, then its descendants, each taken as it is now: one may be gone or replaced by the
     // time its turn comes.
+    ++removalDepth;
     BorrowedList<EntityRef> storage;
-    descendants.items.insert(descendants.items.begin(), entity);
-    ForEachStillLiving(descendants.items, storage.items, RemoveOne);
+    ForEachStillLiving(subtree, storage.items, RemoveOne);
+    --removalDepth;
 }
 
 void DestroyAllEntities() {

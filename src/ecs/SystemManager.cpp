@@ -16,8 +16,12 @@ void SystemManager::OnSignatureChanged(Entity entity, Signature signature) {
 void SystemManager::IndexConcernedSystems() {
     for (std::size_t bit = 0; bit < concerned_.size(); ++bit) {
         concerned_[bit].clear();
+        concernedSets_[bit].clear();
         for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].relevantBits.test(bit)) concerned_[bit].push_back(static_cast<std::uint8_t>(i));
+            if (entries_[i].relevantBits.test(bit)) {
+                concerned_[bit].push_back(static_cast<std::uint8_t>(i));
+                concernedSets_[bit].push_back(&entries_[i].base->entities);
+            }
     }
 }
 
@@ -43,6 +47,5 @@ void SystemManager::OnEntityDestroyed(Entity entity, Signature lastSignature) {
     // Few components: erasing from the systems that name them is quicker (a second erase does
     // nothing).
     for (unsigned long rest = bits; rest != 0; rest &= rest - 1)
-        for (const std::uint8_t i : concerned_[static_cast<std::size_t>(__builtin_ctzl(rest))])
-            entries_[i].base->entities.erase(entity);
+        for (ECS::EntitySet* set : concernedSets_[static_cast<std::size_t>(__builtin_ctzl(rest))]) set->erase(entity);
 }

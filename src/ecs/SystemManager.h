@@ -118,4 +118,6 @@ private:
     // Per signature bit, the indices (into entries_, in registration order) of the systems whose
     // accepted signatures name it: the only ones a change of that bit alone can concern.
     std::array<std::vector<std::uint8_t>, Limits::SignatureBits> concerned_;
+    // The same systems' entity sets.
+    std::array<std::vector<ECS::EntitySet*>, Limits::SignatureBits> concernedSets_;
 };

@@ -337,12 +337,20 @@ std::string TransformManager::GetAllChildrenStr(const Component_Transform& t) co
 }
 
 void TransformManager::OnEntityRemoving(Entity entity) {
-    SetActive(entity, false);
+    Component_Transform* t = Find(entity);
+    if (t && t->children.empty() && IsLivingEntity(entity)) {
+        // SetActive(entity, false) of a leaf: nothing below follows.
+        if (activeBits_[entity]) {
+            activeBits_[entity] = false;
+            activeInHierarchy_[entity] = false;
+        }
+    } else {
+        SetActive(entity, false);
+    }
     // A transform whose living parent still lists it (re-parented during a removal callback) leaves
     // that list, so no living transform keeps a destroyed child.
-    if (Component_Transform* t = Find(entity))
-        if (t->parent != NoEntity && IsLivingEntity(t->parent))
-            if (Component_Transform* p = Find(t->parent)) EraseChild(*p, entity);
+    if (t && t->parent != NoEntity && IsLivingEntity(t->parent))
+        if (Component_Transform* p = Find(t->parent)) EraseChild(*p, entity);
     SetDisagrees(entity, false);
 }
 

@@ -136,7 +136,8 @@ void InitECS() {
     RegisterComponents();
     SetSignatures();
     DescendantsOf = [transforms = GetSystem<TransformManager>()](Entity entity, std::vector<Entity>& out) {
-        if (const Component_Transform* t = transforms->Find(entity)) transforms->AppendDescendants(*t, out);
+        const Component_Transform* t = transforms->Find(entity);
+        if (t && !t->children.empty()) transforms->AppendDescendants(*t, out);
     };
     WireMapHooks();
     WirePhysicsEvents();

@@ -1,5 +1,6 @@
 #include "render/FramePasses.h"
 
+#include <array>
 #include <string>
 
 #include "core/GameState.h"
@@ -7,6 +8,7 @@
 #include "render/Camera.h"
 #include "render/LightLists.h"
 #include "render/LightingPasses.h"
+#include "render/Panels.h"
 #include "render/PassRecord.h"
 #include "render/PostChain.h"
 #include "render/PostEffectTextures.h"
@@ -150,13 +152,31 @@ FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal,
             LightBlurVariants[static_cast<int>(step)]};
 }
 
+const UIManager* UI() { return GetSystem<UIManager>(); }
+
 // The post effects' build: without the lens glare while it is 0, without the UI's blur mask when the
-// UI layers are not drawn.
+// UI layers are not drawn or the mask layer holds no widget.
 template <bool UILayersHidden>
 const char* PostEffectsDefines() {
-    const char* const mask = UILayersHidden ? "#define NO_MASK\n" : "";
-    static const std::string withoutGlare = std::string(mask) + "#define NO_GLARE\n";
-    return LensGlare == 0.0f ? withoutGlare.c_str() : mask;
+    static const char* const table[4] = {"", "#define NO_GLARE\n", "#define NO_MASK\n",
+                                         "#define NO_MASK\n#define NO_GLARE\n"};
+    const bool mask = !UILayersHidden && UI() != nullptr && UI()->maskWidgetsDrawn;
+    return table[(mask ? 0 : 2) + (LensGlare == 0.0f ? 1 : 0)];
+}
+
+// The UI blur's build: the image passes through while the normal-map layer holds no widget.
+const char* UIBlurDefines() { return UI() != nullptr && UI()->normalWidgetsDrawn ? "" : "#define NO_FROST\n"; }
+
+// The panels' build: without the panels no frame has drawn into.
+const char* PanelsDefines() {
+    static const std::array<std::string, 8> table = [] {
+        std::array<std::string, 8> made;
+        for (int undrawn = 0; undrawn < 8; ++undrawn)
+            for (int panel = 0; panel < PanelCount; ++panel)
+                if (undrawn & (1 << panel)) made[undrawn] += "#define NO_PANEL" + std::to_string(panel + 1) + "\n";
+        return made;
+    }();
+    return table[~FrameTargets.panelsDrawn & 7].c_str();
 }
 
 // The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing.
@@ -228,7 +248,8 @@ std::vector<FramePass> MakeTable() {
         {"PostEffectsPass", T::Post, 1, all, OpaqueBlack, S::framebuffers_postEffects, PostEffectsInputs(false), {},
          DrawPostEffects, UIHidden, NoBlending, 1, PostEffectsDefines<true>},
         {"UIBlur", T::UIBlur, 1, all, OpaqueBlack, S::framebuffers_UIBlur,
-         {{"screenTexture", 1, Output(T::Post)}, {"OverlayTexture", 2, Output(T::UILayer0)}}, {}, DrawUIBlur},
+         {{"screenTexture", 1, Output(T::Post)}, {"OverlayTexture", 2, Output(T::UILayer0)}}, {}, DrawUIBlur, nullptr, 0,
+         1, UIBlurDefines},
         {"PanelFinalPass", T::CurrentPanel, 1, all, OpaqueBlack, S::framebuffers_finalpass,
          {{"screenTexture", 1, Output(T::UIBlur)}}, {FloatValue("multiply", 1.0f)}, DrawPanelFinal, nullptr,
          NoBlending},
@@ -236,7 +257,7 @@ std::vector<FramePass> MakeTable() {
          {{"panelTexture1", 1, Output(T::Panel0)},
           {"panelTexture2", 2, Output(T::Panel1)},
           {"panelTexture3", 3, Output(T::Panel2)}},
-         {}, DrawPanels, nullptr, NoBlending},
+         {}, DrawPanels, nullptr, NoBlending, 1, PanelsDefines},
         {"ScreenPass", T::Screen, 1, all, OpaqueBlack, S::framebuffers_finalpass,
          {{"screenTexture", 1, Output(T::Panels)}}, {FloatValue("multiply", 1.0f)}, DrawScreenQuad, Running,
          NoBlending},

@@ -47,6 +47,7 @@ GLuint FrameTargetSet::Texture(FrameTarget id, int n) const {
 void MakeTargets(TargetMade group, int width, int height) {
     for (const TargetDesc& desc : FrameTargetList)
         if (desc.made == group) Make(FrameTargets[desc.id], desc, width, height);
+    if (group == FrameTargetList[static_cast<std::size_t>(FrameTarget::Panel0)].made) FrameTargets.panelsDrawn = 0;
 }
 
 void ReleaseTargets(TargetMade group) {

@@ -93,6 +93,8 @@ public:
     GLuint Texture(FrameTarget id, int n = 0) const;
 
     ScreenQuad screenQuad;
+    // Bit p: PanelTargets[p] was drawn into since it was made (until then it holds (0, 0, 0, 0)).
+    std::uint8_t panelsDrawn = 0;
     Vector2 renderSize;      // the framebuffer size the targets were last created for
     Vector2 lastRenderSize;  // the size ResizeRenderTargets last built for; zero at start
 

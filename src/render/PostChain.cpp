@@ -38,6 +38,7 @@ void DrawPanelFinal(const PassContext& context) {
     }
     DrawScreenQuad(context);
     DrawWidgets();
+    FrameTargets.panelsDrawn |= static_cast<std::uint8_t>(1u << p);
 }
 
 void DrawPanels(const PassContext& context) {

@@ -86,14 +86,19 @@ void UIManager::Update() {
         });
 }
 
-void UIManager::DrawLayerWidgets(bool normal, bool blurmask) {
+bool UIManager::DrawLayerWidgets(bool normal, bool blurmask) {
+    bool drawn = false;
     ForEachDrawable([&](Component_UI& ui, const UIPlacement& at) {
         const Vector4 colour{ui.alpha, ui.alpha, ui.alpha, ui.alpha};
         for (const UIWidget& widget : ui.widgets) {
             if (widget.normal != normal || widget.blurmask != blurmask) continue;
-            if (Material* shared = widget.material.GetAsset()) DrawWidgetQuad(widget, shared, at, colour, false);
+            if (Material* shared = widget.material.GetAsset()) {
+                DrawWidgetQuad(widget, shared, at, colour, false);
+                drawn = true;
+            }
         }
     });
+    return drawn;
 }
 
 void UIManager::DrawLayer1() {
@@ -109,13 +114,13 @@ void UIManager::DrawLayer1() {
     backdrop.colourOnly = true;
     backdrop.textureKind = UITextureHud;
     DrawUIQuad(backdrop);
-    DrawLayerWidgets(true, false);
+    normalWidgetsDrawn = DrawLayerWidgets(true, false);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_ONE, GL_ZERO);
 }
 
-void UIManager::DrawLayer2() { DrawLayerWidgets(false, true); }
+void UIManager::DrawLayer2() { maskWidgetsDrawn = DrawLayerWidgets(false, true); }
 
 void UIManager::DrawWidgets() {
     if (!GameCamera || GameCamera->uiOff) return;

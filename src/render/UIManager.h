@@ -43,10 +43,16 @@ public:
     // Whether the entity's component is drawn (see the file comment).
     bool IsDrawable(Entity entity, const Component_UI& ui) const;
 
+    // Whether the last DrawLayer1 drew a widget over the background (else the layer is the flat
+    // background), and the last DrawLayer2 a widget (else the layer is as cleared).
+    bool normalWidgetsDrawn = false;
+    bool maskWidgetsDrawn = false;
+
 private:
     template <class Visit>
     void ForEachDrawable(Visit&& visit);
-    void DrawLayerWidgets(bool normal, bool blurmask);
+    // True when a widget was drawn.
+    bool DrawLayerWidgets(bool normal, bool blurmask);
 };
 
 // One component's final-pass widgets. The texts of all widgets form one line, centred as a whole;

@@ -60,6 +60,7 @@ void InvokeObjectList(const char* method) {
 }
 
 void NotifyScriptRemoval(Entity entity) {
+    if (ScriptRuntime::LiveDomainGeneration() == 0) return;  // no script domain: no class to tell
     if (const auto list = ScriptRuntime::Instance().FindScriptClass(ScriptListClass())) {
         Entity argument = entity;
         void* args[] = {&argument};

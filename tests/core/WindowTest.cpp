@@ -105,7 +105,12 @@ TEST(Window, SettingsSizesAreClampedToTheDisplay) {
 TEST(Window, HugeSettingsSizesGiveAWindowAndAWarning) {
     for (const int side : {32767, 32768, 65536, 2147483647}) {
         LogCapture capture;
-        InitWindow(side, side);
+        // A failure to open ends in AssertionFailure; its cause is in the captured log.
+        try {
+            InitWindow(side, side);
+        } catch (const AssertionFailure&) {
+            FAIL() << side << ": " << capture.Text();
+        }
         ASSERT_NE(MainWindow, nullptr) << side;
         EXPECT_GT(FramebufferSize.width, 0);
         EXPECT_TRUE(capture.Contains("window size " + std::to_string(side))) << side;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "RenderFrameFixture.h"
+#include "render/FramePasses.h"
 #include "render/Panels.h"
 #include "render/PostProcessing.h"
 #include "render/UIQuad.h"
@@ -103,7 +104,9 @@ TEST_F(PostChainTest, PanelOneTakesTheFrameInsideItsRectangle) {
 
     EXPECT_EQ(GameCamera->viewportMin, (Vector2{0.25f, 0.1f}));
     EXPECT_EQ(GameCamera->viewportMax, (Vector2{0.75f, 0.9f}));
-    const GLuint program = EngineShaders.Usable(EngineShader::framebuffers_panels)->Program();
+    GLuint program = 0;  // the panels row's build this frame
+    for (const FramePass& row : FramePassTable())
+        if (std::string(row.name) == "PanelsPass") program = PassShader(row)->Program();
     const char* names[] = {"minX[1]", "minY[1]", "maxX[1]", "maxY[1]"};
     const float expected[] = {0.25f, 0.1f, 0.75f, 0.9f};
     for (int i = 0; i < 4; ++i) {
