@@ -4,9 +4,6 @@
 // benchmarks that ran before reaches it. Needs a display (run under Xvfb).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,8 +16,6 @@
 #include "startup/ChildProgram.h"
 #include "startup/StartUpRecord.h"
 #include "support/GameFolder.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -45,25 +40,8 @@ fs::path MakeGameCopy(int count) {
 // Runs the game once in a new process in the given folder; returns its record (ok false when the
 // child could not be started or reported nothing).
 StartUpRecord RunOnce(const fs::path& folder) {
-    StartUpRecord result;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The write end, without close-on-exec, at a fixed descriptor in the child.
-    constexpr int ChildOut = 100;
-    posix_spawn_file_actions_adddup2(&actions, fds[1], ChildOut);
-    const std::string program = ChildProgram("engine_startup_child").string(), folderText = folder.string(), out = std::to_string(ChildOut);
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(folderText.c_str()),
-                            const_cast<char*>(out.c_str()), nullptr};
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned == 0 && read(fds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) result.ok = false;
-    close(fds[0]);
-    if (spawned == 0) waitpid(pid, nullptr, 0);
-    return result;
+    return RunChildForRecord<StartUpRecord>(
+        {ChildProgram("engine_startup_child").string(), folder.string(), std::to_string(ChildRecordFd)});
 }
 
 void BM_StartUpAndLoading(benchmark::State& state) {

@@ -7,9 +7,6 @@
 // and the frame over its floor.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,8 +18,6 @@
 #include "startup/ChildProgram.h"
 #include "startup/GameLoopRecord.h"
 #include "support/GameFolder.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -44,37 +39,10 @@ const fs::path& GameCopy() {
 // One run of the child under a new X server of w x h; ok false when it could not run or reported
 // nothing.
 GameLoopRecord RunOnce(const std::string& map, int w, int h) {
-    GameLoopRecord result;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    constexpr int ChildOut = 100;
-    posix_spawn_file_actions_adddup2(&actions, fds[1], ChildOut);
-    const fs::path child = ChildProgram("engine_gameloop_child");
     const std::string screen = "-screen 0 " + std::to_string(w) + "x" + std::to_string(h) + "x24";
-    std::vector<std::string> args{"xvfb-run", "-a", "-s", screen, child.string(), GameCopy().string(),
-                                  map,        std::to_string(TimedFrames), std::to_string(ChildOut)};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "xvfb-run", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::size_t got = 0;
-    if (spawned == 0) {
-        char* into = reinterpret_cast<char*>(&result);
-        while (got < sizeof result) {
-            const ssize_t n = read(fds[0], into + got, sizeof result - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-    }
-    close(fds[0]);
-    if (spawned == 0) waitpid(pid, nullptr, 0);
-    if (got != sizeof result) result.ok = false;
-    return result;
+    return RunChildForRecord<GameLoopRecord>({"xvfb-run", "-a", "-s", screen,
+                                              ChildProgram("engine_gameloop_child").string(), GameCopy().string(),
+                                              map, std::to_string(TimedFrames), std::to_string(ChildRecordFd)});
 }
 
 void BM_GameLoop(benchmark::State& state, const char* map) {

@@ -25,6 +25,7 @@
 #include "core/Log.h"
 #include "core/app/PlayState.h"
 #include "core/Window.h"
+#include "startup/ChildProgram.h"
 #include "startup/GameLoopRecord.h"
 #include "render/FrameFloor.h"
 #include "scene/Maps.h"
@@ -117,6 +118,5 @@ int main(int argc, char** argv) {
     if (error) return 2;
     const int code = RunGuarded([] { return RunGame(TimedTable()); });
     Record.ok = Record.ok && code == 0;
-    const ssize_t written = write(out, &Record, sizeof Record);
-    return written == static_cast<ssize_t>(sizeof Record) ? 0 : 1;
+    return SendRecord(Record, out);
 }

@@ -15,7 +15,8 @@
 #include "core/app/LoadingState.h"
 #include "core/Log.h"
 #include "core/app/PlayState.h"
-#include "StartUpRecord.h"
+#include "startup/ChildProgram.h"
+#include "startup/StartUpRecord.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -81,6 +82,5 @@ int main(int argc, char** argv) {
     Started = Clock::now();
     const int code = RunGuarded([] { return RunGame(TimedTable()); });
     Record.ok = code == 0 && PlayDrawn;
-    const ssize_t written = write(out, &Record, sizeof Record);
-    return written == static_cast<ssize_t>(sizeof Record) ? 0 : 1;
+    return SendRecord(Record, out);
 }

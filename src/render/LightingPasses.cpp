@@ -1,5 +1,8 @@
 #include "render/LightingPasses.h"
 
+#include <array>
+#include <string>
+
 #include "core/Clock.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
@@ -10,6 +13,7 @@
 #include "render/PassBinding.h"
 #include "render/PassTable.h"
 #include "render/ReflectionSystem.h"
+#include "render/RenderManager.h"
 #include "render/SceneColours.h"
 #include "render/ShadowMap.h"
 
@@ -86,9 +90,16 @@ void BindDirectionalShadow(const Shader& shader, bool compared) {
 }
 
 const char* LightingDefines() {
-    static const char* const defines[4] = {"", "#define NO_SPOT_LIGHTS\n", "#define NO_POINT_LIGHTS\n",
-                                           "#define NO_POINT_LIGHTS\n#define NO_SPOT_LIGHTS\n"};
-    return defines[(PointLightList.empty() ? 2 : 0) + (SpotLightList.empty() ? 1 : 0)];
+    static const std::array<std::string, 8> table = [] {
+        std::array<std::string, 8> made;
+        for (int left = 0; left < 8; ++left)
+            made[left] = std::string(left & 1 ? "#define NO_POINT_LIGHTS\n" : "") +
+                         (left & 2 ? "#define NO_SPOT_LIGHTS\n" : "") + (left & 4 ? "#define NO_REFLECTION\n" : "");
+        return made;
+    }();
+    const RenderManager* renderer = GetSystem<RenderManager>();
+    const bool reflection = renderer != nullptr && renderer->planarReflectionDrawn;
+    return table[(PointLightList.empty() ? 1 : 0) | (SpotLightList.empty() ? 2 : 0) | (reflection ? 0 : 4)].c_str();
 }
 
 void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }

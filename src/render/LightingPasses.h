@@ -23,8 +23,8 @@ void SetSceneLighting(const Shader& shader);
 // "directionalLightTransform" = the main light's light-space matrix.
 void BindDirectionalShadow(const Shader& shader, bool compared = false);
 
-// The lighting shaders' variant for the scene's lights: without the point-light or the spot-light
-// loop when there is no such light.
+// The lighting shaders' variant for the scene: without the point-light or the spot-light loop when
+// there is no such light, without the planar reflection when its pass drew nothing.
 const char* LightingDefines();
 
 // The draw functions of the lighting rows (FramePasses.cpp), after the G-buffer's outputs and the

@@ -26,6 +26,7 @@ public:
     std::uint64_t rendererCount = 0;                   // live renderers, copied at the start of every frame
     bool highlightPassActive = false;                  // while HighlightPass runs
     bool highlightDrawn = false;                       // HighlightPass drew a renderer this frame
+    bool planarReflectionDrawn = false;                // PlanarReflectionPass may have drawn this frame
 
     // The frame's upkeep (scaled seconds): light recounts, probe re-bakes, the refresh after a map load.
     float lightRecountTimer = 0.0f;

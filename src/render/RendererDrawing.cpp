@@ -246,6 +246,7 @@ void RenderManager::HighlightPass() {
 }
 
 void RenderManager::PlanarReflectionPass() {
+    planarReflectionDrawn = false;
     if (!ActiveCamera) return;
     const Camera& camera = *ActiveCamera;
     const Vector3 f = camera.front;
@@ -259,8 +260,12 @@ void RenderManager::PlanarReflectionPass() {
     reflectionProjection = camera.projection;
     const Shader* shader = UseEngineShader(EngineShader::shader_planarReflection);
     if (shader == nullptr) return;
-    for (std::uint64_t i = 0; i < rendererCount; ++i)
-        if (!Renderer(i).culled) DrawRendererForward(Renderer(i), true, *shader);
+    for (std::uint64_t i = 0; i < rendererCount; ++i) {
+        Component_ModelRenderer& renderer = Renderer(i);
+        if (renderer.culled) continue;
+        DrawRendererForward(renderer, true, *shader);
+        planarReflectionDrawn = planarReflectionDrawn || renderer.planar;
+    }
 }
 
 void RenderManager::ForwardPass(const Matrix4& view, const Matrix4& projection) {

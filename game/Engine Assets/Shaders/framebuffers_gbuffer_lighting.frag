@@ -10,7 +10,8 @@
 // bloom); lDOF the world position (for depth of field).
 //
 // Built without the point-light loop (NO_POINT_LIGHTS) or the spot-light loop (NO_SPOT_LIGHTS) when
-// the scene has no such light: a software rasteriser would run a loop's body once even for none.
+// the scene has no such light (a software rasteriser would run a loop's body once even for none),
+// and without the planar reflection (NO_REFLECTION) when its pass drew nothing.
 in vec2 vUV;
 
 struct BaseLight {
@@ -193,8 +194,10 @@ void main() {
 
     vec3 light = SceneLight(worldPos, normal, toEye, specular);
     vec3 colour = albedo * light + texelFetch(gMaterial, texel, 0).rgb;
+#ifndef NO_REFLECTION
     vec4 reflection = texelFetch(theTexture, texel, 0);
     colour += reflection.rgb * reflection.a * specular * 0.25;
+#endif
 
     float fog = clamp(length(worldPos - eyePosition) * fogIntensity * 0.001, 0.0, 1.0);
     colour = mix(colour, fogColour, fog);
