@@ -1,16 +1,21 @@
-// Grid pathfinding on the MovingAI maps: graph build time, and path queries per second over every
-// scenario of a map whose ends lie in the graph, side by side with the reference searches.
+// Grid pathfinding on the MovingAI maps (tests/data/pathfinding): graph build time, and path
+// queries side by side with a plain octile A* and with the search as it was before its records were
+// kept between queries (GridSearchBefore.h), all in one run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "GridSearchBefore.h"
+#include "Median.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
 #include "gameplay/GridGraph.h"
@@ -26,6 +31,17 @@ struct MapCase {
     std::vector<Scenario> scenarios;  // those whose two ends lie in the largest region
     std::size_t seedCell = 0;
 };
+
+// Whether the map and its scenarios are in the data folder; otherwise the benchmark is skipped with
+// the reason.
+bool MapPresent(benchmark::State& state, const char* name) {
+    const std::string base = MovingAiDir + "/" + name + ".map";
+    if (std::filesystem::exists(base) && std::filesystem::exists(base + ".scen")) return true;
+    state.SkipWithError(("skipped: no MovingAI map " + base + " (or its .scen); the repository carries them in "
+                         "tests/data/pathfinding")
+                            .c_str());
+    return false;
+}
 
 const MapCase& Case(const char* name) {
     static std::map<std::string, std::unique_ptr<MapCase>> cases;
@@ -44,6 +60,7 @@ const MapCase& Case(const char* name) {
 
 // The whole build (layout, reachability, nodes and edges, nearest nodes) on cells given directly.
 void BM_GridGraphBuildFromCells(benchmark::State& state, const char* name) {
+    if (!MapPresent(state, name)) return;
     const MapCase& c = Case(name);
     for (auto _ : state) {
         GridGraph graph = GraphOf(c.map, c.seedCell);
@@ -56,6 +73,7 @@ void BM_GridGraphBuildFromCells(benchmark::State& state, const char* name) {
 // cell probed with a 1.1-wide box (FindBlockedCells), then reachability, nodes and edges, nearest
 // nodes. Counter: the colliders.
 void BM_GridGraphBuildFromColliders(benchmark::State& state, const char* name) {
+    if (!MapPresent(state, name)) return;
     const MapCase& c = Case(name);
     InitECS();
     AddRunColliders(c.map, 0.2f);
@@ -68,60 +86,185 @@ void BM_GridGraphBuildFromColliders(benchmark::State& state, const char* name) {
     ShutdownECS();
 }
 
-// Every scenario once per iteration through GridGraph::GetPath (its length checked against the
-// scenario's optimal one), then through the reference search
-// with the octile heuristic (the usual one on these maps) and with the straight-line heuristic that
-// GridGraph's A* uses. Each query's time is its fastest over the iterations (the machine is shared).
-// Counters: queries per second of each; the engine's time over each reference's, over all
-// scenarios and in the worst bucket of scenarios (paths of similar length, length / 4).
-void BM_PathQueries(benchmark::State& state, const char* name) {
+// The searches compared: the engine's GetPath (after), the same query as it was before (before), and
+// the reference, a plain A* on the map's cells (octile heuristic, binary heap, closed set), both with
+// arrays allocated per query (ref, as the reference was first measured) and with its arrays kept
+// between queries (kept: a query costs what it visits, the stricter reference).
+enum SearchKind { After, Before, Reference, ReferenceKept, SearchKinds };
+constexpr const char* SearchKindNames[SearchKinds] = {"after", "before", "ref", "kept"};
+
+// The kind that runs k-th in a round: the order turns each round, so that no search always runs first.
+SearchKind KindInRound(int round, int k) { return static_cast<SearchKind>((round + k) % SearchKinds); }
+
+// The searches over one map and its graph.
+struct MapSearches {
+    const MapCase& c;
+    const GridGraph& graph;
+    ReferenceSearch kept{c.map};
+
+    // The scenario's query by one of the searches; `path` gets the path of the engine's searches.
+    void Run(SearchKind kind, const Scenario& s, std::vector<Vector2>& path) {
+        if (kind == Reference) {
+            benchmark::DoNotOptimize(ReferenceShortestPath(c.map, s.startX, s.startY, s.goalX, s.goalY));
+        } else if (kind == ReferenceKept) {
+            benchmark::DoNotOptimize(kept.ShortestPath(s.startX, s.startY, s.goalX, s.goalY));
+        } else {
+            const Vector2 from = CellCentre(s.startX, s.startY), to = CellCentre(s.goalX, s.goalY);
+            path = kind == After ? graph.GetPath(from, to) : GridSearchBefore::GetPath(graph, from, to);
+            benchmark::DoNotOptimize(path.data());
+        }
+    }
+};
+
+template <class Work>
+double SecondsOf(const Work& work) {
     using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Every scenario of the map whose ends lie in the graph, each timed by the four searches in turn,
+// once per iteration; a query's time is its median over the iterations. The engine's paths are
+// checked against the scenario's optimal length and against the paths of the search before.
+// Counters: the engine's time (after) and the time before over each reference's, over all scenarios
+// and in the scenario bucket (paths of similar length, length / 4) where the ratio is worst. A table
+// of the ratios by path length (groups of buckets) is printed, with the nodes the engine expands over
+// those the reference expands.
+void BM_PathQueries(benchmark::State& state, const char* name) {
+    if (!MapPresent(state, name)) return;
     const MapCase& c = Case(name);
     const GridGraph graph = GraphOf(c.map, c.seedCell);
-    constexpr int Kinds = 3;  // engine, octile reference, straight-line reference
-    std::vector<std::array<double, Kinds>> fastest(c.scenarios.size(), {1e30, 1e30, 1e30});
-    const auto timed = [](double& best, const auto& query) {
-        const auto t0 = Clock::now();
-        query();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-    };
-    std::size_t nonOptimal = 0;
+    MapSearches searches{c, graph};
+    std::vector<std::array<std::vector<double>, SearchKinds>> seconds(c.scenarios.size());
+    std::size_t nonOptimal = 0, unlikeBefore = 0;
+    int round = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < c.scenarios.size(); ++i) {
             const Scenario& s = c.scenarios[i];
-            std::vector<Vector2> path;
-            timed(fastest[i][0], [&] {
-                path = graph.GetPath(CellCentre(s.startX, s.startY), CellCentre(s.goalX, s.goalY));
-                benchmark::DoNotOptimize(path.data());
-            });
-            if (std::abs(CheckedLength(c.map, path, 1.0f, {0.0f, 0.0f}) - s.optimal) > 1e-3 + s.printedHalfUnit) ++nonOptimal;
-            timed(fastest[i][1], [&] { benchmark::DoNotOptimize(ReferenceShortestPath(c.map, s.startX, s.startY, s.goalX, s.goalY)); });
-            timed(fastest[i][2], [&] {
-                benchmark::DoNotOptimize(ReferenceShortestPath(c.map, s.startX, s.startY, s.goalX, s.goalY, Heuristic::Euclidean));
-            });
+            std::array<std::vector<Vector2>, SearchKinds> paths;
+            for (int k = 0; k < SearchKinds; ++k) {
+                const SearchKind kind = KindInRound(round, k);
+                seconds[i][kind].push_back(SecondsOf([&] { searches.Run(kind, s, paths[kind]); }));
+            }
+            if (std::abs(CheckedLength(c.map, paths[After], 1.0f, {0.0f, 0.0f}) - s.optimal) > 1e-3 + s.printedHalfUnit) ++nonOptimal;
+            if (paths[After] != paths[Before]) ++unlikeBefore;
+        }
+        ++round;
+    }
+
+    // Sums of the per-query medians: over all, by scenario bucket. And the nodes each search
+    // expands, the engine's and the reference's (untimed): the engine's straight-line heuristic
+    // expands more than the octile one.
+    std::array<double, SearchKinds> total{};
+    std::map<long, std::array<double, SearchKinds>> buckets;
+    std::map<long, std::size_t> bucketQueries;
+    std::map<long, std::array<double, 2>> bucketExpanded;
+    for (std::size_t i = 0; i < c.scenarios.size(); ++i) {
+        const Scenario& s = c.scenarios[i];
+        const long bucket = static_cast<long>(s.optimal / 4.0);
+        ++bucketQueries[bucket];
+        std::size_t expanded = 0;
+        GridSearchBefore::GetPath(graph, CellCentre(s.startX, s.startY), CellCentre(s.goalX, s.goalY), &expanded);
+        searches.kept.ShortestPath(s.startX, s.startY, s.goalX, s.goalY);
+        bucketExpanded[bucket][0] += static_cast<double>(expanded);
+        bucketExpanded[bucket][1] += static_cast<double>(searches.kept.Expanded());
+        for (int k = 0; k < SearchKinds; ++k) {
+            const double median = Median(seconds[i][k]);
+            total[k] += median;
+            buckets[bucket][k] += median;
         }
     }
-    std::array<double, Kinds> total{};
-    std::map<long, std::array<double, Kinds>> buckets;
-    for (std::size_t i = 0; i < c.scenarios.size(); ++i)
-        for (int k = 0; k < Kinds; ++k) {
-            total[k] += fastest[i][k];
-            buckets[static_cast<long>(c.scenarios[i].optimal / 4.0)][k] += fastest[i][k];
-        }
-    std::array<double, Kinds> worst{};
+    // The worst bucket of after and before over each reference: [search][reference].
+    const auto column = [](SearchKind search, SearchKind reference) { return (search == After ? 0 : 2) + (reference == Reference ? 0 : 1); };
+    std::array<double, 4> worst{};
+    std::array<long, 4> worstBucket{};
     for (const auto& [bucket, times] : buckets)
-        for (int k = 1; k < Kinds; ++k) worst[k] = std::max(worst[k], times[0] / times[k]);
-    const double queries = static_cast<double>(c.scenarios.size());
-    state.counters["queries"] = queries;
-    // Paths whose length differs from the scenario's optimal one (over all iterations): 0.
+        for (const SearchKind k : {After, Before})
+            for (const SearchKind r : {Reference, ReferenceKept})
+                if (times[k] / times[r] > worst[column(k, r)]) worst[column(k, r)] = times[k] / times[r], worstBucket[column(k, r)] = bucket;
+
+    // The table: the buckets in eight groups of path length.
+    const long lastBucket = buckets.empty() ? 0 : buckets.rbegin()->first;
+    const long perGroup = lastBucket / 8 + 1;
+    std::printf("%s: time over the references by path length (sums of per-query medians of %d rounds)\n", name, round);
+    std::printf("  %-13s %7s %10s %9s %10s %9s %9s %12s\n", "length", "queries", "before/ref", "after/ref", "before/kept",
+                "after/kept", "kept us/q", "expanded/ref");
+    for (long group = 0; group * perGroup <= lastBucket; ++group) {
+        std::array<double, SearchKinds> sum{};
+        std::array<double, 2> expanded{};
+        std::size_t queries = 0;
+        for (long b = group * perGroup; b < (group + 1) * perGroup; ++b) {
+            if (!buckets.count(b)) continue;
+            for (int k = 0; k < SearchKinds; ++k) sum[k] += buckets[b][k];
+            for (int k = 0; k < 2; ++k) expanded[k] += bucketExpanded[b][k];
+            queries += bucketQueries[b];
+        }
+        if (queries == 0) continue;
+        std::printf("  %5ld..%-6ld %7zu %10.2f %9.2f %10.2f %9.2f %9.1f %12.2f\n", group * perGroup * 4, (group + 1) * perGroup * 4,
+                    queries, sum[Before] / sum[Reference], sum[After] / sum[Reference], sum[Before] / sum[ReferenceKept],
+                    sum[After] / sum[ReferenceKept], sum[ReferenceKept] * 1e6 / static_cast<double>(queries), expanded[0] / expanded[1]);
+    }
+    for (const SearchKind k : {Before, After})
+        for (const SearchKind r : {Reference, ReferenceKept})
+            std::printf("  worst bucket %s/%s: lengths %ld..%ld, %.2f (expanded/ref %.2f)\n", SearchKindNames[k], SearchKindNames[r],
+                        worstBucket[column(k, r)] * 4, worstBucket[column(k, r)] * 4 + 4, worst[column(k, r)],
+                        bucketExpanded[worstBucket[column(k, r)]][0] / bucketExpanded[worstBucket[column(k, r)]][1]);
+
+    state.counters["queries"] = static_cast<double>(c.scenarios.size());
+    // Paths whose length differs from the scenario's optimal one, and paths unlike those of the
+    // search before (over all iterations): both 0.
     state.counters["non_optimal"] = static_cast<double>(nonOptimal);
-    state.counters["engine_qps"] = queries / total[0];
-    state.counters["octile_ref_qps"] = queries / total[1];
-    state.counters["line_ref_qps"] = queries / total[2];
-    state.counters["over_octile_ref"] = total[0] / total[1];
-    state.counters["over_octile_ref_worst_bucket"] = worst[1];
-    state.counters["over_line_ref"] = total[0] / total[2];
-    state.counters["over_line_ref_worst_bucket"] = worst[2];
+    state.counters["unlike_before"] = static_cast<double>(unlikeBefore);
+    state.counters["after_over_ref"] = total[After] / total[Reference];
+    state.counters["after_over_ref_worst_bucket"] = worst[column(After, Reference)];
+    state.counters["before_over_ref"] = total[Before] / total[Reference];
+    state.counters["before_over_ref_worst_bucket"] = worst[column(Before, Reference)];
+    state.counters["after_over_kept"] = total[After] / total[ReferenceKept];
+    state.counters["after_over_kept_worst_bucket"] = worst[column(After, ReferenceKept)];
+    state.counters["before_over_kept"] = total[Before] / total[ReferenceKept];
+    state.counters["before_over_kept_worst_bucket"] = worst[column(Before, ReferenceKept)];
+    state.counters["after_over_before"] = total[After] / total[Before];
+}
+
+// One-step queries: from the start of every 16th scenario to its neighbour on the right, when that
+// is a node. Per iteration each search runs all of them as one timed batch, the searches
+// interleaved; medians over the iterations. Counters: microseconds per query of each search, and
+// after and before over each reference.
+void BM_OneStepQuery(benchmark::State& state, const char* name) {
+    if (!MapPresent(state, name)) return;
+    const MapCase& c = Case(name);
+    const GridGraph graph = GraphOf(c.map, c.seedCell);
+    MapSearches searches{c, graph};
+    std::vector<Scenario> steps;
+    for (std::size_t i = 0; i < c.scenarios.size(); i += 16) {
+        Scenario s = c.scenarios[i];
+        s.goalX = s.startX + 1;
+        s.goalY = s.startY;
+        if (IsNodeCell(graph, CellCentre(s.goalX, s.goalY))) steps.push_back(s);
+    }
+    std::array<std::vector<double>, SearchKinds> seconds;
+    std::vector<Vector2> path;
+    int round = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < SearchKinds; ++k) {
+            const SearchKind kind = KindInRound(round, k);
+            seconds[kind].push_back(SecondsOf([&] {
+                for (const Scenario& s : steps) searches.Run(kind, s, path);
+            }));
+        }
+        ++round;
+    }
+    const double perQuery = 1e6 / static_cast<double>(steps.size());
+    state.counters["queries"] = static_cast<double>(steps.size());
+    state.counters["after_us"] = Median(seconds[After]) * perQuery;
+    state.counters["before_us"] = Median(seconds[Before]) * perQuery;
+    state.counters["ref_us"] = Median(seconds[Reference]) * perQuery;
+    state.counters["kept_us"] = Median(seconds[ReferenceKept]) * perQuery;
+    state.counters["after_over_ref"] = Median(seconds[After]) / Median(seconds[Reference]);
+    state.counters["before_over_ref"] = Median(seconds[Before]) / Median(seconds[Reference]);
+    state.counters["after_over_kept"] = Median(seconds[After]) / Median(seconds[ReferenceKept]);
+    state.counters["before_over_kept"] = Median(seconds[Before]) / Median(seconds[ReferenceKept]);
 }
 
 BENCHMARK_CAPTURE(BM_GridGraphBuildFromCells, arena2, "arena2")->Unit(benchmark::kMillisecond);
@@ -130,8 +273,11 @@ BENCHMARK_CAPTURE(BM_GridGraphBuildFromCells, brc202d, "brc202d")->Unit(benchmar
 BENCHMARK_CAPTURE(BM_GridGraphBuildFromColliders, arena2, "arena2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GridGraphBuildFromColliders, den520d, "den520d")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GridGraphBuildFromColliders, brc202d, "brc202d")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PathQueries, arena2, "arena2")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_PathQueries, den520d, "den520d")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_PathQueries, brc202d, "brc202d")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_PathQueries, arena2, "arena2")->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK_CAPTURE(BM_PathQueries, den520d, "den520d")->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK_CAPTURE(BM_PathQueries, brc202d, "brc202d")->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK_CAPTURE(BM_OneStepQuery, arena2, "arena2")->Unit(benchmark::kMillisecond)->Iterations(101);
+BENCHMARK_CAPTURE(BM_OneStepQuery, den520d, "den520d")->Unit(benchmark::kMillisecond)->Iterations(101);
+BENCHMARK_CAPTURE(BM_OneStepQuery, brc202d, "brc202d")->Unit(benchmark::kMillisecond)->Iterations(101);
 
 } // namespace

@@ -128,6 +128,7 @@ void GridGraph::Build(Vector2 seed, const CellFlags& blocked) {
                 join(nodeAt(x - 1, y + 1), DiagonalCost);
         }
     }
+    LayOutForSearch(queue);
     FillNearestNodes(cellToNode, W, H, std::move(queue));
 }
 

@@ -64,9 +64,16 @@ public:
     // A* from start to goal with h(n) = |position(goal) - position(n)| * heuristicScale. On success
     // `path` holds the node indices from the goal back to the start. Draws one value of
     // PathfindingRandom per expanded node: the edge list of that node is walked from that offset.
+    // A query's cost follows the nodes it reaches, not the graph's size: the node records live in a
+    // scratch of the calling thread, kept between queries and stamped per query. Queries from
+    // several threads share only PathfindingRandom (so they must not run at the same time).
     bool AStar(std::vector<std::size_t>& path, std::size_t start, std::size_t goal, float heuristicScale) const;
     // The open set's order: f ascending, then g descending (the deeper node first), then node index.
-    static bool OpenSetLess(const OpenSetEntry& a, const OpenSetEntry& b);
+    static bool OpenSetLess(const OpenSetEntry& a, const OpenSetEntry& b) {
+        if (a.f != b.f) return a.f < b.f;
+        if (a.g != b.g) return a.g > b.g;
+        return a.node < b.node;
+    }
 
     // The cells blocked in the physics world: those where a probeSize x probeSize box around the
     // centre overlaps a collider (PhysicsManager::BoxOverlapsAny, whose static shapes are placed
@@ -100,6 +107,24 @@ private:
     // Steps after the blocking: the seed cell, reachability, nodes and edges, nearest nodes.
     void Build(Vector2 seed, const CellFlags& blocked);
     std::size_t SeedCell(Vector2 seed) const;
+    // Lays `nodes` out for the search, given the cell of each node in node order; called once the
+    // edges are complete.
+    void LayOutForSearch(const std::vector<std::size_t>& nodeCells);
+
+    // A node as the search reads it, derived from `nodes` when the graph is built: its cell, and its
+    // neighbours in the order of its edge list, each as the neighbour's index and, from bit
+    // StepShift, the step to it (SearchSteps in GridGraphSearch.cpp).
+    struct SearchNode {
+        static constexpr unsigned StepShift = 28;
+        static constexpr std::uint32_t NodeMask = (std::uint32_t{1} << StepShift) - 1;
+        std::uint32_t edges[8];
+        std::uint32_t degree;
+        std::uint32_t x, y;
+    };
+    std::vector<SearchNode> searchNodes_;
+    // The x of the node centres in each column and the y in each row, as in `nodes`.
+    std::vector<float> columnCentres_;
+    std::vector<float> rowCentres_;
 };
 
 // The graph the C# calls build and query; null until the first build.

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gameplay/GridGraph.h"
@@ -15,6 +18,61 @@ namespace {
 
 using GridMaps::GridMap;
 using GridMaps::GraphOf;
+
+// How many values of PathfindingRandom the query takes (-1 for more than `limit`).
+int DrawsTakenBy(const std::function<void()>& query, int limit = 20000) {
+    std::mt19937 replay = PathfindingRandom.engine;
+    query();
+    for (int draws = 0; draws <= limit; ++draws, replay.discard(1))
+        if (replay == PathfindingRandom.engine) return draws;
+    return -1;
+}
+
+// A* as the open set is described: an ordered set by OpenSetLess, a node taken out of it when a
+// strictly cheaper way to it is found and put back with its new record, the edges of an expanded
+// node walked from a random offset. The nodes from the goal back to the start (empty when none),
+// and the number of expansions.
+std::pair<std::vector<std::size_t>, int> OpenSetAStar(const GridGraph& graph, std::size_t start, std::size_t goal,
+                                                      float heuristicScale) {
+    struct Record { std::size_t cameFrom; float g, f; };
+    const auto less = [](const GridGraph::OpenSetEntry& a, const GridGraph::OpenSetEntry& b) { return GridGraph::OpenSetLess(a, b); };
+    std::set<GridGraph::OpenSetEntry, decltype(less)> open(less);
+    std::map<std::size_t, Record> records;
+    const auto h = [&](std::size_t n) {
+        const Vector2 d{graph.nodes[goal].position.x - graph.nodes[n].position.x,
+                        graph.nodes[goal].position.y - graph.nodes[n].position.y};
+        return std::sqrt(d.x * d.x + d.y * d.y) * heuristicScale;
+    };
+    const auto entryOf = [&](std::size_t n) {
+        return GridGraph::OpenSetEntry{records[n].f, records[n].g, static_cast<std::uint32_t>(n)};
+    };
+    std::mt19937 offsets(7);
+    int expansions = 0;
+    records[start] = {GridGraph::NoNode, 0.0f, h(start)};
+    open.insert(entryOf(start));
+    while (!open.empty()) {
+        const std::size_t w = open.begin()->node;
+        if (w == goal) {
+            std::vector<std::size_t> path;
+            for (std::size_t n = goal; n != GridGraph::NoNode; n = records[n].cameFrom) path.push_back(n);
+            return {path, expansions};
+        }
+        open.erase(open.begin());
+        ++expansions;
+        const std::vector<GridGraphEdge>& edges = graph.nodes[w].edges;
+        const std::size_t k = offsets() % 8;
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            const GridGraphEdge& edge = edges[(k + i) % edges.size()];
+            const float g = records[w].g + edge.cost;
+            const auto known = records.find(edge.neighbour);
+            if (known != records.end() && !(g < known->second.g)) continue;
+            if (known != records.end()) open.erase(entryOf(edge.neighbour));
+            records[edge.neighbour] = {w, g, h(edge.neighbour) + g};
+            open.insert(entryOf(edge.neighbour));
+        }
+    }
+    return {{}, expansions};
+}
 
 TEST(GridGraphSearch, OpenSetOrdersByFThenDeeperGThenIndex) {
     using E = GridGraph::OpenSetEntry;
@@ -67,20 +125,10 @@ TEST(GridGraphSearch, PathsRunFromCentreToCentre) {
 TEST(GridGraphSearch, EachExpansionDrawsOneOffsetAndPathsRepeat) {
     const GridMap open{6, 6, std::vector<std::uint8_t>(36, 0)};
     const GridGraph graph = GraphOf(open, 0);
-    const auto drawsTaken = [](const std::function<void()>& query) {
-        const std::mt19937 before = PathfindingRandom.engine;
-        query();
-        for (int draws = 0; draws < 1000; ++draws) {
-            std::mt19937 replay = before;
-            replay.discard(static_cast<unsigned long long>(draws));
-            if (replay == PathfindingRandom.engine) return draws;
-        }
-        return -1;
-    };
     const auto query = [&](Vector2 from, Vector2 to) { return [&graph, from, to] { graph.GetPath(from, to); }; };
-    EXPECT_EQ(drawsTaken(query(GridMaps::CellCentre(2, 2), GridMaps::CellCentre(2, 2))), 0);  // the start is the goal
-    EXPECT_EQ(drawsTaken(query(GridMaps::CellCentre(2, 2), GridMaps::CellCentre(3, 2))), 1);  // the start's expansion
-    EXPECT_GT(drawsTaken(query(GridMaps::CellCentre(0, 0), GridMaps::CellCentre(5, 3))), 1);
+    EXPECT_EQ(DrawsTakenBy(query(GridMaps::CellCentre(2, 2), GridMaps::CellCentre(2, 2))), 0);  // the start is the goal
+    EXPECT_EQ(DrawsTakenBy(query(GridMaps::CellCentre(2, 2), GridMaps::CellCentre(3, 2))), 1);  // the start's expansion
+    EXPECT_GT(DrawsTakenBy(query(GridMaps::CellCentre(0, 0), GridMaps::CellCentre(5, 3))), 1);
 
     const std::vector<Vector2> first = graph.GetPath(GridMaps::CellCentre(0, 0), GridMaps::CellCentre(5, 3));
     EXPECT_NEAR(GridMaps::CheckedLength(open, first, 1.0f, {}), 2.0 + 3.0 * std::sqrt(2.0), 1e-9);
@@ -88,6 +136,29 @@ TEST(GridGraphSearch, EachExpansionDrawsOneOffsetAndPathsRepeat) {
         const std::vector<Vector2> again = graph.GetPath(GridMaps::CellCentre(0, 0), GridMaps::CellCentre(5, 3));
         ASSERT_EQ(again.size(), first.size());
         for (std::size_t k = 0; k < again.size(); ++k) EXPECT_EQ(again[k], first[k]);
+    }
+}
+
+// The search expands the nodes the open set's order gives, one draw each, and returns the path
+// that order leads to among the many of equal cost, on open and on blocked grids.
+TEST(GridGraphSearch, FollowsTheOpenSetOrderExactly) {
+    struct Case { std::size_t width, height; double blockedShare; std::uint32_t seed; float cellSize; };
+    const Case cases[] = {
+        {12, 9, 0.0, 1, 1.0f}, {30, 20, 0.1, 2, 1.0f}, {25, 25, 0.3, 3, 0.5f}, {40, 12, 0.2, 4, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
+        const GridMap map = GridMaps::RandomGrid(c.width, c.height, c.blockedShare, c.seed);
+        const GridGraph graph = GraphOf(map, GridMaps::LargestRegionCell(map).first, c.cellSize);
+        std::mt19937 pick(c.seed);
+        std::uniform_int_distribution<std::size_t> anyNode(0, graph.nodes.size() - 1);
+        for (int query = 0; query < 40; ++query) {
+            const std::size_t start = anyNode(pick), goal = query % 8 == 0 ? start : anyNode(pick);
+            const auto [expected, expansions] = OpenSetAStar(graph, start, goal, 1.0f / c.cellSize);
+            std::vector<std::size_t> path;
+            EXPECT_EQ(DrawsTakenBy([&] { graph.AStar(path, start, goal, 1.0f / c.cellSize); }), expansions) << query;
+            EXPECT_EQ(path, expected) << query;
+        }
     }
 }
 

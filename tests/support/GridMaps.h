@@ -2,17 +2,18 @@
 // Grid maps for pathfinding checks: the MovingAI benchmark's ".map" and ".scen" files, random
 // grids, and a plain reference search (8-connected, costs 1 and sqrt 2, no corner cutting) in
 // double precision. Cells are (x, y) with y the map's row.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <queue>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Vector.h"
@@ -140,45 +141,74 @@ inline bool StepAllowed(const GridMap& map, long x0, long y0, long x1, long y1) 
 enum class Heuristic { Octile, Euclidean };
 
 // The reference: A* on the raw grid, a binary heap with stale entries skipped, and a closed set.
-// The length of a shortest path, or infinity.
-inline double ReferenceShortestPath(const GridMap& map, long sx, long sy, long gx, long gy,
-                                    Heuristic heuristic = Heuristic::Octile) {
-    const double infinity = std::numeric_limits<double>::infinity();
-    if (!map.Free(sx, sy) || !map.Free(gx, gy)) return infinity;
-    const double root2 = std::sqrt(2.0);
-    const auto estimate = [&](long x, long y) {
-        const double dx = std::abs(static_cast<double>(x - gx)), dy = std::abs(static_cast<double>(y - gy));
-        if (heuristic == Heuristic::Euclidean) return std::sqrt(dx * dx + dy * dy);
-        return std::max(dx, dy) + (root2 - 1.0) * std::min(dx, dy);
-    };
-    const long width = static_cast<long>(map.width);
-    std::vector<double> g(map.blocked.size(), infinity);
-    std::vector<std::uint8_t> closed(map.blocked.size(), 0);
-    using Entry = std::pair<double, long>;  // f, cell
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    g[static_cast<std::size_t>(sx + width * sy)] = 0.0;
-    open.push({estimate(sx, sy), sx + width * sy});
-    const long goal = gx + width * gy;
-    while (!open.empty()) {
-        const long cell = open.top().second;
-        open.pop();
-        if (closed[static_cast<std::size_t>(cell)]) continue;
-        if (cell == goal) return g[static_cast<std::size_t>(cell)];
-        closed[static_cast<std::size_t>(cell)] = 1;
-        const long x = cell % width, y = cell / width;
-        for (long dy = -1; dy <= 1; ++dy) {
-            for (long dx = -1; dx <= 1; ++dx) {
-                if (!StepAllowed(map, x, y, x + dx, y + dy)) continue;
-                const long next = cell + dx + width * dy;
-                const double cost = g[static_cast<std::size_t>(cell)] + (dx != 0 && dy != 0 ? root2 : 1.0);
-                if (cost < g[static_cast<std::size_t>(next)]) {
-                    g[static_cast<std::size_t>(next)] = cost;
-                    open.push({cost + estimate(x + dx, y + dy), next});
+// An object keeps its arrays between searches and resets only the cells a search touched, so a
+// search costs what it visits; ReferenceShortestPath below makes new ones for every search.
+class ReferenceSearch {
+public:
+    explicit ReferenceSearch(const GridMap& map)
+        : map_(map), g_(map.blocked.size(), std::numeric_limits<double>::infinity()), closed_(map.blocked.size(), 0) {}
+
+    // The length of a shortest path, or infinity.
+    double ShortestPath(long sx, long sy, long gx, long gy, Heuristic heuristic = Heuristic::Octile) {
+        const double infinity = std::numeric_limits<double>::infinity();
+        for (const std::size_t cell : touched_) g_[cell] = infinity, closed_[cell] = 0;
+        touched_.clear();
+        open_.clear();
+        expanded_ = 0;
+        if (!map_.Free(sx, sy) || !map_.Free(gx, gy)) return infinity;
+        const double root2 = std::sqrt(2.0);
+        const auto estimate = [&](long x, long y) {
+            const double dx = std::abs(static_cast<double>(x - gx)), dy = std::abs(static_cast<double>(y - gy));
+            if (heuristic == Heuristic::Euclidean) return std::sqrt(dx * dx + dy * dy);
+            return std::max(dx, dy) + (root2 - 1.0) * std::min(dx, dy);
+        };
+        const long width = static_cast<long>(map_.width);
+        const auto reach = [&](long cell, double cost, double estimated) {
+            if (g_[static_cast<std::size_t>(cell)] == infinity) touched_.push_back(static_cast<std::size_t>(cell));
+            g_[static_cast<std::size_t>(cell)] = cost;
+            open_.push_back({cost + estimated, cell});
+            std::push_heap(open_.begin(), open_.end(), std::greater<Entry>{});
+        };
+        reach(sx + width * sy, 0.0, estimate(sx, sy));
+        const long goal = gx + width * gy;
+        while (!open_.empty()) {
+            std::pop_heap(open_.begin(), open_.end(), std::greater<Entry>{});
+            const long cell = open_.back().second;
+            open_.pop_back();
+            if (closed_[static_cast<std::size_t>(cell)]) continue;
+            if (cell == goal) return g_[static_cast<std::size_t>(cell)];
+            closed_[static_cast<std::size_t>(cell)] = 1;
+            ++expanded_;
+            const long x = cell % width, y = cell / width;
+            for (long dy = -1; dy <= 1; ++dy) {
+                for (long dx = -1; dx <= 1; ++dx) {
+                    if (!StepAllowed(map_, x, y, x + dx, y + dy)) continue;
+                    const long next = cell + dx + width * dy;
+                    const double cost = g_[static_cast<std::size_t>(cell)] + (dx != 0 && dy != 0 ? root2 : 1.0);
+                    if (cost < g_[static_cast<std::size_t>(next)]) reach(next, cost, estimate(x + dx, y + dy));
                 }
             }
         }
+        return infinity;
     }
-    return infinity;
+
+    // The cells the last search expanded (closed).
+    std::size_t Expanded() const { return expanded_; }
+
+private:
+    using Entry = std::pair<double, long>;  // f, cell
+    const GridMap& map_;
+    std::vector<double> g_;
+    std::vector<std::uint8_t> closed_;
+    std::vector<std::size_t> touched_;
+    std::vector<Entry> open_;
+    std::size_t expanded_ = 0;
+};
+
+// The reference search with arrays of its own, allocated for this one search.
+inline double ReferenceShortestPath(const GridMap& map, long sx, long sy, long gx, long gy,
+                                    Heuristic heuristic = Heuristic::Octile) {
+    return ReferenceSearch(map).ShortestPath(sx, sy, gx, gy, heuristic);
 }
 
 // The length of a path of cell centres (cells of cellSize from origin) in cell units, or -1 when a
