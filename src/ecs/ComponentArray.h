@@ -9,8 +9,9 @@
 //  - void SlotMoving(T& newSlot): called on the moving component with the slot it is about to
 //    occupy (a transform re-points its children's parent links);
 //  - void SiblingMoved(const Component& from, Component& to): a type that caches pointers to
-//    sibling components of its entity re-points those equal to `from` (the arrays of such types
-//    are listed to every array by the ComponentManager, SetSiblingCaches).
+//    sibling components of its entity re-points those equal to `from`. It also declares
+//    static bool CachesSiblingOf(ECS::TypeKey): whether it caches components of that type; the
+//    ComponentManager lists its array to the arrays of those types only (SetSiblingCaches).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "core/Log.h"
 #include "ecs/IComponentArray.h"
+#include "ecs/TypeKey.h"
 
 namespace ECS {
 
@@ -35,6 +37,11 @@ template <class T>
 struct CachesSiblings<T, std::void_t<decltype(std::declval<T&>().SiblingMoved(std::declval<const Component&>(),
                                                                               std::declval<Component&>()))>>
     : std::true_type {};
+
+template <class T, class = void>
+struct NamesCachedSiblings : std::false_type {};
+template <class T>
+struct NamesCachedSiblings<T, std::void_t<decltype(T::CachesSiblingOf(std::declval<TypeKey>()))>> : std::true_type {};
 
 template <class T>
 class ComponentArray final : public IComponentArray {
@@ -84,8 +91,8 @@ public:
             if (T* component = Find(entity)) component->SiblingMoved(from, to);
     }
 
-    // The arrays whose types cache sibling pointers, told of every move this array makes (the
-    // list is the manager's and outlives the array); none by default.
+    // The arrays whose types cache pointers to this array's type, told of every move this array
+    // makes (the list is the manager's and outlives the array); none by default.
     void SetSiblingCaches(const std::vector<IComponentArray*>* caches) { siblingCaches_ = caches; }
 
     // Removes the entity's component: the last live component moves into its slot, and the

@@ -32,13 +32,22 @@ public:
         }
         typeKeys_[id] = key;
         auto array = std::make_shared<ECS::ComponentArray<T>>();
-        array->SetSiblingCaches(&siblingCaches_);
-        if constexpr (ECS::CachesSiblings<T>::value) siblingCaches_.push_back(array.get());
+        array->SetSiblingCaches(&cachesOf_[id]);
+        // The arrays of types that cache this one hear of its moves; a caching type's array hears
+        // of the moves of the types it caches, whichever was registered first.
+        for (const Holder& holder : holders_)
+            if (holder.caches(key)) cachesOf_[id].push_back(holder.array);
+        if constexpr (ECS::CachesSiblings<T>::value) {
+            static_assert(ECS::NamesCachedSiblings<T>::value, "a type with SiblingMoved declares CachesSiblingOf");
+            holders_.push_back({array.get(), &T::CachesSiblingOf});
+            for (std::size_t other = 0; other < typeKeys_.size(); ++other)
+                if (arrays_[other] && T::CachesSiblingOf(typeKeys_[other])) cachesOf_[other].push_back(array.get());
+        }
         arrays_[id] = std::move(array);
     }
 
     ComponentManager() : epoch_(NextEpoch()) {}
-    // The arrays hold the address of the manager's list of sibling caches.
+    // The arrays hold the address of the manager's lists of sibling caches.
     ComponentManager(const ComponentManager&) = delete;
     ComponentManager& operator=(const ComponentManager&) = delete;
 
@@ -102,8 +111,14 @@ private:
 
     std::array<ECS::TypeKey, Limits::MaxComponentTypes> typeKeys_{};
     std::array<std::shared_ptr<ECS::IComponentArray>, Limits::MaxComponentTypes> arrays_{};
-    // The arrays of the types that cache pointers to sibling components.
-    std::vector<ECS::IComponentArray*> siblingCaches_;
+    // The arrays of the types that cache pointers to sibling components, with the test of the
+    // types they cache; per type id, the arrays of the types that cache it.
+    struct Holder {
+        ECS::IComponentArray* array;
+        bool (*caches)(ECS::TypeKey);
+    };
+    std::vector<Holder> holders_;
+    std::array<std::vector<ECS::IComponentArray*>, Limits::MaxComponentTypes> cachesOf_;
     ComponentType nextComponentType_ = 1;
     std::uint64_t epoch_;
 };

@@ -2,6 +2,8 @@
 // a collider clears, and the delivery of the step's events to the scripts.
 #include "gameplay/PhysicsEvents.h"
 
+#include <algorithm>
+
 #include "ecs/ECS.h"
 
 namespace physics_step {
@@ -52,6 +54,17 @@ void DeliverEvents(PhysicsManager& physics, StepEvents& events) {
 }
 
 } // namespace physics_step
+
+void EntityPairSet::clear() {
+    if (pairs_.empty()) return;
+    std::fill(places_.begin(), places_.end(), 0u);
+    pairs_.clear();
+}
+
+void EntityPairSet::Grow() {
+    places_.assign(std::max<std::size_t>(64, 2 * places_.size()), 0u);
+    for (std::size_t n = 0; n < pairs_.size(); ++n) places_[Slot(pairs_[n])] = static_cast<std::uint32_t>(n + 1);
+}
 
 void PhysicsManager::ClearContacts(Component_Collider& collider) {
     for (const Component_Collider::PartnerSet& set : collider.partners)

@@ -21,13 +21,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include <json/value.h>
 
 #include "core/Limits.h"
-#include "core/RecyclingAllocator.h"
 #include "core/Vector.h"
 #include "ecs/Entity.h"
 #include "ecs/System_Base.h"
@@ -64,11 +62,42 @@ struct EntityPairHash {
     }
 };
 
-class EntityPairSet
-    : public std::unordered_set<EntityPair, EntityPairHash, std::equal_to<EntityPair>, RecyclingAllocator<EntityPair>> {
+// A set of pairs that iterates in the order they were first put in: the pairs in a list, and an
+// open-addressing table of their places (a power of two in size, at most half full) keyed by
+// EntityPairHash. Clearing keeps the room.
+class EntityPairSet {
 public:
+    using value_type = EntityPair;
+    using const_iterator = std::vector<EntityPair>::const_iterator;
+
     // Inserts the pair unless the set holds it already.
-    void Emplace(Entity first, Entity second) { insert(EntityPair{first, second}); }
+    void Emplace(Entity first, Entity second) {
+        const EntityPair pair{first, second};
+        if (2 * (pairs_.size() + 1) > places_.size()) Grow();
+        std::uint32_t& place = places_[Slot(pair)];
+        if (place != 0) return;
+        pairs_.push_back(pair);
+        place = static_cast<std::uint32_t>(pairs_.size());
+    }
+    std::size_t count(const EntityPair& pair) const { return !places_.empty() && places_[Slot(pair)] != 0; }
+    std::size_t size() const { return pairs_.size(); }
+    bool empty() const { return pairs_.empty(); }
+    const_iterator begin() const { return pairs_.begin(); }
+    const_iterator end() const { return pairs_.end(); }
+    void clear();
+
+private:
+    // The table slot that holds the pair, or the empty one where it would go.
+    std::size_t Slot(const EntityPair& pair) const {
+        const std::size_t mask = places_.size() - 1;
+        std::size_t i = EntityPairHash{}(pair) & mask;
+        while (places_[i] != 0 && !(pairs_[places_[i] - 1] == pair)) i = (i + 1) & mask;
+        return i;
+    }
+    void Grow();
+
+    std::vector<EntityPair> pairs_;
+    std::vector<std::uint32_t> places_;  // 1 + the pair's place in pairs_; 0 for an empty slot
 };
 
 // The four events of a step, in the order they are delivered.

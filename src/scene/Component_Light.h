@@ -22,6 +22,7 @@ public:
     void CopyFrom(Component& source) override;
     // The cached transform follows its component when its array moves it.
     void SiblingMoved(const Component& from, Component& to);
+    static bool CachesSiblingOf(ECS::TypeKey type) { return type == ECS::KeyOf<Component_Transform>(); }
 
     Component_Transform* transform = nullptr;
     bool dynamic = false;     // casts shadows

@@ -35,6 +35,9 @@ public:
     void Detach() override;
     // The cached transform and material list follow their component when its array moves it.
     void SiblingMoved(const Component& from, Component& to);
+    static bool CachesSiblingOf(ECS::TypeKey type) {
+        return type == ECS::KeyOf<Component_Transform>() || type == ECS::KeyOf<Component_Material>();
+    }
 
     std::vector<std::vector<Vector3>> paint;  // per mesh, per vertex
     Corvath::AssetPointer<Texture> texture;   // the sprite sheet of a sprite renderer

@@ -10,8 +10,8 @@
 // bloom); lDOF the world position (for depth of field).
 //
 // Built without the point-light loop (NO_POINT_LIGHTS) or the spot-light loop (NO_SPOT_LIGHTS) when
-// the scene has no such light (a software rasteriser would run a loop's body once even for none),
-// and without the planar reflection (NO_REFLECTION) when its pass drew nothing.
+// the scene has no such light, and without the planar reflection (NO_REFLECTION) when its pass drew
+// nothing.
 in vec2 vUV;
 
 struct BaseLight {
