@@ -42,7 +42,8 @@ void Component_Transform::Detach() {
     scale = {1.0f, 1.0f, 1.0f};
     world = Matrix4IdentityConst;
     dirty = false;
-    name = defaultName;
+    // Most slots still hold the default name: comparing costs less than the string's assignment.
+    if (name != defaultName) name = defaultName;
     parent = NoEntity;
     parentTransform = nullptr;
     children.clear();
