@@ -1,6 +1,5 @@
 #include "render/LightingPasses.h"
 
-#include <array>
 #include <string>
 
 #include "core/Clock.h"
@@ -64,6 +63,11 @@ bool ImageBasedLighting() {
     return probes != nullptr && probes->ProbeCount() > 0;
 }
 
+bool ImageBasedLightingPossible() {
+    const ReflectionSystem* probes = GetSystem<ReflectionSystem>();
+    return ImageBasedLighting() || (probes != nullptr && probes->activeProbeCount > 0);
+}
+
 void SetSceneLighting(const Shader& shader) {
     const UniformLocations& u = shader.Uniforms();
     if (ActiveCamera) SetUniformVec3Checked(u.eyePosition, ActiveCamera->position);
@@ -89,17 +93,22 @@ void BindDirectionalShadow(const Shader& shader, bool compared) {
         map->Read(GL_TEXTURE0 + DirectionalShadowUnit);
 }
 
-const char* LightingDefines() {
-    static const std::array<std::string, 8> table = [] {
-        std::array<std::string, 8> made;
-        for (int left = 0; left < 8; ++left)
-            made[left] = std::string(left & 1 ? "#define NO_POINT_LIGHTS\n" : "") +
-                         (left & 2 ? "#define NO_SPOT_LIGHTS\n" : "") + (left & 4 ? "#define NO_REFLECTION\n" : "");
-        return made;
-    }();
-    const RenderManager* renderer = GetSystem<RenderManager>();
-    const bool reflection = renderer != nullptr && renderer->planarReflectionDrawn;
-    return table[(PointLightList.empty() ? 1 : 0) | (SpotLightList.empty() ? 2 : 0) | (reflection ? 0 : 4)].c_str();
+namespace {
+
+int LightingBuild(const FrameFacts& facts) {
+    return (facts.pointLights ? 0 : 1) | (facts.spotLights ? 0 : 2) | (facts.planarReflection ? 0 : 4);
+}
+
+} // namespace
+
+PassBuilds LightingBuilds() {
+    PassBuilds made{{}, LightingBuild};
+    for (int left = 0; left < 8; ++left)
+        made.builds.push_back({std::string(left & 1 ? "#define NO_POINT_LIGHTS\n" : "") +
+                                   (left & 2 ? "#define NO_SPOT_LIGHTS\n" : "") +
+                                   (left & 4 ? "#define NO_REFLECTION\n" : ""),
+                               0});
+    return made;
 }
 
 void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
+#include "render/FrameFacts.h"
 #include "render/FramePasses.h"
 #include "render/LightManager.h"
 #include "render/ReflectionSystem.h"
@@ -67,6 +68,19 @@ void RunRows(RenderManager& renderer, const char* name) {
     }
 }
 
+// After the first frame of a map: every build a row that can run on the map may need while it is
+// played (its lights, probes and ramp as they are, everything play changes in every state), so that
+// no later frame waits for a shader to be built.
+void WarmRows(RenderManager& renderer) {
+    renderer.warmPassBuilds = false;
+    const std::vector<FramePass>& table = FramePassTable();
+    const std::vector<FrameFacts> facts = FactsInPlay(CurrentFrameFacts());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const FramePass& pass = table[i];
+        if (pass.mayRun == nullptr || pass.mayRun()) WarmPass(pass, renderer.passLocations[i], facts);
+    }
+}
+
 } // namespace
 
 void RenderFrame() {
@@ -79,6 +93,7 @@ void RenderFrame() {
     UpkeepLights(renderer, lights);
     UpkeepProbes(renderer, probes);
     RunRows(renderer, nullptr);
+    if (renderer.warmPassBuilds) WarmRows(renderer);
 }
 
 void RunFramePasses(const std::string& name) { RunRows(*GetSystem<RenderManager>(), name.c_str()); }
