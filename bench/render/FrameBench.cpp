@@ -149,7 +149,6 @@ void BM_MapFrame(benchmark::State& state, const char* map) {
     if (root == NoEntity) return state.SkipWithError("the map did not instantiate");
     StartSystems();
     GetSystem<LightManager>()->RebuildLights();
-    DeltaTime = 1.0f / 60.0f;
     const auto frame = [h] {
         GetSystem<TransformManager>()->Update();
         GetSystem<CameraSystem>()->Update();
@@ -158,8 +157,15 @@ void BM_MapFrame(benchmark::State& state, const char* map) {
         RenderFrame();
     };
     // The first frames compile the driver's shader variants, fill the caches and run the renderers'
-    // one-shot refresh: they are drawn before the timing starts.
-    for (int i = 0; i < WarmUpFrames; ++i) frame();
+    // one-shot refresh: they are drawn before the timing starts. The first two are 0.6 s of scaled
+    // time apart (as the sample-map frame tests draw them), so the light recount and the probe bake
+    // have run, as they have in play after its first half second: a map with a probe is timed in the
+    // image-based mode it is played in.
+    DeltaTime = 0.6f;
+    for (int i = 0; i < WarmUpFrames; ++i) {
+        if (i == 2) DeltaTime = 1.0f / 60.0f;
+        frame();
+    }
     FrameFloor floor;
     floor.Record(frame);
     std::vector<double> frames, floors;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "scene/Component_Collider.h"
@@ -59,6 +60,8 @@ using SweepAnchor = BroadPhase::Anchor;
 // its leeway: two colliders whose bounds meet there have swept bounds that meet.
 constexpr float LeewayShare = 1.25f;
 constexpr float LeewayWidening = 1.01f;
+// The recent candidates are merged into main once they outnumber this share of main.
+constexpr std::size_t RecentShareOfMain = 4;
 
 // Bounds that contain every point the shape tests can find overlapping (whatever the signs of the
 // extents), widened against rounding and by `widen`; false for a shape that is not finite (its
@@ -176,6 +179,21 @@ void PlaceSlots(const BroadPhaseStep& s) {
     for (std::size_t k = 0; k < s.broad.keys.size(); ++k) s.broad.slots[k] = SlotsOf(s, s.broad.keys[k]);
 }
 
+// Makes every candidate main and lists where each slot is the inner collider of one
+// (BroadPhase::innerPlaces); main holds no dropped candidate.
+void IndexMain(const BroadPhaseStep& s) {
+    BroadPhase& broad = s.broad;
+    broad.mainCount = broad.keys.size();
+    const std::array<std::uint16_t, 2>* const slots = broad.slots.data();
+    broad.innerStart.assign(s.shapes.spareSlot + 2, 0);
+    for (std::size_t k = 0; k < broad.mainCount; ++k) ++broad.innerStart[slots[k][1] + 1u];
+    std::partial_sum(broad.innerStart.begin(), broad.innerStart.end(), broad.innerStart.begin());
+    broad.innerCursor.assign(broad.innerStart.begin(), broad.innerStart.end() - 1);
+    broad.innerPlaces.resize(broad.mainCount);
+    for (std::size_t k = 0; k < broad.mainCount; ++k)
+        broad.innerPlaces[broad.innerCursor[slots[k][1]]++] = static_cast<std::uint32_t>(k);
+}
+
 // Notes a swept bounds' width: listed apart when much wider than usual, else within `sweepWidth`
 // (a little over, against the rounding of widths).
 void NoteWidth(BroadPhase& broad, const Bounds& b) {
@@ -221,28 +239,133 @@ void FindCandidates(const BroadPhaseStep& s) {
     for (const Kind kind : {Kind::DynamicCircle, Kind::DynamicBox}) AddPartnerKeys(kind, s);
     SortUnique(keys, s.broad.sortScratch);
     PlaceSlots(s);
+    IndexMain(s);
     s.broad.candidatesFound = true;
+}
+
+// Writes to `out` the places in [begin, end) of the candidates whose bounds meet, in order, and
+// answers how many. A collider's candidates as the outer one stand together: its bounds are
+// loaded once for them.
+std::size_t CollectLiveIn(const BroadPhaseStep& s, std::size_t begin, std::size_t end, std::uint32_t* out) {
+    const PassShapes::Reach* const reach = s.shapes.reach.data();
+    const std::array<std::uint16_t, 2>* const slots = s.broad.slots.data();
+    std::size_t count = 0;
+    for (std::size_t k = begin; k < end;) {
+        const std::uint16_t outer = slots[k][0];
+        const ReachTest test(reach[outer]);
+        for (; k < end && slots[k][0] == outer; ++k) {
+            out[count] = static_cast<std::uint32_t>(k);
+            count += static_cast<std::size_t>(test.Meets(reach[slots[k][1]]));
+        }
+    }
+    return count;
 }
 
 // Lists the candidates that can have an effect in the pass (see BroadPhase::live).
 void CollectLive(const BroadPhaseStep& s) {
     BroadPhase& broad = s.broad;
-    broad.live.resize(broad.keys.size());
-    const PassShapes::Reach* const reach = s.shapes.reach.data();
-    const std::array<std::uint16_t, 2>* const slots = broad.slots.data();
-    std::uint32_t* const out = broad.live.data();
-    std::size_t count = 0;
-    for (std::size_t k = 0; k < broad.keys.size(); ++k) {
-        out[count] = static_cast<std::uint32_t>(k);
-        count += static_cast<std::size_t>(ReachesMeet(reach[slots[k][0]], reach[slots[k][1]]));
+    const std::size_t total = broad.keys.size();
+    broad.live.resize(total);
+    if (broad.mainCount == total) {
+        broad.liveCount = CollectLiveIn(s, 0, total, broad.live.data());
+        return;
     }
-    broad.liveCount = count;
+    broad.liveMain.resize(broad.mainCount);
+    broad.liveRecent.resize(total - broad.mainCount);
+    const std::size_t inMain = CollectLiveIn(s, 0, broad.mainCount, broad.liveMain.data());
+    const std::size_t inRecent = CollectLiveIn(s, broad.mainCount, total, broad.liveRecent.data());
+    const PassKey* const keys = broad.keys.data();
+    std::merge(broad.liveMain.begin(), broad.liveMain.begin() + static_cast<std::ptrdiff_t>(inMain), broad.liveRecent.begin(),
+               broad.liveRecent.begin() + static_cast<std::ptrdiff_t>(inRecent), broad.live.begin(),
+               [keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    broad.liveCount = inMain + inRecent;
+}
+
+// Drops the main candidates of the drifted colliders in place: as the outer collider, a range of
+// keys in each section of its kind; as the inner one, the places listed for it.
+void DropMainCandidates(const BroadPhaseStep& s) {
+    BroadPhase& broad = s.broad;
+    const std::uint16_t spare = static_cast<std::uint16_t>(s.shapes.spareSlot);
+    const std::array<std::uint16_t, 2> dropped{spare, spare};
+    const auto first = broad.keys.begin(), last = first + static_cast<std::ptrdiff_t>(broad.mainCount);
+    for (const auto& [kind, i] : broad.drifters) {
+        for (std::uint32_t section = 0; section < PassSectionCount; ++section) {
+            if (PassSections[section].outer != kind) continue;
+            const auto from = std::lower_bound(first, last, PairKey(section, i, 0, 0));
+            const auto to = std::lower_bound(from, last, PairKey(section, i + 1, 0, 0));
+            std::fill(broad.slots.begin() + (from - first), broad.slots.begin() + (to - first), dropped);
+        }
+        const std::uint32_t slot = s.shapes.slotStart[kind] + i;
+        for (std::uint32_t n = broad.innerStart[slot]; n < broad.innerStart[slot + 1]; ++n)
+            broad.slots[broad.innerPlaces[n]] = dropped;
+    }
+}
+
+// Merges two runs of the candidates, [a, aEnd) less those `gone` names and all of [b, bEnd), in key
+// order, into what follows `into` in the candidate arrays (their merged copies are the scratch).
+template <class Gone>
+void MergeRuns(BroadPhase& broad, std::size_t a, std::size_t aEnd, Gone gone, std::size_t b, std::size_t bEnd,
+               std::size_t into) {
+    const std::size_t most = (aEnd - a) + (bEnd - b);
+    broad.merged.resize(most);
+    broad.mergedSlots.resize(most);
+    broad.mergedCollided.resize(most);
+    const PassKey* const keys = broad.keys.data();
+    const std::array<std::uint16_t, 2>* const slots = broad.slots.data();
+    const std::uint8_t* const collided = broad.collided.data();
+    PassKey* const outKeys = broad.merged.data();
+    std::array<std::uint16_t, 2>* const outSlots = broad.mergedSlots.data();
+    std::uint8_t* const outCollided = broad.mergedCollided.data();
+    std::size_t out = 0;
+    const auto take = [&](std::size_t k, bool kept) {
+        outKeys[out] = keys[k];
+        outSlots[out] = slots[k];
+        outCollided[out] = collided[k];
+        out += static_cast<std::size_t>(kept);
+    };
+    for (; b <= bEnd; ++b) {
+        // The first run's keys before the next of the second run (all that are left after its last).
+        const PassKey until = b < bEnd ? keys[b] : ~PassKey{0};
+        for (; a < aEnd && keys[a] < until; ++a) take(a, !gone(slots[a]));
+        if (b < bEnd) take(b, true);
+    }
+    broad.keys.resize(into + out);
+    broad.slots.resize(into + out);
+    broad.collided.resize(into + out);
+    std::copy(outKeys, outKeys + out, broad.keys.begin() + static_cast<std::ptrdiff_t>(into));
+    std::copy(outSlots, outSlots + out, broad.slots.begin() + static_cast<std::ptrdiff_t>(into));
+    std::copy(outCollided, outCollided + out, broad.collided.begin() + static_cast<std::ptrdiff_t>(into));
+}
+
+// The recent run becomes its candidates that name no drifted collider, with the fresh ones.
+void RenewRecent(const BroadPhaseStep& s) {
+    BroadPhase& broad = s.broad;
+    const std::size_t recentEnd = broad.keys.size();
+    for (const PassKey key : broad.fresh) {
+        broad.keys.push_back(key);
+        broad.slots.push_back(SlotsOf(s, key));
+        broad.collided.push_back(0);
+    }
+    const std::uint8_t* const drifted = broad.drifted.data();
+    MergeRuns(
+        broad, broad.mainCount, recentEnd,
+        [drifted](std::array<std::uint16_t, 2> pair) { return (drifted[pair[0]] | drifted[pair[1]]) != 0; }, recentEnd,
+        broad.keys.size(), broad.mainCount);
+}
+
+// Merges the recent run into main, leaving out the dropped candidates.
+void MergeRecentIntoMain(const BroadPhaseStep& s) {
+    BroadPhase& broad = s.broad;
+    const std::uint16_t spare = static_cast<std::uint16_t>(s.shapes.spareSlot);
+    MergeRuns(
+        broad, 0, broad.mainCount, [spare](std::array<std::uint16_t, 2> pair) { return pair[0] == spare; },
+        broad.mainCount, broad.keys.size(), 0);
+    IndexMain(s);
 }
 
 // Finds the pairs of the drifted colliders again: their bounds are swept anew from where they
 // stand now against every other collider's, their contact partners are added again, and these
-// fresh keys take the place of their old ones, in one walk over the candidates that also lists
-// the live ones.
+// fresh keys take the place of their old ones (see BroadPhase::keys).
 void RefindDrifters(const BroadPhaseStep& s) {
     BroadPhase& broad = s.broad;
     constexpr float Infinity = std::numeric_limits<float>::infinity();
@@ -287,55 +410,14 @@ void RefindDrifters(const BroadPhaseStep& s) {
     }
     SortUnique(broad.fresh, broad.sortScratch);
 
-    // The old keys of the drifters go; every fresh key names a drifter, so none is an old key kept.
+    // The old candidates of the drifters go; every fresh key names a drifter, so none is an old
+    // one kept.
     broad.drifted.resize(s.shapes.reach.size(), 0);
     for (const auto& [kind, i] : broad.drifters) broad.drifted[s.shapes.slotStart[kind] + i] = 1;
-    const std::size_t total = broad.keys.size() + broad.fresh.size();
-    broad.merged.resize(total);
-    broad.mergedSlots.resize(total);
-    broad.mergedCollided.resize(total);
-    broad.live.resize(total);
-    const PassShapes::Reach* const reach = s.shapes.reach.data();
-    const std::uint8_t* const drifted = broad.drifted.data();
-    const PassKey* const keys = broad.keys.data();
-    const std::array<std::uint16_t, 2>* const slots = broad.slots.data();
-    const std::uint8_t* const collided = broad.collided.data();
-    PassKey* const outKeys = broad.merged.data();
-    std::array<std::uint16_t, 2>* const outSlots = broad.mergedSlots.data();
-    std::uint8_t* const outCollided = broad.mergedCollided.data();
-    std::uint32_t* const live = broad.live.data();
-    std::size_t k = 0, out = 0, liveCount = 0;
-    const std::size_t oldCount = broad.keys.size();
-    for (std::size_t f = 0; f <= broad.fresh.size(); ++f) {
-        // The old keys before the next fresh one (all that are left after the last).
-        const PassKey until = f < broad.fresh.size() ? broad.fresh[f] : ~PassKey{0};
-        for (; k < oldCount && keys[k] < until; ++k) {
-            const std::array<std::uint16_t, 2> pair = slots[k];
-            outKeys[out] = keys[k];
-            outSlots[out] = pair;
-            outCollided[out] = collided[k];
-            live[liveCount] = static_cast<std::uint32_t>(out);
-            const bool kept = (drifted[pair[0]] | drifted[pair[1]]) == 0;
-            liveCount += static_cast<std::size_t>(kept && ReachesMeet(reach[pair[0]], reach[pair[1]]));
-            out += static_cast<std::size_t>(kept);
-        }
-        if (f == broad.fresh.size()) break;
-        const std::array<std::uint16_t, 2> pair = SlotsOf(s, broad.fresh[f]);
-        outKeys[out] = broad.fresh[f];
-        outSlots[out] = pair;
-        outCollided[out] = 0;
-        live[liveCount] = static_cast<std::uint32_t>(out);
-        liveCount += static_cast<std::size_t>(ReachesMeet(reach[pair[0]], reach[pair[1]]));
-        ++out;
-    }
-    broad.merged.resize(out);
-    broad.mergedSlots.resize(out);
-    broad.mergedCollided.resize(out);
-    broad.keys.swap(broad.merged);
-    broad.slots.swap(broad.mergedSlots);
-    broad.collided.swap(broad.mergedCollided);
-    broad.liveCount = liveCount;
+    DropMainCandidates(s);
+    RenewRecent(s);
     for (const auto& [kind, i] : broad.drifters) broad.drifted[s.shapes.slotStart[kind] + i] = 0;
+    if (RecentShareOfMain * (broad.keys.size() - broad.mainCount) > broad.mainCount) MergeRecentIntoMain(s);
 }
 
 } // namespace
@@ -350,7 +432,7 @@ void RefreshCandidates(const BroadPhaseStep& s) {
     if (sweepAgain || s.broad.drifters.size() > 16 + s.broad.bounds.size() / 16)
         FindCandidates(s);
     else if (!s.broad.drifters.empty())
-        return RefindDrifters(s);
+        RefindDrifters(s);
     CollectLive(s);
 }
 

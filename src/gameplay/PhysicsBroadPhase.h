@@ -21,8 +21,9 @@ using PassKey = std::uint32_t;
 inline constexpr std::uint32_t IndexMask = 0x1FFFu;
 static_assert(Limits::MaxEntities <= IndexMask + 1, "list indices fit a pass key");
 static_assert(PassSectionCount <= 8, "sections fit a pass key");
-// An entity has at most two colliders: places among all listed colliders fit 16 bits.
-static_assert(2 * Limits::MaxEntities <= 65536, "places in the listed colliders fit 16 bits");
+// An entity has at most two colliders: places among all listed colliders, and the spare slot past
+// them, fit 16 bits.
+static_assert(2 * Limits::MaxEntities < 65536, "places in the listed colliders fit 16 bits");
 
 // The colliders a key names: kind and index of the outer (first) one and of the inner one.
 struct KeySides {
@@ -54,13 +55,22 @@ struct BroadPhase {
     // within its leeway of its anchor with the same extents (a static collider has no leeway); a
     // collider that drifts further or changes size has its pairs found again. They last from step
     // to step while the lists hold the same colliders with the same activity.
+    // They stand in two runs, each in order: the first `mainCount` (main) and the rest (recent:
+    // those found again since main was made). A collider that drifts drops its main candidates in
+    // place (they name the spare slot, whose bounds meet nothing) and its recent ones; its fresh
+    // ones join the recent run, which is merged into main once it grows long.
     std::vector<PassKey> keys, fresh, merged, sortScratch;
+    std::size_t mainCount = 0;
     // The slots (PassShapes) of each candidate pair's colliders, outer first.
     std::vector<std::array<std::uint16_t, 2>> slots, mergedSlots;
-    // The candidates of the pass that can have an effect, as places in `keys`: the first
-    // `liveCount`. They are those whose bounds meet, and those with a trigger (they may exit: a
-    // trigger's bounds are the whole plane).
-    std::vector<std::uint32_t> live;
+    // The places in main of the candidates whose inner collider is a given slot:
+    // innerPlaces[innerStart[slot] .. innerStart[slot + 1]).
+    std::vector<std::uint32_t> innerStart, innerPlaces, innerCursor;
+    // The candidates of the pass that can have an effect, as places in `keys`, in the order of
+    // their keys: the first `liveCount`. They are those whose bounds meet, and those with a
+    // trigger (they may exit: a trigger's bounds are the whole plane). Each run's are listed apart
+    // first.
+    std::vector<std::uint32_t> live, liveMain, liveRecent;
     std::size_t liveCount = 0;
     // Per candidate, whether this step has put it into the collision set (a cache of the step's
     // recorded events: kept with the candidates that stay, clear for those found anew).

@@ -75,12 +75,12 @@ inline PassShapes::Reach ReachOf(const PassShapes::SlotShape& shape, Vector2 ext
     constexpr float Infinity = std::numeric_limits<float>::infinity();
     const float cx = shape.centre.x, cy = shape.centre.y, ex = extent.x, ey = extent.y;
     const float margin = BoundsMargin(shape.centre, extent);
-    PassShapes::Reach r{cx - ex - margin, cy - ey - margin, cx + ex + margin, cy + ey + margin};
+    const float minX = cx - ex - margin, minY = cy - ey - margin, maxX = cx + ex + margin, maxY = cy + ey + margin;
+    if (shape.trigger) return PassShapes::Reach::Of(-Infinity, -Infinity, Infinity, Infinity);
     // x - x is 0 for a finite x and not a number otherwise.
-    if (!((r.minX - r.minX) + (r.minY - r.minY) + (r.maxX - r.maxX) + (r.maxY - r.maxY) == 0.0f))
-        r = {Infinity, Infinity, -Infinity, -Infinity};
-    if (shape.trigger) r = {-Infinity, -Infinity, Infinity, Infinity};
-    return r;
+    if (!((minX - minX) + (minY - minY) + (maxX - maxX) + (maxY - maxY) == 0.0f))
+        return PassShapes::Reach::Of(Infinity, Infinity, -Infinity, -Infinity);
+    return PassShapes::Reach::Of(minX, minY, maxX, maxY);
 }
 
 // The world position of an actor's entity as the passes see it ((0, 0) without a transform).
@@ -155,7 +155,10 @@ void LayOutSlots(const PassShapesStep& s) {
         p.slotStart[kind] = slots;
         slots += static_cast<std::uint32_t>(s.listed[kind].size());
     }
-    p.reach.resize(slots);
+    constexpr float Nothing = std::numeric_limits<float>::quiet_NaN();
+    p.reach.resize(slots + 1);
+    p.spareSlot = slots;
+    p.reach[slots] = PassShapes::Reach::Of(Nothing, Nothing, Nothing, Nothing);
     p.slotShapes.resize(slots);
     p.slotPlaces.resize(slots);
 }

@@ -31,11 +31,17 @@ struct PassShapes {
     std::array<std::uint32_t, KindCount> slotStart{};
     // The unwidened bounds of each collider where it stands in this pass: the whole plane for a
     // trigger (its pairs may exit, they are always tested), none for a shape that is not finite. A
-    // candidate pair whose bounds are apart has no effect and is passed over.
+    // candidate pair whose bounds are apart has no effect and is passed over. One more, past the
+    // colliders' slots, is the spare slot: its bounds (not a number) meet nothing.
+    // Kept as (maxX, maxY, -minX, -minY): bounds a meet bounds b when a's (minX, minY, -maxX,
+    // -maxY) is at most b's kept form on every lane (x <= y exactly when -y <= -x), one
+    // comparison (ReachTest).
     struct alignas(16) Reach {
-        float minX, minY, maxX, maxY;
+        float maxX, maxY, negMinX, negMinY;
+        static Reach Of(float minX, float minY, float maxX, float maxY) { return {maxX, maxY, -minX, -minY}; }
     };
     std::vector<Reach> reach;
+    std::uint32_t spareSlot = 0;
     // The shape of each collider where it stands in the pass, with what a pair's handling reads;
     // all but the centre are set once per step. A box's corners are centre -/+ half extents, worked
     // out where needed.
@@ -92,16 +98,33 @@ inline float BoundsMargin(Vector2 centre, Vector2 extents) {
     return 1e-5f * (1.0f + std::fabs(centre.x) + std::fabs(centre.y) + extents.x + extents.y);
 }
 
-// Whether two bounds meet: a.min <= b.max and b.min <= a.max on both axes, in one comparison of
-// (a.minX, a.minY, b.minX, b.minY) with (b.maxX, b.maxY, a.maxX, a.maxY) where SSE is at hand.
-inline bool ReachesMeet(const PassShapes::Reach& a, const PassShapes::Reach& b) {
+// Whether bounds meet given bounds `a`, set up once for testing many against it: a.min <= b.max
+// and b.min <= a.max on both axes (see PassShapes::Reach).
+class ReachTest {
+public:
 #if defined(__SSE2__)
-    const __m128 va = _mm_load_ps(&a.minX), vb = _mm_load_ps(&b.minX);
-    return _mm_movemask_ps(_mm_cmple_ps(_mm_movelh_ps(va, vb), _mm_movehl_ps(va, vb))) == 0xF;
+    explicit ReachTest(const PassShapes::Reach& a) {
+        // (-minX, -minY, maxX, maxY), then every sign turned: (minX, minY, -maxX, -maxY).
+        const __m128 kept = _mm_load_ps(&a.maxX);
+        a_ = _mm_xor_ps(_mm_shuffle_ps(kept, kept, _MM_SHUFFLE(1, 0, 3, 2)), _mm_set1_ps(-0.0f));
+    }
+    bool Meets(const PassShapes::Reach& b) const {
+        return _mm_movemask_ps(_mm_cmple_ps(a_, _mm_load_ps(&b.maxX))) == 0xF;
+    }
+
+private:
+    __m128 a_;
 #else
-    return (a.minX <= b.maxX) & (a.minY <= b.maxY) & (b.minX <= a.maxX) & (b.minY <= a.maxY);
+    explicit ReachTest(const PassShapes::Reach& a) : a_(a) {}
+    bool Meets(const PassShapes::Reach& b) const {
+        return (-a_.negMinX <= b.maxX) & (-a_.negMinY <= b.maxY) & (-b.negMinX <= a_.maxX) & (-b.negMinY <= a_.maxY);
+    }
+
+private:
+    PassShapes::Reach a_;
 #endif
-}
+};
+
 
 inline CircleShape CircleOf(const PassShapes::SlotShape& s) { return {s.centre, s.halfWidth}; }
 inline BoxShape BoxOf(const PassShapes::SlotShape& s) {

@@ -1,17 +1,24 @@
 #include "render/FrameFacts.h"
 
+#include <algorithm>
+
+#include "core/Limits.h"
+
 #include "ecs/ECS.h"
 #include "render/FrameTargets.h"
 #include "render/LightLists.h"
 #include "render/PostEffectTextures.h"
 #include "render/PostProcessing.h"
+#include "render/ReflectionSystem.h"
 #include "render/RenderManager.h"
 #include "render/UIManager.h"
 
 FrameFacts CurrentFrameFacts() {
     FrameFacts facts;
-    facts.pointLights = !PointLightList.empty();
-    facts.spotLights = !SpotLightList.empty();
+    facts.pointLights = static_cast<int>(std::min<std::size_t>(PointLightList.size(), Limits::ShaderPointLights));
+    facts.spotLights = static_cast<int>(std::min<std::size_t>(SpotLightList.size(), Limits::ShaderSpotLights));
+    if (ReflectionSystem* probes = GetSystem<ReflectionSystem>())
+        facts.probes = static_cast<int>(probes->ImageBasedProbeCount());
     facts.lightScatters = AnyLightScatters();
     facts.rampGrades = RampChangesColours();
     if (const RenderManager* renderer = GetSystem<RenderManager>()) {

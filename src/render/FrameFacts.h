@@ -8,8 +8,9 @@
 
 struct FrameFacts {
     // Fixed by what the map holds:
-    bool pointLights = false;    // PointLightList holds a light
-    bool spotLights = false;     // SpotLightList holds a light
+    int pointLights = 0;         // lights in PointLightList
+    int spotLights = 0;          // lights in SpotLightList
+    int probes = 0;              // probes the image-based lighting reads (ImageBasedProbeCount)
     bool lightScatters = false;  // a light has a volumetric intensity (AnyLightScatters)
     bool rampGrades = false;     // the colour ramp is bound and moves some level (RampChangesColours)
     // Changing in play:

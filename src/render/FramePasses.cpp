@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/GameState.h"
 #include "ecs/ECS.h"
@@ -84,16 +85,24 @@ std::vector<PassInput> LightingInputs(bool imageBased) {
 // is set) after `base`, each reading `texelUnits` texel by texel.
 PassBuilds Combinations(const std::string& base, std::initializer_list<const char*> flags,
                         int (*choose)(const FrameFacts&), std::uint32_t texelUnits = 0) {
-    PassBuilds made{{}, choose};
-    const int count = 1 << flags.size();
-    for (int index = 0; index < count; ++index) {
-        PassBuild build{base, texelUnits};
-        int bit = 0;
-        for (const char* flag : flags)
-            if (index & (1 << bit++)) build.defines += flag;
-        made.builds.push_back(std::move(build));
-    }
-    return made;
+    const std::vector<const char*> list(flags);
+    return {1 << list.size(),
+            [base, list, texelUnits](int index) {
+                PassBuild build{base, texelUnits};
+                for (std::size_t bit = 0; bit < list.size(); ++bit)
+                    if (index & (1 << bit)) build.defines += list[bit];
+                return build;
+            },
+            choose};
+}
+
+// One build.
+PassBuilds Only(const std::string& defines, std::uint32_t texelUnits) {
+    return {1, [defines, texelUnits](int) { return PassBuild{defines, texelUnits}; }, nullptr};
+}
+// One of two builds, by a fact.
+PassBuilds EitherOf(PassBuild first, PassBuild second, int (*choose)(const FrameFacts&)) {
+    return {2, [first, second](int index) { return index == 0 ? first : second; }, choose};
 }
 
 // The blurs' steps, each a build of the blur's shader: along x and along y at the images' own
@@ -129,13 +138,13 @@ PassBuilds PostEffectsBuilds(bool uiHidden) {
 // The UI blur's build: the image passes through (read at its own texels) while the normal-map layer
 // holds no widget; otherwise the layer is read at its own texels and the image through its filter.
 int UIBlurBuild(const FrameFacts& facts) { return facts.normalWidgets ? 0 : 1; }
-PassBuilds UIBlurBuilds() { return {{{"", Units({2})}, {"#define NO_FROST\n", Units({1})}}, UIBlurBuild}; }
+PassBuilds UIBlurBuilds() { return EitherOf({"", Units({2})}, {"#define NO_FROST\n", Units({1})}, UIBlurBuild); }
 
 // The panels' build: without the panels no frame has drawn into.
 int UndrawnPanels(const FrameFacts& facts) { return ~facts.panelsDrawn & 7; }
 
 // A row of the final shader: its one input at its own texels.
-PassBuilds FinalBuild() { return {{{"", Units({1})}}, nullptr}; }
+PassBuilds FinalBuild() { return Only("", Units({1})); }
 
 // One step of the heavy blur: two images in, "horizontal", and the part of the inputs that holds
 // the image.
@@ -145,7 +154,7 @@ FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int hor
             {{"downsampleThrehold[0]", 0, first}, {"downsampleThrehold[1]", 1, second}},
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion)}, DrawScreenQuad, nullptr, 0,
             step == BlurStep::Upsample ? 1 : BloomDivisor,
-            PassBuilds{{{BlurStepDefines[static_cast<int>(step)], 0}}, nullptr}};
+            Only(BlurStepDefines[static_cast<int>(step)], 0)};
 }
 
 // One step of the light blur: the four images on units 1..4, "horizontal", and the part of the
@@ -196,11 +205,11 @@ std::vector<FramePass> MakeTable() {
         {"GeometryPass", T::GBuffer, 1, all, OpaqueBlack, S::framebuffers_gbuffer, {}, {}, DrawGeometry, nullptr,
          DepthTest},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::framebuffers_gbuffer_lighting, LightingInputs(false), {},
-         DrawLighting, PlainLighting, 0, 1, LightingBuilds()},
+         DrawLighting, PlainLighting, 0, 1, LightingBuilds(false)},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::ferrow_lighting, LightingInputs(true), {},
-         DrawImageBasedLighting, ImageBasedLighting, 0, 1, LightingBuilds(), ImageBasedLightingPossible},
+         DrawImageBasedLighting, ImageBasedLighting, 0, 1, LightingBuilds(true), ImageBasedLightingPossible},
         {"VolumetricPass", T::Volumetric, 2, all, OpaqueBlack, S::framebuffers_volumetric, GBufferInputs(3), {},
-         DrawVolumetric, nullptr, 0, 1, PassBuilds{{{"", 0}, {"#define NO_SCATTERING\n", 0}}, Scattering}},
+         DrawVolumetric, nullptr, 0, 1, EitherOf({"", 0}, {"#define NO_SCATTERING\n", 0}, Scattering)},
         {"Downsample", T::Bloom0, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,
          {{"lBlurThreshold", 1, Output(T::Lighting, 2)}}, {}, DrawScreenQuad},
         {"Downsample", T::Bloom1, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,

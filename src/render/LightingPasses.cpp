@@ -1,8 +1,10 @@
 #include "render/LightingPasses.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Clock.h"
+#include "core/Limits.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
@@ -93,22 +95,47 @@ void BindDirectionalShadow(const Shader& shader, bool compared) {
         map->Read(GL_TEXTURE0 + DirectionalShadowUnit);
 }
 
+static_assert(Limits::ImageBasedProbes <= Limits::UnrolledLights, "the probe count is always built in");
+
 namespace {
 
+// A build's counts: each light count up to UnrolledLights, or UnrolledLights + 1 for "more" (the
+// loop over the uploaded count); the probes; and whether the planar reflection is read.
+constexpr int LightSteps = Limits::UnrolledLights + 2, ProbeSteps = Limits::ImageBasedProbes + 1;
+
+int LightStep(int count) { return std::min(count, Limits::UnrolledLights + 1); }
+
+// The plain mode reads no probes: its builds leave the probe count at 0.
+template <bool ImageBased>
 int LightingBuild(const FrameFacts& facts) {
-    return (facts.pointLights ? 0 : 1) | (facts.spotLights ? 0 : 2) | (facts.planarReflection ? 0 : 4);
+    const int probes = ImageBased ? std::min(facts.probes, Limits::ImageBasedProbes) : 0;
+    return ((LightStep(facts.pointLights) * LightSteps + LightStep(facts.spotLights)) * ProbeSteps + probes) * 2 +
+           (facts.planarReflection ? 0 : 1);
+}
+
+std::string LightingBuildDefines(int index) {
+    const auto constant = [](const char* name, int step) {
+        return step <= Limits::UnrolledLights ? "#define " + std::string(name) + " " + std::to_string(step) + "\n"
+                                              : std::string();
+    };
+    const bool reflection = index % 2 == 0;
+    index /= 2;
+    const int probes = index % ProbeSteps;
+    index /= ProbeSteps;
+    const int spot = index % LightSteps, point = index / LightSteps;
+    return constant("POINT_LIGHTS", point) + constant("SPOT_LIGHTS", spot) + constant("PROBES", probes) +
+           (reflection ? "" : "#define NO_REFLECTION\n");
 }
 
 } // namespace
 
-PassBuilds LightingBuilds() {
-    PassBuilds made{{}, LightingBuild};
-    for (int left = 0; left < 8; ++left)
-        made.builds.push_back({std::string(left & 1 ? "#define NO_POINT_LIGHTS\n" : "") +
-                                   (left & 2 ? "#define NO_SPOT_LIGHTS\n" : "") +
-                                   (left & 4 ? "#define NO_REFLECTION\n" : ""),
-                               0});
-    return made;
+PassBuilds LightingBuilds(bool imageBased) {
+    return {LightSteps * LightSteps * ProbeSteps * 2, [](int index) { return PassBuild{LightingBuildDefines(index), 0}; },
+            imageBased ? LightingBuild<true> : LightingBuild<false>};
+}
+
+std::string LightingDefines(const FrameFacts& facts, bool imageBased) {
+    return LightingBuildDefines(imageBased ? LightingBuild<true>(facts) : LightingBuild<false>(facts));
 }
 
 void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }

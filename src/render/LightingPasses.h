@@ -2,6 +2,8 @@
 // The two full-screen passes that turn the G-buffer into light: the lighting pass writes the four
 // outputs of LightingTarget; the volumetric pass writes the light shafts into the lower-left quarter
 // of VolumetricTarget. Both run right after the geometry pass.
+#include <string>
+
 #include "render/PassTable.h"
 
 class Shader;
@@ -26,9 +28,13 @@ void SetSceneLighting(const Shader& shader);
 // "directionalLightTransform" = the main light's light-space matrix.
 void BindDirectionalShadow(const Shader& shader, bool compared = false);
 
-// The lighting shaders' builds: without the point-light or the spot-light loop when there is no such
-// light, without the planar reflection when its pass drew nothing.
-PassBuilds LightingBuilds();
+// The lighting shaders' builds (the image-based mode's, or the plain one's): the point-light,
+// spot-light and (image-based) probe counts as constants (POINT_LIGHTS, SPOT_LIGHTS, PROBES) while
+// each is at most Limits::UnrolledLights (the probes always are), and without the planar reflection
+// (NO_REFLECTION) when its pass drew nothing.
+PassBuilds LightingBuilds(bool imageBased);
+// The definitions of the build LightingBuilds chooses for `facts`.
+std::string LightingDefines(const FrameFacts& facts, bool imageBased);
 
 // The draw functions of the lighting rows (FramePasses.cpp), after the G-buffer's outputs and the
 // planar reflection are bound: the scene's colours and lights, the directional shadow map on

@@ -54,19 +54,21 @@ std::vector<std::int32_t> LocationsIn(const FramePass& pass, const Shader& shade
 const PassLocations::Build& CachedBuild(const FramePass& pass, const Shader& base, int index, PassLocations& cache) {
     if (cache.shaderSerial != base.Serial()) {
         cache.shaderSerial = base.Serial();
-        cache.builds.assign(std::max<std::size_t>(pass.variants.builds.size(), 1), PassLocations::Build{});
+        cache.builds.assign(static_cast<std::size_t>(std::max(pass.variants.count, 1)), PassLocations::Build{});
     }
     PassLocations::Build& build = cache.builds[static_cast<std::size_t>(index)];
     if (!build.made) {
         build.made = true;
-        build.shader = pass.variants.builds.empty() ? &base : base.Variant(pass.variants.builds[index].defines);
+        if (pass.variants.count == 0) {
+            build.shader = &base;
+        } else {
+            const PassBuild made = pass.variants.build(index);
+            build.shader = base.Variant(made.defines);
+            build.texelUnits = made.texelUnits;
+        }
         if (build.shader != nullptr) build.at = LocationsIn(pass, *build.shader);
     }
     return build;
-}
-
-std::uint32_t TexelUnits(const FramePass& pass, int index) {
-    return pass.variants.builds.empty() ? 0u : pass.variants.builds[static_cast<std::size_t>(index)].texelUnits;
 }
 
 // Binds the row's inputs (the texel units through the nearest sampler) and sets its values.
@@ -100,8 +102,8 @@ int PassBuildIndex(const FramePass& pass, const FrameFacts& facts) {
 
 const Shader* PassShader(const FramePass& pass) {
     const Shader* shader = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
-    if (shader == nullptr || pass.variants.builds.empty()) return shader;
-    return shader->Variant(pass.variants.builds[static_cast<std::size_t>(PassBuildIndex(pass, CurrentFrameFacts()))].defines);
+    if (shader == nullptr || pass.variants.count == 0) return shader;
+    return shader->Variant(pass.variants.build(PassBuildIndex(pass, CurrentFrameFacts())).defines);
 }
 
 void RunPass(const FramePass& pass, PassLocations& cache) {
@@ -116,7 +118,7 @@ void RunPass(const FramePass& pass, PassLocations& cache) {
         const PassLocations::Build& build = CachedBuild(pass, *base, index, cache);
         shader = build.shader;
         if (shader != nullptr) {
-            texelUnits = TexelUnits(pass, index);
+            texelUnits = build.texelUnits;
             shader->Use();
             BindInputsAndValues(pass, build.at, texelUnits);
         }
@@ -143,7 +145,7 @@ int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<Fram
         if (build.shader == nullptr) continue;
         const int w = FramebufferSize.width / pass.viewportDivisor, h = FramebufferSize.height / pass.viewportDivisor;
         OpenPassTarget(PassFramebuffer(pass.target), w, h, PassClear::Nothing, pass.clearColour, pass.state);
-        const std::uint32_t texelUnits = TexelUnits(pass, index);
+        const std::uint32_t texelUnits = build.texelUnits;
         build.shader->Use();
         BindInputsAndValues(pass, build.at, texelUnits);
         glEnable(GL_SCISSOR_TEST);

@@ -10,6 +10,7 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -86,7 +87,8 @@ struct PassBuild {
 // The builds a row can draw with and which one this frame's facts ask for (an index into them).
 // Without builds a row draws with its shader as written; without a choice, with build 0.
 struct PassBuilds {
-    std::vector<PassBuild> builds;
+    int count = 0;
+    std::function<PassBuild(int)> build;  // build i, for 0 <= i < count
     int (*choose)(const FrameFacts&) = nullptr;
 };
 // Bit n set for each unit n.

@@ -6,12 +6,13 @@
 //
 // G-buffer: gPosition world position; gNormal unit world normal (zero where empty); gAlbedoSpec
 // albedo and specular intensity; gMaterial emissive colour and highlight cut-off.
-// Outputs: lAlbedo the lit colour; lHighlightColour none; lBlurThreshold the colour above 1 (for
-// bloom); lDOF the world position (for depth of field).
+// Outputs: lAlbedo the lit colour; lHighlightColour none (opaque black); lBlurThreshold the colour
+// above 1 (for bloom); lDOF the world position (for depth of field).
 //
-// Built without the point-light loop (NO_POINT_LIGHTS) or the spot-light loop (NO_SPOT_LIGHTS) when
-// the scene has no such light, and without the planar reflection (NO_REFLECTION) when its pass drew
-// nothing.
+// Built with the point-light and spot-light counts as constants (POINT_LIGHTS, SPOT_LIGHTS) when
+// the scene has few: the loops are then unrolled with every index constant, and left out for a
+// count of 0 (a loop that runs no time still costs a software rasteriser one masked pass). Built
+// without the planar reflection (NO_REFLECTION) when its pass drew nothing.
 in vec2 vUV;
 
 struct BaseLight {
@@ -45,6 +46,16 @@ const int MAX_SPOT_LIGHTS = 32;
 // Cube shadow maps hold the distance to the light over the far plane every light is made with.
 const float OMNI_FAR_PLANE = 100.0;
 const float OMNI_BIAS = 0.05;
+#ifdef POINT_LIGHTS
+#define POINT_LIGHT_COUNT POINT_LIGHTS
+#else
+#define POINT_LIGHT_COUNT min(pointLightCount, MAX_POINT_LIGHTS)
+#endif
+#ifdef SPOT_LIGHTS
+#define SPOT_LIGHT_COUNT SPOT_LIGHTS
+#else
+#define SPOT_LIGHT_COUNT min(spotLightCount, MAX_SPOT_LIGHTS)
+#endif
 
 uniform sampler2D gPosition;
 uniform sampler2D gNormal;
@@ -101,12 +112,11 @@ float OmniDepth(int id, vec3 dir) {
 #endif
 }
 
-// 1 where the point at `worldPos` is hidden from a light at `lightPos` by its cube shadow map.
-float OmniShadow(int id, vec3 worldPos, vec3 lightPos) {
-    if (id < 0 || id > 15) return 0.0;
-    vec3 toPoint = worldPos - lightPos;
-    float closest = OmniDepth(id, toPoint) * OMNI_FAR_PLANE;
-    return length(toPoint) - OMNI_BIAS > closest ? 1.0 : 0.0;
+// 1 where a point at distance `d` from a light, in direction `fromLight`, is hidden from it by the
+// light's cube shadow map `id`; 0 for a light without one.
+float OmniShadow(int id, vec3 fromLight, float d) {
+    float closest = OmniDepth(id, fromLight) * OMNI_FAR_PLANE;
+    return id >= 0 && id <= 15 && d - OMNI_BIAS > closest ? 1.0 : 0.0;
 }
 
 // 1 where the main light's shadow map hides the point, 0 where it is lit. The map is read through a
@@ -120,22 +130,32 @@ float DirectionalShadow(vec3 worldPos, vec3 normal, vec3 toLight) {
     return p.z > 1.0 ? 0.0 : 1.0 - texture(directionalShadowMap, vec3(p.xy, depth));
 }
 
-// Diffuse and specular light of one point light at the surface point, before its shadow.
-vec3 PointLightAt(PointLight light, vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
-    if (light.base.ambientIntensity == 0.0 || light.base.diffuseIntensity == 0.0) return vec3(0.0);
-    vec3 toLight = light.position - worldPos;
-    float d = length(toLight);
-    if (light.distance > 0.0 && d >= light.distance) return vec3(0.0);
-    vec3 l = d > 0.0 ? toLight / d : normal;
-    float attenuation = light.constant + light.linear * d + light.exponent * d * d;
+// Diffuse and specular light of one point light at the surface point, before its shadow, with
+// `toLight` (unit) and `d`, the direction and distance to the light. Written without branches (a
+// software rasteriser runs both sides of one): a light switched off, or a point beyond its range
+// (distance, when above 0), gets a factor 0.
+vec3 PointLightAt(PointLight light, vec3 worldPos, vec3 normal, vec3 toEye, float specular, out vec3 toLight,
+                  out float d) {
+    vec3 offset = light.position - worldPos;
+    float d2 = dot(offset, offset);
+    float inverse = inversesqrt(max(d2, 1e-20));
+    d = d2 * inverse;
+    toLight = d2 > 0.0 ? offset * inverse : normal;
+    float attenuation = light.constant + (light.linear + light.exponent * d) * d;
     float falloff = attenuation > 0.0001 ? 1.0 / attenuation : 1.0;
-    if (light.distance > 0.0) {
-        float edge = 1.0 - d / light.distance;
-        falloff *= edge * edge;
-    }
-    float diffuse = max(dot(normal, l), 0.0);
-    float shine = diffuse > 0.0 ? pow(max(dot(normal, normalize(l + toEye)), 0.0), 32.0) * specular : 0.0;
-    return light.base.colour * light.base.diffuseIntensity * (diffuse + shine) * falloff;
+    float edge = light.distance > 0.0 ? max(1.0 - d / light.distance, 0.0) : 1.0;
+    float on = light.base.ambientIntensity != 0.0 ? light.base.diffuseIntensity : 0.0;
+    float diffuse = max(dot(normal, toLight), 0.0);
+    // Blinn-Phong highlight, exponent 32 as five squarings.
+    vec3 halfway = toLight + toEye;
+    float shine = max(dot(normal, halfway), 0.0) * inversesqrt(max(dot(halfway, halfway), 1e-20));
+    shine *= shine;
+    shine *= shine;
+    shine *= shine;
+    shine *= shine;
+    shine *= shine;
+    shine = diffuse > 0.0 ? shine * specular : 0.0;
+    return light.base.colour * (on * falloff * edge * edge * (diffuse + shine));
 }
 
 // The light reaching a surface point: ambient, the main light with its shadow, and the point and
@@ -151,23 +171,24 @@ vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
         light += directionalLight.base.colour * directionalLight.base.diffuseIntensity * sun * (1.0 - sunShadow);
     }
 
-#ifndef NO_POINT_LIGHTS
-    for (int i = 0; i < pointLightCount && i < MAX_POINT_LIGHTS; ++i) {
-        vec3 lit = PointLightAt(pointLights[i], worldPos, normal, toEye, specular);
-        if (lit != vec3(0.0)) lit *= 1.0 - OmniShadow(pointLights[i].shadowID, worldPos, pointLights[i].position);
-        light += lit;
+#if !defined(POINT_LIGHTS) || POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHT_COUNT; ++i) {
+        vec3 toLight;
+        float d;
+        vec3 lit = PointLightAt(pointLights[i], worldPos, normal, toEye, specular, toLight, d);
+        light += lit * (1.0 - OmniShadow(pointLights[i].shadowID, -toLight, d));
     }
 #endif
-#ifndef NO_SPOT_LIGHTS
-    for (int i = 0; i < spotLightCount && i < MAX_SPOT_LIGHTS; ++i) {
-        PointLight base = spotLights[i].base;
-        vec3 fromLight = normalize(worldPos - base.position);
-        float cone = dot(fromLight, normalize(spotLights[i].direction));
-        if (cone <= spotLights[i].procedge) continue;
-        float soft = clamp((cone - spotLights[i].procedge) / max(1.0 - spotLights[i].procedge, 0.0001), 0.0, 1.0);
-        vec3 lit = PointLightAt(base, worldPos, normal, toEye, specular) * soft;
-        if (lit != vec3(0.0)) lit *= 1.0 - OmniShadow(base.shadowID, worldPos, base.position);
-        light += lit;
+#if !defined(SPOT_LIGHTS) || SPOT_LIGHTS > 0
+    for (int i = 0; i < SPOT_LIGHT_COUNT; ++i) {
+        vec3 toLight;
+        float d;
+        vec3 lit = PointLightAt(spotLights[i].base, worldPos, normal, toEye, specular, toLight, d);
+        // Inside the cone (cosine above procedge), softened towards its edge; none outside.
+        float procedge = spotLights[i].procedge;
+        float cone = dot(-toLight, normalize(spotLights[i].direction));
+        float soft = clamp((cone - procedge) / max(1.0 - procedge, 0.0001), 0.0, 1.0);
+        light += lit * (soft * (1.0 - OmniShadow(spotLights[i].base.shadowID, -toLight, d)));
     }
 #endif
 
@@ -180,7 +201,11 @@ void main() {
     vec3 normal = texelFetch(gNormal, texel, 0).xyz;
     vec4 albedoSpec = texelFetch(gAlbedoSpec, texel, 0);
     vec3 worldPos = texelFetch(gPosition, texel, 0).xyz;
-    lHighlightColour = vec4(0.0);
+    // A pixel nothing was drawn on holds the G-buffer's clear colour, (0, 0, 0, 1) everywhere, and
+    // would be given exactly this target's clear colour, (0, 0, 0, 1) in every output: it is left
+    // as cleared, which lets the rasteriser skip the rest for blocks of such pixels.
+    if (normal == vec3(0.0) && albedoSpec.rgb == vec3(0.0) && worldPos == vec3(0.0)) discard;
+    lHighlightColour = vec4(0.0, 0.0, 0.0, 1.0);
     lDOF = vec4(worldPos, 1.0);
     if (dot(normal, normal) < 0.25) {
         lAlbedo = vec4(albedoSpec.rgb, 1.0);
