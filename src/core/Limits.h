@@ -79,6 +79,12 @@ inline constexpr std::size_t ShaderMaxSourceBytes = 64 * 1024;
 // recurses once per level and overflows the stack some ten thousand levels down.
 inline constexpr std::uint64_t ShaderMaxExpressionDepth = 1000;
 
+// The lighting shaders are built with the point-light and the spot-light count as constants (their
+// loops unrolled, every uniform and sampler index constant: a software rasteriser reads an indexed
+// uniform lane by lane) while each is at most this; a scene with more loops over the uploaded count.
+// Each count up to it is a build of its own, compiled the first time a scene has that many.
+inline constexpr int UnrolledLights = 4;
+
 // Shadow maps: side lengths in texels.
 inline constexpr int DirectionalShadowMapSize = 1024;  // the main directional light's 2D depth map
 inline constexpr int OmniShadowMapSize = 128;          // each face of a point or spot light's depth cube map

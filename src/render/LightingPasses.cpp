@@ -1,9 +1,11 @@
 #include "render/LightingPasses.h"
 
-#include <array>
+#include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "core/Clock.h"
+#include "core/Limits.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
@@ -89,17 +91,25 @@ void BindDirectionalShadow(const Shader& shader, bool compared) {
         map->Read(GL_TEXTURE0 + DirectionalShadowUnit);
 }
 
+static_assert(Limits::ImageBasedProbes <= Limits::UnrolledLights, "the probe count is always built in");
+
 const char* LightingDefines() {
-    static const std::array<std::string, 8> table = [] {
-        std::array<std::string, 8> made;
-        for (int left = 0; left < 8; ++left)
-            made[left] = std::string(left & 1 ? "#define NO_POINT_LIGHTS\n" : "") +
-                         (left & 2 ? "#define NO_SPOT_LIGHTS\n" : "") + (left & 4 ? "#define NO_REFLECTION\n" : "");
-        return made;
-    }();
+    const auto constant = [](const char* name, std::size_t count, int limit) {
+        const int n = static_cast<int>(std::min(count, static_cast<std::size_t>(limit)));
+        return n <= Limits::UnrolledLights ? "#define " + std::string(name) + " " + std::to_string(n) + "\n"
+                                           : std::string();
+    };
+    ReflectionSystem* probes = GetSystem<ReflectionSystem>();
     const RenderManager* renderer = GetSystem<RenderManager>();
     const bool reflection = renderer != nullptr && renderer->planarReflectionDrawn;
-    return table[(PointLightList.empty() ? 1 : 0) | (SpotLightList.empty() ? 2 : 0) | (reflection ? 0 : 4)].c_str();
+    std::string defines = constant("POINT_LIGHTS", PointLightList.size(), Limits::ShaderPointLights) +
+                          constant("SPOT_LIGHTS", SpotLightList.size(), Limits::ShaderSpotLights) +
+                          constant("PROBES", probes != nullptr ? probes->ImageBasedProbeCount() : 0,
+                                   Limits::ImageBasedProbes) +
+                          (reflection ? "" : "#define NO_REFLECTION\n");
+    // Each combination's text is kept: the variant table is keyed by it and the row holds the pointer.
+    static std::unordered_set<std::string> made;
+    return made.insert(std::move(defines)).first->c_str();
 }
 
 void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }

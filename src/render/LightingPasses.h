@@ -23,8 +23,10 @@ void SetSceneLighting(const Shader& shader);
 // "directionalLightTransform" = the main light's light-space matrix.
 void BindDirectionalShadow(const Shader& shader, bool compared = false);
 
-// The lighting shaders' variant for the scene: without the point-light or the spot-light loop when
-// there is no such light, without the planar reflection when its pass drew nothing.
+// The lighting shaders' variant for the scene: the point-light, spot-light and probe counts as
+// constants (POINT_LIGHTS, SPOT_LIGHTS, PROBES) while each is at most Limits::UnrolledLights (the
+// probes always are), and without the planar reflection (NO_REFLECTION) when its pass drew nothing.
+// The text lives for the run.
 const char* LightingDefines();
 
 // The draw functions of the lighting rows (FramePasses.cpp), after the G-buffer's outputs and the

@@ -384,11 +384,11 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeReadsAtMostTheProbesItHasTextureUni
                                     " of the " + std::to_string(row.probes) + " reflection probes";
         EXPECT_EQ(log.Contains(message), row.warned);
         EXPECT_LE(log.Lines().size(), 1u);  // once, not every frame
-        const Shader* shader = EngineShaders.Usable(EngineShader::ferrow_lighting)->Variant(LightingDefines());
-        ASSERT_NE(shader, nullptr);
-        GLint count = -1;
-        glGetUniformiv(shader->Program(), shader->Uniforms().reflectionCount, &count);
-        EXPECT_EQ(count, Limits::ImageBasedProbes);
+        // The frame's build of the shader has the probe count as a constant.
+        const std::string defines = LightingDefines();
+        EXPECT_NE(defines.find("#define PROBES " + std::to_string(Limits::ImageBasedProbes) + "\n"), std::string::npos)
+            << defines;
+        EXPECT_NE(EngineShaders.Usable(EngineShader::ferrow_lighting)->Variant(defines), nullptr);
     }
 }
 

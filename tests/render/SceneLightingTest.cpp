@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/Limits.h"
 #include "engine/Engine.h"
 #include "render/LightManager.h"
 #include "render/LightingPasses.h"
@@ -68,6 +69,8 @@ constexpr float Lit = 0.15f;       // the least a light adds where it shines
 constexpr float Nothing = 0.01f;   // what a light may add where it does not shine
 constexpr float Unbounded = 100.0f;
 
+static_assert(Limits::UnrolledLights < 5, "a case has more lamps than the shaders build in");
+
 const Placed Floor{&FloorFile, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 
 // The box half a unit wide turned 45 degrees about x: from above, its face turned towards +y shows
@@ -83,6 +86,12 @@ const Case Cases[] = {
      {{{0.0f, 0.0f}, std::nullopt, Lit, Unbounded}, {{-3.5f, 2.0f}, std::nullopt, Lit, Unbounded}}},
     {"TheMainLightFromBelowLeavesTheFloorDark", {Floor}, {{-90.0f, 0.0f, 0.0f}, 1.0f}, {}, Picture::Lit,
      {{{0.0f, 0.0f}, std::nullopt, -Nothing, Nothing}}},
+    // More lamps than the lighting shaders have built in (Limits::UnrolledLights): they loop over the
+    // lamps uploaded, and the last one, the only one above the floor, lights it.
+    {"TheLastOfManyPointLightsLightsTheFloor", {Floor}, {},
+     {{{-3.0f, 0.0f, -1.5f}}, {{-1.0f, 0.0f, -1.5f}}, {{1.0f, 0.0f, -1.5f}}, {{3.0f, 0.0f, -1.5f}}, {{0.0f, 0.0f, 1.5f}}},
+     Picture::Lit,
+     {{{0.0f, 0.0f}, std::nullopt, Lit, Unbounded}}},
     // Light going down and towards +x: the box standing above the floor at x = -1 shades the floor
     // from x = -1 to x = 1 (its top hides x < -0.5 from view).
     {"ABoxCastsTheMainLightsShadowOnTheFloor",

@@ -12,9 +12,10 @@
 // Outputs: lAlbedo the lit colour; lHighlightColour none (opaque black); lBlurThreshold the colour
 // above 1 (for bloom); lDOF the world position (for depth of field).
 //
-// Built without the point-light loop (NO_POINT_LIGHTS) or the spot-light loop (NO_SPOT_LIGHTS) when
-// the scene has no such light, and without the planar reflection (NO_REFLECTION) when its pass drew
-// nothing.
+// Built with the point-light, spot-light and probe counts as constants (POINT_LIGHTS, SPOT_LIGHTS,
+// PROBES) when the scene has few: the loops are then unrolled with every index constant, and left
+// out for a count of 0 (a loop that runs no time still costs a software rasteriser one masked
+// pass). Built without the planar reflection (NO_REFLECTION) when its pass drew nothing.
 in vec2 vUV;
 
 struct BaseLight {
@@ -58,9 +59,24 @@ const int MAX_SPOT_LIGHTS = 32;
 // Cube shadow maps hold the distance to the light over the far plane every light is made with.
 const float OMNI_FAR_PLANE = 100.0;
 const float OMNI_BIAS = 0.05;
+#ifdef POINT_LIGHTS
+#define POINT_LIGHT_COUNT POINT_LIGHTS
+#else
+#define POINT_LIGHT_COUNT min(pointLightCount, MAX_POINT_LIGHTS)
+#endif
+#ifdef SPOT_LIGHTS
+#define SPOT_LIGHT_COUNT SPOT_LIGHTS
+#else
+#define SPOT_LIGHT_COUNT min(spotLightCount, MAX_SPOT_LIGHTS)
+#endif
 // The probes a fragment shader has texture units for (the engine's limits header, ImageBasedProbes).
 const int MAX_REFLECTION_PROBES = 4;
 const float PREFILTER_LEVELS = 5.0;
+#ifdef PROBES
+#define PROBE_COUNT PROBES
+#else
+#define PROBE_COUNT min(reflectionCount, MAX_REFLECTION_PROBES)
+#endif
 
 uniform sampler2D gPosition;
 uniform sampler2D gNormal;
@@ -179,16 +195,16 @@ vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
         light += directionalLight.base.colour * directionalLight.base.diffuseIntensity * sun * (1.0 - sunShadow);
     }
 
-#ifndef NO_POINT_LIGHTS
-    for (int i = 0; i < pointLightCount && i < MAX_POINT_LIGHTS; ++i) {
+#if !defined(POINT_LIGHTS) || POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHT_COUNT; ++i) {
         vec3 toLight;
         float d;
         vec3 lit = PointLightAt(pointLights[i], worldPos, normal, toEye, specular, toLight, d);
         light += lit * (1.0 - OmniShadow(pointLights[i].shadowID, -toLight, d));
     }
 #endif
-#ifndef NO_SPOT_LIGHTS
-    for (int i = 0; i < spotLightCount && i < MAX_SPOT_LIGHTS; ++i) {
+#if !defined(SPOT_LIGHTS) || SPOT_LIGHTS > 0
+    for (int i = 0; i < SPOT_LIGHT_COUNT; ++i) {
         vec3 toLight;
         float d;
         vec3 lit = PointLightAt(spotLights[i].base, worldPos, normal, toEye, specular, toLight, d);
@@ -236,7 +252,7 @@ vec3 ProbesLight(vec3 worldPos, vec3 normal, vec3 toEye, vec3 albedo, float spec
     vec3 f0 = vec3(mix(0.04, 0.5, clamp(specular, 0.0, 1.0)));
     vec4 sum = vec4(0.0);
 #ifdef GL_ARB_gpu_shader5
-    for (int i = 0; i < min(reflectionCount, 4); ++i)
+    for (int i = 0; i < PROBE_COUNT; ++i)
         sum += ProbeLight(reflectionProbes[i].prefilterTexture, reflectionProbes[i].irradianceTexture,
                           reflectionProbes[i].position, reflectionProbes[i].scale, reflectionProbes[i].intensity,
                           worldPos, normal, toEye, albedo, roughness, f0);
@@ -284,8 +300,10 @@ void main() {
     vec3 toEye = normalize(eyePosition - worldPos);
 
     vec3 light = SceneLight(worldPos, normal, toEye, specular);
-    vec3 colour = albedo * light + texelFetch(gMaterial, texel, 0).rgb +
-                  ProbesLight(worldPos, normal, toEye, albedo, specular);
+    vec3 colour = albedo * light + texelFetch(gMaterial, texel, 0).rgb;
+#if !defined(PROBES) || PROBES > 0
+    colour += ProbesLight(worldPos, normal, toEye, albedo, specular);
+#endif
 #ifndef NO_REFLECTION
     vec4 reflection = texelFetch(theTexture, texel, 0);
     colour += reflection.rgb * reflection.a * specular * 0.25;

@@ -9,9 +9,10 @@
 // Outputs: lAlbedo the lit colour; lHighlightColour none (opaque black); lBlurThreshold the colour
 // above 1 (for bloom); lDOF the world position (for depth of field).
 //
-// Built without the point-light loop (NO_POINT_LIGHTS) or the spot-light loop (NO_SPOT_LIGHTS) when
-// the scene has no such light, and without the planar reflection (NO_REFLECTION) when its pass drew
-// nothing.
+// Built with the point-light and spot-light counts as constants (POINT_LIGHTS, SPOT_LIGHTS) when
+// the scene has few: the loops are then unrolled with every index constant, and left out for a
+// count of 0 (a loop that runs no time still costs a software rasteriser one masked pass). Built
+// without the planar reflection (NO_REFLECTION) when its pass drew nothing.
 in vec2 vUV;
 
 struct BaseLight {
@@ -45,6 +46,16 @@ const int MAX_SPOT_LIGHTS = 32;
 // Cube shadow maps hold the distance to the light over the far plane every light is made with.
 const float OMNI_FAR_PLANE = 100.0;
 const float OMNI_BIAS = 0.05;
+#ifdef POINT_LIGHTS
+#define POINT_LIGHT_COUNT POINT_LIGHTS
+#else
+#define POINT_LIGHT_COUNT min(pointLightCount, MAX_POINT_LIGHTS)
+#endif
+#ifdef SPOT_LIGHTS
+#define SPOT_LIGHT_COUNT SPOT_LIGHTS
+#else
+#define SPOT_LIGHT_COUNT min(spotLightCount, MAX_SPOT_LIGHTS)
+#endif
 
 uniform sampler2D gPosition;
 uniform sampler2D gNormal;
@@ -160,16 +171,16 @@ vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
         light += directionalLight.base.colour * directionalLight.base.diffuseIntensity * sun * (1.0 - sunShadow);
     }
 
-#ifndef NO_POINT_LIGHTS
-    for (int i = 0; i < pointLightCount && i < MAX_POINT_LIGHTS; ++i) {
+#if !defined(POINT_LIGHTS) || POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHT_COUNT; ++i) {
         vec3 toLight;
         float d;
         vec3 lit = PointLightAt(pointLights[i], worldPos, normal, toEye, specular, toLight, d);
         light += lit * (1.0 - OmniShadow(pointLights[i].shadowID, -toLight, d));
     }
 #endif
-#ifndef NO_SPOT_LIGHTS
-    for (int i = 0; i < spotLightCount && i < MAX_SPOT_LIGHTS; ++i) {
+#if !defined(SPOT_LIGHTS) || SPOT_LIGHTS > 0
+    for (int i = 0; i < SPOT_LIGHT_COUNT; ++i) {
         vec3 toLight;
         float d;
         vec3 lit = PointLightAt(spotLights[i].base, worldPos, normal, toEye, specular, toLight, d);
