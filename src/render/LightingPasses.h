@@ -3,6 +3,8 @@
 // outputs of LightingTarget; the volumetric pass writes the light shafts into the lower-left quarter
 // of VolumetricTarget. Both run right after the geometry pass.
 
+#include <cstddef>
+
 class Shader;
 struct PassContext;
 
@@ -28,13 +30,17 @@ void BindDirectionalShadow(const Shader& shader, bool compared = false);
 // probes always are), and without the planar reflection (NO_REFLECTION) when its pass drew nothing.
 // The text lives for the run.
 const char* LightingDefines();
+// The same with `probes` as the probe count (0: built without the probes).
+const char* LightingDefinesWith(std::size_t probes);
 
 // The draw functions of the lighting rows (FramePasses.cpp), after the G-buffer's outputs and the
 // planar reflection are bound: the scene's colours and lights, the directional shadow map on
 // DirectionalShadowUnit, the omni shadow maps from Limits::OmniShadowFirstUnit. The image-based
 // mode (ferrow_lighting) also reads the reflection probes (the first
 // ReflectionSystem::ImageBasedProbeCount of them, on units Limits::ProbePrefilterFirstUnit + i and
-// Limits::ProbeIrradianceFirstUnit + i) and the BRDF table on BrdfUnit.
+// Limits::ProbeIrradianceFirstUnit + i) and the BRDF table on BrdfUnit; where the probes' boxes
+// cover only part of the screen, it draws twice: the screen built without the probes, then the
+// boxes' rectangle (scissored) with them.
 void DrawLighting(const PassContext& context);
 void DrawImageBasedLighting(const PassContext& context);
 // The volumetric row's: the point and spot lights and the main light's matrices.
