@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 
 #include "core/Clock.h"
 #include "core/Limits.h"
@@ -66,6 +65,11 @@ bool ImageBasedLighting() {
     return probes != nullptr && probes->ProbeCount() > 0;
 }
 
+bool ImageBasedLightingPossible() {
+    const ReflectionSystem* probes = GetSystem<ReflectionSystem>();
+    return ImageBasedLighting() || (probes != nullptr && probes->activeProbeCount > 0);
+}
+
 void SetSceneLighting(const Shader& shader) {
     const UniformLocations& u = shader.Uniforms();
     if (ActiveCamera) SetUniformVec3Checked(u.eyePosition, ActiveCamera->position);
@@ -93,23 +97,45 @@ void BindDirectionalShadow(const Shader& shader, bool compared) {
 
 static_assert(Limits::ImageBasedProbes <= Limits::UnrolledLights, "the probe count is always built in");
 
-const char* LightingDefines() {
-    const auto constant = [](const char* name, std::size_t count, int limit) {
-        const int n = static_cast<int>(std::min(count, static_cast<std::size_t>(limit)));
-        return n <= Limits::UnrolledLights ? "#define " + std::string(name) + " " + std::to_string(n) + "\n"
-                                           : std::string();
+namespace {
+
+// A build's counts: each light count up to UnrolledLights, or UnrolledLights + 1 for "more" (the
+// loop over the uploaded count); the probes; and whether the planar reflection is read.
+constexpr int LightSteps = Limits::UnrolledLights + 2, ProbeSteps = Limits::ImageBasedProbes + 1;
+
+int LightStep(int count) { return std::min(count, Limits::UnrolledLights + 1); }
+
+// The plain mode reads no probes: its builds leave the probe count at 0.
+template <bool ImageBased>
+int LightingBuild(const FrameFacts& facts) {
+    const int probes = ImageBased ? std::min(facts.probes, Limits::ImageBasedProbes) : 0;
+    return ((LightStep(facts.pointLights) * LightSteps + LightStep(facts.spotLights)) * ProbeSteps + probes) * 2 +
+           (facts.planarReflection ? 0 : 1);
+}
+
+std::string LightingBuildDefines(int index) {
+    const auto constant = [](const char* name, int step) {
+        return step <= Limits::UnrolledLights ? "#define " + std::string(name) + " " + std::to_string(step) + "\n"
+                                              : std::string();
     };
-    ReflectionSystem* probes = GetSystem<ReflectionSystem>();
-    const RenderManager* renderer = GetSystem<RenderManager>();
-    const bool reflection = renderer != nullptr && renderer->planarReflectionDrawn;
-    std::string defines = constant("POINT_LIGHTS", PointLightList.size(), Limits::ShaderPointLights) +
-                          constant("SPOT_LIGHTS", SpotLightList.size(), Limits::ShaderSpotLights) +
-                          constant("PROBES", probes != nullptr ? probes->ImageBasedProbeCount() : 0,
-                                   Limits::ImageBasedProbes) +
-                          (reflection ? "" : "#define NO_REFLECTION\n");
-    // Each combination's text is kept: the variant table is keyed by it and the row holds the pointer.
-    static std::unordered_set<std::string> made;
-    return made.insert(std::move(defines)).first->c_str();
+    const bool reflection = index % 2 == 0;
+    index /= 2;
+    const int probes = index % ProbeSteps;
+    index /= ProbeSteps;
+    const int spot = index % LightSteps, point = index / LightSteps;
+    return constant("POINT_LIGHTS", point) + constant("SPOT_LIGHTS", spot) + constant("PROBES", probes) +
+           (reflection ? "" : "#define NO_REFLECTION\n");
+}
+
+} // namespace
+
+PassBuilds LightingBuilds(bool imageBased) {
+    return {LightSteps * LightSteps * ProbeSteps * 2, [](int index) { return PassBuild{LightingBuildDefines(index), 0}; },
+            imageBased ? LightingBuild<true> : LightingBuild<false>};
+}
+
+std::string LightingDefines(const FrameFacts& facts, bool imageBased) {
+    return LightingBuildDefines(imageBased ? LightingBuild<true>(facts) : LightingBuild<false>(facts));
 }
 
 void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }
