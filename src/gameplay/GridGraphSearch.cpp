@@ -51,6 +51,7 @@ public:
     static bool Before(const Entry& a, const Entry& b) { return a.key < b.key || (a.key == b.key && a.node < b.node); }
 
     bool Empty() const { return entries_.empty(); }
+    const Entry& Top() const { return entries_.front(); }
     void Clear() { entries_.clear(); }
 
     void Push(Entry entry) {
@@ -181,6 +182,11 @@ bool GridGraph::AStar(std::vector<std::size_t>& path, std::size_t start, std::si
             return true;
         }
         const SearchNode& node = graph[w.node];
+        // The neighbours' records are read below in the draw's order; ask for all of them first, and
+        // for the node the open set gives next, so their cache misses overlap.
+        for (std::uint32_t e = 0; e < node.degree; ++e)
+            __builtin_prefetch(&records[node.edges[e] & SearchNode::NodeMask]);
+        if (!open.Empty()) __builtin_prefetch(&graph[open.Top().node]);
         const std::uint32_t draw = static_cast<std::uint32_t>(PathfindingRandom.Draw());
         // The edges from position draw mod degree to the end, then from the start.
         const std::uint32_t degree = node.degree;

@@ -245,13 +245,18 @@ void FindCandidates(const BroadPhaseStep& s) {
 
 // Writes to `out` the places in [begin, end) of the candidates whose bounds meet, in order, and
 // answers how many. A collider's candidates as the outer one stand together: its bounds are
-// loaded once for them.
+// loaded once for them; dropped candidates (the spare slot's) are passed over.
 std::size_t CollectLiveIn(const BroadPhaseStep& s, std::size_t begin, std::size_t end, std::uint32_t* out) {
     const PassShapes::Reach* const reach = s.shapes.reach.data();
     const std::array<std::uint16_t, 2>* const slots = s.broad.slots.data();
+    const std::uint32_t spare = s.shapes.spareSlot;
     std::size_t count = 0;
     for (std::size_t k = begin; k < end;) {
         const std::uint16_t outer = slots[k][0];
+        if (outer == spare) {
+            for (++k; k < end && slots[k][0] == outer; ++k) {}
+            continue;
+        }
         const ReachTest test(reach[outer]);
         for (; k < end && slots[k][0] == outer; ++k) {
             out[count] = static_cast<std::uint32_t>(k);

@@ -8,20 +8,20 @@
 
 namespace physics_step {
 
-void RecordTriggerPair(PhysicsManager& physics, StepEvents& events, Component_Collider& a, Kind kindA,
-                       Component_Collider& b, Kind kindB, bool overlap) {
+void RecordTriggerPair(PhysicsManager& physics, Component_Collider& a, Kind kindA, Component_Collider& b, Kind kindB,
+                       bool overlap) {
     Component_Collider::PartnerSet& aPartners = a.partners[kindB];
     if (overlap) {
         if (aPartners.count(b.owner) != 0) {
-            events.Record(physics.stayEvents, StaySet, a.owner, b.owner);
+            physics.stayEvents.Emplace(a.owner, b.owner);
         } else {
             aPartners.insert(b.owner);
             b.partners[kindA].insert(a.owner);
-            events.Record(physics.enterEvents, EnterSet, a.owner, b.owner);
+            physics.enterEvents.Emplace(a.owner, b.owner);
         }
     } else if (aPartners.erase(b.owner) != 0) {
         b.partners[kindA].erase(a.owner);
-        events.Record(physics.exitEvents, ExitSet, a.owner, b.owner);
+        physics.exitEvents.Emplace(a.owner, b.owner);
     }
 }
 

@@ -91,12 +91,12 @@ void HandlePair(StepData& s, Kind kindA, std::size_t i, Kind kindB, std::size_t 
     const bool solid = !a.isTrigger && !b.isTrigger;
     ShapeContact contact;
     const bool overlap = overlaps(solid ? &contact : nullptr);
-    if (!solid) return RecordTriggerPair(physics, s.events, a, kindA, b, kindB, overlap);
+    if (!solid) return RecordTriggerPair(physics, a, kindA, b, kindB, overlap);
     if (!overlap) return;
     // The contact bodies: the circle's first for a circle and a box.
     const bool swap = !Component_Collider::IsCircleKind(kindA) && Component_Collider::IsCircleKind(kindB);
     physics.AddContact(swap ? inner.body : outer.body, swap ? outer.body : inner.body, contact.penetration, contact.normal);
-    s.events.Record(physics.collisionEvents, CollisionSet, a.owner, b.owner);
+    physics.collisionEvents.Emplace(a.owner, b.owner);
 }
 
 // A candidate pair of two solid colliders (the common case), on the pass shapes: the shape test
@@ -119,7 +119,7 @@ void HandleSolidPair(StepData& s, std::uint32_t outerSlot, std::uint32_t innerSl
     out.b = swap ? a.bodyActor : b.bodyActor;
     if (collided == 0) {
         collided = 1;
-        s.events.Record(s.physics->collisionEvents, CollisionSet, a.owner, b.owner);
+        s.physics->collisionEvents.Emplace(a.owner, b.owner);
     }
 }
 
@@ -247,7 +247,6 @@ void PhysicsManager::Simulate() {
     StepData& step = *step_;
     const bool broadPhase = pairSearch == PairSearch::BroadPhase;
     step.physics = this;
-    step.events.recorded.Clear();
     std::fill(step.broad.collided.begin(), step.broad.collided.end(), 0);
     for (const Kind kind : Kinds) Gather(*this, kind, step.listed[kind]);
     IndexLists(step);

@@ -1,7 +1,9 @@
 #include "render/FramePasses.h"
 
-#include <array>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/GameState.h"
 #include "ecs/ECS.h"
@@ -79,7 +81,31 @@ std::vector<PassInput> LightingInputs(bool imageBased) {
     return inputs;
 }
 
-// The blurs' steps, each a variant of the blur's shader: along x and along y at the images' own
+// Builds for every combination of `flags` (definitions, each added when its bit of the build's index
+// is set) after `base`, each reading `texelUnits` texel by texel.
+PassBuilds Combinations(const std::string& base, std::initializer_list<const char*> flags,
+                        int (*choose)(const FrameFacts&), std::uint32_t texelUnits = 0) {
+    const std::vector<const char*> list(flags);
+    return {1 << list.size(),
+            [base, list, texelUnits](int index) {
+                PassBuild build{base, texelUnits};
+                for (std::size_t bit = 0; bit < list.size(); ++bit)
+                    if (index & (1 << bit)) build.defines += list[bit];
+                return build;
+            },
+            choose};
+}
+
+// One build.
+PassBuilds Only(const std::string& defines, std::uint32_t texelUnits) {
+    return {1, [defines, texelUnits](int) { return PassBuild{defines, texelUnits}; }, nullptr};
+}
+// One of two builds, by a fact.
+PassBuilds EitherOf(PassBuild first, PassBuild second, int (*choose)(const FrameFacts&)) {
+    return {2, [first, second](int index) { return index == 0 ? first : second; }, choose};
+}
+
+// The blurs' steps, each a build of the blur's shader: along x and along y at the images' own
 // (reduced) size, writing only that part of the target, then the blurred image brought to full size.
 enum class BlurStep : std::uint8_t { AlongX, AlongY, Upsample };
 const char* const BlurStepDefines[3] = {"", "#define ALONG_Y\n", "#define UPSAMPLE\n"};
@@ -87,46 +113,38 @@ const char* const BlurStepDefines[3] = {"", "#define ALONG_Y\n", "#define UPSAMP
 // The frame's images that are black this frame, known on the CPU: the highlight silhouettes when
 // the highlight pass drew nothing, the volumetric light when no light scatters. Their readers are
 // built without reading them.
-enum BlackImage : int { NoHighlight = 1, NoVolumetric = 2 };
-int BlackImages() {
-    const RenderManager* renderer = GetSystem<RenderManager>();
-    return (renderer == nullptr || !renderer->highlightDrawn ? NoHighlight : 0) |
-           (AnyLightScatters() ? 0 : NoVolumetric);
+int BlackImages(const FrameFacts& facts) { return (facts.highlight ? 0 : 1) | (facts.lightScatters ? 0 : 2); }
+PassBuilds WithoutBlackImages(const std::string& base, std::uint32_t texelUnits = 0) {
+    return Combinations(base, {"#define NO_HIGHLIGHT\n", "#define NO_VOLUMETRIC\n"}, BlackImages, texelUnits);
 }
-// The definitions of `base` and of each combination of black images, chosen by this frame's.
-class DefinesByBlackImages {
-public:
-    explicit DefinesByBlackImages(const std::string& base) {
-        for (int black = 0; black < 4; ++black)
-            with_[black] = base + (black & NoHighlight ? "#define NO_HIGHLIGHT\n" : "") +
-                           (black & NoVolumetric ? "#define NO_VOLUMETRIC\n" : "");
-    }
-    const char* Now() const { return with_[BlackImages()].c_str(); }
 
-private:
-    std::string with_[4];
-};
+int Scattering(const FrameFacts& facts) { return facts.lightScatters ? 0 : 1; }
 
-template <BlurStep Step>
-const char* HeavyBlurDefines() {
-    return BlurStepDefines[static_cast<int>(Step)];
+// The post effects' build: without the lens glare while it is 0, without the UI's blur mask when the
+// UI layers are not drawn or the mask layer holds no widget, without the grading while the ramp
+// changes nothing.
+template <bool UILayersHidden>
+int PostEffectsBuild(const FrameFacts& facts) {
+    return (facts.lensGlare ? 0 : 1) | (!UILayersHidden && facts.maskWidgets ? 0 : 2) | (facts.rampGrades ? 0 : 4);
 }
-template <BlurStep Step>
-const char* LightBlurDefines() {
-    static const DefinesByBlackImages defines(BlurStepDefines[static_cast<int>(Step)]);
-    return defines.Now();
+PassBuilds PostEffectsBuilds(bool uiHidden) {
+    // The composited image, the mask layer, the bloom and the blurred image at their own texels;
+    // the colour ramp at its nearest entry.
+    const std::uint32_t texels = Units({1, 3, 7, 10, 13});
+    return Combinations("", {"#define NO_GLARE\n", "#define NO_MASK\n", "#define NO_GRADE\n"},
+                        uiHidden ? PostEffectsBuild<true> : PostEffectsBuild<false>, texels);
 }
-const char* CompositeDefines() {
-    static const DefinesByBlackImages defines("");
-    return defines.Now();
-}
-const char* VolumetricDefines() { return AnyLightScatters() ? "" : "#define NO_SCATTERING\n"; }
 
-// Each blur's builds, by step.
-constexpr PassVariant HeavyBlurVariants[3] = {HeavyBlurDefines<BlurStep::AlongX>, HeavyBlurDefines<BlurStep::AlongY>,
-                                              HeavyBlurDefines<BlurStep::Upsample>};
-constexpr PassVariant LightBlurVariants[3] = {LightBlurDefines<BlurStep::AlongX>, LightBlurDefines<BlurStep::AlongY>,
-                                              LightBlurDefines<BlurStep::Upsample>};
+// The UI blur's build: the image passes through (read at its own texels) while the normal-map layer
+// holds no widget; otherwise the layer is read at its own texels and the image through its filter.
+int UIBlurBuild(const FrameFacts& facts) { return facts.normalWidgets ? 0 : 1; }
+PassBuilds UIBlurBuilds() { return EitherOf({"", Units({2})}, {"#define NO_FROST\n", Units({1})}, UIBlurBuild); }
+
+// The panels' build: without the panels no frame has drawn into.
+int UndrawnPanels(const FrameFacts& facts) { return ~facts.panelsDrawn & 7; }
+
+// A row of the final shader: its one input at its own texels.
+PassBuilds FinalBuild() { return Only("", Units({1})); }
 
 // One step of the heavy blur: two images in, "horizontal", and the part of the inputs that holds
 // the image.
@@ -135,7 +153,8 @@ FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int hor
     return {"HeavyBlurPass", target, 1, PassClear::ColourAndDepth, OpaqueBlack, S::framebuffers_blur_heavy,
             {{"downsampleThrehold[0]", 0, first}, {"downsampleThrehold[1]", 1, second}},
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion)}, DrawScreenQuad, nullptr, 0,
-            step == BlurStep::Upsample ? 1 : BloomDivisor, HeavyBlurVariants[static_cast<int>(step)]};
+            step == BlurStep::Upsample ? 1 : BloomDivisor,
+            Only(BlurStepDefines[static_cast<int>(step)], 0)};
 }
 
 // One step of the light blur: the four images on units 1..4, "horizontal", and the part of the
@@ -149,34 +168,7 @@ FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal,
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion),
              FloatValue("volumetricRegion", VolumetricRegion)},
             DrawScreenQuad, nullptr, 0, step == BlurStep::Upsample ? 1 : LightBlurDivisor,
-            LightBlurVariants[static_cast<int>(step)]};
-}
-
-const UIManager* UI() { return GetSystem<UIManager>(); }
-
-// The post effects' build: without the lens glare while it is 0, without the UI's blur mask when the
-// UI layers are not drawn or the mask layer holds no widget.
-template <bool UILayersHidden>
-const char* PostEffectsDefines() {
-    static const char* const table[4] = {"", "#define NO_GLARE\n", "#define NO_MASK\n",
-                                         "#define NO_MASK\n#define NO_GLARE\n"};
-    const bool mask = !UILayersHidden && UI() != nullptr && UI()->maskWidgetsDrawn;
-    return table[(mask ? 0 : 2) + (LensGlare == 0.0f ? 1 : 0)];
-}
-
-// The UI blur's build: the image passes through while the normal-map layer holds no widget.
-const char* UIBlurDefines() { return UI() != nullptr && UI()->normalWidgetsDrawn ? "" : "#define NO_FROST\n"; }
-
-// The panels' build: without the panels no frame has drawn into.
-const char* PanelsDefines() {
-    static const std::array<std::string, 8> table = [] {
-        std::array<std::string, 8> made;
-        for (int undrawn = 0; undrawn < 8; ++undrawn)
-            for (int panel = 0; panel < PanelCount; ++panel)
-                if (undrawn & (1 << panel)) made[undrawn] += "#define NO_PANEL" + std::to_string(panel + 1) + "\n";
-        return made;
-    }();
-    return table[~FrameTargets.panelsDrawn & 7].c_str();
+            WithoutBlackImages(BlurStepDefines[static_cast<int>(step)])};
 }
 
 // The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing.
@@ -213,11 +205,11 @@ std::vector<FramePass> MakeTable() {
         {"GeometryPass", T::GBuffer, 1, all, OpaqueBlack, S::framebuffers_gbuffer, {}, {}, DrawGeometry, nullptr,
          DepthTest},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::framebuffers_gbuffer_lighting, LightingInputs(false), {},
-         DrawLighting, PlainLighting, 0, 1, LightingDefines},
+         DrawLighting, PlainLighting, 0, 1, LightingBuilds(false)},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::ferrow_lighting, LightingInputs(true), {},
-         DrawImageBasedLighting, ImageBasedLighting, 0, 1, LightingDefines},
+         DrawImageBasedLighting, ImageBasedLighting, 0, 1, LightingBuilds(true), ImageBasedLightingPossible},
         {"VolumetricPass", T::Volumetric, 2, all, OpaqueBlack, S::framebuffers_volumetric, GBufferInputs(3), {},
-         DrawVolumetric, nullptr, 0, 1, VolumetricDefines},
+         DrawVolumetric, nullptr, 0, 1, EitherOf({"", 0}, {"#define NO_SCATTERING\n", 0}, Scattering)},
         {"Downsample", T::Bloom0, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,
          {{"lBlurThreshold", 1, Output(T::Lighting, 2)}}, {}, DrawScreenQuad},
         {"Downsample", T::Bloom1, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,
@@ -240,30 +232,32 @@ std::vector<FramePass> MakeTable() {
           {"volumetricBuffer", 11, Output(T::LightBlurA, 3)},
           {"highlightTexture", 12, Output(T::Highlight)},
           {"OverlayTexture", 13, AssetTexture(&PostEffectTextures.vignette)}},
-         {}, DrawScreenQuad, nullptr, 0, 1, CompositeDefines},
+         {}, DrawScreenQuad, nullptr, 0, 1, WithoutBlackImages("", Units({1, 5, 6, 7, 11, 12}))},
         {"UILayer1", T::UILayer0, 1, all, OpaqueBlack, NoShader, {}, {}, DrawUILayer1, UIVisible, NoBlending},
         {"UILayer2", T::UILayer1, 1, all, LayerBlue, NoShader, {}, {}, DrawUILayer2, UIVisible, NoBlending},
         {"PostEffectsPass", T::Post, 1, all, TransparentBlack, S::framebuffers_postEffects, PostEffectsInputs(true),
-         {}, DrawPostEffects, UIVisible, NoBlending, 1, PostEffectsDefines<false>},
+         {}, DrawPostEffects, UIVisible, NoBlending, 1, PostEffectsBuilds(false)},
         {"PostEffectsPass", T::Post, 1, all, OpaqueBlack, S::framebuffers_postEffects, PostEffectsInputs(false), {},
-         DrawPostEffects, UIHidden, NoBlending, 1, PostEffectsDefines<true>},
+         DrawPostEffects, UIHidden, NoBlending, 1, PostEffectsBuilds(true)},
         {"UIBlur", T::UIBlur, 1, all, OpaqueBlack, S::framebuffers_UIBlur,
          {{"screenTexture", 1, Output(T::Post)}, {"OverlayTexture", 2, Output(T::UILayer0)}}, {}, DrawUIBlur, nullptr, 0,
-         1, UIBlurDefines},
+         1, UIBlurBuilds()},
         {"PanelFinalPass", T::CurrentPanel, 1, all, OpaqueBlack, S::framebuffers_finalpass,
          {{"screenTexture", 1, Output(T::UIBlur)}}, {FloatValue("multiply", 1.0f)}, DrawPanelFinal, nullptr,
-         NoBlending},
+         NoBlending, 1, FinalBuild()},
         {"PanelsPass", T::Panels, 1, all, OpaqueBlack, S::framebuffers_panels,
          {{"panelTexture1", 1, Output(T::Panel0)},
           {"panelTexture2", 2, Output(T::Panel1)},
           {"panelTexture3", 3, Output(T::Panel2)}},
-         {}, DrawPanels, nullptr, NoBlending, 1, PanelsDefines},
+         {}, DrawPanels, nullptr, NoBlending, 1,
+         Combinations("", {"#define NO_PANEL1\n", "#define NO_PANEL2\n", "#define NO_PANEL3\n"}, UndrawnPanels,
+                      Units({1, 2, 3}))},
         {"ScreenPass", T::Screen, 1, all, OpaqueBlack, S::framebuffers_finalpass,
          {{"screenTexture", 1, Output(T::Panels)}}, {FloatValue("multiply", 1.0f)}, DrawScreenQuad, Running,
-         NoBlending},
+         NoBlending, 1, FinalBuild()},
         {"ScreenPass", T::Screen, 1, all, OpaqueBlack, S::framebuffers_finalpass,
          {{"screenTexture", 1, Output(T::HeavyBlurA, 1)}}, {FloatValue("multiply", 4.0f)}, DrawScreenQuad,
-         StartUpOrQuitting, NoBlending},
+         StartUpOrQuitting, NoBlending, 1, FinalBuild()},
     };
 }
 

@@ -68,6 +68,11 @@ void CreateRenderTargets(int width, int height) {
     DestroyRenderTargets();
     FrameTargets.renderSize = Vector2{static_cast<float>(width), static_cast<float>(height)};
     FrameTargets.screenQuad.Create();
+    FrameTargets.texelSampler = GlSampler::Make();
+    for (const GLenum filter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
+        glSamplerParameteri(FrameTargets.texelSampler, filter, GL_NEAREST);
+    for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
+        glSamplerParameteri(FrameTargets.texelSampler, wrap, GL_CLAMP_TO_EDGE);
     MakeTargets(TargetMade::WithChain, width, height);
     PanelRects.ResetToFullScreen();
     LoadPostEffectTextures();
@@ -75,6 +80,7 @@ void CreateRenderTargets(int width, int height) {
 
 void DestroyRenderTargets() {
     FrameTargets.screenQuad.Release();
+    FrameTargets.texelSampler.Reset();
     ReleaseTargets(TargetMade::WithChain);
 }
 

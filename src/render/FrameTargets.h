@@ -93,6 +93,9 @@ public:
     GLuint Texture(FrameTarget id, int n = 0) const;
 
     ScreenQuad screenQuad;
+    // Nearest filtering, clamped to the edge: bound by the passes on the units they read texel by
+    // texel (PassBuild), over the textures' own linear filtering. Made and released with the quad.
+    GlSampler texelSampler;
     // Bit p: PanelTargets[p] was drawn into since it was made (until then it holds (0, 0, 0, 0)).
     std::uint8_t panelsDrawn = 0;
     Vector2 renderSize;      // the framebuffer size the targets were last created for
@@ -113,7 +116,7 @@ void ReleaseTargets(TargetMade group);
 void CreateVolumetricTarget(int width, int height);
 // (Re)creates GBuffer and LightingTarget at the given size.
 void CreateSceneTargets(int width, int height);
-// Creates the full-screen quad and every target made with the chain (all but GBuffer, LightingTarget
+// Creates the full-screen quad, the texel sampler and every target made with the chain (all but GBuffer, LightingTarget
 // and VolumetricTarget), and resets the panel rectangles to the full screen; then the post-effect
 // textures are bound (LoadPostEffectTextures). A framebuffer with no area (a minimised window) keeps
 // the targets as they are.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_set>
 
 #include "core/Clock.h"
 #include "core/Limits.h"
@@ -90,7 +89,7 @@ bool ProbesOnScreen(const ReflectionSystem& system, std::size_t n, ProbeScreenRe
     return !(rect.x0 == 0 && rect.y0 == 0 && rect.x1 >= FramebufferSize.width && rect.y1 >= FramebufferSize.height);
 }
 
-// The row's samplers set to its units in another build of the row's shader, once per link of that
+// The row's samplers set to their units in another build of the row's shader, once per link of that
 // program (a program keeps its uniforms).
 void SetRowSamplers(const FramePass& pass, const Shader& shader) {
     static std::uint64_t set = 0;
@@ -121,6 +120,11 @@ bool ImageBasedLighting() {
     return probes != nullptr && probes->ProbeCount() > 0;
 }
 
+bool ImageBasedLightingPossible() {
+    const ReflectionSystem* probes = GetSystem<ReflectionSystem>();
+    return ImageBasedLighting() || (probes != nullptr && probes->activeProbeCount > 0);
+}
+
 void SetSceneLighting(const Shader& shader) {
     const UniformLocations& u = shader.Uniforms();
     if (ActiveCamera) SetUniformVec3Checked(u.eyePosition, ActiveCamera->position);
@@ -148,29 +152,56 @@ void BindDirectionalShadow(const Shader& shader, bool compared) {
 
 static_assert(Limits::ImageBasedProbes <= Limits::UnrolledLights, "the probe count is always built in");
 
-const char* LightingDefines() {
-    ReflectionSystem* probes = GetSystem<ReflectionSystem>();
-    return LightingDefinesWith(probes != nullptr ? probes->ImageBasedProbeCount() : 0);
+namespace {
+
+// A build's counts: each light count up to UnrolledLights, or UnrolledLights + 1 for "more" (the
+// loop over the uploaded count); the probes; and whether the planar reflection is read.
+constexpr int LightSteps = Limits::UnrolledLights + 2, ProbeSteps = Limits::ImageBasedProbes + 1;
+
+int LightStep(int count) { return std::min(count, Limits::UnrolledLights + 1); }
+
+// The plain mode reads no probes: its builds leave the probe count at 0.
+template <bool ImageBased>
+int LightingBuild(const FrameFacts& facts) {
+    const int probes = ImageBased ? std::min(facts.probes, Limits::ImageBasedProbes) : 0;
+    return ((LightStep(facts.pointLights) * LightSteps + LightStep(facts.spotLights)) * ProbeSteps + probes) * 2 +
+           (facts.planarReflection ? 0 : 1);
 }
 
-const char* LightingDefinesWith(std::size_t probes) {
-    const auto constant = [](const char* name, std::size_t count, int limit) {
-        const int n = static_cast<int>(std::min(count, static_cast<std::size_t>(limit)));
-        return n <= Limits::UnrolledLights ? "#define " + std::string(name) + " " + std::to_string(n) + "\n"
-                                           : std::string();
+std::string LightingBuildDefines(int index) {
+    const auto constant = [](const char* name, int step) {
+        return step <= Limits::UnrolledLights ? "#define " + std::string(name) + " " + std::to_string(step) + "\n"
+                                              : std::string();
     };
-    const RenderManager* renderer = GetSystem<RenderManager>();
-    const bool reflection = renderer != nullptr && renderer->planarReflectionDrawn;
-    std::string defines = constant("POINT_LIGHTS", PointLightList.size(), Limits::ShaderPointLights) +
-                          constant("SPOT_LIGHTS", SpotLightList.size(), Limits::ShaderSpotLights) +
-                          constant("PROBES", probes, Limits::ImageBasedProbes) +
-                          (reflection ? "" : "#define NO_REFLECTION\n");
-    // Each combination's text is kept: the variant table is keyed by it and the row holds the pointer.
-    static std::unordered_set<std::string> made;
-    return made.insert(std::move(defines)).first->c_str();
+    const bool reflection = index % 2 == 0;
+    index /= 2;
+    const int probes = index % ProbeSteps;
+    index /= ProbeSteps;
+    const int spot = index % LightSteps, point = index / LightSteps;
+    return constant("POINT_LIGHTS", point) + constant("SPOT_LIGHTS", spot) + constant("PROBES", probes) +
+           (reflection ? "" : "#define NO_REFLECTION\n");
+}
+
+} // namespace
+
+PassBuilds LightingBuilds(bool imageBased) {
+    return {LightSteps * LightSteps * ProbeSteps * 2, [](int index) { return PassBuild{LightingBuildDefines(index), 0}; },
+            imageBased ? LightingBuild<true> : LightingBuild<false>};
+}
+
+std::string LightingDefines(const FrameFacts& facts, bool imageBased) {
+    return LightingBuildDefines(imageBased ? LightingBuild<true>(facts) : LightingBuild<false>(facts));
 }
 
 void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }
+
+const Shader* ImageBasedLightingWithoutProbes() {
+    const Shader* base = EngineShaders.Usable(EngineShader::ferrow_lighting);
+    if (base == nullptr) return nullptr;
+    FrameFacts facts = CurrentFrameFacts();
+    facts.probes = 0;
+    return base->Variant(LightingDefines(facts, true));
+}
 
 void DrawImageBasedLighting(const PassContext& context) {
     if (context.shader == nullptr) return;
@@ -178,16 +209,15 @@ void DrawImageBasedLighting(const PassContext& context) {
     const std::size_t n = system != nullptr ? system->ImageBasedProbeCount() : 0;
     ProbeScreenRect reached;
     const bool part = n > 0 && ProbesOnScreen(*system, n, reached);
-    const Shader* base = EngineShaders.Usable(EngineShader::ferrow_lighting);
-    const Shader* without = part && base != nullptr ? base->Variant(LightingDefinesWith(0)) : nullptr;
+    const Shader* without = part ? ImageBasedLightingWithoutProbes() : nullptr;
     if (without == nullptr) {
         DrawLightingWith(context, true);
         return;
     }
     // No probe lights a pixel whose point lies outside every probe's box: the screen is shaded
-    // without the probes, then the rectangle their boxes cover with them.
-    // The first draw leaves the depth buffer as it was, so the depth test (on since the geometry
-    // pass) lets the second draw over the pixels it drew.
+    // without the probes, then the rectangle their boxes cover with them. The first draw leaves the
+    // depth buffer as it was, so the depth test (on since the geometry pass) lets the second draw
+    // over the pixels it drew.
     GLboolean depthWrites = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     glDepthMask(GL_FALSE);

@@ -2,11 +2,11 @@
 // The two full-screen passes that turn the G-buffer into light: the lighting pass writes the four
 // outputs of LightingTarget; the volumetric pass writes the light shafts into the lower-left quarter
 // of VolumetricTarget. Both run right after the geometry pass.
+#include <string>
 
-#include <cstddef>
+#include "render/PassTable.h"
 
 class Shader;
-struct PassContext;
 
 // Where the directional shadow map is read.
 inline constexpr int DirectionalShadowUnit = 8;
@@ -16,6 +16,9 @@ inline constexpr int BrdfUnit = 5;
 // The image-based mode is on while SceneViewCamera is in perspective projection (mode 3), and
 // while the scene has a baked reflection probe (so a map shows its probes' light by having them).
 bool ImageBasedLighting();
+// Whether the image-based mode can come on while the map is played: it is on, or the scene holds
+// probe entities (their bake follows).
+bool ImageBasedLightingPossible();
 
 // The scene's lighting into the current program: "eyePosition", the ambient and fog colours, the fog
 // intensity, the three light uploads and the omni shadow maps' sampler units.
@@ -25,13 +28,16 @@ void SetSceneLighting(const Shader& shader);
 // "directionalLightTransform" = the main light's light-space matrix.
 void BindDirectionalShadow(const Shader& shader, bool compared = false);
 
-// The lighting shaders' variant for the scene: the point-light, spot-light and probe counts as
-// constants (POINT_LIGHTS, SPOT_LIGHTS, PROBES) while each is at most Limits::UnrolledLights (the
-// probes always are), and without the planar reflection (NO_REFLECTION) when its pass drew nothing.
-// The text lives for the run.
-const char* LightingDefines();
-// The same with `probes` as the probe count (0: built without the probes).
-const char* LightingDefinesWith(std::size_t probes);
+// The lighting shaders' builds (the image-based mode's, or the plain one's): the point-light,
+// spot-light and (image-based) probe counts as constants (POINT_LIGHTS, SPOT_LIGHTS, PROBES) while
+// each is at most Limits::UnrolledLights (the probes always are), and without the planar reflection
+// (NO_REFLECTION) when its pass drew nothing.
+PassBuilds LightingBuilds(bool imageBased);
+// The definitions of the build LightingBuilds chooses for `facts`.
+std::string LightingDefines(const FrameFacts& facts, bool imageBased);
+// The image-based mode's build for this frame without the probes (what it draws outside the
+// probes' boxes), or null when its shader is not usable.
+const Shader* ImageBasedLightingWithoutProbes();
 
 // The draw functions of the lighting rows (FramePasses.cpp), after the G-buffer's outputs and the
 // planar reflection are bound: the scene's colours and lights, the directional shadow map on
@@ -39,8 +45,8 @@ const char* LightingDefinesWith(std::size_t probes);
 // mode (ferrow_lighting) also reads the reflection probes (the first
 // ReflectionSystem::ImageBasedProbeCount of them, on units Limits::ProbePrefilterFirstUnit + i and
 // Limits::ProbeIrradianceFirstUnit + i) and the BRDF table on BrdfUnit; where the probes' boxes
-// cover only part of the screen, it draws twice: the screen built without the probes, then the
-// boxes' rectangle (scissored) with them.
+// cover only part of the screen, it draws twice: the screen with the build without the probes,
+// then the boxes' rectangle (scissored) with the row's build.
 void DrawLighting(const PassContext& context);
 void DrawImageBasedLighting(const PassContext& context);
 // The volumetric row's: the point and spot lights and the main light's matrices.

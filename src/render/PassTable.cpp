@@ -1,5 +1,7 @@
 #include "render/PassTable.h"
 
+#include <algorithm>
+
 #include "core/Window.h"
 #include "render/Panels.h"
 #include "render/PassRecord.h"
@@ -38,23 +40,44 @@ GLuint SourceTexture(const TextureSource& source) {
 
 namespace {
 
-// The row's sampler and value locations in `shader`, looked up once per link of its program.
-const std::vector<std::int32_t>& Locations(const FramePass& pass, const Shader& shader, PassLocations& cache) {
-    if (cache.shaderSerial == shader.Serial()) return cache.at;
-    cache.shaderSerial = shader.Serial();
-    cache.at.clear();
+// The row's sampler and value locations in `shader`.
+std::vector<std::int32_t> LocationsIn(const FramePass& pass, const Shader& shader) {
+    std::vector<std::int32_t> at;
     const GLuint program = shader.Program();
-    for (const PassInput& input : pass.inputs) cache.at.push_back(glGetUniformLocation(program, input.sampler));
-    for (const PassValue& value : pass.values) cache.at.push_back(glGetUniformLocation(program, value.uniform));
-    return cache.at;
+    for (const PassInput& input : pass.inputs) at.push_back(glGetUniformLocation(program, input.sampler));
+    for (const PassValue& value : pass.values) at.push_back(glGetUniformLocation(program, value.uniform));
+    return at;
 }
 
-void BindInputsAndValues(const FramePass& pass, const Shader& shader, PassLocations& cache) {
-    const std::vector<std::int32_t>& at = Locations(pass, shader, cache);
+// The row's build `index` as `cache` holds it, made on first request (with its locations). The
+// builds are dropped when the row's shader was linked again.
+const PassLocations::Build& CachedBuild(const FramePass& pass, const Shader& base, int index, PassLocations& cache) {
+    if (cache.shaderSerial != base.Serial()) {
+        cache.shaderSerial = base.Serial();
+        cache.builds.assign(static_cast<std::size_t>(std::max(pass.variants.count, 1)), PassLocations::Build{});
+    }
+    PassLocations::Build& build = cache.builds[static_cast<std::size_t>(index)];
+    if (!build.made) {
+        build.made = true;
+        if (pass.variants.count == 0) {
+            build.shader = &base;
+        } else {
+            const PassBuild made = pass.variants.build(index);
+            build.shader = base.Variant(made.defines);
+            build.texelUnits = made.texelUnits;
+        }
+        if (build.shader != nullptr) build.at = LocationsIn(pass, *build.shader);
+    }
+    return build;
+}
+
+// Binds the row's inputs (the texel units through the nearest sampler) and sets its values.
+void BindInputsAndValues(const FramePass& pass, const std::vector<std::int32_t>& at, std::uint32_t texelUnits) {
     std::size_t i = 0;
     for (const PassInput& input : pass.inputs) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(input.unit));
         glBindTexture(GL_TEXTURE_2D, SourceTexture(input.source));
+        if (texelUnits & (1u << input.unit)) glBindSampler(static_cast<GLuint>(input.unit), FrameTargets.texelSampler);
         glUniform1i(at[i++], input.unit);
     }
     for (const PassValue& value : pass.values) {
@@ -65,21 +88,40 @@ void BindInputsAndValues(const FramePass& pass, const Shader& shader, PassLocati
     }
 }
 
+// Units back to the textures' own filtering.
+void UnbindTexelSampler(std::uint32_t texelUnits) {
+    for (GLuint unit = 0; texelUnits != 0; ++unit, texelUnits >>= 1)
+        if (texelUnits & 1u) glBindSampler(unit, 0);
+}
+
 } // namespace
+
+int PassBuildIndex(const FramePass& pass, const FrameFacts& facts) {
+    return pass.variants.choose != nullptr ? pass.variants.choose(facts) : 0;
+}
 
 const Shader* PassShader(const FramePass& pass) {
     const Shader* shader = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
-    return shader != nullptr && pass.variant != nullptr ? shader->Variant(pass.variant()) : shader;
+    if (shader == nullptr || pass.variants.count == 0) return shader;
+    return shader->Variant(pass.variants.build(PassBuildIndex(pass, CurrentFrameFacts())).defines);
 }
 
 void RunPass(const FramePass& pass, PassLocations& cache) {
     const int w = FramebufferSize.width / pass.viewportDivisor, h = FramebufferSize.height / pass.viewportDivisor;
     if (pass.target != FrameTarget::ShadowMaps)
         OpenPassTarget(PassFramebuffer(pass.target), w, h, pass.clear, pass.clearColour, pass.state);
-    const Shader* shader = PassShader(pass);
-    if (shader != nullptr) {
-        shader->Use();
-        BindInputsAndValues(pass, *shader, cache);
+    const Shader* base = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
+    const Shader* shader = nullptr;
+    std::uint32_t texelUnits = 0;
+    if (base != nullptr) {
+        const int index = pass.variants.choose != nullptr ? PassBuildIndex(pass, CurrentFrameFacts()) : 0;
+        const PassLocations::Build& build = CachedBuild(pass, *base, index, cache);
+        shader = build.shader;
+        if (shader != nullptr) {
+            texelUnits = build.texelUnits;
+            shader->Use();
+            BindInputsAndValues(pass, build.at, texelUnits);
+        }
     }
     const bool scissor = pass.drawDivisor > 1;
     if (scissor) {
@@ -88,6 +130,31 @@ void RunPass(const FramePass& pass, PassLocations& cache) {
     }
     pass.draw(PassContext{pass, shader});
     if (scissor) glDisable(GL_SCISSOR_TEST);
+    UnbindTexelSampler(texelUnits);
+}
+
+int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts) {
+    const Shader* base = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
+    if (base == nullptr || pass.target == FrameTarget::ShadowMaps) return 0;
+    int made = 0;
+    for (const FrameFacts& f : facts) {
+        const int index = PassBuildIndex(pass, f);
+        if (cache.shaderSerial == base->Serial() && cache.builds[static_cast<std::size_t>(index)].made) continue;
+        const PassLocations::Build& build = CachedBuild(pass, *base, index, cache);
+        ++made;
+        if (build.shader == nullptr) continue;
+        const int w = FramebufferSize.width / pass.viewportDivisor, h = FramebufferSize.height / pass.viewportDivisor;
+        OpenPassTarget(PassFramebuffer(pass.target), w, h, PassClear::Nothing, pass.clearColour, pass.state);
+        const std::uint32_t texelUnits = build.texelUnits;
+        build.shader->Use();
+        BindInputsAndValues(pass, build.at, texelUnits);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+        FrameTargets.screenQuad.Draw();
+        glDisable(GL_SCISSOR_TEST);
+        UnbindTexelSampler(texelUnits);
+    }
+    return made;
 }
 
 void DrawScreenQuad(const PassContext& context) {

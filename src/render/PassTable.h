@@ -10,11 +10,15 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "assets/AssetPointer.h"
 #include "assets/Texture.h"
 #include "render/EngineShaders.h"
+#include "render/FrameFacts.h"
 #include "render/FrameTargets.h"
 #include "render/PassLocations.h"
 
@@ -70,9 +74,29 @@ struct PassContext {
 using PassDraw = void (*)(const PassContext&);
 // When a row runs; a row without one always does.
 using PassCondition = bool (*)();
-// The variant of its shader a row draws with (Shader::Variant): the definitions, chosen from what the
-// CPU knows this frame; a row without one draws with the shader as written.
-using PassVariant = const char* (*)();
+
+// One build of a row's shader: its definitions (Shader::Variant; empty: the shader as written) and
+// the texture units it reads texel by texel, each at this pixel's own texel of an image the size of
+// the target (bit n: unit n). While the row draws, those units sample through a nearest-filter
+// sampler (FrameTargets.texelSampler), the cheapest read a software rasteriser offers; the
+// textures keep their own filtering for every other pass.
+struct PassBuild {
+    std::string defines;
+    std::uint32_t texelUnits = 0;
+};
+// The builds a row can draw with and which one this frame's facts ask for (an index into them).
+// Without builds a row draws with its shader as written; without a choice, with build 0.
+struct PassBuilds {
+    int count = 0;
+    std::function<PassBuild(int)> build;  // build i, for 0 <= i < count
+    int (*choose)(const FrameFacts&) = nullptr;
+};
+// Bit n set for each unit n.
+inline std::uint32_t Units(std::initializer_list<int> units) {
+    std::uint32_t mask = 0;
+    for (const int unit : units) mask |= 1u << unit;
+    return mask;
+}
 
 // GL state a pass sets when its target is opened.
 enum PassState : std::uint8_t {
@@ -97,7 +121,10 @@ struct FramePass {
     // The draw touches only the lower-left (viewport size / drawDivisor) of the target (a scissor
     // set after the clears): the rest keeps its clear colour and costs nothing. 1: the whole viewport.
     int drawDivisor = 1;
-    PassVariant variant = nullptr;
+    PassBuilds variants;
+    // Whether the row can run while the map loaded is played: its builds are warmed when a map loads
+    // (WarmPass). A row without one can.
+    PassCondition mayRun = nullptr;
 };
 
 // The framebuffer a row draws into (0 for Screen).
@@ -109,15 +136,24 @@ void OpenPassTarget(GLuint framebuffer, int w, int h, PassClear clear, const Cle
 // The texture behind a source (0 for nothing or an empty handle).
 GLuint SourceTexture(const TextureSource& source);
 
-// The program a row draws with: its shader's variant for this frame, or null when the row names no
-// shader or it is not compiled.
+// The build of its shader a row draws with under `facts` (an index into its builds; 0 without).
+int PassBuildIndex(const FramePass& pass, const FrameFacts& facts);
+// The program a row draws with this frame: its build for the current facts, or null when the row
+// names no shader or it is not compiled.
 const Shader* PassShader(const FramePass& pass);
 
-// Runs one row: opens its target (unless it opens its own), makes its shader (the row's variant of
-// it) current, binds its inputs and sets its values (resolving their locations once per program
-// link into `cache`), then calls its draw function, inside its scissor when it has one. The row's
+// Runs one row: opens its target (unless it opens its own), makes its build current, binds its
+// inputs (the build's texel units through the nearest sampler) and sets its values, then calls its
+// draw function, inside its scissor when it has one, and unbinds the sampler. Each build's program
+// and uniform locations are found once per link of the row's shader and kept in `cache`. The row's
 // condition is not tested here.
 void RunPass(const FramePass& pass, PassLocations& cache);
+
+// Builds the row's programs for every set of facts in `facts` that `cache` does not hold yet, and
+// draws each once into the row's target, with its inputs bound and nothing cleared, through an
+// empty scissor: the driver prepares what it needs to draw with the program and no pixel changes.
+// The number of builds made.
+int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts);
 
 // A draw function for full-screen passes: notes the pass and draws the full-screen quad, when the
 // row's shader is usable.

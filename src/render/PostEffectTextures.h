@@ -26,3 +26,9 @@ void LoadPostEffectTextures();
 
 // The GL name of the texture behind a handle, or 0.
 GLuint TextureName(const Corvath::AssetPointer<Texture>& handle);
+
+// Whether grading through the colour ramp can change a colour: the ramp is bound and some entry of
+// it holds a red level other than its own place in the ramp (entry i of n: level i * 255 / (n - 1)).
+// An identity ramp changes nothing. The ramp is read back once after each LoadPostEffectTextures
+// and whenever another texture is behind the handle.
+bool RampChangesColours();

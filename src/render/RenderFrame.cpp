@@ -1,8 +1,12 @@
 #include "render/RenderFrame.h"
 
+#include <algorithm>
+
 #include "core/Clock.h"
+#include "core/Limits.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
+#include "render/FrameFacts.h"
 #include "render/FramePasses.h"
 #include "render/LightManager.h"
 #include "render/ReflectionSystem.h"
@@ -67,6 +71,23 @@ void RunRows(RenderManager& renderer, const char* name) {
     }
 }
 
+// After the first frame of a map: every build a row that can run on the map may need while it is
+// played (its lights, probes and ramp as they are, everything play changes in every state), so that
+// no later frame waits for a shader to be built.
+void WarmRows(RenderManager& renderer, const ReflectionSystem& probes) {
+    renderer.warmPassBuilds = false;
+    const std::vector<FramePass>& table = FramePassTable();
+    FrameFacts now = CurrentFrameFacts();
+    // The probes the map holds are baked a moment after it loads.
+    now.probes = std::max(now.probes, static_cast<int>(std::min<std::uint64_t>(probes.activeProbeCount,
+                                                                                Limits::ImageBasedProbes)));
+    const std::vector<FrameFacts> facts = FactsInPlay(now);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const FramePass& pass = table[i];
+        if (pass.mayRun == nullptr || pass.mayRun()) WarmPass(pass, renderer.passLocations[i], facts);
+    }
+}
+
 } // namespace
 
 void RenderFrame() {
@@ -79,6 +100,7 @@ void RenderFrame() {
     UpkeepLights(renderer, lights);
     UpkeepProbes(renderer, probes);
     RunRows(renderer, nullptr);
+    if (renderer.warmPassBuilds) WarmRows(renderer, probes);
 }
 
 void RunFramePasses(const std::string& name) { RunRows(*GetSystem<RenderManager>(), name.c_str()); }

@@ -14,6 +14,7 @@ constexpr float InitialRefreshSeconds = 0.5f;
 } // namespace
 
 void RenderManager::RearmRefresh() {
+    warmPassBuilds = true;
     initialRefreshDone = false;
     initialRefreshTimer = 0.0f;
 }

@@ -39,6 +39,8 @@ public:
     // The view and projection of the forward-shaded draws.
     Matrix4 reflectionView = Matrix4::Identity(), reflectionProjection = Matrix4::Identity();
     std::vector<PassLocations> passLocations;  // one per row of the frame's pass table
+    // The next frame warms the builds of the rows' shaders the map can need (set by a map load).
+    bool warmPassBuilds = false;
     ShadowPassState shadowPass;                // the shadow pass's round robin
 
     // Base initialisation, then the renderer array.
@@ -72,6 +74,7 @@ public:
     // Adds weighted colour to the paint of every active renderer near the centre.
     void PaintArea(const Vector3& centre, const Vector3& colour, float range);
 
-    // After a map load: the one-shot refresh of every renderer runs again 0.5 s later.
+    // After a map load: the one-shot refresh of every renderer runs again 0.5 s later, and the next
+    // frame warms the shader builds the map can need.
     void RearmRefresh();
 };

@@ -76,7 +76,11 @@ TEST(PostShaders, ReadTheUniformsTheirPassesSet) {
           {"theTextureAO", GL_SAMPLER_2D}, {"lAlbedoBlur", GL_SAMPLER_2D}}},
         {"framebuffers_postEffects", "#define NO_MASK\n#define NO_GLARE\n",
          {{"screenTexture", GL_SAMPLER_2D}, {"LutTexture", GL_SAMPLER_2D}, {"theTextureAO", GL_SAMPLER_2D}}},
+        // An identity ramp: the grading reads nothing.
+        {"framebuffers_postEffects", "#define NO_GLARE\n#define NO_MASK\n#define NO_GRADE\n",
+         {{"screenTexture", GL_SAMPLER_2D}, {"LutTexture", 0}, {"theTextureAO", GL_SAMPLER_2D}}},
         {"framebuffers_UIBlur", "", {{"screenTexture", GL_SAMPLER_2D}, {"OverlayTexture", GL_SAMPLER_2D}}},
+        {"framebuffers_UIBlur", "#define NO_FROST\n", {{"screenTexture", GL_SAMPLER_2D}, {"OverlayTexture", 0}}},
         {"framebuffers_finalpass", "", {{"screenTexture", GL_SAMPLER_2D}, {"multiply", GL_FLOAT}}},
         {"framebuffers_panels", "",
          {{"panelTexture1", GL_SAMPLER_2D}, {"panelTexture2", GL_SAMPLER_2D}, {"panelTexture3", GL_SAMPLER_2D},

@@ -9,12 +9,20 @@
 #include "RenderFrameFixture.h"
 #include "engine/AssetRoots.h"
 #include "ecs/TransformManager.h"
+#include "render/FramePasses.h"
 #include "render/LightingPasses.h"
 #include "render/ReflectionSystem.h"
 #include "scene/Component_ReflectionProbe.h"
 #include "support/LogCapture.h"
 
 namespace {
+
+// The program the lighting row drawing with `mode` uses this frame.
+const Shader* LightingProgram(EngineShader mode) {
+    for (const FramePass& row : FramePassTable())
+        if (row.shader == mode) return PassShader(row);
+    return nullptr;
+}
 
 struct Rgb {
     float r = 0, g = 0, b = 0;
@@ -357,9 +365,10 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeIsOnWithProbesOrAPerspectiveSceneVi
         ASSERT_LE(lighting.size(), row.probe ? 2u : 1u);
         const EngineShader mode =
             row.imageBased ? EngineShader::ferrow_lighting : EngineShader::framebuffers_gbuffer_lighting;
-        EXPECT_EQ(lighting.back().program, EngineShaders.Usable(mode)->Variant(LightingDefines())->Program());
+        EXPECT_EQ(lighting.back().program, LightingProgram(mode)->Program());
         if (lighting.size() == 2) {
-            EXPECT_EQ(lighting.front().program, EngineShaders.Usable(mode)->Variant(LightingDefinesWith(0))->Program());
+            ASSERT_NE(ImageBasedLightingWithoutProbes(), nullptr);
+            EXPECT_EQ(lighting.front().program, ImageBasedLightingWithoutProbes()->Program());
         }
         // Inside the probe its background lights the ground; outside it nothing changes.
         const float inside = GroundRed(image, 0.0f), outside = GroundRed(image, 6.0f);
@@ -391,10 +400,12 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeReadsAtMostTheProbesItHasTextureUni
         EXPECT_EQ(log.Contains(message), row.warned);
         EXPECT_LE(log.Lines().size(), 1u);  // once, not every frame
         // The frame's build of the shader has the probe count as a constant.
-        const std::string defines = LightingDefines();
+        const std::string defines = LightingDefines(CurrentFrameFacts(), true);
         EXPECT_NE(defines.find("#define PROBES " + std::to_string(Limits::ImageBasedProbes) + "\n"), std::string::npos)
             << defines;
-        EXPECT_NE(EngineShaders.Usable(EngineShader::ferrow_lighting)->Variant(defines), nullptr);
+        const Shader* shader = LightingProgram(EngineShader::ferrow_lighting);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader, EngineShaders.Usable(EngineShader::ferrow_lighting)->Variant(defines));
     }
 }
 

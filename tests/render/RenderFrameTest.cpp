@@ -2,13 +2,16 @@
 // followed row by row, and the colours the targets are cleared to.
 #include "RenderFrameFixture.h"
 
+#include <map>
 #include <set>
 #include <tuple>
 
 #include "core/Limits.h"
 #include "render/EngineAssetCheck.h"
 #include "render/FramePasses.h"
+#include "render/Panels.h"
 #include "render/PostEffectTextures.h"
+#include "render/PostProcessing.h"
 
 namespace {
 
@@ -102,6 +105,93 @@ TEST_F(RenderFrameTest, TheCompositeReadsTheHighlightOnlyWhenSomethingIsHighligh
     }
 }
 
+// The units of 0..31 that have a sampler object bound, `sampler` or (when 0) any (bit n: unit n); the
+// active unit is kept.
+std::uint32_t UnitsWithSampler(GLuint sampler) {
+    GLint active = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    std::uint32_t units = 0;
+    for (int unit = 0; unit < 32; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        GLint bound = 0;
+        glGetIntegerv(GL_SAMPLER_BINDING, &bound);
+        if (bound != 0 && (sampler == 0 || static_cast<GLuint>(bound) == sampler)) units |= 1u << unit;
+    }
+    glActiveTexture(static_cast<GLenum>(active));
+    return units;
+}
+
+// The passes that read images at their own texels do so through the nearest sampler, only while
+// they draw: the images are the size of the target, and the ramp is read at its nearest entry.
+TEST_F(RenderFrameTest, RowsReadTheirOwnTexelsThroughTheNearestSamplerOnlyWhileTheyDraw) {
+    AddSquare({0.0f, 0.0f, 0.0f});
+    std::map<std::string, std::uint32_t> seen;
+    PassObserver = [&seen](const PassRecordEntry& entry) {
+        seen[entry.pass] |= UnitsWithSampler(FrameTargets.texelSampler);
+    };
+    Frame();
+    const std::map<std::string, std::uint32_t> expected = {
+        {"ShadowPass", 0},        {"GeometryPass", 0},
+        {"LightingPass", 0},      {"VolumetricPass", 0},
+        {"Downsample", 0},        {"HeavyBlurPass", 0},
+        {"LightBlurPass", 0},     {"CompositePass", Units({1, 5, 6, 7, 11, 12})},
+        {"UILayer1", 0},          {"UILayer2", 0},
+        {"PostEffectsPass", Units({1, 3, 7, 10, 13})},
+        {"UIBlur", Units({1})},  // the layer holds no widget: the image passes through
+        {"PanelFinalPass", Units({1})}, {"PanelsPass", Units({1, 2, 3})},
+        {"ScreenPass", Units({1})},
+    };
+    for (const auto& [pass, units] : seen) {
+        const auto it = expected.find(pass);
+        if (it == expected.end()) continue;
+        EXPECT_EQ(units, it->second) << pass;
+    }
+    EXPECT_EQ(seen.count("CompositePass"), 1u);
+    EXPECT_EQ(UnitsWithSampler(0), 0u) << "a sampler stays bound after the frame";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The builds of the rows' shaders a map can need are made in the frame after it loads (what its
+// lights and ramp fix as they are, every state of what play changes): a later frame that turns the
+// lens glare on, highlights a renderer and writes another panel makes no build. Without the load,
+// that frame makes its builds. The image-based lighting, which needs probes the map does not
+// hold, is not built.
+TEST_F(RenderFrameTest, AMapLoadWarmsTheBuildsItsFramesCanNeed) {
+    const auto madeBuilds = [] {
+        int made = 0;
+        for (const PassLocations& row : Renderers().passLocations)
+            for (const PassLocations::Build& build : row.builds) made += build.made ? 1 : 0;
+        return made;
+    };
+    const Entity e = AddSquare({0.0f, 0.0f, 0.0f});
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        Renderers().passLocations.clear();
+        RendererOf(e).highlightIntensity = 0.0f;
+        FrameTargets.panelsDrawn = 0;
+        if (loaded) Renderers().RearmRefresh();
+        Frame();
+        const int made = madeBuilds();
+        RendererOf(e).highlightIntensity = 1.0f;
+        LensGlare = 0.5f;
+        CurrentPanel = 1;
+        Frame();
+        Frame();
+        LensGlare = 0.0f;
+        CurrentPanel = 0;
+        if (loaded) {
+            EXPECT_EQ(madeBuilds(), made);
+        } else {
+            EXPECT_GT(madeBuilds(), made);
+        }
+        const std::vector<FramePass>& table = FramePassTable();
+        for (std::size_t i = 0; i < table.size() && i < Renderers().passLocations.size(); ++i) {
+            if (table[i].shader != EngineShader::ferrow_lighting) continue;
+            for (const PassLocations::Build& build : Renderers().passLocations[i].builds) EXPECT_FALSE(build.made);
+        }
+    }
+}
+
 // Every row binds each texture unit and each sampler once, on units a fragment shader has.
 TEST(FramePassTable, EachRowBindsEachUnitAndSamplerOnce) {
     for (const FramePass& row : FramePassTable()) {
@@ -113,6 +203,11 @@ TEST(FramePassTable, EachRowBindsEachUnitAndSamplerOnce) {
             EXPECT_GE(input.unit, 0) << row.name;
             EXPECT_LT(input.unit, Limits::FragmentTextureUnits) << row.name;
         }
+        // What a build reads texel by texel is among what the row binds.
+        for (int i = 0; i < row.variants.count; ++i)
+            for (int unit = 0; unit < 32; ++unit)
+                EXPECT_TRUE(!(row.variants.build(i).texelUnits & (1u << unit)) || units.count(unit) == 1)
+                    << row.name << " build " << i << " unit " << unit;
     }
 }
 

@@ -4,7 +4,7 @@ in vec2 vUV;
 // Panels: each panel's image inside its rectangle (screen fractions, edges included), panel 1 over
 // panel 0 and panel 2 over both, each by its alpha: a panel no frame has written holds (0, 0, 0, 0)
 // and shows nothing, while a written panel is opaque. Where no panel shows, the screen is black.
-// The panels are full-size targets: this pixel's own texel, unfiltered.
+// The panels are full-size targets read at this pixel's own texel (through a nearest-filter sampler).
 // Built without reading panel n (NO_PANEL1..3) while it holds nothing.
 uniform sampler2D panelTexture1;
 uniform sampler2D panelTexture2;
@@ -22,15 +22,14 @@ vec3 Over(vec3 below, vec4 panel) { return mix(below, panel.rgb, clamp(panel.a, 
 
 void main() {
     vec3 colour = vec3(0.0);
-    ivec2 p = ivec2(gl_FragCoord.xy);
 #ifndef NO_PANEL1
-    if (Inside(0)) colour = Over(colour, texelFetch(panelTexture1, p, 0));
+    if (Inside(0)) colour = Over(colour, texture(panelTexture1, vUV));
 #endif
 #ifndef NO_PANEL2
-    if (Inside(1)) colour = Over(colour, texelFetch(panelTexture2, p, 0));
+    if (Inside(1)) colour = Over(colour, texture(panelTexture2, vUV));
 #endif
 #ifndef NO_PANEL3
-    if (Inside(2)) colour = Over(colour, texelFetch(panelTexture3, p, 0));
+    if (Inside(2)) colour = Over(colour, texture(panelTexture3, vUV));
 #endif
     fragColour = vec4(colour, 1.0);
 }

@@ -1,0 +1,55 @@
+#include "render/FrameFacts.h"
+
+#include <algorithm>
+
+#include "core/Limits.h"
+
+#include "ecs/ECS.h"
+#include "render/FrameTargets.h"
+#include "render/LightLists.h"
+#include "render/PostEffectTextures.h"
+#include "render/PostProcessing.h"
+#include "render/ReflectionSystem.h"
+#include "render/RenderManager.h"
+#include "render/UIManager.h"
+
+FrameFacts CurrentFrameFacts() {
+    FrameFacts facts;
+    facts.pointLights = static_cast<int>(std::min<std::size_t>(PointLightList.size(), Limits::ShaderPointLights));
+    facts.spotLights = static_cast<int>(std::min<std::size_t>(SpotLightList.size(), Limits::ShaderSpotLights));
+    if (ReflectionSystem* probes = GetSystem<ReflectionSystem>())
+        facts.probes = static_cast<int>(probes->ImageBasedProbeCount());
+    facts.lightScatters = AnyLightScatters();
+    facts.rampGrades = RampChangesColours();
+    if (const RenderManager* renderer = GetSystem<RenderManager>()) {
+        facts.highlight = renderer->highlightDrawn;
+        facts.planarReflection = renderer->planarReflectionDrawn;
+    }
+    facts.lensGlare = LensGlare != 0.0f;
+    if (const UIManager* ui = GetSystem<UIManager>()) {
+        facts.maskWidgets = ui->maskWidgetsDrawn;
+        facts.normalWidgets = ui->normalWidgetsDrawn;
+    }
+    facts.panelsDrawn = FrameTargets.panelsDrawn;
+    return facts;
+}
+
+std::vector<FrameFacts> FactsInPlay(const FrameFacts& now) {
+    constexpr int Switches = 5;  // highlight, planar reflection, lens glare, mask and normal widgets
+    constexpr unsigned AllPanels = 7;
+    std::vector<FrameFacts> all;
+    for (unsigned on = 0; on < (1u << Switches); ++on) {
+        for (unsigned panels = 0; panels <= AllPanels; ++panels) {
+            if ((panels & now.panelsDrawn) != now.panelsDrawn) continue;
+            FrameFacts facts = now;
+            facts.highlight = (on & 1u) != 0;
+            facts.planarReflection = (on & 2u) != 0;
+            facts.lensGlare = (on & 4u) != 0;
+            facts.maskWidgets = (on & 8u) != 0;
+            facts.normalWidgets = (on & 16u) != 0;
+            facts.panelsDrawn = static_cast<std::uint8_t>(panels);
+            all.push_back(facts);
+        }
+    }
+    return all;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What the CPU knows about a frame that decides how the rows of the frame's pass table build their
+// shaders: the images known to be black and the effects known to be off this frame. Some are set by
+// earlier rows of the same frame (the highlight, planar reflection and UI layer rows), so a row
+// reads them just before it runs. Main thread.
+#include <cstdint>
+#include <vector>
+
+struct FrameFacts {
+    // Fixed by what the map holds:
+    int pointLights = 0;         // lights in PointLightList
+    int spotLights = 0;          // lights in SpotLightList
+    int probes = 0;              // probes the image-based lighting reads (ImageBasedProbeCount)
+    bool lightScatters = false;  // a light has a volumetric intensity (AnyLightScatters)
+    bool rampGrades = false;     // the colour ramp is bound and moves some level (RampChangesColours)
+    // Changing in play:
+    bool highlight = false;         // the highlight pass drew a renderer this frame
+    bool planarReflection = false;  // the planar reflection pass may have drawn a renderer
+    bool lensGlare = false;         // LensGlare is not 0
+    bool maskWidgets = false;       // the UI's blur-mask layer holds a widget
+    bool normalWidgets = false;     // the UI's normal-map layer holds a widget
+    std::uint8_t panelsDrawn = 0;   // bit p: PanelTargets[p] was drawn since it was made
+};
+
+// The facts as they stand.
+FrameFacts CurrentFrameFacts();
+
+// Every combination of the facts that change in play, with the map's own facts of `now`; the drawn
+// panels only gain panels. What a frame of the map can meet until its content changes.
+std::vector<FrameFacts> FactsInPlay(const FrameFacts& now);
