@@ -98,9 +98,27 @@ void AddBounds(Kind kind, const BroadPhaseStep& s) {
         if (list[i].active && Sweepable(kind, static_cast<std::uint32_t>(i), s, b)) s.broad.bounds.push_back(b);
 }
 
+// Notes the dynamic colliders with bounds that have left their leeway, after the step's first
+// pass (see BroadPhase::firstPass): only they can have drifted. A collider has bounds when it is
+// active and finite.
+void CollectMovedDrifters(Kind kind, const BroadPhaseStep& s) {
+    const std::vector<SweepAnchor>& anchors = s.broad.anchors[kind];
+    const PassShapes::SlotShape* const shapes = s.shapes.slotShapes.data() + s.shapes.slotStart[kind];
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        const SweepAnchor& a = anchors[i];
+        const Vector2 c = shapes[i].centre;
+        if (a.included && !(std::fabs(c.x - a.x) <= a.leeway && std::fabs(c.y - a.y) <= a.leeway))
+            s.broad.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
+    }
+}
+
 // Notes the list's active colliders that have left their leeway or changed their extents; false
 // when a shape without bounds (not finite) has become finite, which asks for a new sweep.
 bool CollectDrifters(Kind kind, const BroadPhaseStep& s) {
+    if (!s.broad.firstPass) {
+        if (Component_Collider::IsDynamicKind(static_cast<int>(kind))) CollectMovedDrifters(kind, s);
+        return true;
+    }
     const std::vector<Listed>& list = s.listed[kind];
     const std::vector<SweepAnchor>& anchors = s.broad.anchors[kind];
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -245,13 +263,18 @@ void FindCandidates(const BroadPhaseStep& s) {
 
 // Writes to `out` the places in [begin, end) of the candidates whose bounds meet, in order, and
 // answers how many. A collider's candidates as the outer one stand together: its bounds are
-// loaded once for them.
+// loaded once for them; dropped candidates (the spare slot's) are passed over.
 std::size_t CollectLiveIn(const BroadPhaseStep& s, std::size_t begin, std::size_t end, std::uint32_t* out) {
     const PassShapes::Reach* const reach = s.shapes.reach.data();
     const std::array<std::uint16_t, 2>* const slots = s.broad.slots.data();
+    const std::uint32_t spare = s.shapes.spareSlot;
     std::size_t count = 0;
     for (std::size_t k = begin; k < end;) {
         const std::uint16_t outer = slots[k][0];
+        if (outer == spare) {
+            for (++k; k < end && slots[k][0] == outer; ++k) {}
+            continue;
+        }
         const ReachTest test(reach[outer]);
         for (; k < end && slots[k][0] == outer; ++k) {
             out[count] = static_cast<std::uint32_t>(k);
@@ -429,6 +452,7 @@ void RefreshCandidates(const BroadPhaseStep& s) {
     s.broad.drifters.clear();
     bool sweepAgain = !s.broad.candidatesFound;
     for (const Kind kind : Kinds) sweepAgain = sweepAgain || !CollectDrifters(kind, s);
+    s.broad.firstPass = false;
     if (sweepAgain || s.broad.drifters.size() > 16 + s.broad.bounds.size() / 16)
         FindCandidates(s);
     else if (!s.broad.drifters.empty())
@@ -439,6 +463,7 @@ void RefreshCandidates(const BroadPhaseStep& s) {
 // Keeps the candidates of the last step when the lists hold the same colliders with the same
 // activity (the drift check then catches every move and resize since); else they are found anew.
 void KeepOrDropCandidates(const BroadPhaseStep& s) {
+    s.broad.firstPass = true;
     for (const Kind kind : Kinds) {
         const std::vector<Listed>& now = s.listed[kind];
         const std::vector<Listed>& then = s.broad.swept[kind];

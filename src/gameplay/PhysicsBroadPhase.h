@@ -76,6 +76,10 @@ struct BroadPhase {
     // recorded events: kept with the candidates that stay, clear for those found anew).
     std::vector<std::uint8_t> collided, mergedCollided;
     bool candidatesFound = false;
+    // Whether the pass is the step's first: only then can a collider have changed its extents or
+    // activity, a static one have moved, or a shape without bounds have become finite, since the
+    // last pass.
+    bool firstPass = true;
     // Where each listed collider stood when its bounds were swept, its extents then and how far
     // it may drift; `included` when it has bounds. Indexed by kind.
     struct Anchor {
