@@ -208,7 +208,7 @@ std::vector<FramePass> MakeTable() {
          DrawLighting, PlainLighting, 0, 1, LightingBuilds(false), nullptr, DrawLighting},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::ferrow_lighting, LightingInputs(true), {},
          DrawImageBasedLighting, ImageBasedLighting, 0, 1, LightingBuilds(true), ImageBasedLightingPossible,
-         DrawImageBasedLighting},
+         DrawImageBasedLightingWhole},
         {"VolumetricPass", T::Volumetric, 2, all, OpaqueBlack, S::framebuffers_volumetric, GBufferInputs(3), {},
          DrawVolumetric, nullptr, 0, 1, EitherOf({"", 0}, {"#define NO_SCATTERING\n", 0}, Scattering), nullptr,
          DrawVolumetric},

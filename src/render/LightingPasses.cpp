@@ -195,6 +195,8 @@ std::string LightingDefines(const FrameFacts& facts, bool imageBased) {
 
 void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }
 
+void DrawImageBasedLightingWhole(const PassContext& context) { DrawLightingWith(context, true); }
+
 const Shader* ImageBasedLightingWithoutProbes() {
     const Shader* base = EngineShaders.Usable(EngineShader::ferrow_lighting);
     if (base == nullptr) return nullptr;

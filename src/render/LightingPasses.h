@@ -49,5 +49,8 @@ const Shader* ImageBasedLightingWithoutProbes();
 // then the boxes' rectangle (scissored) with the row's build.
 void DrawLighting(const PassContext& context);
 void DrawImageBasedLighting(const PassContext& context);
+// The image-based shading with the probes over the whole view in one draw: how the image-based
+// row's builds are warmed (FramePass::warmDraw), inside the warm's empty scissor.
+void DrawImageBasedLightingWhole(const PassContext& context);
 // The volumetric row's: the point and spot lights and the main light's matrices.
 void DrawVolumetric(const PassContext& context);
