@@ -1,10 +1,12 @@
 #include "render/LightingPasses.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/Clock.h"
 #include "core/Limits.h"
+#include "core/Window.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
@@ -42,6 +44,59 @@ void BindReflectionProbes(const Shader& shader) {
         BindCubeMap(Limits::ProbeIrradianceFirstUnit + i, probe.irradianceMap);
         glUniform1i(p.irradianceTexture, Limits::ProbeIrradianceFirstUnit + i);
     }
+}
+
+// A rectangle of the framebuffer in pixels, [x0, x1) x [y0, y1).
+struct ProbeScreenRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// How much a probe's box is grown before it is projected: the G-buffer holds positions as half
+// floats, so a point just outside a box may read back just inside it.
+constexpr float ProbeBoxMargin = 0.02f;
+
+// The pixels where a point inside one of the first `n` probes' boxes can show through the active
+// camera: the rectangle around every box corner's projection, one pixel wider, within the
+// framebuffer (empty when no box is in view), into `rect`. False when that is the whole framebuffer
+// or cannot be bounded (a corner on or behind the eye's plane).
+bool ProbesOnScreen(const ReflectionSystem& system, std::size_t n, ProbeScreenRect& rect) {
+    if (!ActiveCamera) return false;
+    const Matrix4 clip = Matrix4::Multiply(ActiveCamera->projection, ActiveCamera->view);
+    const float w = static_cast<float>(FramebufferSize.width), h = static_cast<float>(FramebufferSize.height);
+    float x0 = w, y0 = h, x1 = 0.0f, y1 = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const ReflectionProbe& probe = *system.Probes()[i];
+        const Vector3 half{std::abs(probe.scale.x) * (1.0f + ProbeBoxMargin) + ProbeBoxMargin,
+                           std::abs(probe.scale.y) * (1.0f + ProbeBoxMargin) + ProbeBoxMargin,
+                           std::abs(probe.scale.z) * (1.0f + ProbeBoxMargin) + ProbeBoxMargin};
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 p{probe.position.x + (corner & 1 ? half.x : -half.x),
+                            probe.position.y + (corner & 2 ? half.y : -half.y),
+                            probe.position.z + (corner & 4 ? half.z : -half.z)};
+            const float* m = clip.m;
+            const float cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+            if (!(cw > 1e-6f)) return false;
+            const float x = (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / cw;
+            const float y = (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / cw;
+            x0 = std::min(x0, (x * 0.5f + 0.5f) * w);
+            x1 = std::max(x1, (x * 0.5f + 0.5f) * w);
+            y0 = std::min(y0, (y * 0.5f + 0.5f) * h);
+            y1 = std::max(y1, (y * 0.5f + 0.5f) * h);
+        }
+    }
+    rect = {static_cast<int>(std::max(std::floor(x0) - 1.0f, 0.0f)), static_cast<int>(std::max(std::floor(y0) - 1.0f, 0.0f)),
+            static_cast<int>(std::min(std::ceil(x1) + 1.0f, w)), static_cast<int>(std::min(std::ceil(y1) + 1.0f, h))};
+    return !(rect.x0 == 0 && rect.y0 == 0 && rect.x1 >= FramebufferSize.width && rect.y1 >= FramebufferSize.height);
+}
+
+// The row's samplers set to their units in another build of the row's shader, once per link of that
+// program (a program keeps its uniforms).
+void SetRowSamplers(const FramePass& pass, const Shader& shader) {
+    static std::uint64_t set = 0;
+    if (set == shader.Serial()) return;
+    set = shader.Serial();
+    for (const PassInput& input : pass.inputs)
+        glUniform1i(glGetUniformLocation(shader.Program(), input.sampler), input.unit);
 }
 
 // The lighting pass's uniforms after its inputs are bound: the scene's lights and colours, the
@@ -140,7 +195,43 @@ std::string LightingDefines(const FrameFacts& facts, bool imageBased) {
 
 void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }
 
-void DrawImageBasedLighting(const PassContext& context) { DrawLightingWith(context, true); }
+const Shader* ImageBasedLightingWithoutProbes() {
+    const Shader* base = EngineShaders.Usable(EngineShader::ferrow_lighting);
+    if (base == nullptr) return nullptr;
+    FrameFacts facts = CurrentFrameFacts();
+    facts.probes = 0;
+    return base->Variant(LightingDefines(facts, true));
+}
+
+void DrawImageBasedLighting(const PassContext& context) {
+    if (context.shader == nullptr) return;
+    ReflectionSystem* system = GetSystem<ReflectionSystem>();
+    const std::size_t n = system != nullptr ? system->ImageBasedProbeCount() : 0;
+    ProbeScreenRect reached;
+    const bool part = n > 0 && ProbesOnScreen(*system, n, reached);
+    const Shader* without = part ? ImageBasedLightingWithoutProbes() : nullptr;
+    if (without == nullptr) {
+        DrawLightingWith(context, true);
+        return;
+    }
+    // No probe lights a pixel whose point lies outside every probe's box: the screen is shaded
+    // without the probes, then the rectangle their boxes cover with them. The first draw leaves the
+    // depth buffer as it was, so the depth test (on since the geometry pass) lets the second draw
+    // over the pixels it drew.
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    glDepthMask(GL_FALSE);
+    without->Use();
+    SetRowSamplers(context.pass, *without);
+    DrawLightingWith(PassContext{context.pass, without}, false);
+    glDepthMask(depthWrites);
+    if (reached.x1 <= reached.x0 || reached.y1 <= reached.y0) return;
+    context.shader->Use();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(reached.x0, reached.y0, reached.x1 - reached.x0, reached.y1 - reached.y0);
+    DrawLightingWith(context, true);
+    glDisable(GL_SCISSOR_TEST);
+}
 
 void DrawVolumetric(const PassContext& context) {
     if (context.shader == nullptr) return;

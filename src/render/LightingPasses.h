@@ -35,13 +35,18 @@ void BindDirectionalShadow(const Shader& shader, bool compared = false);
 PassBuilds LightingBuilds(bool imageBased);
 // The definitions of the build LightingBuilds chooses for `facts`.
 std::string LightingDefines(const FrameFacts& facts, bool imageBased);
+// The image-based mode's build for this frame without the probes (what it draws outside the
+// probes' boxes), or null when its shader is not usable.
+const Shader* ImageBasedLightingWithoutProbes();
 
 // The draw functions of the lighting rows (FramePasses.cpp), after the G-buffer's outputs and the
 // planar reflection are bound: the scene's colours and lights, the directional shadow map on
 // DirectionalShadowUnit, the omni shadow maps from Limits::OmniShadowFirstUnit. The image-based
 // mode (ferrow_lighting) also reads the reflection probes (the first
 // ReflectionSystem::ImageBasedProbeCount of them, on units Limits::ProbePrefilterFirstUnit + i and
-// Limits::ProbeIrradianceFirstUnit + i) and the BRDF table on BrdfUnit.
+// Limits::ProbeIrradianceFirstUnit + i) and the BRDF table on BrdfUnit; where the probes' boxes
+// cover only part of the screen, it draws twice: the screen with the build without the probes,
+// then the boxes' rectangle (scissored) with the row's build.
 void DrawLighting(const PassContext& context);
 void DrawImageBasedLighting(const PassContext& context);
 // The volumetric row's: the point and spot lights and the main light's matrices.

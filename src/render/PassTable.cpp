@@ -150,7 +150,14 @@ int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<Fram
         BindInputsAndValues(pass, build.at, texelUnits);
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 0, 0);
-        FrameTargets.screenQuad.Draw();
+        if (pass.warmDraw != nullptr) {
+            const auto observer = std::move(PassObserver);
+            PassObserver = nullptr;
+            pass.warmDraw(PassContext{pass, build.shader});
+            PassObserver = observer;
+        } else {
+            FrameTargets.screenQuad.Draw();
+        }
         glDisable(GL_SCISSOR_TEST);
         UnbindTexelSampler(texelUnits);
     }

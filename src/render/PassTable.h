@@ -125,6 +125,10 @@ struct FramePass {
     // Whether the row can run while the map loaded is played: its builds are warmed when a map loads
     // (WarmPass). A row without one can.
     PassCondition mayRun = nullptr;
+    // How the row's builds are warmed: its draw function when the row binds more than its inputs
+    // before drawing (so the driver sees the state of a real frame); it must change nothing but GL
+    // state and uniforms. Without one, the full-screen quad.
+    PassDraw warmDraw = nullptr;
 };
 
 // The framebuffer a row draws into (0 for Screen).
@@ -150,9 +154,9 @@ const Shader* PassShader(const FramePass& pass);
 void RunPass(const FramePass& pass, PassLocations& cache);
 
 // Builds the row's programs for every set of facts in `facts` that `cache` does not hold yet, and
-// draws each once into the row's target, with its inputs bound and nothing cleared, through an
-// empty scissor: the driver prepares what it needs to draw with the program and no pixel changes.
-// The number of builds made.
+// draws each once into the row's target (with its warm draw, or the full-screen quad), with its
+// inputs bound and nothing cleared, through an empty scissor: the driver prepares what it needs to
+// draw with the program and no pixel changes. No pass is noted. The number of builds made.
 int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts);
 
 // A draw function for full-screen passes: notes the pass and draws the full-screen quad, when the

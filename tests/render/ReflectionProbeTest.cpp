@@ -359,10 +359,17 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeIsOnWithProbesOrAPerspectiveSceneVi
         };
         const std::vector<float> image = LightGround();
         PassObserver = nullptr;
-        ASSERT_EQ(lighting.size(), 1u);
+        // One draw with the frame's build of the shader; or, where the probes' boxes cover part of the
+        // view, the build without probes first (the whole view), then the frame's (their rectangle).
+        ASSERT_GE(lighting.size(), 1u);
+        ASSERT_LE(lighting.size(), row.probe ? 2u : 1u);
         const EngineShader mode =
             row.imageBased ? EngineShader::ferrow_lighting : EngineShader::framebuffers_gbuffer_lighting;
-        EXPECT_EQ(lighting[0].program, LightingProgram(mode)->Program());
+        EXPECT_EQ(lighting.back().program, LightingProgram(mode)->Program());
+        if (lighting.size() == 2) {
+            ASSERT_NE(ImageBasedLightingWithoutProbes(), nullptr);
+            EXPECT_EQ(lighting.front().program, ImageBasedLightingWithoutProbes()->Program());
+        }
         // Inside the probe its background lights the ground; outside it nothing changes.
         const float inside = GroundRed(image, 0.0f), outside = GroundRed(image, 6.0f);
         if (row.probe)

@@ -155,7 +155,7 @@ TEST_F(RenderFrameTest, RowsReadTheirOwnTexelsThroughTheNearestSamplerOnlyWhileT
 // lights and ramp fix as they are, every state of what play changes): a later frame that turns the
 // lens glare on, highlights a renderer and writes another panel makes no build. Without the load,
 // that frame makes its builds. The image-based lighting, which needs probes the map does not
-// hold, is not built.
+// hold, is not built; the warm draws leave no GL error and are not recorded as the frame's passes.
 TEST_F(RenderFrameTest, AMapLoadWarmsTheBuildsItsFramesCanNeed) {
     const auto madeBuilds = [] {
         int made = 0;
@@ -171,6 +171,8 @@ TEST_F(RenderFrameTest, AMapLoadWarmsTheBuildsItsFramesCanNeed) {
         FrameTargets.panelsDrawn = 0;
         if (loaded) Renderers().RearmRefresh();
         Frame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(PassesNamed("LightingPass").size(), 1u) << "the warm draws are not the frame's passes";
         const int made = madeBuilds();
         RendererOf(e).highlightIntensity = 1.0f;
         LensGlare = 0.5f;
