@@ -278,7 +278,7 @@ std::size_t CollectLiveIn(const BroadPhaseStep& s, std::size_t begin, std::size_
         const ReachTest test(reach[outer]);
         for (; k < end && slots[k][0] == outer; ++k) {
             out[count] = static_cast<std::uint32_t>(k);
-            count += static_cast<std::size_t>(test.Meets(reach[slots[k][1]]));
+            count += test.Meets(reach[slots[k][1]]);
         }
     }
     return count;

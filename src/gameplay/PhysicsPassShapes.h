@@ -99,7 +99,7 @@ inline float BoundsMargin(Vector2 centre, Vector2 extents) {
 }
 
 // Whether bounds meet given bounds `a`, set up once for testing many against it: a.min <= b.max
-// and b.min <= a.max on both axes (see PassShapes::Reach).
+// and b.min <= a.max on both axes (see PassShapes::Reach). Meets answers 1 or 0, for counting.
 class ReachTest {
 public:
 #if defined(__SSE2__)
@@ -108,16 +108,18 @@ public:
         const __m128 kept = _mm_load_ps(&a.maxX);
         a_ = _mm_xor_ps(_mm_shuffle_ps(kept, kept, _MM_SHUFFLE(1, 0, 3, 2)), _mm_set1_ps(-0.0f));
     }
-    bool Meets(const PassShapes::Reach& b) const {
-        return _mm_movemask_ps(_mm_cmple_ps(a_, _mm_load_ps(&b.maxX))) == 0xF;
+    std::uint32_t Meets(const PassShapes::Reach& b) const {
+        // All four lanes set is the mask 15, the only one that reaches 16 when one is added.
+        return (static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmple_ps(a_, _mm_load_ps(&b.maxX)))) + 1u) >> 4;
     }
 
 private:
     __m128 a_;
 #else
     explicit ReachTest(const PassShapes::Reach& a) : a_(a) {}
-    bool Meets(const PassShapes::Reach& b) const {
-        return (-a_.negMinX <= b.maxX) & (-a_.negMinY <= b.maxY) & (-b.negMinX <= a_.maxX) & (-b.negMinY <= a_.maxY);
+    std::uint32_t Meets(const PassShapes::Reach& b) const {
+        return static_cast<std::uint32_t>((-a_.negMinX <= b.maxX) & (-a_.negMinY <= b.maxY) & (-b.negMinX <= a_.maxX) &
+                                          (-b.negMinY <= a_.maxY));
     }
 
 private:
