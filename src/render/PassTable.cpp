@@ -128,9 +128,8 @@ void RunPass(const FramePass& pass, PassLocations& cache) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, w / pass.drawDivisor, h / pass.drawDivisor);
     }
-    pass.draw(PassContext{pass, shader});
+    pass.draw(PassContext{pass, shader, texelUnits});
     if (scissor) glDisable(GL_SCISSOR_TEST);
-    UnbindTexelSampler(texelUnits);
 }
 
 int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts) {
@@ -153,13 +152,13 @@ int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<Fram
         if (pass.warmDraw != nullptr) {
             const auto observer = std::move(PassObserver);
             PassObserver = nullptr;
-            pass.warmDraw(PassContext{pass, build.shader});
+            pass.warmDraw(PassContext{pass, build.shader, texelUnits});
             PassObserver = observer;
         } else {
             FrameTargets.screenQuad.Draw();
+            UnbindTexelSampler(texelUnits);
         }
         glDisable(GL_SCISSOR_TEST);
-        UnbindTexelSampler(texelUnits);
     }
     return made;
 }
@@ -168,4 +167,5 @@ void DrawScreenQuad(const PassContext& context) {
     if (context.shader == nullptr) return;
     NotePass(context.pass.name);
     FrameTargets.screenQuad.Draw();
+    UnbindTexelSampler(context.texelUnits);
 }

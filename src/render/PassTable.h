@@ -70,6 +70,7 @@ class Shader;
 struct PassContext {
     const FramePass& pass;
     const Shader* shader;
+    std::uint32_t texelUnits = 0;  // the units the build reads through the nearest sampler (PassBuild)
 };
 using PassDraw = void (*)(const PassContext&);
 // When a row runs; a row without one always does.
@@ -147,8 +148,8 @@ int PassBuildIndex(const FramePass& pass, const FrameFacts& facts);
 const Shader* PassShader(const FramePass& pass);
 
 // Runs one row: opens its target (unless it opens its own), makes its build current, binds its
-// inputs (the build's texel units through the nearest sampler) and sets its values, then calls its
-// draw function, inside its scissor when it has one, and unbinds the sampler. Each build's program
+// inputs (the build's texel units through the nearest sampler, until the full-screen quad is drawn)
+// and sets its values, then calls its draw function, inside its scissor when it has one. Each build's program
 // and uniform locations are found once per link of the row's shader and kept in `cache`. The row's
 // condition is not tested here.
 void RunPass(const FramePass& pass, PassLocations& cache);
@@ -160,5 +161,7 @@ void RunPass(const FramePass& pass, PassLocations& cache);
 int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts);
 
 // A draw function for full-screen passes: notes the pass and draws the full-screen quad, when the
-// row's shader is usable.
+// row's shader is usable; then the texel units go back to their textures' own filtering, so what a
+// draw function draws after the quad (widgets with material textures on those units) samples as
+// usual.
 void DrawScreenQuad(const PassContext& context);

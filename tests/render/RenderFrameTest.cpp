@@ -151,6 +151,24 @@ TEST_F(RenderFrameTest, RowsReadTheirOwnTexelsThroughTheNearestSamplerOnlyWhileT
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// What a row draws after its full-screen quad (the UI blur's and the panel's widgets, whose material
+// textures may sit on the same units) samples through the textures' own filtering.
+TEST_F(RenderFrameTest, TheNearestSamplerIsReleasedOnceTheQuadIsDrawn) {
+    static std::uint32_t afterQuad = 0;
+    for (const FramePass& row : FramePassTable()) {
+        if (std::string(row.name) != "PanelFinalPass") continue;
+        FramePass drawn = row;
+        drawn.draw = [](const PassContext& context) {
+            DrawScreenQuad(context);
+            afterQuad = UnitsWithSampler(0) | (context.texelUnits == 0 ? 0x80000000u : 0u);
+        };
+        PassLocations cache;
+        afterQuad = 0xFFFFFFFFu;
+        RunPass(drawn, cache);
+        EXPECT_EQ(afterQuad, 0u);
+    }
+}
+
 // The builds of the rows' shaders a map can need are made in the frame after it loads (what its
 // lights and ramp fix as they are, every state of what play changes): a later frame that turns the
 // lens glare on, highlights a renderer and writes another panel makes no build. Without the load,
