@@ -89,16 +89,6 @@ bool ProbesOnScreen(const ReflectionSystem& system, std::size_t n, ProbeScreenRe
     return !(rect.x0 == 0 && rect.y0 == 0 && rect.x1 >= FramebufferSize.width && rect.y1 >= FramebufferSize.height);
 }
 
-// The row's samplers set to their units in another build of the row's shader, once per link of that
-// program (a program keeps its uniforms).
-void SetRowSamplers(const FramePass& pass, const Shader& shader) {
-    static std::uint64_t set = 0;
-    if (set == shader.Serial()) return;
-    set = shader.Serial();
-    for (const PassInput& input : pass.inputs)
-        glUniform1i(glGetUniformLocation(shader.Program(), input.sampler), input.unit);
-}
-
 // The lighting pass's uniforms after its inputs are bound: the scene's lights and colours, the
 // probes in the image-based mode, the time and the directional shadow; then the quad.
 void DrawLightingWith(const PassContext& context, bool probes) {
@@ -193,17 +183,15 @@ std::string LightingDefines(const FrameFacts& facts, bool imageBased) {
     return LightingBuildDefines(imageBased ? LightingBuild<true>(facts) : LightingBuild<false>(facts));
 }
 
+int ImageBasedBuildWithoutProbes(const FramePass& pass) {
+    FrameFacts facts = CurrentFrameFacts();
+    facts.probes = 0;
+    return PassBuildIndex(pass, facts);
+}
+
 void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }
 
 void DrawImageBasedLightingWhole(const PassContext& context) { DrawLightingWith(context, true); }
-
-const Shader* ImageBasedLightingWithoutProbes() {
-    const Shader* base = EngineShaders.Usable(EngineShader::ferrow_lighting);
-    if (base == nullptr) return nullptr;
-    FrameFacts facts = CurrentFrameFacts();
-    facts.probes = 0;
-    return base->Variant(LightingDefines(facts, true));
-}
 
 void DrawImageBasedLighting(const PassContext& context) {
     if (context.shader == nullptr) return;
@@ -211,7 +199,7 @@ void DrawImageBasedLighting(const PassContext& context) {
     const std::size_t n = system != nullptr ? system->ImageBasedProbeCount() : 0;
     ProbeScreenRect reached;
     const bool part = n > 0 && ProbesOnScreen(*system, n, reached);
-    const Shader* without = part ? ImageBasedLightingWithoutProbes() : nullptr;
+    const Shader* without = part ? UseRowBuild(context, ImageBasedBuildWithoutProbes(context.pass)) : nullptr;
     if (without == nullptr) {
         DrawLightingWith(context, true);
         return;
@@ -223,9 +211,7 @@ void DrawImageBasedLighting(const PassContext& context) {
     GLboolean depthWrites = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     glDepthMask(GL_FALSE);
-    without->Use();
-    SetRowSamplers(context.pass, *without);
-    DrawLightingWith(PassContext{context.pass, without}, false);
+    DrawLightingWith(PassContext{context.pass, without, 0, context.cache}, false);
     glDepthMask(depthWrites);
     if (reached.x1 <= reached.x0 || reached.y1 <= reached.y0) return;
     context.shader->Use();

@@ -35,9 +35,9 @@ void BindDirectionalShadow(const Shader& shader, bool compared = false);
 PassBuilds LightingBuilds(bool imageBased);
 // The definitions of the build LightingBuilds chooses for `facts`.
 std::string LightingDefines(const FrameFacts& facts, bool imageBased);
-// The image-based mode's build for this frame without the probes (what it draws outside the
-// probes' boxes), or null when its shader is not usable.
-const Shader* ImageBasedLightingWithoutProbes();
+// The image-based row's build for this frame without the probes (what it draws outside the probes'
+// boxes): an index into its builds.
+int ImageBasedBuildWithoutProbes(const FramePass& pass);
 
 // The draw functions of the lighting rows (FramePasses.cpp), after the G-buffer's outputs and the
 // planar reflection are bound: the scene's colours and lights, the directional shadow map on

@@ -106,6 +106,17 @@ const Shader* PassShader(const FramePass& pass) {
     return shader->Variant(pass.variants.build(PassBuildIndex(pass, CurrentFrameFacts())).defines);
 }
 
+const Shader* UseRowBuild(const PassContext& context, int index) {
+    const FramePass& pass = context.pass;
+    const Shader* base = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
+    if (base == nullptr || context.cache == nullptr) return nullptr;
+    const PassLocations::Build& build = CachedBuild(pass, *base, index, *context.cache);
+    if (build.shader == nullptr) return nullptr;
+    build.shader->Use();
+    BindInputsAndValues(pass, build.at, build.texelUnits);
+    return build.shader;
+}
+
 void RunPass(const FramePass& pass, PassLocations& cache) {
     const int w = FramebufferSize.width / pass.viewportDivisor, h = FramebufferSize.height / pass.viewportDivisor;
     if (pass.target != FrameTarget::ShadowMaps)
@@ -128,7 +139,7 @@ void RunPass(const FramePass& pass, PassLocations& cache) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, w / pass.drawDivisor, h / pass.drawDivisor);
     }
-    pass.draw(PassContext{pass, shader, texelUnits});
+    pass.draw(PassContext{pass, shader, texelUnits, &cache});
     if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 
@@ -152,7 +163,7 @@ int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<Fram
         if (pass.warmDraw != nullptr) {
             const auto observer = std::move(PassObserver);
             PassObserver = nullptr;
-            pass.warmDraw(PassContext{pass, build.shader, texelUnits});
+            pass.warmDraw(PassContext{pass, build.shader, texelUnits, &cache});
             PassObserver = observer;
         } else {
             FrameTargets.screenQuad.Draw();

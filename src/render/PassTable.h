@@ -71,6 +71,7 @@ struct PassContext {
     const FramePass& pass;
     const Shader* shader;
     std::uint32_t texelUnits = 0;  // the units the build reads through the nearest sampler (PassBuild)
+    PassLocations* cache = nullptr;  // the row's builds (UseRowBuild)
 };
 using PassDraw = void (*)(const PassContext&);
 // When a row runs; a row without one always does.
@@ -146,6 +147,12 @@ int PassBuildIndex(const FramePass& pass, const FrameFacts& facts);
 // The program a row draws with this frame: its build for the current facts, or null when the row
 // names no shader or it is not compiled.
 const Shader* PassShader(const FramePass& pass);
+
+// Makes build `index` of the context's row current with the row's inputs bound and values set in
+// it, found once per link of the row's shader and kept with the row's own builds: for a draw function
+// that draws part of its target with another build of its shader. Null (the current program left
+// as it was) when the build does not compile or the context has no cache.
+const Shader* UseRowBuild(const PassContext& context, int index);
 
 // Runs one row: opens its target (unless it opens its own), makes its build current, binds its
 // inputs (the build's texel units through the nearest sampler, until the full-screen quad is drawn)

@@ -81,7 +81,15 @@ void WarmRows(RenderManager& renderer, const ReflectionSystem& probes) {
     // The probes the map holds are baked a moment after it loads.
     now.probes = std::max(now.probes, static_cast<int>(std::min<std::uint64_t>(probes.activeProbeCount,
                                                                                 Limits::ImageBasedProbes)));
-    const std::vector<FrameFacts> facts = FactsInPlay(now);
+    std::vector<FrameFacts> facts = FactsInPlay(now);
+    // Where the probes' boxes cover part of the view, the image-based row draws the rest without them.
+    if (now.probes > 0) {
+        const std::size_t inPlay = facts.size();
+        for (std::size_t i = 0; i < inPlay; ++i) {
+            facts.push_back(facts[i]);
+            facts.back().probes = 0;
+        }
+    }
     for (std::size_t i = 0; i < table.size(); ++i) {
         const FramePass& pass = table[i];
         if (pass.mayRun == nullptr || pass.mayRun()) WarmPass(pass, renderer.passLocations[i], facts);

@@ -9,6 +9,7 @@
 #include "RenderFrameFixture.h"
 #include "engine/AssetRoots.h"
 #include "ecs/TransformManager.h"
+#include "render/EngineShaders.h"
 #include "render/FramePasses.h"
 #include "render/LightingPasses.h"
 #include "render/ReflectionSystem.h"
@@ -21,6 +22,14 @@ namespace {
 const Shader* LightingProgram(EngineShader mode) {
     for (const FramePass& row : FramePassTable())
         if (row.shader == mode) return PassShader(row);
+    return nullptr;
+}
+
+// The image-based row's build without the probes for this frame's facts.
+const Shader* ImageBasedProgramWithoutProbes() {
+    for (const FramePass& row : FramePassTable())
+        if (row.shader == EngineShader::ferrow_lighting)
+            return EngineShaders.Usable(row.shader)->Variant(row.variants.build(ImageBasedBuildWithoutProbes(row)).defines);
     return nullptr;
 }
 
@@ -326,6 +335,28 @@ TEST_F(ReflectionProbeTest, TheBakesClearColourDoesNotReachTheFramesTargets) {
     EXPECT_FLOAT_EQ(clear[3], 0.4f);
 }
 
+// Where the probes' boxes cover part of the view the image-based row draws the rest with its build
+// without probes: a map load with probes makes that build too, even when its first frames (here
+// inside a box larger than the view) never draw with it.
+TEST_F(ReflectionProbeTest, AMapLoadWithProbesWarmsTheImageBasedBuildWithoutThem) {
+    AddProbe({0.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 100.0f});
+    Renderers().passLocations.clear();
+    Renderers().RearmRefresh();
+    DeltaTime = 0.6f;
+    Frame();
+    ASSERT_EQ(Probes().ProbeCount(), 1u);
+    const std::vector<FramePass>& table = FramePassTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].shader != EngineShader::ferrow_lighting) continue;
+        ASSERT_LT(i, Renderers().passLocations.size());
+        const std::vector<PassLocations::Build>& builds = Renderers().passLocations[i].builds;
+        const auto without = static_cast<std::size_t>(ImageBasedBuildWithoutProbes(table[i]));
+        ASSERT_LT(without, builds.size());
+        EXPECT_TRUE(builds[without].made);
+        EXPECT_NE(builds[without].shader, nullptr);
+    }
+}
+
 // The ground of the lighting fixture (z = 0, albedo 0.5, specular 0.5) over x -8..8, lit once.
 std::vector<float> LightGround() {
     constexpr int w = 160, h = 90;
@@ -367,8 +398,8 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeIsOnWithProbesOrAPerspectiveSceneVi
             row.imageBased ? EngineShader::ferrow_lighting : EngineShader::framebuffers_gbuffer_lighting;
         EXPECT_EQ(lighting.back().program, LightingProgram(mode)->Program());
         if (lighting.size() == 2) {
-            ASSERT_NE(ImageBasedLightingWithoutProbes(), nullptr);
-            EXPECT_EQ(lighting.front().program, ImageBasedLightingWithoutProbes()->Program());
+            ASSERT_NE(ImageBasedProgramWithoutProbes(), nullptr);
+            EXPECT_EQ(lighting.front().program, ImageBasedProgramWithoutProbes()->Program());
         }
         // Inside the probe its background lights the ground; outside it nothing changes.
         const float inside = GroundRed(image, 0.0f), outside = GroundRed(image, 6.0f);
