@@ -88,6 +88,22 @@ void BindInputsAndValues(const FramePass& pass, const std::vector<std::int32_t>&
     }
 }
 
+// Makes the row's build `index` current with the row's inputs bound and values set in it; the build
+// as `cache` holds it (without a program, and nothing made current, when it does not compile).
+const PassLocations::Build& UseBuild(const FramePass& pass, const Shader& base, int index, PassLocations& cache) {
+    const PassLocations::Build& build = CachedBuild(pass, base, index, cache);
+    if (build.shader != nullptr) {
+        build.shader->Use();
+        BindInputsAndValues(pass, build.at, build.texelUnits);
+    }
+    return build;
+}
+
+// The row's shader as written, or null when the row names none or it is not compiled.
+const Shader* RowShader(const FramePass& pass) {
+    return pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
+}
+
 // Units back to the textures' own filtering.
 void UnbindTexelSampler(std::uint32_t texelUnits) {
     for (GLuint unit = 0; texelUnits != 0; ++unit, texelUnits >>= 1)
@@ -101,38 +117,29 @@ int PassBuildIndex(const FramePass& pass, const FrameFacts& facts) {
 }
 
 const Shader* PassShader(const FramePass& pass) {
-    const Shader* shader = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
+    const Shader* shader = RowShader(pass);
     if (shader == nullptr || pass.variants.count == 0) return shader;
     return shader->Variant(pass.variants.build(PassBuildIndex(pass, CurrentFrameFacts())).defines);
 }
 
 const Shader* UseRowBuild(const PassContext& context, int index) {
-    const FramePass& pass = context.pass;
-    const Shader* base = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
+    const Shader* base = RowShader(context.pass);
     if (base == nullptr || context.cache == nullptr) return nullptr;
-    const PassLocations::Build& build = CachedBuild(pass, *base, index, *context.cache);
-    if (build.shader == nullptr) return nullptr;
-    build.shader->Use();
-    BindInputsAndValues(pass, build.at, build.texelUnits);
-    return build.shader;
+    return UseBuild(context.pass, *base, index, *context.cache).shader;
 }
 
 void RunPass(const FramePass& pass, PassLocations& cache) {
     const int w = FramebufferSize.width / pass.viewportDivisor, h = FramebufferSize.height / pass.viewportDivisor;
     if (pass.target != FrameTarget::ShadowMaps)
         OpenPassTarget(PassFramebuffer(pass.target), w, h, pass.clear, pass.clearColour, pass.state);
-    const Shader* base = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
+    const Shader* base = RowShader(pass);
     const Shader* shader = nullptr;
     std::uint32_t texelUnits = 0;
     if (base != nullptr) {
         const int index = pass.variants.choose != nullptr ? PassBuildIndex(pass, CurrentFrameFacts()) : 0;
-        const PassLocations::Build& build = CachedBuild(pass, *base, index, cache);
+        const PassLocations::Build& build = UseBuild(pass, *base, index, cache);
         shader = build.shader;
-        if (shader != nullptr) {
-            texelUnits = build.texelUnits;
-            shader->Use();
-            BindInputsAndValues(pass, build.at, texelUnits);
-        }
+        if (shader != nullptr) texelUnits = build.texelUnits;
     }
     const bool scissor = pass.drawDivisor > 1;
     if (scissor) {
@@ -144,20 +151,18 @@ void RunPass(const FramePass& pass, PassLocations& cache) {
 }
 
 int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts) {
-    const Shader* base = pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
+    const Shader* base = RowShader(pass);
     if (base == nullptr || pass.target == FrameTarget::ShadowMaps) return 0;
     int made = 0;
     for (const FrameFacts& f : facts) {
         const int index = PassBuildIndex(pass, f);
         if (cache.shaderSerial == base->Serial() && cache.builds[static_cast<std::size_t>(index)].made) continue;
-        const PassLocations::Build& build = CachedBuild(pass, *base, index, cache);
+        const PassLocations::Build& build = UseBuild(pass, *base, index, cache);
         ++made;
         if (build.shader == nullptr) continue;
         const int w = FramebufferSize.width / pass.viewportDivisor, h = FramebufferSize.height / pass.viewportDivisor;
         OpenPassTarget(PassFramebuffer(pass.target), w, h, PassClear::Nothing, pass.clearColour, pass.state);
         const std::uint32_t texelUnits = build.texelUnits;
-        build.shader->Use();
-        BindInputsAndValues(pass, build.at, texelUnits);
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 0, 0);
         if (pass.warmDraw != nullptr) {
