@@ -271,3 +271,12 @@ const std::vector<FramePass>& FramePassTable() {
 }
 
 bool PassRuns(const FramePass& pass) { return pass.when == nullptr || pass.when(); }
+
+const Shader* PassShader(const FramePass& row) {
+    const std::vector<FramePass>& table = FramePassTable();
+    RenderManager* renderer = GetSystem<RenderManager>();
+    if (renderer == nullptr || &row < table.data() || &row >= table.data() + table.size()) return nullptr;
+    renderer->passLocations.resize(table.size());
+    return RowBuild(row, renderer->passLocations[static_cast<std::size_t>(&row - table.data())],
+                    PassBuildIndex(row, CurrentFrameFacts()));
+}
