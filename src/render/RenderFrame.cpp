@@ -12,6 +12,7 @@
 #include "render/LightingPasses.h"
 #include "render/ReflectionSystem.h"
 #include "render/RenderManager.h"
+#include "render/UIManager.h"
 #include "scene/Component_Light.h"
 
 namespace {
@@ -61,14 +62,18 @@ void UpkeepProbes(RenderManager& renderer, ReflectionSystem& probes) {
     if (probes.activeProbeCount == 0) renderer.probeRebakeTimer = 0.0f;
 }
 
-// Every row of the table that runs this frame and, when `name` is given, has that name.
+// Every row of the table that runs this frame and, when `name` is given, has that name. The frame's
+// facts are read once; what a row draws that decides a later row's build is read again before each.
 void RunRows(RenderManager& renderer, const char* name) {
     const std::vector<FramePass>& table = FramePassTable();
     renderer.passLocations.resize(table.size());
+    FrameFacts facts = CurrentFrameFacts();
+    const UIManager* ui = GetSystem<UIManager>();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const FramePass& pass = table[i];
-        if ((name == nullptr || std::string(pass.name) == name) && PassRuns(pass))
-            RunPass(pass, renderer.passLocations[i]);
+        if ((name != nullptr && std::string(pass.name) != name) || !PassRuns(pass)) continue;
+        ReadDrawnFacts(facts, &renderer, ui);
+        RunPass(pass, renderer.passLocations[i], facts);
     }
 }
 
