@@ -21,17 +21,17 @@ FrameFacts CurrentFrameFacts() {
         facts.probes = static_cast<int>(probes->ImageBasedProbeCount());
     facts.lightScatters = AnyLightScatters();
     facts.rampGrades = RampChangesColours();
-    if (const RenderManager* renderer = GetSystem<RenderManager>()) {
-        facts.highlight = renderer->highlightDrawn;
-        facts.planarReflection = renderer->planarReflectionDrawn;
-    }
     facts.lensGlare = LensGlare != 0.0f;
-    if (const UIManager* ui = GetSystem<UIManager>()) {
-        facts.maskWidgets = ui->maskWidgetsDrawn;
-        facts.normalWidgets = ui->normalWidgetsDrawn;
-    }
-    facts.panelsDrawn = FrameTargets.panelsDrawn;
+    ReadDrawnFacts(facts, GetSystem<RenderManager>(), GetSystem<UIManager>());
     return facts;
+}
+
+void ReadDrawnFacts(FrameFacts& facts, const RenderManager* renderer, const UIManager* ui) {
+    facts.highlight = renderer != nullptr && renderer->highlightDrawn;
+    facts.planarReflection = renderer != nullptr && renderer->planarReflectionDrawn;
+    facts.maskWidgets = ui != nullptr && ui->maskWidgetsDrawn;
+    facts.normalWidgets = ui != nullptr && ui->normalWidgetsDrawn;
+    facts.panelsDrawn = FrameTargets.panelsDrawn;
 }
 
 std::vector<FrameFacts> FactsInPlay(const FrameFacts& now) {

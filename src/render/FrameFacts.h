@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+class RenderManager;
+class UIManager;
+
 struct FrameFacts {
     // Fixed by what the map holds:
     int pointLights = 0;         // lights in PointLightList
@@ -24,6 +27,11 @@ struct FrameFacts {
 
 // The facts as they stand.
 FrameFacts CurrentFrameFacts();
+
+// The facts that rows of a frame set for the rows after them (the highlight and planar reflection
+// drawn, the UI layers' widgets, the panels drawn) read again into `facts` from the renderer and
+// the UI manager (either may be null: its facts are then false), without a system look-up.
+void ReadDrawnFacts(FrameFacts& facts, const RenderManager* renderer, const UIManager* ui);
 
 // Every combination of the facts that change in play, with the map's own facts of `now`; the drawn
 // panels only gain panels. What a frame of the map can meet until its content changes.

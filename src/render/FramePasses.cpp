@@ -140,8 +140,19 @@ PassBuilds PostEffectsBuilds(bool uiHidden) {
 int UIBlurBuild(const FrameFacts& facts) { return facts.normalWidgets ? 0 : 1; }
 PassBuilds UIBlurBuilds() { return EitherOf({"", Units({2})}, {"#define NO_FROST\n", Units({1})}, UIBlurBuild); }
 
-// The panels' build: without the panels no frame has drawn into.
+// The panels' build: without the panels no frame has drawn into; when one panel alone was drawn,
+// without the test of its rectangle (DrawPanels draws only inside it).
 int UndrawnPanels(const FrameFacts& facts) { return ~facts.panelsDrawn & 7; }
+PassBuilds PanelsBuilds() {
+    PassBuilds builds = Combinations("", {"#define NO_PANEL1\n", "#define NO_PANEL2\n", "#define NO_PANEL3\n"},
+                                     UndrawnPanels, Units({1, 2, 3}));
+    builds.build = [withoutOnly = builds.build](int undrawn) {
+        PassBuild build = withoutOnly(undrawn);
+        if (OnlyPanelDrawn(static_cast<std::uint8_t>(~undrawn & 7)) >= 0) build.defines += "#define ONE_PANEL\n";
+        return build;
+    };
+    return builds;
+}
 
 // A row of the final shader: its one input at its own texels.
 PassBuilds FinalBuild() { return Only("", Units({1})); }
@@ -205,7 +216,7 @@ std::vector<FramePass> MakeTable() {
         {"GeometryPass", T::GBuffer, 1, all, OpaqueBlack, S::framebuffers_gbuffer, {}, {}, DrawGeometry, nullptr,
          DepthTest},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::framebuffers_gbuffer_lighting, LightingInputs(false), {},
-         DrawLighting, PlainLighting, 0, 1, LightingBuilds(false), nullptr, DrawLighting},
+         DrawLighting, PlainLighting, 0, 1, LightingBuilds(false), nullptr, DrawLightingWhole},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::ferrow_lighting, LightingInputs(true), {},
          DrawImageBasedLighting, ImageBasedLighting, 0, 1, LightingBuilds(true), ImageBasedLightingPossible,
          DrawImageBasedLightingWhole},
@@ -251,9 +262,7 @@ std::vector<FramePass> MakeTable() {
          {{"panelTexture1", 1, Output(T::Panel0)},
           {"panelTexture2", 2, Output(T::Panel1)},
           {"panelTexture3", 3, Output(T::Panel2)}},
-         {}, DrawPanels, nullptr, NoBlending, 1,
-         Combinations("", {"#define NO_PANEL1\n", "#define NO_PANEL2\n", "#define NO_PANEL3\n"}, UndrawnPanels,
-                      Units({1, 2, 3}))},
+         {}, DrawPanels, nullptr, NoBlending, 1, PanelsBuilds()},
         {"ScreenPass", T::Screen, 1, all, OpaqueBlack, S::framebuffers_finalpass,
          {{"screenTexture", 1, Output(T::Panels)}}, {FloatValue("multiply", 1.0f)}, DrawScreenQuad, Running,
          NoBlending, 1, FinalBuild()},
@@ -271,3 +280,12 @@ const std::vector<FramePass>& FramePassTable() {
 }
 
 bool PassRuns(const FramePass& pass) { return pass.when == nullptr || pass.when(); }
+
+const Shader* PassShader(const FramePass& row) {
+    const std::vector<FramePass>& table = FramePassTable();
+    RenderManager* renderer = GetSystem<RenderManager>();
+    if (renderer == nullptr || &row < table.data() || &row >= table.data() + table.size()) return nullptr;
+    renderer->passLocations.resize(table.size());
+    return RowBuild(row, renderer->passLocations[static_cast<std::size_t>(&row - table.data())],
+                    PassBuildIndex(row, CurrentFrameFacts()));
+}

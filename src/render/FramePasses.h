@@ -14,3 +14,8 @@ const std::vector<FramePass>& FramePassTable();
 
 // Whether the row runs this frame (its condition holds, or it has none).
 bool PassRuns(const FramePass& pass);
+
+// The program a row of the table draws with under the facts as they stand: its build as the frame
+// keeps it (made now when no frame has needed it yet). Null when the row names no shader, its build
+// does not compile, or the row is not one of the table's.
+const Shader* PassShader(const FramePass& row);

@@ -116,10 +116,9 @@ int PassBuildIndex(const FramePass& pass, const FrameFacts& facts) {
     return pass.variants.choose != nullptr ? pass.variants.choose(facts) : 0;
 }
 
-const Shader* PassShader(const FramePass& pass) {
-    const Shader* shader = RowShader(pass);
-    if (shader == nullptr || pass.variants.count == 0) return shader;
-    return shader->Variant(pass.variants.build(PassBuildIndex(pass, CurrentFrameFacts())).defines);
+const Shader* RowBuild(const FramePass& pass, PassLocations& cache, int index) {
+    const Shader* base = RowShader(pass);
+    return base != nullptr ? CachedBuild(pass, *base, index, cache).shader : nullptr;
 }
 
 const Shader* UseRowBuild(const PassContext& context, int index) {
@@ -128,7 +127,7 @@ const Shader* UseRowBuild(const PassContext& context, int index) {
     return UseBuild(context.pass, *base, index, *context.cache).shader;
 }
 
-void RunPass(const FramePass& pass, PassLocations& cache) {
+void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& facts) {
     const int w = FramebufferSize.width / pass.viewportDivisor, h = FramebufferSize.height / pass.viewportDivisor;
     if (pass.target != FrameTarget::ShadowMaps)
         OpenPassTarget(PassFramebuffer(pass.target), w, h, pass.clear, pass.clearColour, pass.state);
@@ -136,8 +135,7 @@ void RunPass(const FramePass& pass, PassLocations& cache) {
     const Shader* shader = nullptr;
     std::uint32_t texelUnits = 0;
     if (base != nullptr) {
-        const int index = pass.variants.choose != nullptr ? PassBuildIndex(pass, CurrentFrameFacts()) : 0;
-        const PassLocations::Build& build = UseBuild(pass, *base, index, cache);
+        const PassLocations::Build& build = UseBuild(pass, *base, PassBuildIndex(pass, facts), cache);
         shader = build.shader;
         if (shader != nullptr) texelUnits = build.texelUnits;
     }

@@ -144,9 +144,9 @@ GLuint SourceTexture(const TextureSource& source);
 
 // The build of its shader a row draws with under `facts` (an index into its builds; 0 without).
 int PassBuildIndex(const FramePass& pass, const FrameFacts& facts);
-// The program a row draws with this frame: its build for the current facts, or null when the row
-// names no shader or it is not compiled.
-const Shader* PassShader(const FramePass& pass);
+// The program of the row's build `index` as `cache` keeps it (made on first request, not made
+// current), or null when the row names no shader or the build does not compile.
+const Shader* RowBuild(const FramePass& pass, PassLocations& cache, int index);
 
 // Makes build `index` of the context's row current with the row's inputs bound and values set in
 // it, found once per link of the row's shader and kept with the row's own builds: for a draw function
@@ -156,10 +156,10 @@ const Shader* UseRowBuild(const PassContext& context, int index);
 
 // Runs one row: opens its target (unless it opens its own), makes its build current, binds its
 // inputs (the build's texel units through the nearest sampler, until the full-screen quad is drawn)
-// and sets its values, then calls its draw function, inside its scissor when it has one. Each build's program
-// and uniform locations are found once per link of the row's shader and kept in `cache`. The row's
-// condition is not tested here.
-void RunPass(const FramePass& pass, PassLocations& cache);
+// and sets its values, then calls its draw function, inside its scissor when it has one. The build is
+// the one `facts` choose; each build's program and uniform locations are found once per link of the
+// row's shader and kept in `cache`. The row's condition is not tested here.
+void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& facts);
 
 // Builds the row's programs for every set of facts in `facts` that `cache` does not hold yet, and
 // draws each once into the row's target (with its warm draw, or the full-screen quad), with its

@@ -5,6 +5,8 @@
 // rows are in the frame's pass table (FramePasses.cpp); here are the draw functions that do more than
 // draw the full-screen quad.
 
+#include <cstdint>
+
 struct PassContext;
 
 // The part of their textures that the quarter-size bloom images, the half-size volumetric image and
@@ -22,5 +24,9 @@ void DrawUIBlur(const PassContext& context);
 // GameCamera's viewport rectangle := the current panel's, the finished image into the panel, then
 // the widgets again, over it.
 void DrawPanelFinal(const PassContext& context);
-// The three panel rectangles ("minX[i]", "minY[i]", "maxX[i]", "maxY[i]"), then the quad.
+// The panel drawn when it is the only one of `panelsDrawn` (bit p: panel p), else -1.
+int OnlyPanelDrawn(std::uint8_t panelsDrawn);
+// The three panel rectangles ("minX[i]", "minY[i]", "maxX[i]", "maxY[i]"), then the quad; when one
+// panel alone was drawn (the row's build reads only it, with ONE_PANEL), only over the pixels inside
+// its rectangle.
 void DrawPanels(const PassContext& context);

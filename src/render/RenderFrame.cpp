@@ -9,8 +9,10 @@
 #include "render/FrameFacts.h"
 #include "render/FramePasses.h"
 #include "render/LightManager.h"
+#include "render/LightingPasses.h"
 #include "render/ReflectionSystem.h"
 #include "render/RenderManager.h"
+#include "render/UIManager.h"
 #include "scene/Component_Light.h"
 
 namespace {
@@ -60,14 +62,18 @@ void UpkeepProbes(RenderManager& renderer, ReflectionSystem& probes) {
     if (probes.activeProbeCount == 0) renderer.probeRebakeTimer = 0.0f;
 }
 
-// Every row of the table that runs this frame and, when `name` is given, has that name.
+// Every row of the table that runs this frame and, when `name` is given, has that name. The frame's
+// facts are read once; what a row draws that decides a later row's build is read again before each.
 void RunRows(RenderManager& renderer, const char* name) {
     const std::vector<FramePass>& table = FramePassTable();
     renderer.passLocations.resize(table.size());
+    FrameFacts facts = CurrentFrameFacts();
+    const UIManager* ui = GetSystem<UIManager>();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const FramePass& pass = table[i];
-        if ((name == nullptr || std::string(pass.name) == name) && PassRuns(pass))
-            RunPass(pass, renderer.passLocations[i]);
+        if ((name != nullptr && std::string(pass.name) != name) || !PassRuns(pass)) continue;
+        ReadDrawnFacts(facts, &renderer, ui);
+        RunPass(pass, renderer.passLocations[i], facts);
     }
 }
 
@@ -81,15 +87,8 @@ void WarmRows(RenderManager& renderer, const ReflectionSystem& probes) {
     // The probes the map holds are baked a moment after it loads.
     now.probes = std::max(now.probes, static_cast<int>(std::min<std::uint64_t>(probes.activeProbeCount,
                                                                                 Limits::ImageBasedProbes)));
-    std::vector<FrameFacts> facts = FactsInPlay(now);
-    // Where the probes' boxes cover part of the view, the image-based row draws the rest without them.
-    if (now.probes > 0) {
-        const std::size_t inPlay = facts.size();
-        for (std::size_t i = 0; i < inPlay; ++i) {
-            facts.push_back(facts[i]);
-            facts.back().probes = 0;
-        }
-    }
+    // The lighting rows draw parts of the view with fewer lights, or without the probes.
+    const std::vector<FrameFacts> facts = WithLightingPieces(FactsInPlay(now));
     for (std::size_t i = 0; i < table.size(); ++i) {
         const FramePass& pass = table[i];
         if (pass.mayRun == nullptr || pass.mayRun()) WarmPass(pass, renderer.passLocations[i], facts);

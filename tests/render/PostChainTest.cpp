@@ -129,6 +129,34 @@ TEST_F(PostChainTest, PanelOneTakesTheFrameInsideItsRectangle) {
     }
 }
 
+// With one panel written, the screen shows it on the pixels whose centre lies inside its rectangle
+// (edges included) and black everywhere else, for rectangles inside, across and outside the screen.
+TEST_F(PostChainTest, OnePanelShowsInsideItsRectangleAndBlackElsewhere) {
+    Backdrop({0.6f, 0.0f, 0.0f});
+    struct Case {
+        Vector2 min, max;
+    };
+    const Case cases[] = {{{0.0f, 0.0f}, {1.0f, 1.0f}},   {{0.25f, 0.1f}, {0.75f, 0.9f}}, {{-0.5f, -0.2f}, {0.3f, 1.7f}},
+                          {{0.6f, 0.2f}, {0.4f, 0.8f}},   {{1.2f, 0.0f}, {1.5f, 1.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min.x << ", " << c.min.y << " - " << c.max.x << ", " << c.max.y);
+        PanelRects.min[0] = c.min;
+        PanelRects.max[0] = c.max;
+        Frame();
+        ASSERT_EQ(FrameTargets.panelsDrawn, 1u);
+        const Image screen = ReadScreen();
+        const auto inside = [](float at, float low, float high) { return at >= low && at <= high; };
+        for (int x = 0; x < W; ++x) {
+            const bool shown = inside((x + 0.5f) / W, c.min.x, c.max.x) && inside(0.5f, c.min.y, c.max.y);
+            EXPECT_EQ(screen.At(x, H / 2).r > 0.05f, shown) << "x " << x;
+        }
+        for (int y = 0; y < H; ++y) {
+            const bool shown = inside(0.5f, c.min.x, c.max.x) && inside((y + 0.5f) / H, c.min.y, c.max.y);
+            EXPECT_EQ(screen.At(W / 2, y).r > 0.05f, shown) << "y " << y;
+        }
+    }
+}
+
 TEST_F(PostChainTest, PanelsOutsideOneAndTwoWritePanelZero) {
     Backdrop({0.5f, 0.5f, 0.5f});
     PanelRects.min[0] = {0.0f, 0.0f};

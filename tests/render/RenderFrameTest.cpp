@@ -164,7 +164,7 @@ TEST_F(RenderFrameTest, TheNearestSamplerIsReleasedOnceTheQuadIsDrawn) {
         };
         PassLocations cache;
         afterQuad = 0xFFFFFFFFu;
-        RunPass(drawn, cache);
+        RunPass(drawn, cache, CurrentFrameFacts());
         EXPECT_EQ(afterQuad, 0u);
     }
 }
