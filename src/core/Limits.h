@@ -84,6 +84,10 @@ inline constexpr std::uint64_t ShaderMaxExpressionDepth = 1000;
 // uniform lane by lane) while each is at most this; a scene with more loops over the uploaded count.
 // Each count up to it is a build of its own, compiled the first time a scene has that many.
 inline constexpr int UnrolledLights = 4;
+// The lighting pass draws the view in pieces by where each point and spot light (and the probes'
+// boxes, together) can reach, while there are at most this many of them: the pieces grow with the
+// square of their number. With more, it shades the whole view with every light in one draw.
+inline constexpr int LightingRegions = 8;
 
 // Shadow maps: side lengths in texels.
 inline constexpr int DirectionalShadowMapSize = 1024;  // the main directional light's 2D depth map

@@ -231,7 +231,7 @@ std::vector<FramePass> MakeTable() {
         {"GeometryPass", T::GBuffer, 1, all, OpaqueBlack, S::framebuffers_gbuffer, {}, {}, DrawGeometry, nullptr,
          DepthTest},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::framebuffers_gbuffer_lighting, LightingInputs(false), {},
-         DrawLighting, PlainLighting, 0, 1, LightingBuilds(false), nullptr, DrawLighting},
+         DrawLighting, PlainLighting, 0, 1, LightingBuilds(false), nullptr, DrawLightingWhole},
         {"LightingPass", T::Lighting, 1, all, OpaqueBlack, S::ferrow_lighting, LightingInputs(true), {},
          DrawImageBasedLighting, ImageBasedLighting, 0, 1, LightingBuilds(true), ImageBasedLightingPossible,
          DrawImageBasedLightingWhole},

@@ -1,6 +1,7 @@
 #include "render/LightingPasses.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <string>
 
@@ -12,12 +13,14 @@
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/LightLists.h"
+#include "render/LightReach.h"
 #include "render/LightUploads.h"
 #include "render/PassBinding.h"
 #include "render/PassTable.h"
 #include "render/ReflectionSystem.h"
 #include "render/RenderManager.h"
 #include "render/SceneColours.h"
+#include "render/ScreenRegions.h"
 #include "render/ShadowMap.h"
 
 namespace {
@@ -46,60 +49,122 @@ void BindReflectionProbes(const Shader& shader) {
     }
 }
 
-// A rectangle of the framebuffer in pixels, [x0, x1) x [y0, y1).
-struct ProbeScreenRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
-// How much a probe's box is grown before it is projected: the G-buffer holds positions as half
-// floats, so a point just outside a box may read back just inside it.
-constexpr float ProbeBoxMargin = 0.02f;
+// How much a light's reach or a probe's box is grown before it is projected (a share of its size
+// plus as much in world units): the G-buffer holds positions as half floats, so a point just outside
+// may read back just inside.
+constexpr float ReachMargin = 0.02f;
 
 // The pixels where a point inside one of the first `n` probes' boxes can show through the active
-// camera: the rectangle around every box corner's projection, one pixel wider, within the
-// framebuffer (empty when no box is in view), into `rect`. False when that is the whole framebuffer
-// or cannot be bounded (a corner on or behind the eye's plane).
-bool ProbesOnScreen(const ReflectionSystem& system, std::size_t n, ProbeScreenRect& rect) {
-    if (!ActiveCamera) return false;
-    const Matrix4 clip = Matrix4::Multiply(ActiveCamera->projection, ActiveCamera->view);
-    const float w = static_cast<float>(FramebufferSize.width), h = static_cast<float>(FramebufferSize.height);
-    float x0 = w, y0 = h, x1 = 0.0f, y1 = 0.0f;
+// camera, into `rect`. False when that cannot be bounded.
+bool ProbesOnScreen(const ReflectionSystem& system, std::size_t n, const Matrix4& clip, ScreenRect& rect) {
+    rect = {};
     for (std::size_t i = 0; i < n; ++i) {
         const ReflectionProbe& probe = *system.Probes()[i];
-        const Vector3 half{std::abs(probe.scale.x) * (1.0f + ProbeBoxMargin) + ProbeBoxMargin,
-                           std::abs(probe.scale.y) * (1.0f + ProbeBoxMargin) + ProbeBoxMargin,
-                           std::abs(probe.scale.z) * (1.0f + ProbeBoxMargin) + ProbeBoxMargin};
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 p{probe.position.x + (corner & 1 ? half.x : -half.x),
-                            probe.position.y + (corner & 2 ? half.y : -half.y),
-                            probe.position.z + (corner & 4 ? half.z : -half.z)};
-            const float* m = clip.m;
-            const float cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-            if (!(cw > 1e-6f)) return false;
-            const float x = (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / cw;
-            const float y = (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / cw;
-            x0 = std::min(x0, (x * 0.5f + 0.5f) * w);
-            x1 = std::max(x1, (x * 0.5f + 0.5f) * w);
-            y0 = std::min(y0, (y * 0.5f + 0.5f) * h);
-            y1 = std::max(y1, (y * 0.5f + 0.5f) * h);
-        }
+        const Vector3 half{std::abs(probe.scale.x) * (1.0f + ReachMargin) + ReachMargin,
+                           std::abs(probe.scale.y) * (1.0f + ReachMargin) + ReachMargin,
+                           std::abs(probe.scale.z) * (1.0f + ReachMargin) + ReachMargin};
+        ScreenRect box;
+        if (!BoxOnScreen(clip, probe.position - half, probe.position + half, FramebufferSize.width,
+                         FramebufferSize.height, box))
+            return false;
+        if (box.Empty()) continue;
+        rect = rect.Empty() ? box
+                            : ScreenRect{std::min(rect.x0, box.x0), std::min(rect.y0, box.y0),
+                                         std::max(rect.x1, box.x1), std::max(rect.y1, box.y1)};
     }
-    rect = {static_cast<int>(std::max(std::floor(x0) - 1.0f, 0.0f)), static_cast<int>(std::max(std::floor(y0) - 1.0f, 0.0f)),
-            static_cast<int>(std::min(std::ceil(x1) + 1.0f, w)), static_cast<int>(std::min(std::ceil(y1) + 1.0f, h))};
-    return !(rect.x0 == 0 && rect.y0 == 0 && rect.x1 >= FramebufferSize.width && rect.y1 >= FramebufferSize.height);
+    return true;
 }
 
-// The lighting pass's uniforms after its inputs are bound: the scene's lights and colours, the
-// probes in the image-based mode, the time and the directional shadow; then the quad.
-void DrawLightingWith(const PassContext& context, bool probes) {
+// Where a light's reach shows on the screen: nowhere (an empty rectangle), a rectangle, or the
+// whole view.
+ScreenRect ReachOnScreen(const LightReach& reach, const Matrix4& clip) {
+    const ScreenRect whole{0, 0, FramebufferSize.width, FramebufferSize.height};
+    if (reach.kind == LightReach::Kind::Nothing) return {};
+    ScreenRect rect;
+    if (reach.kind == LightReach::Kind::Everywhere ||
+        !BoxOnScreen(clip, reach.lo, reach.hi, FramebufferSize.width, FramebufferSize.height, rect))
+        return whole;
+    return rect;
+}
+
+// The lighting pass's uniforms after its inputs are bound: the scene's lights and colours (the
+// lights given), the probes in the image-based mode, the time and the directional shadow; then
+// the quad.
+void DrawLightingWith(const PassContext& context, const PointLightHandles& points, const SpotLightHandles& spots,
+                      bool probes) {
     if (context.shader == nullptr) return;
     const Shader& shader = *context.shader;
-    SetSceneLighting(shader);
+    SetSceneLighting(shader, points, spots);
     if (probes) BindReflectionProbes(shader);
     SetUniformFloatChecked(shader.Uniforms().effectDeltaTime, TotalTime);
     BindDirectionalShadow(shader, true);
     DrawScreenQuad(context);
     ShadowMap::EndCompared(GL_TEXTURE0 + DirectionalShadowUnit);
+}
+
+void DrawLightingWhole(const PassContext& context, bool probes) {
+    DrawLightingWith(context, CopyPointLights(), CopySpotLights(), probes);
+}
+
+// The lights of `all` whose bit is set in `held` (bit i: all[i]).
+template <class Handles>
+Handles HeldLights(const Handles& all, std::uint32_t held) {
+    Handles lights;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (held & (1u << i)) lights.push_back(all[i]);
+    return lights;
+}
+
+// The lighting pass split by what reaches each part of the view: a point or spot light shades only
+// the pixels its reach can show on, the probes only the rectangle their boxes cover (a pixel
+// outside all of them gets nothing from them: the shaders' range, cone and box weights are 0
+// there). Each piece is drawn, scissored, with the row's build for the lights and probes that
+// reach it and those lights uploaded; a view every light and probe covers is one draw as before.
+// With more lights and probes than Limits::LightingRegions, one draw of the whole view.
+void DrawLightingSplit(const PassContext& context, bool imageBased) {
+    if (context.shader == nullptr) return;
+    const PointLightHandles points = CopyPointLights();
+    const SpotLightHandles spots = CopySpotLights();
+    ReflectionSystem* system = imageBased ? GetSystem<ReflectionSystem>() : nullptr;
+    const std::size_t probes = system != nullptr ? system->ImageBasedProbeCount() : 0;
+    const std::size_t pointCount = std::min<std::size_t>(points.size(), Limits::ShaderPointLights);
+    const std::size_t spotCount = std::min<std::size_t>(spots.size(), Limits::ShaderSpotLights);
+    if (!ActiveCamera || pointCount + spotCount + (probes > 0 ? 1 : 0) > static_cast<std::size_t>(Limits::LightingRegions)) {
+        DrawLightingWith(context, points, spots, probes > 0);
+        return;
+    }
+    // Regions: the point lights, the spot lights, then the probes' rectangle.
+    const Matrix4 clip = Matrix4::Multiply(ActiveCamera->projection, ActiveCamera->view);
+    const ScreenRect whole{0, 0, FramebufferSize.width, FramebufferSize.height};
+    std::vector<ScreenRect> regions;
+    for (std::size_t i = 0; i < pointCount; ++i) regions.push_back(ReachOnScreen(PointLightReach(*points[i], ReachMargin), clip));
+    for (std::size_t i = 0; i < spotCount; ++i) regions.push_back(ReachOnScreen(SpotLightReach(*spots[i], ReachMargin), clip));
+    if (probes > 0) {
+        ScreenRect rect;
+        regions.push_back(ProbesOnScreen(*system, probes, clip, rect) ? rect : whole);
+    }
+    const std::vector<ScreenPiece> pieces = SplitScreen(whole.x1, whole.y1, regions);
+    const std::uint32_t pointBits = (1u << pointCount) - 1u, spotBits = ((1u << spotCount) - 1u) << pointCount;
+    const std::uint32_t probeBit = probes > 0 ? 1u << (pointCount + spotCount) : 0u;
+    const FrameFacts facts = CurrentFrameFacts();
+    const int rowBuild = PassBuildIndex(context.pass, facts);
+    for (const ScreenPiece& piece : pieces) {
+        FrameFacts reached = facts;
+        reached.pointLights = static_cast<int>(std::bitset<32>(piece.regions & pointBits).count());
+        reached.spotLights = static_cast<int>(std::bitset<32>(piece.regions & spotBits).count());
+        if (!(piece.regions & probeBit)) reached.probes = 0;
+        const int build = PassBuildIndex(context.pass, reached);
+        const bool everything = pieces.size() == 1 && build == rowBuild;
+        const Shader* shader = everything ? context.shader : UseRowBuild(context, build);
+        if (shader == nullptr) continue;
+        if (!everything) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(piece.rect.x0, piece.rect.y0, piece.rect.x1 - piece.rect.x0, piece.rect.y1 - piece.rect.y0);
+        }
+        DrawLightingWith(PassContext{context.pass, shader, 0, context.cache}, HeldLights(points, piece.regions),
+                         HeldLights(spots, piece.regions >> pointCount), reached.probes > 0);
+        if (!everything) glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 } // namespace
@@ -115,15 +180,17 @@ bool ImageBasedLightingPossible() {
     return ImageBasedLighting() || (probes != nullptr && probes->activeProbeCount > 0);
 }
 
-void SetSceneLighting(const Shader& shader) {
+void SetSceneLighting(const Shader& shader) { SetSceneLighting(shader, CopyPointLights(), CopySpotLights()); }
+
+void SetSceneLighting(const Shader& shader, const PointLightHandles& points, const SpotLightHandles& spots) {
     const UniformLocations& u = shader.Uniforms();
     if (ActiveCamera) SetUniformVec3Checked(u.eyePosition, ActiveCamera->position);
     SetUniformVec3Checked(u.mainAmbientColour, AmbientColour);
     SetUniformVec3Checked(u.fogColour, FogColour);
     SetUniformFloatChecked(u.fogIntensity, FogIntensity);
     UploadDirectionalLight(shader);
-    UploadPointLights(shader);
-    UploadSpotLights(shader);
+    shader.SetPointLights(points, points.size());
+    shader.SetSpotLights(spots, spots.size());
     SetShadowTextureUnits(shader);
 }
 
@@ -189,37 +256,32 @@ int ImageBasedBuildWithoutProbes(const FramePass& pass) {
     return PassBuildIndex(pass, facts);
 }
 
-void DrawLighting(const PassContext& context) { DrawLightingWith(context, false); }
-
-void DrawImageBasedLightingWhole(const PassContext& context) { DrawLightingWith(context, true); }
-
-void DrawImageBasedLighting(const PassContext& context) {
-    if (context.shader == nullptr) return;
-    ReflectionSystem* system = GetSystem<ReflectionSystem>();
-    const std::size_t n = system != nullptr ? system->ImageBasedProbeCount() : 0;
-    ProbeScreenRect reached;
-    const bool part = n > 0 && ProbesOnScreen(*system, n, reached);
-    const Shader* without = part ? UseRowBuild(context, ImageBasedBuildWithoutProbes(context.pass)) : nullptr;
-    if (without == nullptr) {
-        DrawLightingWith(context, true);
-        return;
+std::vector<FrameFacts> WithLightingPieces(const std::vector<FrameFacts>& facts) {
+    std::vector<FrameFacts> all;
+    for (const FrameFacts& f : facts) {
+        if (f.pointLights + f.spotLights + (f.probes > 0 ? 1 : 0) > Limits::LightingRegions) {
+            all.push_back(f);
+            continue;
+        }
+        for (int points = 0; points <= f.pointLights; ++points)
+            for (int spots = 0; spots <= f.spotLights; ++spots)
+                for (const int probes : {f.probes, 0}) {
+                    all.push_back(f);
+                    all.back().pointLights = points;
+                    all.back().spotLights = spots;
+                    all.back().probes = probes;
+                }
     }
-    // No probe lights a pixel whose point lies outside every probe's box: the screen is shaded
-    // without the probes, then the rectangle their boxes cover with them. The first draw leaves the
-    // depth buffer as it was, so the depth test (on since the geometry pass) lets the second draw
-    // over the pixels it drew.
-    GLboolean depthWrites = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-    glDepthMask(GL_FALSE);
-    DrawLightingWith(PassContext{context.pass, without, 0, context.cache}, false);
-    glDepthMask(depthWrites);
-    if (reached.x1 <= reached.x0 || reached.y1 <= reached.y0) return;
-    context.shader->Use();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(reached.x0, reached.y0, reached.x1 - reached.x0, reached.y1 - reached.y0);
-    DrawLightingWith(context, true);
-    glDisable(GL_SCISSOR_TEST);
+    return all;
 }
+
+void DrawLighting(const PassContext& context) { DrawLightingSplit(context, false); }
+
+void DrawLightingWhole(const PassContext& context) { DrawLightingWhole(context, false); }
+
+void DrawImageBasedLighting(const PassContext& context) { DrawLightingSplit(context, true); }
+
+void DrawImageBasedLightingWhole(const PassContext& context) { DrawLightingWhole(context, true); }
 
 void DrawVolumetric(const PassContext& context) {
     if (context.shader == nullptr) return;

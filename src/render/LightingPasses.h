@@ -3,7 +3,9 @@
 // outputs of LightingTarget; the volumetric pass writes the light shafts into the lower-left quarter
 // of VolumetricTarget. Both run right after the geometry pass.
 #include <string>
+#include <vector>
 
+#include "render/LightLists.h"
 #include "render/PassTable.h"
 
 class Shader;
@@ -23,6 +25,8 @@ bool ImageBasedLightingPossible();
 // The scene's lighting into the current program: "eyePosition", the ambient and fog colours, the fog
 // intensity, the three light uploads and the omni shadow maps' sampler units.
 void SetSceneLighting(const Shader& shader);
+// The same with the point and spot lights given (a part of the lists) in place of the lists.
+void SetSceneLighting(const Shader& shader, const PointLightHandles& points, const SpotLightHandles& spots);
 // "directionalShadowMap" = DirectionalShadowUnit with the main light's shadow map read there (through
 // its comparing sampler when `compared`: the caller unbinds it after drawing), and
 // "directionalLightTransform" = the main light's light-space matrix.
@@ -36,21 +40,27 @@ PassBuilds LightingBuilds(bool imageBased);
 // The definitions of the build LightingBuilds chooses for `facts`.
 std::string LightingDefines(const FrameFacts& facts, bool imageBased);
 // The image-based row's build for this frame without the probes (what it draws outside the probes'
-// boxes): an index into its builds.
+// boxes when every light reaches there): an index into its builds.
 int ImageBasedBuildWithoutProbes(const FramePass& pass);
+
+// `facts` with, for each, the facts of every piece the lighting rows can split the view into (fewer
+// point and spot lights, no probes): what their builds are warmed for.
+std::vector<FrameFacts> WithLightingPieces(const std::vector<FrameFacts>& facts);
 
 // The draw functions of the lighting rows (FramePasses.cpp), after the G-buffer's outputs and the
 // planar reflection are bound: the scene's colours and lights, the directional shadow map on
 // DirectionalShadowUnit, the omni shadow maps from Limits::OmniShadowFirstUnit. The image-based
 // mode (ferrow_lighting) also reads the reflection probes (the first
 // ReflectionSystem::ImageBasedProbeCount of them, on units Limits::ProbePrefilterFirstUnit + i and
-// Limits::ProbeIrradianceFirstUnit + i) and the BRDF table on BrdfUnit; where the probes' boxes
-// cover only part of the screen, it draws twice: the screen with the build without the probes,
-// then the boxes' rectangle (scissored) with the row's build.
+// Limits::ProbeIrradianceFirstUnit + i) and the BRDF table on BrdfUnit. Where a point or spot
+// light's reach or the probes' boxes cover only part of the view, the view is drawn in scissored
+// pieces, each with the row's build for the lights and probes that reach it (and only those lights
+// uploaded).
 void DrawLighting(const PassContext& context);
 void DrawImageBasedLighting(const PassContext& context);
-// The image-based shading with the probes over the whole view in one draw: how the image-based
-// row's builds are warmed (FramePass::warmDraw), inside the warm's empty scissor.
+// The same shading over the whole view in one draw, with every light (and the probes): how the
+// lighting rows' builds are warmed (FramePass::warmDraw), inside the warm's empty scissor.
+void DrawLightingWhole(const PassContext& context);
 void DrawImageBasedLightingWhole(const PassContext& context);
 // The volumetric row's: the point and spot lights and the main light's matrices.
 void DrawVolumetric(const PassContext& context);

@@ -9,6 +9,7 @@
 #include "render/FrameFacts.h"
 #include "render/FramePasses.h"
 #include "render/LightManager.h"
+#include "render/LightingPasses.h"
 #include "render/ReflectionSystem.h"
 #include "render/RenderManager.h"
 #include "render/UIManager.h"
@@ -86,15 +87,8 @@ void WarmRows(RenderManager& renderer, const ReflectionSystem& probes) {
     // The probes the map holds are baked a moment after it loads.
     now.probes = std::max(now.probes, static_cast<int>(std::min<std::uint64_t>(probes.activeProbeCount,
                                                                                 Limits::ImageBasedProbes)));
-    std::vector<FrameFacts> facts = FactsInPlay(now);
-    // Where the probes' boxes cover part of the view, the image-based row draws the rest without them.
-    if (now.probes > 0) {
-        const std::size_t inPlay = facts.size();
-        for (std::size_t i = 0; i < inPlay; ++i) {
-            facts.push_back(facts[i]);
-            facts.back().probes = 0;
-        }
-    }
+    // The lighting rows draw parts of the view with fewer lights, or without the probes.
+    const std::vector<FrameFacts> facts = WithLightingPieces(FactsInPlay(now));
     for (std::size_t i = 0; i < table.size(); ++i) {
         const FramePass& pass = table[i];
         if (pass.mayRun == nullptr || pass.mayRun()) WarmPass(pass, renderer.passLocations[i], facts);

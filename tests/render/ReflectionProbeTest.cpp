@@ -391,16 +391,23 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeIsOnWithProbesOrAPerspectiveSceneVi
         const std::vector<float> image = LightGround();
         PassObserver = nullptr;
         // One draw with the frame's build of the shader; or, where the probes' boxes cover part of the
-        // view, the build without probes first (the whole view), then the frame's (their rectangle).
-        ASSERT_GE(lighting.size(), 1u);
-        ASSERT_LE(lighting.size(), row.probe ? 2u : 1u);
+        // view, their rectangle with it and the rest of the view in pieces with the build without probes.
         const EngineShader mode =
             row.imageBased ? EngineShader::ferrow_lighting : EngineShader::framebuffers_gbuffer_lighting;
-        EXPECT_EQ(lighting.back().program, LightingProgram(mode)->Program());
-        if (lighting.size() == 2) {
-            ASSERT_NE(ImageBasedProgramWithoutProbes(), nullptr);
-            EXPECT_EQ(lighting.front().program, ImageBasedProgramWithoutProbes()->Program());
+        ASSERT_GE(lighting.size(), 1u);
+        if (!row.probe) {
+            EXPECT_EQ(lighting.size(), 1u);
         }
+        std::size_t withTheFramesBuild = 0;
+        for (const PassRecordEntry& draw : lighting) {
+            if (draw.program == LightingProgram(mode)->Program()) {
+                ++withTheFramesBuild;
+                continue;
+            }
+            ASSERT_NE(ImageBasedProgramWithoutProbes(), nullptr);
+            EXPECT_EQ(draw.program, ImageBasedProgramWithoutProbes()->Program());
+        }
+        EXPECT_EQ(withTheFramesBuild, 1u);
         // Inside the probe its background lights the ground; outside it nothing changes.
         const float inside = GroundRed(image, 0.0f), outside = GroundRed(image, 6.0f);
         if (row.probe)
