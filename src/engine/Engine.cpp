@@ -125,6 +125,7 @@ void WirePhysicsEvents() {
         case PhysicsEvent::Collision: scripts->OnCollision(entity, other); break;
         }
     };
+    GetSystem<PhysicsManager>()->eventsHeard = [scripts] { return scripts && scripts->HasScripts(); };
 }
 
 } // namespace

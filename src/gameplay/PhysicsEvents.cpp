@@ -33,6 +33,10 @@ void DeliverEvents(PhysicsManager& physics, StepEvents& events) {
                                                                {&physics.exitEvents, PhysicsEvent::TriggerExit},
                                                                {&physics.collisionEvents, PhysicsEvent::Collision}};
     if (!gEntityManager) return;
+    if (!physics.deliverEvent || (physics.eventsHeard && !physics.eventsHeard())) {
+        for (const auto& batch : batches) batch.first->clear();
+        return;
+    }
     // The lists keep their room from step to step.
     std::array<std::vector<StepEvents::Pending>, 4>& pending = events.pending;
     for (int k = 0; k < 4; ++k) {
@@ -41,7 +45,6 @@ void DeliverEvents(PhysicsManager& physics, StepEvents& events) {
             pending[k].push_back({EntityRef::To(pair.first), EntityRef::To(pair.second)});
         batches[k].first->clear();
     }
-    if (!physics.deliverEvent) return;
     for (int k = 0; k < 4; ++k) {
         const PhysicsEvent event = batches[k].second;
         for (const StepEvents::Pending& p : pending[k]) {

@@ -141,6 +141,10 @@ public:
     // Called with the event, the entity whose scripts receive it and the other entity; unset, the
     // events are dropped.
     std::function<void(PhysicsEvent, Entity, Entity)> deliverEvent;
+    // Whether a delivery can reach a script at all now; unset counts as yes. When it answers no,
+    // the step's events are dropped without a delivery: none could run a script, so none could
+    // have an effect.
+    std::function<bool()> eventsHeard;
     // Drops the entity from every list and takes its colliders out of their partners' sets.
     void OnEntityDestroying(Entity entity) override;
     // Puts (owner, partner) into the exit set for every partner of the collider, removes the

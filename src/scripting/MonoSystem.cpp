@@ -100,6 +100,7 @@ void MonoSystem::OnTriggerEnter(Entity entity, Entity other) { DispatchEvent(ent
 void MonoSystem::OnTriggerUpdate(Entity entity, Entity other) { DispatchEvent(entity, other, "OnTriggerUpdate"); }
 void MonoSystem::OnTriggerExit(Entity entity, Entity other) { DispatchEvent(entity, other, "OnTriggerExit"); }
 void MonoSystem::OnCollision(Entity entity, Entity other) { DispatchEvent(entity, other, "OnCollision"); }
+bool MonoSystem::HasScripts() const { return ECS::Components().GetArray<Component_Mono>().Size() > 0; }
 
 void InvokeScriptMethod(Entity entity, const std::string& className, const std::string& method) {
     const std::shared_ptr<Kestrune::MonoClass> named = ScriptRuntime::Instance().FindScriptClass(className);

@@ -27,6 +27,8 @@ public:
     void OnTriggerUpdate(Entity entity, Entity other);
     void OnTriggerExit(Entity entity, Entity other);
     void OnCollision(Entity entity, Entity other);
+    // Whether any entity carries scripts: without, no event reaches a script.
+    bool HasScripts() const;
 };
 
 // Calls a static method without arguments of "GOList" ("Start", "StartAll", ...); nothing when no
