@@ -97,8 +97,9 @@ PassBuilds Combinations(const std::string& base, std::initializer_list<const cha
 }
 
 // One build.
-PassBuilds Only(const std::string& defines, std::uint32_t texelUnits) {
-    return {1, [defines, texelUnits](int) { return PassBuild{defines, texelUnits}; }, nullptr};
+PassBuilds Only(const std::string& defines, std::uint32_t texelUnits, std::uint8_t clearedOutputs = 0) {
+    return {1, [defines, texelUnits, clearedOutputs](int) { return PassBuild{defines, texelUnits, clearedOutputs}; },
+            nullptr};
 }
 // One of two builds, by a fact.
 PassBuilds EitherOf(PassBuild first, PassBuild second, int (*choose)(const FrameFacts&)) {
@@ -118,6 +119,7 @@ PassBuilds WithoutBlackImages(const std::string& base, std::uint32_t texelUnits 
     return Combinations(base, {"#define NO_HIGHLIGHT\n", "#define NO_VOLUMETRIC\n"}, BlackImages, texelUnits);
 }
 
+// The volumetric row's build: without scattering (its one output as cleared) while no light scatters.
 int Scattering(const FrameFacts& facts) { return facts.lightScatters ? 0 : 1; }
 
 // The post effects' build: without the lens glare while it is 0, without the UI's blur mask when the
@@ -157,6 +159,20 @@ PassBuilds PanelsBuilds() {
 // A row of the final shader: its one input at its own texels.
 PassBuilds FinalBuild() { return Only("", Units({1})); }
 
+// The blurs' outputs that are black (the rows' clear colour) in every pixel they write: the heavy
+// blur's outputs 2 and 3, the light blur's output 0, and its outputs 1 and 3 while the highlight
+// and the volumetric image are black. They are left as cleared.
+constexpr std::uint8_t HeavyBlurClearedOutputs = 0b1100;
+PassBuilds LightBlurBuilds(BlurStep step) {
+    PassBuilds builds = WithoutBlackImages(BlurStepDefines[static_cast<int>(step)]);
+    builds.build = [withoutCleared = builds.build](int blackImages) {
+        PassBuild build = withoutCleared(blackImages);
+        build.clearedOutputs = static_cast<std::uint8_t>(1u | (blackImages & 1 ? 2u : 0u) | (blackImages & 2 ? 8u : 0u));
+        return build;
+    };
+    return builds;
+}
+
 // One step of the heavy blur: two images in, "horizontal", and the part of the inputs that holds
 // the image.
 FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int horizontal, BlurStep step,
@@ -165,7 +181,7 @@ FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int hor
             {{"downsampleThrehold[0]", 0, first}, {"downsampleThrehold[1]", 1, second}},
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion)}, DrawScreenQuad, nullptr, 0,
             step == BlurStep::Upsample ? 1 : BloomDivisor,
-            Only(BlurStepDefines[static_cast<int>(step)], 0)};
+            Only(BlurStepDefines[static_cast<int>(step)], 0, HeavyBlurClearedOutputs)};
 }
 
 // One step of the light blur: the four images on units 1..4, "horizontal", and the part of the
@@ -178,8 +194,7 @@ FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal,
              {"volumetricBlur", 4, sources[3]}},
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion),
              FloatValue("volumetricRegion", VolumetricRegion)},
-            DrawScreenQuad, nullptr, 0, step == BlurStep::Upsample ? 1 : LightBlurDivisor,
-            WithoutBlackImages(BlurStepDefines[static_cast<int>(step)])};
+            DrawScreenQuad, nullptr, 0, step == BlurStep::Upsample ? 1 : LightBlurDivisor, LightBlurBuilds(step)};
 }
 
 // The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing.
@@ -221,7 +236,7 @@ std::vector<FramePass> MakeTable() {
          DrawImageBasedLighting, ImageBasedLighting, 0, 1, LightingBuilds(true), ImageBasedLightingPossible,
          DrawImageBasedLightingWhole},
         {"VolumetricPass", T::Volumetric, 2, all, OpaqueBlack, S::framebuffers_volumetric, GBufferInputs(3), {},
-         DrawVolumetric, nullptr, 0, 1, EitherOf({"", 0}, {"#define NO_SCATTERING\n", 0}, Scattering), nullptr,
+         DrawVolumetric, nullptr, 0, 1, EitherOf({"", 0}, {"#define NO_SCATTERING\n", 0, 1}, Scattering), nullptr,
          DrawVolumetric},
         {"Downsample", T::Bloom0, BloomDivisor, all, OpaqueBlack, S::framebuffers_downsample,
          {{"lBlurThreshold", 1, Output(T::Lighting, 2)}}, {}, DrawScreenQuad},

@@ -18,6 +18,7 @@
 #include "render/PassBinding.h"
 #include "render/PassTable.h"
 #include "render/ReflectionSystem.h"
+#include "render/RenderTarget.h"
 #include "render/RenderManager.h"
 #include "render/SceneColours.h"
 #include "render/ScreenRegions.h"
@@ -87,6 +88,10 @@ ScreenRect ReachOnScreen(const LightReach& reach, const Matrix4& clip) {
     return rect;
 }
 
+// What the lighting shaders draw into: lAlbedo and lBlurThreshold. The target's outputs 1 and 3
+// keep the clear colour the pass opened it with: nothing reads them.
+constexpr GLenum LitOutputs[4] = {GL_COLOR_ATTACHMENT0, GL_NONE, GL_COLOR_ATTACHMENT2, GL_NONE};
+
 // The lighting pass's uniforms after its inputs are bound: the scene's lights and colours (the
 // lights given), the probes in the image-based mode, the time and the directional shadow; then
 // the quad.
@@ -98,7 +103,9 @@ void DrawLightingWith(const PassContext& context, const PointLightHandles& point
     if (probes) BindReflectionProbes(shader);
     SetUniformFloatChecked(shader.Uniforms().effectDeltaTime, TotalTime);
     BindDirectionalShadow(shader, true);
+    glDrawBuffers(4, LitOutputs);
     DrawScreenQuad(context);
+    SetDrawBuffers(4);
     ShadowMap::EndCompared(GL_TEXTURE0 + DirectionalShadowUnit);
 }
 

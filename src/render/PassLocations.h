@@ -12,6 +12,7 @@ struct PassLocations {
         bool made = false;              // looked up (the program may still be null: it does not build)
         const Shader* shader = nullptr;
         std::uint32_t texelUnits = 0;   // the units it reads texel by texel (PassBuild)
+        std::uint8_t clearedOutputs = 0;  // the outputs it leaves as cleared (PassBuild)
         std::vector<std::int32_t> at;   // the row's inputs' samplers, then its values' uniforms
     };
     std::uint64_t shaderSerial = 0;  // the link of the row's shader the builds belong to (Shader::Serial)

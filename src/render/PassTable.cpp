@@ -65,6 +65,7 @@ const PassLocations::Build& CachedBuild(const FramePass& pass, const Shader& bas
             const PassBuild made = pass.variants.build(index);
             build.shader = base.Variant(made.defines);
             build.texelUnits = made.texelUnits;
+            build.clearedOutputs = made.clearedOutputs;
         }
         if (build.shader != nullptr) build.at = LocationsIn(pass, *build.shader);
     }
@@ -104,6 +105,13 @@ const Shader* RowShader(const FramePass& pass) {
     return pass.shader != NoShader ? EngineShaders.Usable(pass.shader) : nullptr;
 }
 
+// Writes to the outputs in `outputs` (bit n: output n) masked off, or back on.
+void MaskOutputs(std::uint8_t outputs, bool masked) {
+    const GLboolean write = masked ? GL_FALSE : GL_TRUE;
+    for (GLuint output = 0; outputs != 0; ++output, outputs >>= 1)
+        if (outputs & 1u) glColorMaski(output, write, write, write, write);
+}
+
 // Units back to the textures' own filtering.
 void UnbindTexelSampler(std::uint32_t texelUnits) {
     for (GLuint unit = 0; texelUnits != 0; ++unit, texelUnits >>= 1)
@@ -134,17 +142,23 @@ void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& fact
     const Shader* base = RowShader(pass);
     const Shader* shader = nullptr;
     std::uint32_t texelUnits = 0;
+    std::uint8_t cleared = 0;
     if (base != nullptr) {
         const PassLocations::Build& build = UseBuild(pass, *base, PassBuildIndex(pass, facts), cache);
         shader = build.shader;
-        if (shader != nullptr) texelUnits = build.texelUnits;
+        if (shader != nullptr) {
+            texelUnits = build.texelUnits;
+            cleared = build.clearedOutputs;
+        }
     }
     const bool scissor = pass.drawDivisor > 1;
     if (scissor) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, w / pass.drawDivisor, h / pass.drawDivisor);
     }
+    MaskOutputs(cleared, true);
     pass.draw(PassContext{pass, shader, texelUnits, &cache});
+    MaskOutputs(cleared, false);
     if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 
@@ -163,6 +177,7 @@ int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<Fram
         const std::uint32_t texelUnits = build.texelUnits;
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 0, 0);
+        MaskOutputs(build.clearedOutputs, true);
         if (pass.warmDraw != nullptr) {
             const auto observer = std::move(PassObserver);
             PassObserver = nullptr;
@@ -172,6 +187,7 @@ int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<Fram
             FrameTargets.screenQuad.Draw();
             UnbindTexelSampler(texelUnits);
         }
+        MaskOutputs(build.clearedOutputs, false);
         glDisable(GL_SCISSOR_TEST);
     }
     return made;

@@ -85,6 +85,9 @@ using PassCondition = bool (*)();
 struct PassBuild {
     std::string defines;
     std::uint32_t texelUnits = 0;
+    // The outputs it writes as the row's clear colour (bit n: output n): their writes are masked off
+    // while the row draws, so they keep that colour without being written pixel by pixel.
+    std::uint8_t clearedOutputs = 0;
 };
 // The builds a row can draw with and which one this frame's facts ask for (an index into them).
 // Without builds a row draws with its shader as written; without a choice, with build 0.
@@ -156,14 +159,16 @@ const Shader* UseRowBuild(const PassContext& context, int index);
 
 // Runs one row: opens its target (unless it opens its own), makes its build current, binds its
 // inputs (the build's texel units through the nearest sampler, until the full-screen quad is drawn)
-// and sets its values, then calls its draw function, inside its scissor when it has one. The build is
-// the one `facts` choose; each build's program and uniform locations are found once per link of the
-// row's shader and kept in `cache`. The row's condition is not tested here.
+// and sets its values, then calls its draw function, inside its scissor when it has one and with the
+// build's cleared outputs masked off. The build is the one `facts` choose; each build's program and
+// uniform locations are found once per link of the row's shader and kept in `cache`. The row's
+// condition is not tested here.
 void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& facts);
 
 // Builds the row's programs for every set of facts in `facts` that `cache` does not hold yet, and
 // draws each once into the row's target (with its warm draw, or the full-screen quad), with its
-// inputs bound and nothing cleared, through an empty scissor: the driver prepares what it needs to
+// inputs bound, its cleared outputs masked off as in a frame and nothing cleared, through an empty
+// scissor: the driver prepares what it needs to
 // draw with the program and no pixel changes. No pass is noted. The number of builds made.
 int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts);
 

@@ -105,6 +105,49 @@ TEST_F(RenderFrameTest, TheCompositeReadsTheHighlightOnlyWhenSomethingIsHighligh
     }
 }
 
+// The blurs and the volumetric pass do not write the outputs they would write black (nothing
+// scatters here): those keep the clear colour, the light blur's highlight output is written exactly
+// when something is highlighted, and every output takes writes again once the frame is drawn.
+TEST_F(RenderFrameTest, RowsLeaveTheOutputsTheyWouldWriteBlackAsCleared) {
+    const Entity e = AddSquare({0.0f, 0.0f, 0.0f});
+    const Rgba black{0, 0, 0, 1};
+    for (const bool highlighted : {true, false, true}) {
+        SCOPED_TRACE(highlighted);
+        RendererOf(e).highlightIntensity = highlighted ? 1.0f : 0.0f;
+        Frame();
+        struct Case {
+            std::string output;
+            GLuint texture;
+            bool black;
+        };
+        std::vector<Case> cases{{"volumetric", FrameTargets.Texture(FrameTarget::Volumetric), true}};
+        for (int t = 0; t < 2; ++t) {
+            const std::string which = t == 0 ? " A" : " B";
+            const RenderTarget& heavy = FrameTargets.At(FrameTarget::HeavyBlurA, t);
+            const RenderTarget& light = FrameTargets.At(FrameTarget::LightBlurA, t);
+            for (const int slot : {2, 3})
+                cases.push_back({"heavy" + which + std::to_string(slot), heavy.textures[ColourArraySlots[slot]], true});
+            cases.push_back({"light" + which + " 0", light.textures[LightingSlots[0]], true});
+            cases.push_back({"light" + which + " 1", light.textures[LightingSlots[1]], !highlighted});
+            cases.push_back({"light" + which + " 3", light.textures[LightingSlots[3]], true});
+        }
+        for (const Case& c : cases) {
+            const Rgba mean = ReadTexture(c.texture).Mean(0, 0, W, H);
+            if (c.black) {
+                EXPECT_EQ(mean.r + mean.g + mean.b, 0.0f) << c.output;
+                EXPECT_EQ(mean.a, black.a) << c.output;
+            } else {
+                EXPECT_GT(mean.r + mean.g + mean.b, 0.0f) << c.output;
+            }
+        }
+        for (GLuint output = 0; output < 4; ++output) {
+            GLboolean mask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+            glGetBooleani_v(GL_COLOR_WRITEMASK, output, mask);
+            EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]) << "output " << output;
+        }
+    }
+}
+
 // The units of 0..31 that have a sampler object bound, `sampler` or (when 0) any (bit n: unit n); the
 // active unit is kept.
 std::uint32_t UnitsWithSampler(GLuint sampler) {
