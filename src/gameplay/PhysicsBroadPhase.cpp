@@ -197,11 +197,23 @@ void PlaceSlots(const BroadPhaseStep& s) {
     for (std::size_t k = 0; k < s.broad.keys.size(); ++k) s.broad.slots[k] = SlotsOf(s, s.broad.keys[k]);
 }
 
-// Makes every candidate main and lists where each slot is the inner collider of one
+// Lists the runs of the candidates in [begin, end) (BroadPhase::Run).
+void MarkRuns(const BroadPhase& broad, std::size_t begin, std::size_t end, std::vector<BroadPhase::Run>& runs) {
+    runs.clear();
+    const PassKey* const keys = broad.keys.data();
+    for (std::size_t k = begin; k < end; ++k)
+        if (k == begin || keys[k] >> 14 != keys[k - 1] >> 14)
+            runs.push_back({static_cast<std::uint32_t>(k), broad.slots[k][0]});
+    runs.push_back({static_cast<std::uint32_t>(end), 0});
+}
+
+// Makes every candidate main and lists its runs and where each slot is the inner collider of one
 // (BroadPhase::innerPlaces); main holds no dropped candidate.
 void IndexMain(const BroadPhaseStep& s) {
     BroadPhase& broad = s.broad;
     broad.mainCount = broad.keys.size();
+    MarkRuns(broad, 0, broad.mainCount, broad.mainRuns);
+    MarkRuns(broad, broad.mainCount, broad.mainCount, broad.recentRuns);
     const std::array<std::uint16_t, 2>* const slots = broad.slots.data();
     broad.innerStart.assign(s.shapes.spareSlot + 2, 0);
     for (std::size_t k = 0; k < broad.mainCount; ++k) ++broad.innerStart[slots[k][1] + 1u];
@@ -261,23 +273,28 @@ void FindCandidates(const BroadPhaseStep& s) {
     s.broad.candidatesFound = true;
 }
 
-// Writes to `out` the places in [begin, end) of the candidates whose bounds meet, in order, and
-// answers how many. A collider's candidates as the outer one stand together: its bounds are
-// loaded once for them; dropped candidates (the spare slot's) are passed over.
-std::size_t CollectLiveIn(const BroadPhaseStep& s, std::size_t begin, std::size_t end, std::uint32_t* out) {
+// Writes to `out` the places of the candidates of the runs whose bounds meet, in order, and
+// answers how many. The outer collider's bounds are loaded once for its run; dropped runs are
+// passed over (a dropped candidate within a run meets nothing: its inner slot is the spare one).
+std::size_t CollectLiveIn(const BroadPhaseStep& s, const std::vector<BroadPhase::Run>& runs, std::uint32_t* out) {
     const PassShapes::Reach* const reach = s.shapes.reach.data();
     const std::array<std::uint16_t, 2>* const slots = s.broad.slots.data();
     const std::uint32_t spare = s.shapes.spareSlot;
     std::size_t count = 0;
-    for (std::size_t k = begin; k < end;) {
-        const std::uint16_t outer = slots[k][0];
-        if (outer == spare) {
-            for (++k; k < end && slots[k][0] == outer; ++k) {}
-            continue;
+    for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+        if (runs[r].outer == spare) continue;
+        const ReachTest test(reach[runs[r].outer]);
+        std::uint32_t k = runs[r].start;
+        const std::uint32_t end = runs[r + 1].start;
+        // Two at a time: the loop's own work is shared.
+        for (; k + 2 <= end; k += 2) {
+            out[count] = k;
+            count += test.Meets(reach[slots[k][1]]);
+            out[count] = k + 1;
+            count += test.Meets(reach[slots[k + 1][1]]);
         }
-        const ReachTest test(reach[outer]);
-        for (; k < end && slots[k][0] == outer; ++k) {
-            out[count] = static_cast<std::uint32_t>(k);
+        if (k < end) {
+            out[count] = k;
             count += test.Meets(reach[slots[k][1]]);
         }
     }
@@ -290,13 +307,13 @@ void CollectLive(const BroadPhaseStep& s) {
     const std::size_t total = broad.keys.size();
     broad.live.resize(total);
     if (broad.mainCount == total) {
-        broad.liveCount = CollectLiveIn(s, 0, total, broad.live.data());
+        broad.liveCount = CollectLiveIn(s, broad.mainRuns, broad.live.data());
         return;
     }
     broad.liveMain.resize(broad.mainCount);
     broad.liveRecent.resize(total - broad.mainCount);
-    const std::size_t inMain = CollectLiveIn(s, 0, broad.mainCount, broad.liveMain.data());
-    const std::size_t inRecent = CollectLiveIn(s, broad.mainCount, total, broad.liveRecent.data());
+    const std::size_t inMain = CollectLiveIn(s, broad.mainRuns, broad.liveMain.data());
+    const std::size_t inRecent = CollectLiveIn(s, broad.recentRuns, broad.liveRecent.data());
     const PassKey* const keys = broad.keys.data();
     std::merge(broad.liveMain.begin(), broad.liveMain.begin() + static_cast<std::ptrdiff_t>(inMain), broad.liveRecent.begin(),
                broad.liveRecent.begin() + static_cast<std::ptrdiff_t>(inRecent), broad.live.begin(),
@@ -316,7 +333,12 @@ void DropMainCandidates(const BroadPhaseStep& s) {
             if (PassSections[section].outer != kind) continue;
             const auto from = std::lower_bound(first, last, PairKey(section, i, 0, 0));
             const auto to = std::lower_bound(from, last, PairKey(section, i + 1, 0, 0));
+            if (from == to) continue;
             std::fill(broad.slots.begin() + (from - first), broad.slots.begin() + (to - first), dropped);
+            const std::uint32_t start = static_cast<std::uint32_t>(from - first);
+            std::lower_bound(broad.mainRuns.begin(), broad.mainRuns.end(), start,
+                             [](const BroadPhase::Run& run, std::uint32_t at) { return run.start < at; })
+                ->outer = spare;
         }
         const std::uint32_t slot = s.shapes.slotStart[kind] + i;
         for (std::uint32_t n = broad.innerStart[slot]; n < broad.innerStart[slot + 1]; ++n)
@@ -374,6 +396,7 @@ void RenewRecent(const BroadPhaseStep& s) {
         broad, broad.mainCount, recentEnd,
         [drifted](std::array<std::uint16_t, 2> pair) { return (drifted[pair[0]] | drifted[pair[1]]) != 0; }, recentEnd,
         broad.keys.size(), broad.mainCount);
+    MarkRuns(broad, broad.mainCount, broad.keys.size(), broad.recentRuns);
 }
 
 // Merges the recent run into main, leaving out the dropped candidates.

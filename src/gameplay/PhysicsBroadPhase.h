@@ -63,6 +63,13 @@ struct BroadPhase {
     std::size_t mainCount = 0;
     // The slots (PassShapes) of each candidate pair's colliders, outer first.
     std::vector<std::array<std::uint16_t, 2>> slots, mergedSlots;
+    // The runs of candidates that share a section and an outer collider: where each
+    // starts, and its outer slot (the spare slot once the run is dropped); the last starts where
+    // the run of candidates ends.
+    struct Run {
+        std::uint32_t start, outer;
+    };
+    std::vector<Run> mainRuns, recentRuns;
     // The places in main of the candidates whose inner collider is a given slot:
     // innerPlaces[innerStart[slot] .. innerStart[slot + 1]).
     std::vector<std::uint32_t> innerStart, innerPlaces, innerCursor;

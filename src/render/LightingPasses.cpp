@@ -18,6 +18,7 @@
 #include "render/PassBinding.h"
 #include "render/PassTable.h"
 #include "render/ReflectionSystem.h"
+#include "render/RenderTarget.h"
 #include "render/RenderManager.h"
 #include "render/SceneColours.h"
 #include "render/ScreenRegions.h"
@@ -87,6 +88,10 @@ ScreenRect ReachOnScreen(const LightReach& reach, const Matrix4& clip) {
     return rect;
 }
 
+// What the lighting shaders draw into: lAlbedo and lBlurThreshold. The target's outputs 1 and 3
+// keep the clear colour the pass opened it with: nothing reads them.
+constexpr GLenum LitOutputs[4] = {GL_COLOR_ATTACHMENT0, GL_NONE, GL_COLOR_ATTACHMENT2, GL_NONE};
+
 // The lighting pass's uniforms after its inputs are bound: the scene's lights and colours (the
 // lights given), the probes in the image-based mode, the time and the directional shadow; then
 // the quad.
@@ -98,7 +103,9 @@ void DrawLightingWith(const PassContext& context, const PointLightHandles& point
     if (probes) BindReflectionProbes(shader);
     SetUniformFloatChecked(shader.Uniforms().effectDeltaTime, TotalTime);
     BindDirectionalShadow(shader, true);
+    glDrawBuffers(4, LitOutputs);
     DrawScreenQuad(context);
+    SetDrawBuffers(4);
     ShadowMap::EndCompared(GL_TEXTURE0 + DirectionalShadowUnit);
 }
 
@@ -161,7 +168,7 @@ void DrawLightingSplit(const PassContext& context, bool imageBased) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(piece.rect.x0, piece.rect.y0, piece.rect.x1 - piece.rect.x0, piece.rect.y1 - piece.rect.y0);
         }
-        DrawLightingWith(PassContext{context.pass, shader, 0, context.cache}, HeldLights(points, piece.regions),
+        DrawLightingWith(PassContext{context.pass, shader, context.texelUnits, context.cache}, HeldLights(points, piece.regions),
                          HeldLights(spots, piece.regions >> pointCount), reached.probes > 0);
         if (!everything) glDisable(GL_SCISSOR_TEST);
     }
@@ -242,7 +249,7 @@ std::string LightingBuildDefines(int index) {
 } // namespace
 
 PassBuilds LightingBuilds(bool imageBased) {
-    return {LightSteps * LightSteps * ProbeSteps * 2, [](int index) { return PassBuild{LightingBuildDefines(index), 0}; },
+    return {LightSteps * LightSteps * ProbeSteps * 2, [](int index) { return PassBuild{LightingBuildDefines(index), Units({1, 2, 3, 4, 6})}; },
             imageBased ? LightingBuild<true> : LightingBuild<false>};
 }
 

@@ -9,8 +9,9 @@
 //
 // G-buffer: gPosition world position; gNormal unit world normal (zero where empty); gAlbedoSpec
 // albedo and specular intensity; gMaterial emissive colour and highlight cut-off.
-// Outputs: lAlbedo the lit colour; lHighlightColour none (opaque black); lBlurThreshold the colour
-// above 1 (for bloom); lDOF the world position (for depth of field).
+// Outputs: lAlbedo the lit colour; lBlurThreshold the colour above 1 (for bloom). lHighlightColour
+// and lDOF are the target's outputs 1 and 3, which nothing reads: they are not written (the pass
+// draws into outputs 0 and 2 only, so they keep the target's clear colour).
 //
 // Built with the point-light, spot-light and probe counts as constants (POINT_LIGHTS, SPOT_LIGHTS,
 // PROBES) when the scene has few: the loops are then unrolled with every index constant, and left
@@ -278,17 +279,12 @@ vec3 ProbesLight(vec3 worldPos, vec3 normal, vec3 toEye, vec3 albedo, float spec
 }
 
 void main() {
-    // Every input is a full-size target: this pixel's own texel, unfiltered.
-    ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec3 normal = texelFetch(gNormal, texel, 0).xyz;
-    vec4 albedoSpec = texelFetch(gAlbedoSpec, texel, 0);
-    vec3 worldPos = texelFetch(gPosition, texel, 0).xyz;
-    // A pixel nothing was drawn on holds the G-buffer's clear colour, (0, 0, 0, 1) everywhere, and
-    // would be given exactly this target's clear colour, (0, 0, 0, 1) in every output: it is left
-    // as cleared, which lets the rasteriser skip the rest for blocks of such pixels.
-    if (normal == vec3(0.0) && albedoSpec.rgb == vec3(0.0) && worldPos == vec3(0.0)) discard;
-    lHighlightColour = vec4(0.0, 0.0, 0.0, 1.0);
-    lDOF = vec4(worldPos, 1.0);
+    // Every input is a full-size target read at this pixel's own texel: the pass reads them through a
+    // nearest-filter sampler, the cheapest read a software rasteriser has.
+    vec3 normal = texture(gNormal, vUV).xyz;
+    vec4 albedoSpec = texture(gAlbedoSpec, vUV);
+    vec3 worldPos = texture(gPosition, vUV).xyz;
+    // A pixel nothing was drawn on (no normal) keeps its G-buffer colour: the clear colour there.
     if (dot(normal, normal) < 0.25) {
         lAlbedo = vec4(albedoSpec.rgb, 1.0);
         lBlurThreshold = vec4(max(albedoSpec.rgb - vec3(1.0), vec3(0.0)), 1.0);
@@ -300,12 +296,12 @@ void main() {
     vec3 toEye = normalize(eyePosition - worldPos);
 
     vec3 light = SceneLight(worldPos, normal, toEye, specular);
-    vec3 colour = albedo * light + texelFetch(gMaterial, texel, 0).rgb;
+    vec3 colour = albedo * light + texture(gMaterial, vUV).rgb;
 #if !defined(PROBES) || PROBES > 0
     colour += ProbesLight(worldPos, normal, toEye, albedo, specular);
 #endif
 #ifndef NO_REFLECTION
-    vec4 reflection = texelFetch(theTexture, texel, 0);
+    vec4 reflection = texture(theTexture, vUV);
     colour += reflection.rgb * reflection.a * specular * 0.25;
 #endif
 
