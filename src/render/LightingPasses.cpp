@@ -168,7 +168,7 @@ void DrawLightingSplit(const PassContext& context, bool imageBased) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(piece.rect.x0, piece.rect.y0, piece.rect.x1 - piece.rect.x0, piece.rect.y1 - piece.rect.y0);
         }
-        DrawLightingWith(PassContext{context.pass, shader, 0, context.cache}, HeldLights(points, piece.regions),
+        DrawLightingWith(PassContext{context.pass, shader, context.texelUnits, context.cache}, HeldLights(points, piece.regions),
                          HeldLights(spots, piece.regions >> pointCount), reached.probes > 0);
         if (!everything) glDisable(GL_SCISSOR_TEST);
     }
@@ -249,7 +249,7 @@ std::string LightingBuildDefines(int index) {
 } // namespace
 
 PassBuilds LightingBuilds(bool imageBased) {
-    return {LightSteps * LightSteps * ProbeSteps * 2, [](int index) { return PassBuild{LightingBuildDefines(index), 0}; },
+    return {LightSteps * LightSteps * ProbeSteps * 2, [](int index) { return PassBuild{LightingBuildDefines(index), Units({1, 2, 3, 4, 6})}; },
             imageBased ? LightingBuild<true> : LightingBuild<false>};
 }
 

@@ -175,7 +175,7 @@ TEST_F(RenderFrameTest, RowsReadTheirOwnTexelsThroughTheNearestSamplerOnlyWhileT
     Frame();
     const std::map<std::string, std::uint32_t> expected = {
         {"ShadowPass", 0},        {"GeometryPass", 0},
-        {"LightingPass", 0},      {"VolumetricPass", 0},
+        {"LightingPass", Units({1, 2, 3, 4, 6})}, {"VolumetricPass", 0},
         {"Downsample", 0},        {"HeavyBlurPass", 0},
         {"LightBlurPass", 0},     {"CompositePass", Units({1, 5, 6, 7, 11, 12})},
         {"UILayer1", 0},          {"UILayer2", 0},

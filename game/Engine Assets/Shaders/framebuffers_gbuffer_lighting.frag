@@ -197,11 +197,11 @@ vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
 }
 
 void main() {
-    // Every input is a full-size target: this pixel's own texel, unfiltered.
-    ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec3 normal = texelFetch(gNormal, texel, 0).xyz;
-    vec4 albedoSpec = texelFetch(gAlbedoSpec, texel, 0);
-    vec3 worldPos = texelFetch(gPosition, texel, 0).xyz;
+    // Every input is a full-size target read at this pixel's own texel: the pass reads them through a
+    // nearest-filter sampler, the cheapest read a software rasteriser has.
+    vec3 normal = texture(gNormal, vUV).xyz;
+    vec4 albedoSpec = texture(gAlbedoSpec, vUV);
+    vec3 worldPos = texture(gPosition, vUV).xyz;
     // A pixel nothing was drawn on (no normal) keeps its G-buffer colour: the clear colour there.
     if (dot(normal, normal) < 0.25) {
         lAlbedo = vec4(albedoSpec.rgb, 1.0);
@@ -214,9 +214,9 @@ void main() {
     vec3 toEye = normalize(eyePosition - worldPos);
 
     vec3 light = SceneLight(worldPos, normal, toEye, specular);
-    vec3 colour = albedo * light + texelFetch(gMaterial, texel, 0).rgb;
+    vec3 colour = albedo * light + texture(gMaterial, vUV).rgb;
 #ifndef NO_REFLECTION
-    vec4 reflection = texelFetch(theTexture, texel, 0);
+    vec4 reflection = texture(theTexture, vUV);
     colour += reflection.rgb * reflection.a * specular * 0.25;
 #endif
 
