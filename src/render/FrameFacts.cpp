@@ -4,7 +4,9 @@
 
 #include "core/Limits.h"
 
+#include "core/GameState.h"
 #include "ecs/ECS.h"
+#include "render/Camera.h"
 #include "render/FrameTargets.h"
 #include "render/LightLists.h"
 #include "render/PostEffectTextures.h"
@@ -22,7 +24,11 @@ FrameFacts CurrentFrameFacts() {
     facts.lightScatters = AnyLightScatters();
     facts.rampGrades = RampChangesColours();
     facts.lensGlare = LensGlare != 0.0f;
-    ReadDrawnFacts(facts, GetSystem<RenderManager>(), GetSystem<UIManager>());
+    UIManager* ui = GetSystem<UIManager>();
+    const bool uiShown = GameCamera && !GameCamera->uiOff;
+    facts.wholeImageBlurRead =
+        EngineMode == EngineModes::StartUpOrQuitting || (uiShown && ui != nullptr && ui->HasMaskWidgets());
+    ReadDrawnFacts(facts, GetSystem<RenderManager>(), ui);
     return facts;
 }
 
@@ -35,7 +41,7 @@ void ReadDrawnFacts(FrameFacts& facts, const RenderManager* renderer, const UIMa
 }
 
 std::vector<FrameFacts> FactsInPlay(const FrameFacts& now) {
-    constexpr int Switches = 5;  // highlight, planar reflection, lens glare, mask and normal widgets
+    constexpr int Switches = 6;  // highlight, planar reflection, lens glare, mask and normal widgets, blur read
     constexpr unsigned AllPanels = 7;
     std::vector<FrameFacts> all;
     for (unsigned on = 0; on < (1u << Switches); ++on) {
@@ -47,6 +53,7 @@ std::vector<FrameFacts> FactsInPlay(const FrameFacts& now) {
             facts.lensGlare = (on & 4u) != 0;
             facts.maskWidgets = (on & 8u) != 0;
             facts.normalWidgets = (on & 16u) != 0;
+            facts.wholeImageBlurRead = (on & 32u) != 0;
             facts.panelsDrawn = static_cast<std::uint8_t>(panels);
             all.push_back(facts);
         }

@@ -23,6 +23,10 @@ struct FrameFacts {
     bool maskWidgets = false;       // the UI's blur-mask layer holds a widget
     bool normalWidgets = false;     // the UI's normal-map layer holds a widget
     std::uint8_t panelsDrawn = 0;   // bit p: PanelTargets[p] was drawn since it was made
+    // A row of this frame reads the heavy blur of the whole lit image: the post effects' blur mask
+    // (the UI shown, with a mask widget to draw) or the start-up and quit screen. Known before the
+    // rows run.
+    bool wholeImageBlurRead = false;
 };
 
 // The facts as they stand.

@@ -97,9 +97,8 @@ PassBuilds Combinations(const std::string& base, std::initializer_list<const cha
 }
 
 // One build.
-PassBuilds Only(const std::string& defines, std::uint32_t texelUnits, std::uint8_t clearedOutputs = 0) {
-    return {1, [defines, texelUnits, clearedOutputs](int) { return PassBuild{defines, texelUnits, clearedOutputs}; },
-            nullptr};
+PassBuilds Only(const std::string& defines, std::uint32_t texelUnits) {
+    return {1, [defines, texelUnits](int) { return PassBuild{defines, texelUnits}; }, nullptr};
 }
 // One of two builds, by a fact.
 PassBuilds EitherOf(PassBuild first, PassBuild second, int (*choose)(const FrameFacts&)) {
@@ -159,10 +158,15 @@ PassBuilds PanelsBuilds() {
 // A row of the final shader: its one input at its own texels.
 PassBuilds FinalBuild() { return Only("", Units({1})); }
 
-// The blurs' outputs that are black (the rows' clear colour) in every pixel they write: the heavy
-// blur's outputs 2 and 3, the light blur's output 0, and its outputs 1 and 3 while the highlight
-// and the volumetric image are black. They are left as cleared.
-constexpr std::uint8_t HeavyBlurClearedOutputs = 0b1100;
+// The blurs' outputs that are black (the rows' clear colour) in every pixel they write are left as
+// cleared: the heavy blur's outputs 2 and 3, and its output 1 in a frame where no row reads the blur
+// of the whole lit image (it is then built without it); the light blur's output 0, and its outputs
+// 1 and 3 while the highlight and the volumetric image are black.
+int WholeImageBlurred(const FrameFacts& facts) { return facts.wholeImageBlurRead ? 0 : 1; }
+PassBuilds HeavyBlurBuilds(BlurStep step) {
+    const std::string defines = BlurStepDefines[static_cast<int>(step)];
+    return EitherOf({defines, 0, 0b1100}, {defines + "#define NO_WHOLE_IMAGE\n", 0, 0b1110}, WholeImageBlurred);
+}
 PassBuilds LightBlurBuilds(BlurStep step) {
     PassBuilds builds = WithoutBlackImages(BlurStepDefines[static_cast<int>(step)]);
     builds.build = [withoutCleared = builds.build](int blackImages) {
@@ -181,7 +185,7 @@ FramePass HeavyBlur(T target, TextureSource first, TextureSource second, int hor
             {{"downsampleThrehold[0]", 0, first}, {"downsampleThrehold[1]", 1, second}},
             {IntValue("horizontal", horizontal), FloatValue("sourceRegion", sourceRegion)}, DrawScreenQuad, nullptr, 0,
             step == BlurStep::Upsample ? 1 : BloomDivisor,
-            Only(BlurStepDefines[static_cast<int>(step)], 0, HeavyBlurClearedOutputs)};
+            HeavyBlurBuilds(step)};
 }
 
 // One step of the light blur: the four images on units 1..4, "horizontal", and the part of the

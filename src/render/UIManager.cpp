@@ -86,19 +86,32 @@ void UIManager::Update() {
         });
 }
 
-bool UIManager::DrawLayerWidgets(bool normal, bool blurmask) {
-    bool drawn = false;
+template <class Visit>
+void UIManager::ForEachLayerWidget(bool normal, bool blurmask, Visit&& visit) {
     ForEachDrawable([&](Component_UI& ui, const UIPlacement& at) {
-        const Vector4 colour{ui.alpha, ui.alpha, ui.alpha, ui.alpha};
         for (const UIWidget& widget : ui.widgets) {
             if (widget.normal != normal || widget.blurmask != blurmask) continue;
-            if (Material* shared = widget.material.GetAsset()) {
-                DrawWidgetQuad(widget, shared, at, colour, false);
-                drawn = true;
-            }
+            if (Material* shared = widget.material.GetAsset()) visit(ui, widget, *shared, at);
         }
     });
+}
+
+bool UIManager::DrawLayerWidgets(bool normal, bool blurmask) {
+    bool drawn = false;
+    ForEachLayerWidget(normal, blurmask, [&drawn](Component_UI& ui, const UIWidget& widget, Material& shared,
+                                                  const UIPlacement& at) {
+        DrawWidgetQuad(widget, &shared, at, {ui.alpha, ui.alpha, ui.alpha, ui.alpha}, false);
+        drawn = true;
+    });
     return drawn;
+}
+
+bool UIManager::HasMaskWidgets() {
+    bool found = false;
+    ForEachLayerWidget(false, true, [&found](Component_UI&, const UIWidget&, Material&, const UIPlacement&) {
+        found = true;
+    });
+    return found;
 }
 
 void UIManager::DrawLayer1() {

@@ -47,10 +47,16 @@ public:
     // background), and the last DrawLayer2 a widget (else the layer is as cleared).
     bool normalWidgetsDrawn = false;
     bool maskWidgetsDrawn = false;
+    // Whether DrawLayer2 would draw a widget now.
+    bool HasMaskWidgets();
 
 private:
     template <class Visit>
     void ForEachDrawable(Visit&& visit);
+    // Each widget a layer draws (its flags `normal` and `blurmask`, its shared material loaded), with
+    // its component, placement and shared material.
+    template <class Visit>
+    void ForEachLayerWidget(bool normal, bool blurmask, Visit&& visit);
     // True when a widget was drawn.
     bool DrawLayerWidgets(bool normal, bool blurmask);
 };

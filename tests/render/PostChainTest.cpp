@@ -8,7 +8,10 @@
 #include "render/FramePasses.h"
 #include "render/Panels.h"
 #include "render/PostProcessing.h"
+#include "render/UIManager.h"
 #include "render/UIQuad.h"
+#include "scene/Component_UI.h"
+#include "scene/UIWidget.h"
 
 namespace {
 
@@ -71,6 +74,37 @@ TEST_F(PostChainTest, BrightSquaresGetAHaloThatFallsOffWithDistanceAndDimOnesNon
         }
         RemoveEntity(square);
     }
+}
+
+// The heavy blur of the whole lit image is made only in frames that read it: none without a mask
+// widget (the output is left black), and from the first frame a mask widget is drawn (the post
+// effects blur under it in that frame).
+TEST_F(PostChainTest, TheWholeImageIsBlurredFromTheFirstFrameAMaskWidgetIsDrawn) {
+    Backdrop({0.6f, 0.5f, 0.4f});
+    const auto blurred = [] {
+        const Rgba mean = ReadTexture(FrameTargets.Texture(FrameTarget::HeavyBlurA, 1)).Mean(0, 0, W, H);
+        return mean.r + mean.g + mean.b;
+    };
+    Frame();
+    EXPECT_EQ(blurred(), 0.0f);
+
+    UIWidget mask;
+    mask.type = true;
+    mask.blurmask = true;
+    mask.material = MakeMaterial({1.0f, 1.0f, 1.0f}, EngineShader::shader_ui);
+    mask.scale = {40, 30};
+    const Entity e = CreateEntity();
+    EntityTransform(e).position = {0.5f, 0.5f, 0.0f};
+    Component_UI& ui = AddComponent<Component_UI>(e);
+    ui.widgets = {mask};
+    ui.textCount = 1;
+    Frame();
+    EXPECT_TRUE(GetSystem<UIManager>()->maskWidgetsDrawn);
+    EXPECT_GT(blurred(), 0.1f);
+
+    RemoveEntity(e);
+    Frame();
+    EXPECT_EQ(blurred(), 0.0f);
 }
 
 TEST_F(PostChainTest, InEngineModeTwoTheScreenIsFourTimesTheSecondHeavyBlur) {

@@ -10,7 +10,8 @@ in vec2 vUV;
 //    and the pass writes the same region of its target (the rest is left as cleared);
 //  - with UPSAMPLE: the whole target, one filtered read of the region per pixel.
 // A blur is taken as filtered taps: the centre and pairs of neighbouring texels merged into one tap
-// each. Outputs 2 and 3 are constant.
+// each. Outputs 2 and 3 are constant. With NO_WHOLE_IMAGE (no pass of the frame reads the blur of the
+// whole lit image) image 1 is not read and output 1 is black.
 uniform sampler2D downsampleThrehold[2];
 uniform float sourceRegion;
 
@@ -55,12 +56,18 @@ void main() {
     vec2 step = vec2(texel.x, 0.0);
 #endif
     vec3 sum0 = texture(downsampleThrehold[0], uv).rgb * Centre;
+#ifdef NO_WHOLE_IMAGE
+    vec3 sum1 = vec3(0.0);
+#else
     vec3 sum1 = texture(downsampleThrehold[1], uv).rgb * Centre;
+#endif
     for (int i = 0; i < Pairs; ++i) {
         vec2 d = step * Offsets[i];
         vec2 a = clamp(uv + d, low, high), b = clamp(uv - d, low, high);
         sum0 += (texture(downsampleThrehold[0], a).rgb + texture(downsampleThrehold[0], b).rgb) * Weights[i];
+#ifndef NO_WHOLE_IMAGE
         sum1 += (texture(downsampleThrehold[1], a).rgb + texture(downsampleThrehold[1], b).rgb) * Weights[i];
+#endif
     }
     blur0 = vec4(sum0, 1.0);
     blur1 = vec4(sum1, 1.0);
