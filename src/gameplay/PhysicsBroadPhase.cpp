@@ -168,11 +168,17 @@ void SortUnique(std::vector<PassKey>& keys, std::vector<PassKey>& scratch) {
     constexpr int Digit = 10;
     constexpr std::uint32_t Buckets = 1u << Digit;
     static_assert(3 * Digit >= 30, "three rounds cover a key");
-    std::array<std::uint32_t, Buckets> count;
+    // The three rounds' counts, taken in one reading of the keys.
+    std::array<std::array<std::uint32_t, Buckets>, 3> counts{};
+    for (const PassKey key : keys) {
+        ++counts[0][key & (Buckets - 1)];
+        ++counts[1][(key >> Digit) & (Buckets - 1)];
+        ++counts[2][(key >> (2 * Digit)) & (Buckets - 1)];
+    }
     scratch.resize(keys.size());
-    for (int shift = 0; shift < 3 * Digit; shift += Digit) {
-        count.fill(0);
-        for (const PassKey key : keys) ++count[(key >> shift) & (Buckets - 1)];
+    for (int round = 0; round < 3; ++round) {
+        const int shift = round * Digit;
+        std::array<std::uint32_t, Buckets>& count = counts[static_cast<std::size_t>(round)];
         std::uint32_t sum = 0;
         for (std::uint32_t& c : count) {
             const std::uint32_t n = c;
