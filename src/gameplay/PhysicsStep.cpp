@@ -126,8 +126,9 @@ void HandleSolidPair(StepData& s, std::uint32_t outerSlot, std::uint32_t innerSl
 BroadPhaseStep BroadPhaseOf(StepData& s) { return {s.broad, s.listed, s.indexOf, s.shapes}; }
 PassShapesStep PassShapesOf(StepData& s) { return {s.shapes, s.listed, *s.physics}; }
 
-// Clears the contacts of each inactive trigger that the test of every pair would meet in a pass.
-void ClearInactiveTriggers(StepData& s) {
+// Lists the inactive triggers that the test of every pair meets in a pass (StepData::inactiveTriggers).
+void ListInactiveTriggers(StepData& s) {
+    s.inactiveTriggers.clear();
     std::array<std::size_t, KindCount> firstActive{};
     for (const Kind kind : Kinds) {
         const std::vector<Listed>& list = s.listed[kind];
@@ -138,7 +139,7 @@ void ClearInactiveTriggers(StepData& s) {
         const std::vector<Listed>& list = s.listed[kind];
         for (std::size_t i = 0; i < list.size(); ++i)
             if (!list[i].active && list[i].collider->isTrigger && MetInPass(s.listed, firstActive, kind, i))
-                s.physics->ClearContacts(*list[i].collider);
+                s.inactiveTriggers.push_back(list[i].collider);
     }
 }
 
@@ -211,7 +212,7 @@ void PhysicsManager::TestCandidatePairs(StepData& step) {
     // since), so they do not overlap; they were not partners then, and only candidate pairs have
     // become partners since, so nothing exits; and neither is inactive, since inactive colliders
     // take part in no pair and their clearing is done here first.
-    ClearInactiveTriggers(step);
+    for (Component_Collider* trigger : step.inactiveTriggers) ClearContacts(*trigger);
     RefreshCandidates(BroadPhaseOf(step));
 
     BroadPhase& broad = step.broad;
@@ -256,7 +257,10 @@ void PhysicsManager::Simulate() {
         step.broad.candidatesFound = false;
     PlaceStaticShapes();
     LayOutSlots(PassShapesOf(step));
-    if (broadPhase) SetPassShapes(PassShapesOf(step), *transformManager_);
+    if (broadPhase) {
+        SetPassShapes(PassShapesOf(step), *transformManager_);
+        ListInactiveTriggers(step);
+    }
     for (int pass = 0; pass < PassCount; ++pass) RunPass(step);
     if (broadPhase) StorePassShapes(PassShapesOf(step), *transformManager_);
     UnindexLists(step);

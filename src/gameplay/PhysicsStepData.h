@@ -20,6 +20,9 @@ struct PhysicsManager::StepData {
     physics_step::PassShapes shapes;
     physics_step::BroadPhase broad;
     physics_step::StepEvents events;
+    // The inactive triggers the test of every pair meets in a pass, in list order: their contacts
+    // are cleared at the start of each broad-phase pass.
+    std::vector<Component_Collider*> inactiveTriggers;
 };
 
 namespace physics_step {
