@@ -70,17 +70,30 @@ void SetSlotShapes(const PassShapesStep& s, Kind kind) {
     }
 }
 
-// The bounds of a shape where it stands (see PassShapes::reach).
+// The bounds of a shape where it stands (see PassShapes::reach): min = centre - extent - margin,
+// max = centre + extent + margin.
 inline PassShapes::Reach ReachOf(const PassShapes::SlotShape& shape, Vector2 extent) {
     constexpr float Infinity = std::numeric_limits<float>::infinity();
+    if (shape.trigger) return PassShapes::Reach::Of(-Infinity, -Infinity, Infinity, Infinity);
     const float cx = shape.centre.x, cy = shape.centre.y, ex = extent.x, ey = extent.y;
     const float margin = BoundsMargin(shape.centre, extent);
-    const float minX = cx - ex - margin, minY = cy - ey - margin, maxX = cx + ex + margin, maxY = cy + ey + margin;
-    if (shape.trigger) return PassShapes::Reach::Of(-Infinity, -Infinity, Infinity, Infinity);
+    PassShapes::Reach reach;
+#if defined(__SSE2__)
+    // All four lanes at once, as kept: -min = (-centre + extent) + margin, which rounds to exactly
+    // -((centre - extent) - margin) (rounding is symmetric about zero).
+    const __m128 kept = _mm_add_ps(_mm_add_ps(_mm_setr_ps(cx, cy, -cx, -cy), _mm_setr_ps(ex, ey, ex, ey)),
+                                   _mm_set1_ps(margin));
     // x - x is 0 for a finite x and not a number otherwise.
+    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(kept, kept), _mm_setzero_ps())) != 15)
+        return PassShapes::Reach::Of(Infinity, Infinity, -Infinity, -Infinity);
+    _mm_store_ps(&reach.maxX, kept);
+#else
+    const float minX = cx - ex - margin, minY = cy - ey - margin, maxX = cx + ex + margin, maxY = cy + ey + margin;
     if (!((minX - minX) + (minY - minY) + (maxX - maxX) + (maxY - maxY) == 0.0f))
         return PassShapes::Reach::Of(Infinity, Infinity, -Infinity, -Infinity);
-    return PassShapes::Reach::Of(minX, minY, maxX, maxY);
+    reach = PassShapes::Reach::Of(minX, minY, maxX, maxY);
+#endif
+    return reach;
 }
 
 // The world position of an actor's entity as the passes see it ((0, 0) without a transform).

@@ -50,7 +50,6 @@ std::vector<ScreenPiece> SplitScreen(int w, int h, const std::vector<ScreenRect>
     const std::vector<int> xs = SplitEdges(w, regions, &ScreenRect::x0, &ScreenRect::x1);
     const std::vector<int> ys = SplitEdges(h, regions, &ScreenRect::y0, &ScreenRect::y1);
     std::vector<ScreenPiece> pieces;
-    std::size_t rowStart = 0;  // the first piece of the row above
     for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
         // This row's pieces: its cells, next ones held by the same regions merged.
         std::vector<ScreenPiece> row;
@@ -66,19 +65,17 @@ std::vector<ScreenPiece> SplitScreen(int w, int h, const std::vector<ScreenRect>
             else
                 row.push_back({{xs[i], ys[j], xs[i + 1], ys[j + 1]}, held});
         }
-        // A row split the same way as the one below it, held alike piece by piece, grows those pieces.
-        const std::size_t below = pieces.size() - rowStart;
-        bool same = j > 0 && below == row.size();
-        for (std::size_t p = 0; same && p < row.size(); ++p) {
-            const ScreenPiece& under = pieces[rowStart + p];
-            same = under.regions == row[p].regions && under.rect.x0 == row[p].rect.x0 && under.rect.x1 == row[p].rect.x1;
+        // A piece right above one of the same span held alike grows that one.
+        for (const ScreenPiece& piece : row) {
+            const auto under = std::find_if(pieces.begin(), pieces.end(), [&](const ScreenPiece& p) {
+                return p.rect.y1 == ys[j] && p.rect.x0 == piece.rect.x0 && p.rect.x1 == piece.rect.x1 &&
+                       p.regions == piece.regions;
+            });
+            if (under != pieces.end())
+                under->rect.y1 = ys[j + 1];
+            else
+                pieces.push_back(piece);
         }
-        if (same) {
-            for (std::size_t p = 0; p < row.size(); ++p) pieces[rowStart + p].rect.y1 = ys[j + 1];
-            continue;
-        }
-        rowStart = pieces.size();
-        pieces.insert(pieces.end(), row.begin(), row.end());
     }
     return pieces;
 }

@@ -29,6 +29,6 @@ struct ScreenPiece {
 };
 
 // The w x h view split by the edges of `regions` (at most 32) into pieces that cover every pixel
-// once; next to each other pieces held by the same regions are merged (along rows, then the rows
-// of the same span), so a view no region divides is one piece.
+// once; next to each other pieces held by the same regions are merged (along rows, then upwards
+// where the pieces have the same span), so a view no region divides is one piece.
 std::vector<ScreenPiece> SplitScreen(int w, int h, const std::vector<ScreenRect>& regions);

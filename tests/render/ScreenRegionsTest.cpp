@@ -20,7 +20,8 @@ Matrix4 LookingDownMinusZ() {
 }
 
 // Every pixel of the view lies in exactly one piece, and that piece is held by exactly the regions
-// the pixel lies in; pieces held alike next to each other along a row are merged.
+// the pixel lies in; pieces held alike next to each other along a row, or of the same span on top
+// of each other, are merged.
 TEST(ScreenRegions, TheSplitCoversEachPixelOnceWithTheRegionsThatHoldIt) {
     constexpr int W = 40, H = 30;
     struct Row {
@@ -36,6 +37,7 @@ TEST(ScreenRegions, TheSplitCoversEachPixelOnceWithTheRegionsThatHoldIt) {
         {"out of view", {{W + 1, 0, W + 9, H}}, 1},
         {"one inside", {{10, 5, 20, 25}}, 5},
         {"touching the left edge", {{0, 0, 20, 30}}, 2},
+        {"a column beside a box", {{0, 0, 10, 30}, {20, 10, 30, 20}}, 6},
         {"two overlapping", {{5, 5, 25, 20}, {15, 10, 35, 28}}, 0},
         {"nested", {{2, 2, 38, 28}, {10, 10, 20, 20}}, 0},
         {"side by side, same rows", {{0, 5, 10, 25}, {10, 5, 20, 25}}, 0},
