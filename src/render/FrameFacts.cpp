@@ -25,7 +25,7 @@ FrameFacts CurrentFrameFacts() {
     facts.rampGrades = RampChangesColours();
     facts.lensGlare = LensGlare != 0.0f;
     UIManager* ui = GetSystem<UIManager>();
-    const bool uiShown = GameCamera && !GameCamera->uiOff;
+    const bool uiShown = !(GameCamera && GameCamera->uiOff);  // as the UI layer rows test it
     facts.wholeImageBlurRead =
         EngineMode == EngineModes::StartUpOrQuitting || (uiShown && ui != nullptr && ui->HasMaskWidgets());
     ReadDrawnFacts(facts, GetSystem<RenderManager>(), ui);

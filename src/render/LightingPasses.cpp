@@ -12,6 +12,7 @@
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
+#include "render/FrameTargets.h"
 #include "render/LightLists.h"
 #include "render/LightReach.h"
 #include "render/LightUploads.h"
@@ -92,6 +93,14 @@ ScreenRect ReachOnScreen(const LightReach& reach, const Matrix4& clip) {
 // keep the clear colour the pass opened it with: nothing reads them.
 constexpr GLenum LitOutputs[4] = {GL_COLOR_ATTACHMENT0, GL_NONE, GL_COLOR_ATTACHMENT2, GL_NONE};
 
+// While `on`, the omni shadow maps' units read through the nearest sampler: each pixel reads the
+// stored depth of the one texel its direction falls in, instead of blending four (the maps keep
+// their own filtering for every other reader).
+void ReadOmniShadowsNearest(bool on) {
+    for (int slot = 0; slot < Limits::ShaderShadowTextures; ++slot)
+        glBindSampler(static_cast<GLuint>(Limits::OmniShadowFirstUnit + slot), on ? GLuint{FrameTargets.texelSampler} : 0u);
+}
+
 // The lighting pass's uniforms after its inputs are bound: the scene's lights and colours (the
 // lights given), the probes in the image-based mode, the time and the directional shadow; then
 // the quad.
@@ -104,7 +113,9 @@ void DrawLightingWith(const PassContext& context, const PointLightHandles& point
     SetUniformFloatChecked(shader.Uniforms().effectDeltaTime, TotalTime);
     BindDirectionalShadow(shader, true);
     glDrawBuffers(4, LitOutputs);
+    ReadOmniShadowsNearest(true);
     DrawScreenQuad(context);
+    ReadOmniShadowsNearest(false);
     SetDrawBuffers(4);
     ShadowMap::EndCompared(GL_TEXTURE0 + DirectionalShadowUnit);
 }

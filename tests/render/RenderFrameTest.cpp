@@ -175,7 +175,8 @@ TEST_F(RenderFrameTest, RowsReadTheirOwnTexelsThroughTheNearestSamplerOnlyWhileT
     Frame();
     const std::map<std::string, std::uint32_t> expected = {
         {"ShadowPass", 0},        {"GeometryPass", 0},
-        {"LightingPass", Units({1, 2, 3, 4, 6})}, {"VolumetricPass", 0},
+        // The lighting pass also reads the omni shadow maps (units 14-29) at their nearest texel.
+        {"LightingPass", Units({1, 2, 3, 4, 6}) | 0xFFFFu << 14}, {"VolumetricPass", 0},
         {"Downsample", 0},        {"HeavyBlurPass", 0},
         {"LightBlurPass", 0},     {"CompositePass", Units({1, 5, 6, 7, 11, 12})},
         {"UILayer1", 0},          {"UILayer2", 0},

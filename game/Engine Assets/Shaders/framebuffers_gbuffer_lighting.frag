@@ -84,7 +84,8 @@ layout(location = 1) out vec4 lHighlightColour;
 layout(location = 2) out vec4 lBlurThreshold;
 layout(location = 3) out vec4 lDOF;
 
-// The stored depth of cube shadow map `id` in direction `dir`. Where sampler arrays take an index
+// The stored depth of cube shadow map `id` in direction `dir` (the pass reads the maps at their
+// nearest texel). Where sampler arrays take an index
 // that is the same for every pixel (`id` comes from a uniform), one read; otherwise a switch, since
 // GLSL 3.30 takes constant indices only (and a software rasteriser reads every case of it).
 float OmniDepth(int id, vec3 dir) {
