@@ -495,13 +495,15 @@ void KeepOrDropCandidates(const BroadPhaseStep& s) {
     s.broad.firstPass = true;
     for (const Kind kind : Kinds) {
         const std::vector<Listed>& now = s.listed[kind];
-        const std::vector<Listed>& then = s.broad.swept[kind];
+        std::vector<Listed>& then = s.broad.swept[kind];
         if (!std::equal(now.begin(), now.end(), then.begin(), then.end(), [](const Listed& x, const Listed& y) {
                 return x.collider == y.collider && x.active == y.active;
-            }))
+            })) {
             s.broad.candidatesFound = false;
+            // Only the colliders and their activity are compared, so an equal list is kept as it is.
+            then = now;
+        }
     }
-    s.broad.swept = s.listed;
 }
 
 } // namespace physics_step
