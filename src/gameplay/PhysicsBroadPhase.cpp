@@ -307,17 +307,24 @@ std::size_t CollectLiveIn(const BroadPhaseStep& s, const std::vector<BroadPhase:
     return count;
 }
 
+// Gives a scratch list room for at least `count` entries; only what is written is read, so it
+// never shrinks (a shrink and a regrowth would fill the regrown part for nothing).
+template <class T>
+void RoomFor(std::vector<T>& scratch, std::size_t count) {
+    if (scratch.size() < count) scratch.resize(count);
+}
+
 // Lists the candidates that can have an effect in the pass (see BroadPhase::live).
 void CollectLive(const BroadPhaseStep& s) {
     BroadPhase& broad = s.broad;
     const std::size_t total = broad.keys.size();
-    broad.live.resize(total);
+    RoomFor(broad.live, total);
     if (broad.mainCount == total) {
         broad.liveCount = CollectLiveIn(s, broad.mainRuns, broad.live.data());
         return;
     }
-    broad.liveMain.resize(broad.mainCount);
-    broad.liveRecent.resize(total - broad.mainCount);
+    RoomFor(broad.liveMain, broad.mainCount);
+    RoomFor(broad.liveRecent, total - broad.mainCount);
     const std::size_t inMain = CollectLiveIn(s, broad.mainRuns, broad.liveMain.data());
     const std::size_t inRecent = CollectLiveIn(s, broad.recentRuns, broad.liveRecent.data());
     const PassKey* const keys = broad.keys.data();
@@ -358,9 +365,9 @@ template <class Gone>
 void MergeRuns(BroadPhase& broad, std::size_t a, std::size_t aEnd, Gone gone, std::size_t b, std::size_t bEnd,
                std::size_t into) {
     const std::size_t most = (aEnd - a) + (bEnd - b);
-    broad.merged.resize(most);
-    broad.mergedSlots.resize(most);
-    broad.mergedCollided.resize(most);
+    RoomFor(broad.merged, most);
+    RoomFor(broad.mergedSlots, most);
+    RoomFor(broad.mergedCollided, most);
     const PassKey* const keys = broad.keys.data();
     const std::array<std::uint16_t, 2>* const slots = broad.slots.data();
     const std::uint8_t* const collided = broad.collided.data();
