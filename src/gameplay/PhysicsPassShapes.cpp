@@ -45,29 +45,31 @@ void SetLayerMasks(const PassShapesStep& s) {
 }
 
 // Sets the pass shapes of the kind's colliders (see PassShapes::slotShapes), where they stand now.
+// A kind's list holds colliders of the kind's shape only (see Gather), so the shape is known
+// once for the whole list.
 void SetSlotShapes(const PassShapesStep& s, Kind kind) {
     const std::vector<Listed>& list = s.listed[kind];
     PassShapes& p = s.shapes;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const Component_Collider& c = *list[i].collider;
-        const std::size_t slot = p.slotStart[kind] + i;
-        PassShapes::SlotShape& out = p.slotShapes[slot];
-        out = {};
-        const Vector2 extent = WithShape(c, [&out](const auto& shape) {
-            SetSlotExtents(shape, out);
-            return Extents(shape);
-        });
-        out.centre = c.centre;
-        p.slotPlaces[slot] = {c.colliderOffset, extent, list[i].actor};
-        out.owner = c.owner;
-        out.bodyActor = list[i].body ? list[i].actor : -1;
-        out.circle = c.IsCircle();
-        out.trigger = c.isTrigger;
-        if (c.layer >= 0 && c.layer < Limits::CollisionLayers) {
-            out.layerBit = static_cast<std::uint8_t>(1u << c.layer);
-            out.meetsLayers = p.meetsLayers[static_cast<std::size_t>(c.layer)];
+    WithKindShape(kind, [&](auto type) {
+        using C = typename decltype(type)::type;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const C& c = static_cast<const C&>(*list[i].collider);
+            const std::size_t slot = p.slotStart[kind] + i;
+            PassShapes::SlotShape& out = p.slotShapes[slot];
+            out = {};
+            SetSlotExtents(c, out);
+            out.centre = c.centre;
+            p.slotPlaces[slot] = {c.colliderOffset, Extents(c), list[i].actor};
+            out.owner = c.owner;
+            out.bodyActor = list[i].body ? list[i].actor : -1;
+            out.circle = Component_Collider::IsCircleKind(kind);
+            out.trigger = c.isTrigger;
+            if (c.layer >= 0 && c.layer < Limits::CollisionLayers) {
+                out.layerBit = static_cast<std::uint8_t>(1u << c.layer);
+                out.meetsLayers = p.meetsLayers[static_cast<std::size_t>(c.layer)];
+            }
         }
-    }
+    });
 }
 
 // The bounds of a shape where it stands (see PassShapes::reach): min = centre - extent - margin,
@@ -140,6 +142,7 @@ void AddActors(const PassShapesStep& s, Kind kind, TransformManager& transforms)
         std::int32_t& at = p.actorOf[e];
         if (at < 0) {
             at = static_cast<std::int32_t>(p.actors.size());
+            // Position (0, 0) unless a root transform gives it one.
             PassShapes::Actor actor{transforms.Find(e), nullptr, {}, {}, {}, false};
             if (Component_Transform* t = actor.transform) {
                 if (t->parent == NoEntity || !t->parentTransform)
@@ -197,9 +200,10 @@ void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms) {
     PassShapes::Reach* const reach = p.reach.data();
     // One loop for each way positions are read, so neither asks per shape.
     if (p.keepPositions) {
+        // A kept position is (0, 0) for an actor without a transform (see AddActors; only actors
+        // with one are moved), so it is read as it stands.
         for (std::size_t slot = first; slot < last; ++slot) {
-            const PassShapes::Actor& actor = actors[places[slot].actor];
-            shapes[slot].centre = (actor.transform ? actor.position : Vector2{}) + places[slot].offset;
+            shapes[slot].centre = actors[places[slot].actor].position + places[slot].offset;
             reach[slot] = ReachOf(shapes[slot], places[slot].extent);
         }
     } else {
@@ -229,10 +233,11 @@ void StorePassShapes(const PassShapesStep& s, TransformManager& transforms) {
     PassShapes& p = s.shapes;
     for (const Kind kind : {Kind::DynamicCircle, Kind::DynamicBox}) {
         const std::vector<Listed>& list = s.listed[kind];
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const PassShapes::SlotShape& shape = p.slotShapes[p.slotStart[kind] + i];
-            WithShape(*list[i].collider, [&shape](auto& collider) { StoreShape(shape, collider); });
-        }
+        WithKindShape(kind, [&](auto type) {
+            using C = typename decltype(type)::type;
+            for (std::size_t i = 0; i < list.size(); ++i)
+                StoreShape(p.slotShapes[p.slotStart[kind] + i], static_cast<C&>(*list[i].collider));
+        });
     }
     for (PassShapes::Actor& actor : p.actors) {
         if (actor.body) actor.body->force = actor.force;
