@@ -74,29 +74,49 @@ void SetSlotShapes(const PassShapesStep& s, Kind kind) {
 
 // The bounds of a shape where it stands (see PassShapes::reach): min = centre - extent - margin,
 // max = centre + extent + margin.
+#if defined(__SSE2__)
+// A pair of floats in lanes 0 and 1, the others 0.
+inline __m128 LoadPair(const Vector2& v) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v)); }
+
+// The bounds from the centre and the extent, each in lanes 0 and 1 (the others 0).
+inline PassShapes::Reach ReachAt(bool trigger, __m128 centre, __m128 extent) {
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    if (trigger) return PassShapes::Reach::Of(-Infinity, -Infinity, Infinity, Infinity);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    // BoundsMargin, its sums in the same order: 1e-5 * ((((1 + |cx|) + |cy|) + ex) + ey).
+    const __m128 size = _mm_andnot_ps(sign, centre);
+    __m128 margin = _mm_add_ss(_mm_set_ss(1.0f), size);
+    margin = _mm_add_ss(margin, _mm_shuffle_ps(size, size, _MM_SHUFFLE(1, 1, 1, 1)));
+    margin = _mm_add_ss(margin, extent);
+    margin = _mm_add_ss(margin, _mm_shuffle_ps(extent, extent, _MM_SHUFFLE(1, 1, 1, 1)));
+    margin = _mm_mul_ss(_mm_set_ss(1e-5f), margin);
+    // All four lanes at once, as kept: -min = (-centre + extent) + margin, which rounds to exactly
+    // -((centre - extent) - margin) (rounding is symmetric about zero).
+    const __m128 kept = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(centre, _mm_xor_ps(centre, sign)), _mm_movelh_ps(extent, extent)),
+                                   _mm_shuffle_ps(margin, margin, _MM_SHUFFLE(0, 0, 0, 0)));
+    // x - x is 0 for a finite x and not a number otherwise.
+    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(kept, kept), _mm_setzero_ps())) != 15)
+        return PassShapes::Reach::Of(Infinity, Infinity, -Infinity, -Infinity);
+    PassShapes::Reach reach;
+    _mm_store_ps(&reach.maxX, kept);
+    return reach;
+}
+
+inline PassShapes::Reach ReachOf(const PassShapes::SlotShape& shape, Vector2 extent) {
+    return ReachAt(shape.trigger, LoadPair(shape.centre), LoadPair(extent));
+}
+#else
 inline PassShapes::Reach ReachOf(const PassShapes::SlotShape& shape, Vector2 extent) {
     constexpr float Infinity = std::numeric_limits<float>::infinity();
     if (shape.trigger) return PassShapes::Reach::Of(-Infinity, -Infinity, Infinity, Infinity);
     const float cx = shape.centre.x, cy = shape.centre.y, ex = extent.x, ey = extent.y;
     const float margin = BoundsMargin(shape.centre, extent);
-    PassShapes::Reach reach;
-#if defined(__SSE2__)
-    // All four lanes at once, as kept: -min = (-centre + extent) + margin, which rounds to exactly
-    // -((centre - extent) - margin) (rounding is symmetric about zero).
-    const __m128 kept = _mm_add_ps(_mm_add_ps(_mm_setr_ps(cx, cy, -cx, -cy), _mm_setr_ps(ex, ey, ex, ey)),
-                                   _mm_set1_ps(margin));
-    // x - x is 0 for a finite x and not a number otherwise.
-    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(kept, kept), _mm_setzero_ps())) != 15)
-        return PassShapes::Reach::Of(Infinity, Infinity, -Infinity, -Infinity);
-    _mm_store_ps(&reach.maxX, kept);
-#else
     const float minX = cx - ex - margin, minY = cy - ey - margin, maxX = cx + ex + margin, maxY = cy + ey + margin;
     if (!((minX - minX) + (minY - minY) + (maxX - maxX) + (maxY - maxY) == 0.0f))
         return PassShapes::Reach::Of(Infinity, Infinity, -Infinity, -Infinity);
-    reach = PassShapes::Reach::Of(minX, minY, maxX, maxY);
-#endif
-    return reach;
+    return PassShapes::Reach::Of(minX, minY, maxX, maxY);
 }
+#endif
 
 // The world position of an actor's entity as the passes see it ((0, 0) without a transform).
 Vector2 ActorPosition(const PassShapes& p, const PassShapes::Actor& actor, TransformManager& transforms) {
@@ -203,8 +223,15 @@ void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms) {
         // A kept position is (0, 0) for an actor without a transform (see AddActors; only actors
         // with one are moved), so it is read as it stands.
         for (std::size_t slot = first; slot < last; ++slot) {
+#if defined(__SSE2__)
+            // The centre stays in a register for the bounds.
+            const __m128 centre = _mm_add_ps(LoadPair(actors[places[slot].actor].position), LoadPair(places[slot].offset));
+            _mm_storel_pi(reinterpret_cast<__m64*>(&shapes[slot].centre), centre);
+            reach[slot] = ReachAt(shapes[slot].trigger, centre, LoadPair(places[slot].extent));
+#else
             shapes[slot].centre = actors[places[slot].actor].position + places[slot].offset;
             reach[slot] = ReachOf(shapes[slot], places[slot].extent);
+#endif
         }
     } else {
         for (std::size_t slot = first; slot < last; ++slot) {
