@@ -387,6 +387,16 @@ void MergeRuns(BroadPhase& broad, std::size_t a, std::size_t aEnd, Gone gone, st
         for (; a < aEnd && keys[a] < until; ++a) take(a, !gone(slots[a]));
         if (b < bEnd) take(b, true);
     }
+    if (into == 0) {
+        // The merged copies are the whole of the candidates: they change places with them.
+        broad.keys.swap(broad.merged);
+        broad.slots.swap(broad.mergedSlots);
+        broad.collided.swap(broad.mergedCollided);
+        broad.keys.resize(out);
+        broad.slots.resize(out);
+        broad.collided.resize(out);
+        return;
+    }
     broad.keys.resize(into + out);
     broad.slots.resize(into + out);
     broad.collided.resize(into + out);
