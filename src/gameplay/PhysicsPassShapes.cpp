@@ -3,6 +3,8 @@
 // forces stored back after the passes.
 #include "gameplay/PhysicsPassShapes.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 
 #include "ecs/Component_Transform.h"
@@ -131,28 +133,103 @@ void AddActorForce(PassShapes::Actor& actor, Vector2 amount) {
     actor.force.y += amount.y;
 }
 
-// Resolves the pass's solid contacts in order on the actors; `move(actor, offset)` moves an
-// actor that has a transform.
+#if defined(__SSE2__)
+// The side a contact names as four floats (velocity, mass, inverse mass) and its elasticity.
+static_assert(offsetof(ContactSide, velocity) == 0 && offsetof(ContactSide, mass) == 8 &&
+                  offsetof(ContactSide, invMass) == 12,
+              "a contact side starts with velocity, mass and inverse mass");
+static_assert(offsetof(PassShapes::SolidContact, penetration) == 0 && offsetof(PassShapes::SolidContact, normal) == 4,
+              "a solid contact starts with its depth and normal");
+static_assert(offsetof(PassShapes::Actor, force) == offsetof(PassShapes::Actor, position) + 8,
+              "an actor's force follows its position");
+
+// The sides of four contacts, one side (A or B) of each, as lanes.
+ForceInline ContactSideLanes<physics_lanes::Float4> SideLanes(const ContactSide* s0, const ContactSide* s1,
+                                                              const ContactSide* s2, const ContactSide* s3) {
+    using physics_lanes::Float4;
+    Float4 columns[4];
+    physics_lanes::Transpose(&s0->velocity.x, &s1->velocity.x, &s2->velocity.x, &s3->velocity.x, columns);
+    return {columns[0], columns[1], columns[2], columns[3],
+            Float4(_mm_setr_ps(s0->elasticity, s1->elasticity, s2->elasticity, s3->elasticity))};
+}
+
+// What a side of a contact adds to its actor: (move x, move y, force x, force y).
+// Positions kept here: the actor's position and force stand together, so it is one sum per lane.
+// An actor without a transform keeps its position (0, 0) (see PlaceDynamicShapes): its move is
+// added as zero.
+struct AddToKeptActor {
+    void operator()(PassShapes::Actor& actor, __m128 amounts) const {
+        const __m128 forceOnly = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1));
+        float* const at = &actor.position.x;
+        _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), actor.transform ? amounts : _mm_and_ps(amounts, forceOnly)));
+        actor.moved = true;
+    }
+};
+// Positions read through parents: each move goes through the transform manager at once.
+struct AddToMovedActor {
+    TransformManager& transforms;
+    void operator()(PassShapes::Actor& actor, __m128 amounts) const {
+        alignas(16) float a[4];
+        _mm_store_ps(a, amounts);
+        AddActorForce(actor, {a[2], a[3]});
+        if (actor.transform) MoveInWorld(transforms, *actor.transform, {a[0], a[1]});
+    }
+};
+
+// Resolves the pass's solid contacts in order on the actors, `add(actor, amounts)` adding a side's
+// amounts. A contact's response reads only its sides' velocities, masses and elasticities, which
+// the passes leave alone, so four are worked out at a time; their amounts are then added in
+// order, each side's force and move at once (forces and places are separate sums, so this adds
+// the same amounts in the same order as forces first, then moves). A side that does not change
+// hands its amounts to the spare actor.
+template <class Add>
+void ResolveContactsOn(PassShapes& p, Add add) {
+    using physics_lanes::Float4;
+    const std::size_t count = p.solidContactCount;
+    const ContactSide* const sideOf = p.sides.data() + 1;  // by actor, from -1
+    PassShapes::Actor* const actors = p.actors.data();
+    // The last four are made whole with contacts that name no actor (they change nothing).
+    const std::size_t padded = (count + 3) & ~std::size_t{3};
+    if (p.solidContacts.size() < padded) p.solidContacts.resize(padded);
+    for (std::size_t n = count; n < padded; ++n) p.solidContacts[n] = {0.0f, {}, -1, -1};
+    for (std::size_t n = 0; n < count; n += 4) {
+        const PassShapes::SolidContact* const c = &p.solidContacts[n];
+        Float4 contact[4];  // depth, normal x, normal y, (A's actor)
+        physics_lanes::Transpose(&c[0].penetration, &c[1].penetration, &c[2].penetration, &c[3].penetration, contact);
+        const ContactResponse<Float4> r =
+            ContactResponseOf(SideLanes(&sideOf[c[0].a], &sideOf[c[1].a], &sideOf[c[2].a], &sideOf[c[3].a]),
+                              SideLanes(&sideOf[c[0].b], &sideOf[c[1].b], &sideOf[c[2].b], &sideOf[c[3].b]), contact[0],
+                              contact[1], contact[2]);
+        __m128 a[4] = {r.moveAX.v, r.moveAY.v, r.forceAX.v, r.forceAY.v};
+        __m128 b[4] = {r.moveBX.v, r.moveBY.v, r.forceBX.v, r.forceBY.v};
+        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
+        _MM_TRANSPOSE4_PS(b[0], b[1], b[2], b[3]);
+        const int appliesA = physics_lanes::Bits(r.appliesA), appliesB = physics_lanes::Bits(r.appliesB);
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            add(actors[(appliesA >> i & 1) ? c[i].a : p.spareActor], a[i]);
+            add(actors[(appliesB >> i & 1) ? c[i].b : p.spareActor], b[i]);
+        }
+    }
+}
+#else
+// Without SSE2, one contact at a time.
 template <class Move>
 void ResolveContactsOn(PassShapes& p, Move move) {
-    const ContactSide none;
+    const ContactSide* const sideOf = p.sides.data() + 1;  // by actor, from -1
     for (std::size_t n = 0; n < p.solidContactCount; ++n) {
         const PassShapes::SolidContact& contact = p.solidContacts[n];
-        if (contact.a < 0 && contact.b < 0) continue;
-        PassShapes::Actor* a = contact.a >= 0 ? &p.actors[static_cast<std::size_t>(contact.a)] : nullptr;
-        PassShapes::Actor* b = contact.b >= 0 ? &p.actors[static_cast<std::size_t>(contact.b)] : nullptr;
-        // Each side is given its force and its move at once: forces and places are separate sums,
-        // so this adds the same amounts in the same order as forces first, then moves.
-        PassShapes::Actor* const sides[2] = {a, b};
+        const std::int32_t sides[2] = {contact.a, contact.b};
         Vector2 normal = contact.normal;
-        RespondToContact(a ? a->side : none, b ? b->side : none, contact.penetration, normal,
+        RespondToContact(sideOf[contact.a], sideOf[contact.b], contact.penetration, normal,
                          [&](int side, Vector2 force, Vector2 offset) {
-                             PassShapes::Actor& actor = *sides[side];
+                             PassShapes::Actor& actor = p.actors[static_cast<std::size_t>(sides[side])];
                              AddActorForce(actor, force);
                              if (actor.transform) move(actor, offset);
                          });
     }
 }
+#endif
 
 // Gives each listed collider's entity its actor (see PassShapes::actors).
 void AddActors(const PassShapesStep& s, Kind kind, TransformManager& transforms) {
@@ -163,7 +240,7 @@ void AddActors(const PassShapesStep& s, Kind kind, TransformManager& transforms)
         if (at < 0) {
             at = static_cast<std::int32_t>(p.actors.size());
             // Position (0, 0) unless a root transform gives it one.
-            PassShapes::Actor actor{transforms.Find(e), nullptr, {}, {}, {}, false};
+            PassShapes::Actor actor{transforms.Find(e), nullptr, {}, {}, false};
             if (Component_Transform* t = actor.transform) {
                 if (t->parent == NoEntity || !t->parentTransform)
                     actor.position = {t->position.x, t->position.y};
@@ -171,12 +248,13 @@ void AddActors(const PassShapesStep& s, Kind kind, TransformManager& transforms)
                     p.keepPositions = false;
             }
             p.actors.push_back(actor);
+            p.sides.emplace_back();
         }
         listed.actor = at;
         PassShapes::Actor& actor = p.actors[static_cast<std::size_t>(at)];
         if (listed.body && !actor.body) {
             actor.body = listed.body;
-            actor.side = ReadContactSide(listed.body);
+            p.sides[static_cast<std::size_t>(at) + 1] = ReadContactSide(listed.body);
             actor.force = listed.body->force;
         }
     }
@@ -203,8 +281,11 @@ void SetPassShapes(const PassShapesStep& s, TransformManager& transforms) {
     PassShapes& p = s.shapes;
     if (p.actorOf.size() != Limits::MaxEntities) p.actorOf.assign(Limits::MaxEntities, -1);
     p.actors.clear();
+    p.sides.assign(1, ContactSide{});
     p.keepPositions = true;
     for (const Kind kind : Kinds) AddActors(s, kind, transforms);
+    p.spareActor = static_cast<std::int32_t>(p.actors.size());
+    p.actors.push_back({nullptr, nullptr, {}, {}, false});
     SetLayerMasks(s);
     for (const Kind kind : Kinds) SetSlotShapes(s, kind);
     for (std::size_t slot = 0; slot < p.slotStart[Kind::DynamicCircle]; ++slot)
@@ -244,6 +325,12 @@ void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms) {
 void ResolveSolidContacts(const PassShapesStep& s, TransformManager& transforms) {
     PassShapes& p = s.shapes;
     // One loop for each way positions are kept, so neither asks per move.
+#if defined(__SSE2__)
+    if (p.keepPositions)
+        ResolveContactsOn(p, AddToKeptActor{});
+    else
+        ResolveContactsOn(p, AddToMovedActor{transforms});
+#else
     if (p.keepPositions)
         ResolveContactsOn(p, [](PassShapes::Actor& actor, Vector2 move) {
             actor.position = {actor.position.x + move.x, actor.position.y + move.y};
@@ -253,6 +340,7 @@ void ResolveSolidContacts(const PassShapesStep& s, TransformManager& transforms)
         ResolveContactsOn(p, [&transforms](PassShapes::Actor& actor, Vector2 move) {
             MoveInWorld(transforms, *actor.transform, move);
         });
+#endif
     p.solidContactCount = 0;
 }
 
@@ -268,7 +356,7 @@ void StorePassShapes(const PassShapesStep& s, TransformManager& transforms) {
     }
     for (PassShapes::Actor& actor : p.actors) {
         if (actor.body) actor.body->force = actor.force;
-        if (actor.moved)
+        if (actor.moved && actor.transform)
             transforms.SetGlobalPosition(*actor.transform, {actor.position.x, actor.position.y, actor.transform->position.z});
     }
     for (const std::vector<Listed>& list : s.listed)

@@ -64,21 +64,25 @@ struct PassShapes {
     std::vector<SlotPlace> slotPlaces;
     // The layers each layer interacts with, one bit each.
     std::array<std::uint8_t, Limits::CollisionLayers> meetsLayers{};
-    // The entities of the listed colliders, one each: the transform, the rigid body, the body's
-    // contact side (read once: nothing changes velocities, masses or elasticities while the passes
-    // run) and its force, summed here and written back after the passes. When every such
-    // transform is a root (`keepPositions`), positions are kept here as well and written back once
-    // after the passes; otherwise each move goes through the transform manager at once, since
-    // positions are then read through parents.
+    // The entities of the listed colliders, one each: the transform, the rigid body and its force,
+    // summed here and written back after the passes. When every such transform is a root
+    // (`keepPositions`), positions are kept here as well and written back once after the passes;
+    // otherwise each move goes through the transform manager at once, since positions are then
+    // read through parents. One more actor, past those of the entities (`spareActor`), has neither
+    // transform nor body: it takes the amounts of the contact sides that do not change.
     struct Actor {
         Component_Transform* transform;
         Component_Rigidbody* body;
         Vector2 position;
-        ContactSide side;
         Vector2 force;
         bool moved;
     };
     std::vector<Actor> actors;
+    std::int32_t spareActor = 0;
+    // The contact side of each actor's body, read once (nothing changes velocities, masses or
+    // elasticities while the passes run), at the actor's place + 1: the first is the side of no
+    // body, actor -1.
+    std::vector<ContactSide> sides;
     std::vector<std::int32_t> actorOf;  // by entity, -1 for none
     bool keepPositions = false;
     // The contacts of two solid colliders found in the pass, in order, between actors (-1: no
