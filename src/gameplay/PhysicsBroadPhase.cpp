@@ -54,11 +54,18 @@ bool KeyFor(std::uint32_t ga, std::uint32_t a, std::uint32_t gb, std::uint32_t b
 using Bounds = BroadPhase::Bounds;
 using SweepAnchor = BroadPhase::Anchor;
 
-// How far a dynamic collider may drift from its anchor before its pairs are found again, as a
-// share of its larger half extent. Its swept bounds are widened by as much and a little more
-// (for the rounding of bounds placed elsewhere), so they hold its bounds wherever it is within
-// its leeway: two colliders whose bounds meet there have swept bounds that meet.
-constexpr float LeewayShare = 1.25f;
+// How far a dynamic collider may drift from its anchor along each axis before its pairs are found
+// again, as shares of its larger half extent (BroadPhase::leewayShares): the share a collider
+// starts with, the least and the most a share becomes, and what a share is multiplied by when the
+// collider leaves along its axis (growth) or along the other axis only (shrink). Its swept bounds
+// are widened by as much and a little more (for the rounding of bounds placed elsewhere), so they
+// hold its bounds wherever it is within its leeway: two colliders whose bounds meet there have
+// swept bounds that meet.
+constexpr float LeewayShareStart = 0.5f;
+constexpr float LeewayShareLeast = 0.15f;
+constexpr float LeewayShareMost = 2.0f;
+constexpr float LeewayGrowth = 2.0f;
+constexpr float LeewayShrink = 0.6f;
 constexpr float LeewayWidening = 1.01f;
 // The recent candidates are merged into main once they outnumber this share of main.
 constexpr std::size_t RecentShareOfMain = 4;
@@ -66,10 +73,10 @@ constexpr std::size_t RecentShareOfMain = 4;
 // Bounds that contain every point the shape tests can find overlapping (whatever the signs of the
 // extents), widened against rounding and by `widen`; false for a shape that is not finite (its
 // tests never overlap).
-bool MakeBounds(Vector2 centre, Vector2 extents, float widen, std::uint32_t group, std::uint32_t index, Bounds& out) {
+bool MakeBounds(Vector2 centre, Vector2 extents, Vector2 widen, std::uint32_t group, std::uint32_t index, Bounds& out) {
     const float ex = extents.x, ey = extents.y;
-    const float margin = BoundsMargin(centre, extents) + widen;
-    out = {centre.x - ex - margin, centre.x + ex + margin, centre.y - ey - margin, centre.y + ey + margin, group, index};
+    const float margin = BoundsMargin(centre, extents), marginX = margin + widen.x, marginY = margin + widen.y;
+    out = {centre.x - ex - marginX, centre.x + ex + marginX, centre.y - ey - marginY, centre.y + ey + marginY, group, index};
     return std::isfinite(out.minX) && std::isfinite(out.maxX) && std::isfinite(out.minY) && std::isfinite(out.maxY);
 }
 
@@ -83,20 +90,28 @@ bool Meet(const A& a, const B& b) {
 bool Sweepable(std::uint32_t kind, std::uint32_t index, const BroadPhaseStep& s, Bounds& out) {
     const PassShapes::SlotShape& shape = s.shapes.slotShapes[s.shapes.slotStart[kind] + index];
     const Vector2 e = s.shapes.slotPlaces[s.shapes.slotStart[kind] + index].extent, c = shape.centre;
-    const float leeway = Component_Collider::IsDynamicKind(static_cast<int>(kind)) ? LeewayShare * std::max(e.x, e.y) : 0.0f;
-    const bool finite = MakeBounds(c, e, LeewayWidening * leeway, kind, index, out);
-    s.broad.anchors[kind][index] = finite ? SweepAnchor{c.x, c.y, e.x, e.y, leeway, true} : SweepAnchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false};
+    Vector2 leeway;
+    if (Component_Collider::IsDynamicKind(static_cast<int>(kind)))
+        leeway = s.broad.leewayShares[kind][index] * std::max(e.x, e.y);
+    const bool finite = MakeBounds(c, e, leeway * LeewayWidening, kind, index, out);
+    s.broad.anchors[kind][index] = finite ? SweepAnchor{c.x, c.y, e.x, e.y, leeway.x, leeway.y, true} : SweepAnchor{};
     return finite;
 }
 
 // Adds the bounds of the kind's active, finite shapes.
 void AddBounds(Kind kind, const BroadPhaseStep& s) {
     const std::vector<Listed>& list = s.listed[kind];
-    s.broad.anchors[kind].assign(list.size(), SweepAnchor{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false});
+    s.broad.anchors[kind].assign(list.size(), SweepAnchor{});
     Bounds b;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].active && Sweepable(kind, static_cast<std::uint32_t>(i), s, b)) s.broad.bounds.push_back(b);
 }
+
+// Whether a coordinate is within a leeway of the anchor's.
+bool Within(float at, float anchor, float leeway) { return std::fabs(at - anchor) <= leeway; }
+
+// Whether a collider standing at `c` is within its leeway of its anchor.
+bool WithinLeeway(const SweepAnchor& a, Vector2 c) { return Within(c.x, a.x, a.leewayX) && Within(c.y, a.y, a.leewayY); }
 
 // Notes the dynamic colliders with bounds that have left their leeway, after the step's first
 // pass (see BroadPhase::firstPass): only they can have drifted. A collider has bounds when it is
@@ -107,7 +122,7 @@ void CollectMovedDrifters(Kind kind, const BroadPhaseStep& s) {
     for (std::size_t i = 0; i < anchors.size(); ++i) {
         const SweepAnchor& a = anchors[i];
         const Vector2 c = shapes[i].centre;
-        if (a.included && !(std::fabs(c.x - a.x) <= a.leeway && std::fabs(c.y - a.y) <= a.leeway))
+        if (a.included && !WithinLeeway(a, c))
             s.broad.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
     }
 }
@@ -127,11 +142,11 @@ bool CollectDrifters(Kind kind, const BroadPhaseStep& s) {
         const Vector2 c = shape.centre, e = s.shapes.slotPlaces[s.shapes.slotStart[kind] + i].extent;
         const SweepAnchor& a = anchors[i];
         if (a.included) {
-            if (!(std::fabs(c.x - a.x) <= a.leeway && std::fabs(c.y - a.y) <= a.leeway) || e.x != a.ex || e.y != a.ey)
+            if (!WithinLeeway(a, c) || e.x != a.ex || e.y != a.ey)
                 s.broad.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
         } else {
             Bounds b;
-            if (MakeBounds(c, e, 0.0f, 0, 0, b)) return false;
+            if (MakeBounds(c, e, {}, 0, 0, b)) return false;
         }
     }
     return true;
@@ -489,6 +504,23 @@ void RefindDrifters(const BroadPhaseStep& s) {
     if (RecentShareOfMain * (broad.keys.size() - broad.mainCount) > broad.mainCount) MergeRecentIntoMain(s);
 }
 
+// Adapts the leeway shares of the drifted colliders to how they left (BroadPhase::leewayShares);
+// a collider that only changed its extents keeps its shares.
+void AdaptLeeways(const BroadPhaseStep& s) {
+    for (const auto& [kind, i] : s.broad.drifters) {
+        const SweepAnchor& a = s.broad.anchors[kind][i];
+        const Vector2 c = s.shapes.slotShapes[s.shapes.slotStart[kind] + i].centre;
+        const bool leftX = !Within(c.x, a.x, a.leewayX), leftY = !Within(c.y, a.y, a.leewayY);
+        if (!leftX && !leftY) continue;
+        const auto adapt = [](float& share, bool left) {
+            share = left ? std::min(LeewayGrowth * share, LeewayShareMost) : std::max(LeewayShrink * share, LeewayShareLeast);
+        };
+        Vector2& share = s.broad.leewayShares[kind][i];
+        adapt(share.x, leftX);
+        adapt(share.y, leftY);
+    }
+}
+
 } // namespace
 
 // Brings the candidates up to date with the pass: found anew when there are none for these
@@ -498,6 +530,7 @@ void RefreshCandidates(const BroadPhaseStep& s) {
     s.broad.drifters.clear();
     bool sweepAgain = !s.broad.candidatesFound;
     for (const Kind kind : Kinds) sweepAgain = sweepAgain || !CollectDrifters(kind, s);
+    AdaptLeeways(s);
     s.broad.firstPass = false;
     if (sweepAgain || s.broad.drifters.size() > 16 + s.broad.bounds.size() / 16)
         FindCandidates(s);
@@ -517,6 +550,7 @@ void KeepOrDropCandidates(const BroadPhaseStep& s) {
                 return x.collider == y.collider && x.active == y.active;
             })) {
             s.broad.candidatesFound = false;
+            s.broad.leewayShares[kind].assign(now.size(), {LeewayShareStart, LeewayShareStart});
             // Only the colliders and their activity are compared, so an equal list is kept as it is.
             then = now;
         }

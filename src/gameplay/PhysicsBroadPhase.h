@@ -88,12 +88,17 @@ struct BroadPhase {
     // last pass.
     bool firstPass = true;
     // Where each listed collider stood when its bounds were swept, its extents then and how far
-    // it may drift; `included` when it has bounds. Indexed by kind.
+    // it may drift along x and along y; `included` when it has bounds. Indexed by kind.
     struct Anchor {
-        float x, y, ex, ey, leeway;
+        float x, y, ex, ey, leewayX, leewayY;
         bool included;
     };
     std::array<std::vector<Anchor>, KindCount> anchors;
+    // Each listed collider's leeway along x and along y, as shares of its larger half extent. They
+    // follow how it moves: each time it drifts beyond its leeway, the share along an axis it left
+    // by grows and the share along an axis it kept to shrinks (a collider in a pile jostles up and
+    // down far more than sideways). Kept while the lists hold the same colliders. Indexed by kind.
+    std::array<std::vector<Vector2>, KindCount> leewayShares;
     // The colliders that drifted beyond their leeway in this pass (kind, index), and a mark per
     // listed collider.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> drifters;

@@ -428,8 +428,9 @@ Entity Offset(Entity e, Vector2 offset) {
 // seconds; between steps some colliders are switched off for a while, the ring zone drifts
 // sideways, one circle grows, the turned parent turns further, and a body is destroyed and
 // another spawned. The bodies start `pitch` apart: below 1 they start deep in each other and
-// burst apart.
-PileRun RunPile(PhysicsManager::PairSearch pairSearch, float pitch = 1.1f) {
+// burst apart. From step `tiltStep` on (when not negative), gravity pulls sideways as well, so
+// the settled pile, which only jostled up and down until then, slides into the right wall.
+PileRun RunPile(PhysicsManager::PairSearch pairSearch, float pitch = 1.1f, int tiltStep = -1) {
     InitECS();
     PhysicsManager& physics = *GetSystem<PhysicsManager>();
     TransformManager& transforms = *GetSystem<TransformManager>();
@@ -533,6 +534,7 @@ PileRun RunPile(PhysicsManager::PairSearch pairSearch, float pitch = 1.1f) {
             RemoveEntity(bodies[45]);
         }
         if (step == 95) track(PhysicsTest::Circle({0.0f, 8.0f}, 0.6f, true, 0));
+        if (step == tiltStep) physics.gravity = {12.0f, -9.81f};
         physics.Simulate();
         StepRecord record;
         record.events = TakeEvents(physics);
@@ -608,12 +610,14 @@ TEST_F(PhysicsStepTest, TheBroadPhaseGivesWhatTheEveryPairReferenceGives) {
     struct Case {
         const char* what;
         float pitch;
+        int tiltStep;
     };
-    const Case cases[] = {{"a settling pile", 1.1f}, {"a pile bursting apart", 0.6f}};
+    const Case cases[] = {
+        {"a settling pile", 1.1f, -1}, {"a pile bursting apart", 0.6f, -1}, {"a settled pile sliding sideways", 1.1f, 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PileRun broad = RunPile(PhysicsManager::PairSearch::BroadPhase, c.pitch);
-        const PileRun reference = RunPile(PhysicsManager::PairSearch::EveryPairReference, c.pitch);
+        const PileRun broad = RunPile(PhysicsManager::PairSearch::BroadPhase, c.pitch, c.tiltStep);
+        const PileRun reference = RunPile(PhysicsManager::PairSearch::EveryPairReference, c.pitch, c.tiltStep);
         ExpectSameRuns(broad, reference);
 
         // The scene keeps meeting what it is there for.
