@@ -8,6 +8,10 @@
 
 #include "core/Vector.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The tests are small and called in the physics step's innermost loop, where their answers are
 // best kept in registers.
 #if defined(__GNUC__)
@@ -128,6 +132,44 @@ ForceInline bool CircleVsBox(const BoxShape& box, const CircleShape& circle, Sha
     }
     const float reach = box.halfDiagonal + r;
     if (LengthSquared(c - box.centre) > reach * reach) return false;
+
+#if defined(__SSE2__)
+    // The edges as the loop below tests them, all four at once (edge i in lane i), when the
+    // coordinates lie within 2^60, so that no difference or product overflows: an edge runs along
+    // an axis, its other component an exact zero, and a dot product's term along that zero is a
+    // zero, which cannot change whether the sum is above or below zero; so only the other term
+    // is compared. When no edge is touched the loop finds none either, and the nearest corner.
+    {
+        const __m128 sign = _mm_set1_ps(-0.0f), within = _mm_set1_ps(1.152921504606846976e18f);  // 2^60
+        const __m128 centre = _mm_setr_ps(c.x, c.x, c.y, c.y), bounds = _mm_setr_ps(min.x, max.x, min.y, max.y);
+        const int inRange = _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(_mm_andnot_ps(sign, centre), within),
+                                                       _mm_cmple_ps(_mm_andnot_ps(sign, bounds), within)));
+        // (c.x - min.x, c.x - max.x, c.y - min.y, c.y - max.y): left, right, below, above.
+        const __m128 from = _mm_sub_ps(centre, bounds);
+        // (max.x - min.x, max.y - min.y, min.x - max.x, min.y - max.y).
+        const __m128 extent = _mm_sub_ps(_mm_shuffle_ps(bounds, bounds, _MM_SHUFFLE(2, 0, 3, 1)),
+                                         _mm_shuffle_ps(bounds, bounds, _MM_SHUFFLE(3, 1, 2, 0)));
+        // Along each edge: c - v0 and c - v1 (left, above, right, below and right, below, left,
+        // above) times the edge (width, -height, -width, height).
+        const __m128 along = _mm_shuffle_ps(extent, extent, _MM_SHUFFLE(1, 2, 3, 0));
+        const __m128 fromV0 = _mm_mul_ps(_mm_shuffle_ps(from, from, _MM_SHUFFLE(2, 1, 3, 0)), along);
+        const __m128 fromV1 = _mm_mul_ps(_mm_shuffle_ps(from, from, _MM_SHUFFLE(3, 0, 2, 1)), along);
+        // s = Dot(c - v0, N): c - v0 is (left, above), (right, above), (right, below), (left, below).
+        const __m128 s = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(from, from, _MM_SHUFFLE(0, 1, 1, 0)), _mm_setr_ps(0.0f, 1.0f, 0.0f, -1.0f)),
+                                    _mm_mul_ps(_mm_shuffle_ps(from, from, _MM_SHUFFLE(2, 2, 3, 3)), _mm_setr_ps(1.0f, 0.0f, -1.0f, 0.0f)));
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 touched = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(fromV0, zero), _mm_cmplt_ps(fromV1, zero)),
+                                          _mm_and_ps(_mm_cmple_ps(zero, s), _mm_cmple_ps(s, _mm_set1_ps(r))));
+        const unsigned edges = static_cast<unsigned>(_mm_movemask_ps(touched));
+        if (inRange == 15 && edges != 0) {
+            float depths[4];
+            _mm_storeu_ps(depths, s);
+            const unsigned i = static_cast<unsigned>(__builtin_ctz(edges));
+            physics_shapes::Record(contact, r - depths[i], physics_shapes::EdgeNormals[i]);
+            return true;
+        }
+    }
+#endif
 
     const Vector2 corners[4] = {{min.x, max.y}, {max.x, max.y}, {max.x, min.y}, {min.x, min.y}};
     float best = FLT_MAX;
