@@ -25,7 +25,6 @@ struct Mask4 {
     __m128 v;
 };
 inline Mask4 operator&(Mask4 a, Mask4 b) { return {_mm_and_ps(a.v, b.v)}; }
-inline Mask4 operator|(Mask4 a, Mask4 b) { return {_mm_or_ps(a.v, b.v)}; }
 inline Mask4 operator!(Mask4 a) { return {_mm_xor_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(-1)))}; }
 // Lane i set is bit i.
 inline int Bits(Mask4 a) { return _mm_movemask_ps(a.v); }
@@ -63,14 +62,6 @@ inline void Transpose(const float* row0, const float* row1, const float* row2, c
     columns[1] = r1;
     columns[2] = r2;
     columns[3] = r3;
-}
-// The reverse: lane i of the four vectors stored as the four floats at rows[i].
-inline void Untranspose(Float4 c0, Float4 c1, Float4 c2, Float4 c3, float* row0, float* row1, float* row2, float* row3) {
-    _MM_TRANSPOSE4_PS(c0.v, c1.v, c2.v, c3.v);
-    _mm_storeu_ps(row0, c0.v);
-    _mm_storeu_ps(row1, c1.v);
-    _mm_storeu_ps(row2, c2.v);
-    _mm_storeu_ps(row3, c3.v);
 }
 #endif
 
