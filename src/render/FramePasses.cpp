@@ -97,19 +97,17 @@ FramePass LightBlurStep(T target, BlurStep step) {
         .Builds(LightBlurBuilds(step));
 }
 
-// The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing. No pass draws the
-// image "theTexture" names: it reads the cleared image.
+// The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing. "RadialMaskTexture"
+// and "theTexture" are inputs of the pass that the shader as shipped does not declare (a game's own
+// post shader may read them). No pass draws the image "theTexture" names: it reads the cleared image.
 std::vector<PassInput> PostEffectsInputs(bool uiVisible) {
     const auto ui = [uiVisible](TextureSource source) { return uiVisible ? source : NoTexture(); };
     return {{"screenTexture", 1, Output(T::Composite)},
             {"LensDirtTexture", 2, AssetTexture(&PostEffectTextures.droplet)},
             {"LutTexture", 3, AssetTexture(&PostEffectTextures.rampTextureFaded)},
             {"RadialMaskTexture", 4, ui(Output(T::HeavyBlurA, 1))},
-            {"volumetricBuffer", 5, Output(T::LightBlurA, 3)},
-            {"OverlayTexture", 6, Output(T::UILayer0)},
             {"GlitchTexture", 7, ui(Output(T::UILayer1))},
             {"theTexture", 8, ui(ClearedImage())},
-            {"theTextureNormal", 9, Output(T::GBuffer, 0)},
             {"theTextureNormaldetail", 10, Output(T::HeavyBlurA, 0)},
             {"theTextureSpecular", 11, AssetTexture(&PostEffectTextures.lensDirt)},
             {"theTextureAO", 12, AssetTexture(&PostEffectTextures.vignette)},
@@ -166,22 +164,19 @@ std::vector<FramePass> MakeTable() {
                     {"downsampleThrehold[1]", 1, Output(T::HeavyBlurB, 1)}})
             .Sets({IntValue("horizontal", 5), FloatValue("sourceRegion", BloomRegion)}),
         LightBlurStep(T::LightBlurA, BlurStep::AlongX)
-            .Reads({{"lAlbedoBlur", 1, Output(T::Lighting, 0)},
-                    {"lHighlightColourBlur", 2, Output(T::Highlight)},
+            .Reads({{"lHighlightColourBlur", 2, Output(T::Highlight)},
                     {"lBlurThresholdBlur", 3, Output(T::Lighting, 2)},
                     {"volumetricBlur", 4, Output(T::Volumetric)}})
             .Sets({IntValue("horizontal", 2), FloatValue("sourceRegion", 1.0f),
                    FloatValue("volumetricRegion", VolumetricRegion)}),
         LightBlurStep(T::LightBlurB, BlurStep::AlongY)
-            .Reads({{"lAlbedoBlur", 1, Output(T::LightBlurA, 0)},
-                    {"lHighlightColourBlur", 2, Output(T::LightBlurA, 1)},
+            .Reads({{"lHighlightColourBlur", 2, Output(T::LightBlurA, 1)},
                     {"lBlurThresholdBlur", 3, Output(T::LightBlurA, 2)},
                     {"volumetricBlur", 4, Output(T::LightBlurA, 3)}})
             .Sets({IntValue("horizontal", 2), FloatValue("sourceRegion", LightBlurRegion),
                    FloatValue("volumetricRegion", VolumetricRegion)}),
         LightBlurStep(T::LightBlurA, BlurStep::Upsample)
-            .Reads({{"lAlbedoBlur", 1, Output(T::LightBlurB, 0)},
-                    {"lHighlightColourBlur", 2, Output(T::LightBlurB, 1)},
+            .Reads({{"lHighlightColourBlur", 2, Output(T::LightBlurB, 1)},
                     {"lBlurThresholdBlur", 3, Output(T::LightBlurB, 2)},
                     {"volumetricBlur", 4, Output(T::LightBlurB, 3)}})
             .Sets({IntValue("horizontal", 5), FloatValue("sourceRegion", LightBlurRegion),
@@ -190,15 +185,12 @@ std::vector<FramePass> MakeTable() {
             .Clears(PassClear::Colour)
             .DrawsWith(S::framebuffers_compositepass)
             .Reads({{"lAlbedo", 1, Output(T::Lighting, 0)},
-                    {"lBlurThreshold", 2, Output(T::Lighting, 2)},
-                    {"lAlbedoBlur", 4, Output(T::LightBlurA, 0)},
                     {"lBlurThresholdBlur", 5, Output(T::LightBlurA, 2)},
                     {"lHighlightColourBlur", 6, Output(T::LightBlurA, 1)},
                     {"downsampleThrehold[0]", 7, Output(T::HeavyBlurA, 0)},
                     {"downsampleThrehold[1]", 8, Output(T::HeavyBlurA, 1)},
                     {"volumetricBuffer", 11, Output(T::LightBlurA, 3)},
-                    {"highlightTexture", 12, Output(T::Highlight)},
-                    {"OverlayTexture", 13, AssetTexture(&PostEffectTextures.vignette)}})
+                    {"highlightTexture", 12, Output(T::Highlight)}})
             .Builds(CompositeBuilds()),
         FramePass("UILayer1", T::UILayer0, DrawUILayer1).RunsWhen(UIVisible).State(NoBlending),
         FramePass("UILayer2", T::UILayer1, DrawUILayer2).RunsWhen(UIVisible).ClearTo(LayerBlue).State(NoBlending),
