@@ -124,6 +124,16 @@ inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
 // Entity selectors (invokers, "Set Animator Value"): one selection calls at most this many entities;
 // the rest are dropped with a warning.
 inline constexpr std::size_t MaxSelectedEntities = 1024;
+// The work of one selection: the entities its steps look at (a step looks at least at one; a step
+// over all living entities looks at up to MaxEntities). A selection that would look at more is
+// refused before that step: it selects nothing and calls nothing (reported once per file). About a
+// millisecond of lookups; thirteen searches of a full map fit, real selectors take one to three steps.
+inline constexpr std::size_t MaxSelectionWork = 65536;
+// Sequence diagrams whose selectors are longer than this, or hold more steps than
+// MaxDiagramSelectorSteps together, are refused at load (read as an empty diagram, reported with the
+// file). Real selectors take one to three steps; real diagrams have a few dozen states.
+inline constexpr std::size_t MaxSelectorSteps = 64;
+inline constexpr std::size_t MaxDiagramSelectorSteps = 4096;
 
 // Sprite clips: one animator update plays at most this many frame steps; the time beyond is dropped
 // (bounds the work of a huge rate or frame time).
