@@ -21,6 +21,7 @@
 #include "render/EngineAssetCheck.h"
 #include "render/EngineShaders.h"
 #include "render/FrameTargets.h"
+#include "render/LightManager.h"
 #include "render/RendererStartup.h"
 #include "render/UIQuad.h"
 #include "render/UIResources.h"
@@ -55,7 +56,7 @@ public:
         JoinGameAssetLoad();
         LoadEditorSettings();
         LoadRendererShaders();
-        CreateMainDirectionalLight();
+        if (LightManager* lights = GetSystem<LightManager>()) lights->mainLight = MakeMainDirectionalLight();
         CreateRenderTargets(FramebufferSize.width, FramebufferSize.height);
         RequireEngineAssets();
         LoadUIAssets();
