@@ -106,7 +106,7 @@ void DrawProgressBar(float progress) {
 
 SplashLogoLook LookOf(SplashLogo logo) {
     switch (logo) {
-    case SplashLogo::School: return {UITextureOrrestal, 1140.1381f, 275.0f};
+    case SplashLogo::School: return {UITextureSchoolLogo, 1140.1381f, 275.0f};
     case SplashLogo::Fmod: return {UITextureFmod, 760.4563f, 200.0f};
     case SplashLogo::TitleCard: return {UITextureTitleCard, 275.0f, 275.0f};
     case SplashLogo::None: break;
