@@ -50,6 +50,7 @@ void PlayInit() {
 }
 
 void PlayUpdate() {
+    StartInputFrame();
     glfwPollEvents();
     CheckQuitRequests();
     UpdateCursorMode();
