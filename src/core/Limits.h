@@ -140,6 +140,16 @@ inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
 // Entity selectors (invokers, "Set Animator Value"): one selection calls at most this many entities;
 // the rest are dropped with a warning.
 inline constexpr std::size_t MaxSelectedEntities = 1024;
+// The work of one selection: the entities its steps look at (a step looks at least at one; a step
+// over all living entities looks at up to MaxEntities). A selection that would look at more is
+// refused before that step: it selects nothing and calls nothing (reported once per file). About a
+// millisecond of lookups; thirteen searches of a full map fit, real selectors take one to three steps.
+inline constexpr std::size_t MaxSelectionWork = 65536;
+// Sequence diagrams whose selectors are longer than this, or hold more steps than
+// MaxDiagramSelectorSteps together, are refused at load (read as an empty diagram, reported with the
+// file). Real selectors take one to three steps; real diagrams have a few dozen states.
+inline constexpr std::size_t MaxSelectorSteps = 64;
+inline constexpr std::size_t MaxDiagramSelectorSteps = 4096;
 
 // Sprite clips: one animator update plays at most this many frame steps; the time beyond is dropped
 // (bounds the work of a huge rate or frame time).
@@ -166,15 +176,24 @@ inline constexpr int AudioBankDescriptionSlots = 50;     // event descriptions a
 inline constexpr double AudioMaxPumpSeconds = 1.0;       // audio time mixed per update without a device
 
 // Particles: hostile emitter data (huge counts, no store limit, a pre-warm that never ends, many
-// emitters) stays bounded. Each limit that cuts an emitter short is reported once per emitter reset.
+// emitters) stays bounded. The limits that cut emitters short are reported once per kind of limit
+// and prefab while the emitters' system has members.
 inline constexpr std::size_t MaxParticlesPerEmitter = 100000;        // live particles of one emitter, whatever its settings
 inline constexpr std::size_t MaxLiveParticles = 1000000;             // live particles of all emitters together (about 70 MB)
-// Spawns all emitters together make in one frame's update (and again in all the pre-warms run
-// between two frames); spawns past it are refused.
+// Particles all emitters together store in one frame's update (and again in all the pre-warms run
+// between two frames). Each emitter in turn may take an equal part of what is left; what the
+// emitters that asked for less left over is shared again among those that wait for more, in up to
+// ParticleShareRounds rounds; the spawns still waiting after them are refused. Spawns that no store
+// can keep take nothing.
 inline constexpr std::uint64_t MaxParticleSpawnsPerFrame = 100000;
+inline constexpr int ParticleShareRounds = 8;
 // Work of all the pre-warms run between two frames (a map load), in units of one emission update,
-// one burst looked at, one particle spawned or one particle updated: a fraction of a second.
+// one burst looked at, one particle spawned or one particle updated: a fraction of a second. A
+// pre-warm runs when its entity joins, before the others of the load are known: so that one
+// endless pre-warm cannot take the whole budget, each may take at most a quarter of it.
 inline constexpr std::uint64_t MaxPreWarmWorkPerFrame = 4000000;
+inline constexpr std::uint64_t MaxPreWarmWorkPerEmitter = MaxPreWarmWorkPerFrame / 4;
+inline constexpr std::uint64_t MaxPreWarmSpawnsPerEmitter = MaxParticleSpawnsPerFrame / 4;
 // Bursts read for one emitter; the rest are skipped with a warning naming the file.
 inline constexpr std::size_t MaxBurstsPerEmitter = 256;
 

@@ -9,10 +9,10 @@
 // entity leaves every list and its colliders leave their partners' contact sets
 // (OnEntityDestroying).
 //
-// Each fixed step integrates the bodies, runs eight passes of shape tests over the collider pairs
-// (resolving solid contacts after each pass, recording trigger and collision events), and then
-// delivers the events to the scripts of both entities. Casts and the box probe answer queries on
-// the shapes the step last placed. Main thread only.
+// Each fixed step integrates the bodies, runs CollisionPassesPerStep passes of shape tests over
+// the collider pairs (resolving solid contacts after each pass, recording trigger and collision
+// events), and then delivers the events to the scripts of both entities. Casts and the box probe
+// answer queries on the shapes the step last placed. Main thread only.
 //
 // The events reach the scripts through `deliverEvent`, which the engine assembly sets.
 #include <array>
@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -131,7 +132,7 @@ public:
 
     // One fixed step of TimeScale / 60 seconds: Simulate, then DispatchEvents.
     void FixedUpdate() override;
-    // The physics work of a step: integration, the static shapes placed, the eight passes. The
+    // The physics work of a step: integration, the static shapes placed, the collision passes. The
     // step's events are gathered in the four sets.
     void Simulate();
     // Delivers the gathered events through deliverEvent (enter, stay, exit, collision; each pair
@@ -188,7 +189,7 @@ public:
     static float RayVsAABB(Vector2 from, Vector2 to, const Component_AABBCollider& box);
     static float SphereCastVsCircle(Vector2 from, Vector2 to, float radius, const Component_CircleCollider& circle);
     static float SphereCastVsAABB(Vector2 from, Vector2 to, float radius, const Component_AABBCollider& box);
-    static constexpr float NoHitDistance = 3.4028235e38f;
+    static constexpr float NoHitDistance = std::numeric_limits<float>::max();
 
     // Appends a contact between two bodies (null for a collider without one).
     void AddContact(Component_Rigidbody* a, Component_Rigidbody* b, float penetration, Vector2 normal);

@@ -6,18 +6,11 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/ForceInline.h"
 #include "core/Vector.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-
-// The tests are small and called in the physics step's innermost loop, where their answers are
-// best kept in registers.
-#if defined(__GNUC__)
-#define ForceInline inline __attribute__((always_inline))
-#else
-#define ForceInline inline
 #endif
 
 class Component_AABBCollider;

@@ -1,5 +1,6 @@
 #include "scene/Maps.h"
 
+#include "core/Clock.h"
 #include "core/Json.h"
 #include "core/Limits.h"
 #include "core/Log.h"
@@ -61,9 +62,12 @@ void RebuildWorld(const Corvath::AssetPointer<Prefab>& prefab, bool setName, con
     if (prefab.IsBound()) Instantiate(prefab, false);
 }
 
+// The scripts started and the lights rebuilt. The load is over: the next frame's delta is measured
+// from here, so the time it took is not played.
 void StartWorld() {
     InvokeObjectList("StartAll");
     if (MapHooks.rebuildLights) MapHooks.rebuildLights();
+    RestartFrameTime();
 }
 
 } // namespace
@@ -127,7 +131,7 @@ void ApplyMapChangeRequest() {
     RunDeferredMapReload();
     const std::string request = MapChangeRequest;
     if (request.empty()) return;
-    if (request == " ") {
+    if (request == NextMapRequest) {
         const std::size_t next = static_cast<std::size_t>(CurrentMapIndex + 1);
         if (next >= AllMaps.size()) {
             MenuMap.Load();
@@ -163,7 +167,7 @@ void ReloadCurrentMap() {
 }
 
 void RequestMap(const std::string& name) {
-    if (name != "-")
+    if (name != ReloadMapRequest)
         PendingMapRequest = name;
     else if (IsInstantiating())
         ReloadDeferred = true;

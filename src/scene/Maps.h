@@ -26,8 +26,9 @@ struct MapEntry {
 
     // Loads this map now: request emptied, every entity destroyed, "GOList"."Start", CurrentMapName
     // := Name(), the prefab instantiated (scripts not started) when bound, CurrentMap := prefab,
-    // "GOList"."StartAll", the light lists rebuilt and the renderer's one-shot refresh re-armed.
-    // Neither CurrentMapIndex nor gravity changes.
+    // "GOList"."StartAll", the light lists rebuilt, the frame clock restarted (the next frame's delta
+    // holds none of the load) and the renderer's one-shot refresh re-armed. Neither CurrentMapIndex
+    // nor gravity changes.
     void Load() const;
     // The prefab asset's name; "" when the prefab is not loaded.
     std::string Name() const;
@@ -45,6 +46,10 @@ extern std::string CurrentMapName;
 extern std::int32_t CurrentMapIndex;  // -1 before any map of the list was loaded
 extern const std::string& MapChangeRequest;  // the pending request, set by RequestMap
 
+// The two requests that name no map: the next map of AllMaps, and the current map reloaded at once.
+inline constexpr const char* NextMapRequest = " ";
+inline constexpr const char* ReloadMapRequest = "-";
+
 // What map loading asks of the renderer and physics; each may be empty (then nothing is done).
 struct MapLoadHooks {
     std::function<void(Vector2)> setGravity;       // the physics gravity := value
@@ -59,14 +64,14 @@ void LoadMapSettings();
 // The same from a parsed document.
 void MapSettingsFromJson(const Json::Value& document);
 
-// Runs a deferred reload first. Applies MapChangeRequest: "" nothing; " " the next map of AllMaps (the menu map after the last,
+// Runs a deferred reload first. Applies MapChangeRequest: "" nothing; NextMapRequest the next map of AllMaps (the menu map after the last,
 // index and gravity then unchanged); the menu map's name the menu map; the name of an entry the
 // first such entry (index := its position, then its gravity to physics); any other name stays
 // pending, reported once per distinct name while it stays so.
 void ApplyMapChangeRequest();
 // Reloads CurrentMap at once: request emptied, every entity destroyed, the destroy queue emptied,
 // "GOList"."Start", the map instantiated again (scripts not started), "GOList"."StartAll", the
-// light lists rebuilt. Name, index and gravity are unchanged.
+// light lists rebuilt, the frame clock restarted. Name, index and gravity are unchanged.
 void ReloadCurrentMap();
 // A script's map request: "-" reloads at once (ReloadCurrentMap), any other name is stored.
 //
