@@ -44,10 +44,7 @@ void BM_Selection(benchmark::State& state) {
         measured.push_back(SelectionSeconds(steps, root));
         state.SetIterationTime(measured.back());
     }
-    const double one = Median(base), many = Median(measured);
-    state.counters["one_search_us"] = one * 1e6;
-    state.counters["selection_us"] = many * 1e6;
-    state.counters["ratio"] = one > 0 ? many / one : 0.0;
+    SetRatioCounters(state, "one_search", base, "selection", measured);
     SetLogSink(previous);
     ShutdownECS();
 }
