@@ -1,6 +1,6 @@
 // Grid pathfinding on the MovingAI maps (tests/data/pathfinding): graph build time, and path
-// queries side by side with a plain octile A* and with the search as it was before its records were
-// kept between queries (GridSearchBefore.h), all in one run.
+// queries side by side with a plain octile A* and with the engine's search made with records
+// allocated per query (GridSearchPerQuery.h), all in one run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "GridSearchBefore.h"
+#include "GridSearchPerQuery.h"
 #include "Median.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
@@ -86,12 +86,13 @@ void BM_GridGraphBuildFromColliders(benchmark::State& state, const char* name) {
     ShutdownECS();
 }
 
-// The searches compared: the engine's GetPath (after), the same query as it was before (before), and
-// the reference, a plain A* on the map's cells (octile heuristic, binary heap, closed set), both with
-// arrays allocated per query (ref, as the reference was first measured) and with its arrays kept
-// between queries (kept: a query costs what it visits, the stricter reference).
-enum SearchKind { After, Before, Reference, ReferenceKept, SearchKinds };
-constexpr const char* SearchKindNames[SearchKinds] = {"after", "before", "ref", "kept"};
+// The searches compared: the engine's GetPath (engine), the same query with its node records
+// allocated per query (per_query), and the reference, a plain A* on the map's cells (octile
+// heuristic, binary heap, closed set), both with arrays allocated per query (ref, as the reference
+// was first measured) and with its arrays kept between queries (kept: a query costs what it visits,
+// the stricter reference).
+enum SearchKind { Engine, PerQuery, Reference, ReferenceKept, SearchKinds };
+constexpr const char* SearchKindNames[SearchKinds] = {"engine", "per_query", "ref", "kept"};
 
 // The kind that runs k-th in a round: the order turns each round, so that no search always runs first.
 SearchKind KindInRound(int round, int k) { return static_cast<SearchKind>((round + k) % SearchKinds); }
@@ -110,7 +111,7 @@ struct MapSearches {
             benchmark::DoNotOptimize(kept.ShortestPath(s.startX, s.startY, s.goalX, s.goalY));
         } else {
             const Vector2 from = CellCentre(s.startX, s.startY), to = CellCentre(s.goalX, s.goalY);
-            path = kind == After ? graph.GetPath(from, to) : GridSearchBefore::GetPath(graph, from, to);
+            path = kind == Engine ? graph.GetPath(from, to) : GridSearchPerQuery::GetPath(graph, from, to);
             benchmark::DoNotOptimize(path.data());
         }
     }
@@ -126,8 +127,8 @@ double SecondsOf(const Work& work) {
 
 // Every scenario of the map whose ends lie in the graph, each timed by the four searches in turn,
 // once per iteration; a query's time is its median over the iterations. The engine's paths are
-// checked against the scenario's optimal length and against the paths of the search before.
-// Counters: the engine's time (after) and the time before over each reference's, over all scenarios
+// checked against the scenario's optimal length and against the paths of the per-query search.
+// Counters: the engine's time and the per-query search's over each reference's, over all scenarios
 // and in the scenario bucket (paths of similar length, length / 4) where the ratio is worst. A table
 // of the ratios by path length (groups of buckets) is printed, with the nodes the engine expands over
 // those the reference expands.
@@ -137,7 +138,7 @@ void BM_PathQueries(benchmark::State& state, const char* name) {
     const GridGraph graph = GraphOf(c.map, c.seedCell);
     MapSearches searches{c, graph};
     std::vector<std::array<std::vector<double>, SearchKinds>> seconds(c.scenarios.size());
-    std::size_t nonOptimal = 0, unlikeBefore = 0;
+    std::size_t nonOptimal = 0, unlikePerQuery = 0;
     int round = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < c.scenarios.size(); ++i) {
@@ -147,8 +148,8 @@ void BM_PathQueries(benchmark::State& state, const char* name) {
                 const SearchKind kind = KindInRound(round, k);
                 seconds[i][kind].push_back(SecondsOf([&] { searches.Run(kind, s, paths[kind]); }));
             }
-            if (std::abs(CheckedLength(c.map, paths[After], 1.0f, {0.0f, 0.0f}) - s.optimal) > 1e-3 + s.printedHalfUnit) ++nonOptimal;
-            if (paths[After] != paths[Before]) ++unlikeBefore;
+            if (std::abs(CheckedLength(c.map, paths[Engine], 1.0f, {0.0f, 0.0f}) - s.optimal) > 1e-3 + s.printedHalfUnit) ++nonOptimal;
+            if (paths[Engine] != paths[PerQuery]) ++unlikePerQuery;
         }
         ++round;
     }
@@ -165,7 +166,7 @@ void BM_PathQueries(benchmark::State& state, const char* name) {
         const long bucket = static_cast<long>(s.optimal / 4.0);
         ++bucketQueries[bucket];
         std::size_t expanded = 0;
-        GridSearchBefore::GetPath(graph, CellCentre(s.startX, s.startY), CellCentre(s.goalX, s.goalY), &expanded);
+        GridSearchPerQuery::GetPath(graph, CellCentre(s.startX, s.startY), CellCentre(s.goalX, s.goalY), &expanded);
         searches.kept.ShortestPath(s.startX, s.startY, s.goalX, s.goalY);
         bucketExpanded[bucket][0] += static_cast<double>(expanded);
         bucketExpanded[bucket][1] += static_cast<double>(searches.kept.Expanded());
@@ -175,12 +176,12 @@ void BM_PathQueries(benchmark::State& state, const char* name) {
             buckets[bucket][k] += median;
         }
     }
-    // The worst bucket of after and before over each reference: [search][reference].
-    const auto column = [](SearchKind search, SearchKind reference) { return (search == After ? 0 : 2) + (reference == Reference ? 0 : 1); };
+    // The worst bucket of the engine's and the per-query search over each reference: [search][reference].
+    const auto column = [](SearchKind search, SearchKind reference) { return (search == Engine ? 0 : 2) + (reference == Reference ? 0 : 1); };
     std::array<double, 4> worst{};
     std::array<long, 4> worstBucket{};
     for (const auto& [bucket, times] : buckets)
-        for (const SearchKind k : {After, Before})
+        for (const SearchKind k : {Engine, PerQuery})
             for (const SearchKind r : {Reference, ReferenceKept})
                 if (times[k] / times[r] > worst[column(k, r)]) worst[column(k, r)] = times[k] / times[r], worstBucket[column(k, r)] = bucket;
 
@@ -188,8 +189,8 @@ void BM_PathQueries(benchmark::State& state, const char* name) {
     const long lastBucket = buckets.empty() ? 0 : buckets.rbegin()->first;
     const long perGroup = lastBucket / 8 + 1;
     std::printf("%s: time over the references by path length (sums of per-query medians of %d rounds)\n", name, round);
-    std::printf("  %-13s %7s %10s %9s %10s %9s %9s %12s\n", "length", "queries", "before/ref", "after/ref", "before/kept",
-                "after/kept", "kept us/q", "expanded/ref");
+    std::printf("  %-13s %7s %13s %10s %14s %11s %9s %12s\n", "length", "queries", "per_query/ref", "engine/ref",
+                "per_query/kept", "engine/kept", "kept us/q", "expanded/ref");
     for (long group = 0; group * perGroup <= lastBucket; ++group) {
         std::array<double, SearchKinds> sum{};
         std::array<double, 2> expanded{};
@@ -201,11 +202,11 @@ void BM_PathQueries(benchmark::State& state, const char* name) {
             queries += bucketQueries[b];
         }
         if (queries == 0) continue;
-        std::printf("  %5ld..%-6ld %7zu %10.2f %9.2f %10.2f %9.2f %9.1f %12.2f\n", group * perGroup * 4, (group + 1) * perGroup * 4,
-                    queries, sum[Before] / sum[Reference], sum[After] / sum[Reference], sum[Before] / sum[ReferenceKept],
-                    sum[After] / sum[ReferenceKept], sum[ReferenceKept] * 1e6 / static_cast<double>(queries), expanded[0] / expanded[1]);
+        std::printf("  %5ld..%-6ld %7zu %13.2f %10.2f %14.2f %11.2f %9.1f %12.2f\n", group * perGroup * 4, (group + 1) * perGroup * 4,
+                    queries, sum[PerQuery] / sum[Reference], sum[Engine] / sum[Reference], sum[PerQuery] / sum[ReferenceKept],
+                    sum[Engine] / sum[ReferenceKept], sum[ReferenceKept] * 1e6 / static_cast<double>(queries), expanded[0] / expanded[1]);
     }
-    for (const SearchKind k : {Before, After})
+    for (const SearchKind k : {PerQuery, Engine})
         for (const SearchKind r : {Reference, ReferenceKept})
             std::printf("  worst bucket %s/%s: lengths %ld..%ld, %.2f (expanded/ref %.2f)\n", SearchKindNames[k], SearchKindNames[r],
                         worstBucket[column(k, r)] * 4, worstBucket[column(k, r)] * 4 + 4, worst[column(k, r)],
@@ -213,24 +214,24 @@ void BM_PathQueries(benchmark::State& state, const char* name) {
 
     state.counters["queries"] = static_cast<double>(c.scenarios.size());
     // Paths whose length differs from the scenario's optimal one, and paths unlike those of the
-    // search before (over all iterations): both 0.
+    // per-query search (over all iterations): both 0.
     state.counters["non_optimal"] = static_cast<double>(nonOptimal);
-    state.counters["unlike_before"] = static_cast<double>(unlikeBefore);
-    state.counters["after_over_ref"] = total[After] / total[Reference];
-    state.counters["after_over_ref_worst_bucket"] = worst[column(After, Reference)];
-    state.counters["before_over_ref"] = total[Before] / total[Reference];
-    state.counters["before_over_ref_worst_bucket"] = worst[column(Before, Reference)];
-    state.counters["after_over_kept"] = total[After] / total[ReferenceKept];
-    state.counters["after_over_kept_worst_bucket"] = worst[column(After, ReferenceKept)];
-    state.counters["before_over_kept"] = total[Before] / total[ReferenceKept];
-    state.counters["before_over_kept_worst_bucket"] = worst[column(Before, ReferenceKept)];
-    state.counters["after_over_before"] = total[After] / total[Before];
+    state.counters["unlike_per_query"] = static_cast<double>(unlikePerQuery);
+    state.counters["engine_over_ref"] = total[Engine] / total[Reference];
+    state.counters["engine_over_ref_worst_bucket"] = worst[column(Engine, Reference)];
+    state.counters["per_query_over_ref"] = total[PerQuery] / total[Reference];
+    state.counters["per_query_over_ref_worst_bucket"] = worst[column(PerQuery, Reference)];
+    state.counters["engine_over_kept"] = total[Engine] / total[ReferenceKept];
+    state.counters["engine_over_kept_worst_bucket"] = worst[column(Engine, ReferenceKept)];
+    state.counters["per_query_over_kept"] = total[PerQuery] / total[ReferenceKept];
+    state.counters["per_query_over_kept_worst_bucket"] = worst[column(PerQuery, ReferenceKept)];
+    state.counters["engine_over_per_query"] = total[Engine] / total[PerQuery];
 }
 
 // One-step queries: from the start of every 16th scenario to its neighbour on the right, when that
 // is a node. Per iteration each search runs all of them as one timed batch, the searches
 // interleaved; medians over the iterations. Counters: microseconds per query of each search, and
-// after and before over each reference.
+// the engine's and the per-query search's over each reference.
 void BM_OneStepQuery(benchmark::State& state, const char* name) {
     if (!MapPresent(state, name)) return;
     const MapCase& c = Case(name);
@@ -255,16 +256,16 @@ void BM_OneStepQuery(benchmark::State& state, const char* name) {
         }
         ++round;
     }
-    const double perQuery = 1e6 / static_cast<double>(steps.size());
+    const double microsPerQuery = 1e6 / static_cast<double>(steps.size());
     state.counters["queries"] = static_cast<double>(steps.size());
-    state.counters["after_us"] = Median(seconds[After]) * perQuery;
-    state.counters["before_us"] = Median(seconds[Before]) * perQuery;
-    state.counters["ref_us"] = Median(seconds[Reference]) * perQuery;
-    state.counters["kept_us"] = Median(seconds[ReferenceKept]) * perQuery;
-    state.counters["after_over_ref"] = Median(seconds[After]) / Median(seconds[Reference]);
-    state.counters["before_over_ref"] = Median(seconds[Before]) / Median(seconds[Reference]);
-    state.counters["after_over_kept"] = Median(seconds[After]) / Median(seconds[ReferenceKept]);
-    state.counters["before_over_kept"] = Median(seconds[Before]) / Median(seconds[ReferenceKept]);
+    state.counters["engine_us"] = Median(seconds[Engine]) * microsPerQuery;
+    state.counters["per_query_us"] = Median(seconds[PerQuery]) * microsPerQuery;
+    state.counters["ref_us"] = Median(seconds[Reference]) * microsPerQuery;
+    state.counters["kept_us"] = Median(seconds[ReferenceKept]) * microsPerQuery;
+    state.counters["engine_over_ref"] = Median(seconds[Engine]) / Median(seconds[Reference]);
+    state.counters["per_query_over_ref"] = Median(seconds[PerQuery]) / Median(seconds[Reference]);
+    state.counters["engine_over_kept"] = Median(seconds[Engine]) / Median(seconds[ReferenceKept]);
+    state.counters["per_query_over_kept"] = Median(seconds[PerQuery]) / Median(seconds[ReferenceKept]);
 }
 
 BENCHMARK_CAPTURE(BM_GridGraphBuildFromCells, arena2, "arena2")->Unit(benchmark::kMillisecond);

@@ -21,7 +21,7 @@ namespace {
 
 const std::string kShaderDir = std::string(ENGINE_GAME_DIR) + "/Engine Assets/Shaders/";
 
-// Reading, compiling and linking all 30 engine shaders (the renderer's 27 and the UI's 3).
+// Reading, compiling and linking every engine shader, the renderer's and the UI's.
 void BM_CompileAllEngineShaders(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
     std::size_t uniforms = 0;
@@ -34,7 +34,7 @@ void BM_CompileAllEngineShaders(benchmark::State& state) {
         }
         glFinish();
     }
-    state.counters["shaders"] = 30;
+    state.counters["shaders"] = static_cast<double>(AllEngineShaders.size());
     state.counters["active_uniforms_per_pass"] = static_cast<double>(uniforms) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CompileAllEngineShaders)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -5,19 +5,78 @@
 #include "core/GameState.h"
 
 namespace {
-constexpr float FadeSeconds = 0.5f;
-constexpr float HoldSeconds = 3.0f;
+
+// The steps' work (LoadingStep::Work).
+
+bool StartTimer(LoadingSequence& s, ILoadingServices&) {
+    s.timer = 0.0f;
+    return true;
+}
+
+bool SizeCameras(LoadingSequence&, ILoadingServices& services) {
+    services.SetCameraScreenSizes();
+    return true;
+}
+
+bool StartAssetLoad(LoadingSequence& s, ILoadingServices& services) {
+    services.StartGameAssetLoad();
+    s.progress = 0.0f;
+    return true;
+}
+
+// While jobs remain: finishes a batch, progress := 1 - remaining / total. Once none remain at the
+// start of a frame: the end of loading, timer := 0, progress := 1, and the step is over.
+bool LoadBatch(LoadingSequence& s, ILoadingServices& services) {
+    if (services.RemainingJobs() > 0) {
+        services.FinishBatch();
+        const float total = static_cast<float>(services.TotalJobs());
+        const float remaining = static_cast<float>(services.RemainingJobs());
+        s.progress = total > 0.0f ? 1.0f - remaining / total : 1.0f;
+        return false;
+    }
+    services.EndOfLoading();
+    s.timer = 0.0f;
+    s.progress = 1.0f;
+    return true;
+}
+
+bool FillProgress(LoadingSequence& s, ILoadingServices&) {
+    s.progress = 1.0f;
+    return true;
+}
+
+// Play next: the menu map requested. The step stays until the state loop leaves start-up.
+bool HandOverToPlay(LoadingSequence&, ILoadingServices& services) {
+    NextGameState = GameStates::Play;
+    EngineMode = EngineModes::Running;
+    services.RequestMenuMap();
+    return false;
+}
+
+constexpr float Fade = LoadingSequence::FadeSeconds;
+constexpr float Hold = LoadingSequence::HoldSeconds;
+using Logo = SplashLogo;
+using Ramp = SplashRamp;
+
 } // namespace
 
-SplashLogoLook LookOf(SplashLogo logo) {
-    switch (logo) {
-    case SplashLogo::School: return {6, 1140.1381f, 275.0f};
-    case SplashLogo::Fmod: return {7, 760.4563f, 200.0f};
-    case SplashLogo::TitleCard: return {3, 275.0f, 275.0f};
-    case SplashLogo::None: break;
-    }
-    return {0, 0.0f, 0.0f};
-}
+const LoadingStep LoadingSteps[LoadingSequence::StepCount] = {
+    // seconds  work            logo             ramp            progress bar
+    {0.0f,      StartTimer,     Logo::None,      Ramp::Full,     false},  //  0
+    {Fade,      SizeCameras,    Logo::School,    Ramp::FadeIn,   false},  //  1 every frame
+    {Hold,      nullptr,        Logo::School,    Ramp::Full,     false},  //  2
+    {Fade,      nullptr,        Logo::School,    Ramp::FadeOut,  false},  //  3
+    {Fade,      nullptr,        Logo::Fmod,      Ramp::FadeIn,   false},  //  4
+    {Hold,      nullptr,        Logo::Fmod,      Ramp::Full,     false},  //  5
+    {Fade,      nullptr,        Logo::Fmod,      Ramp::FadeOut,  false},  //  6
+    {Fade,      nullptr,        Logo::TitleCard, Ramp::FadeIn,   false},  //  7
+    {0.0f,      StartAssetLoad, Logo::TitleCard, Ramp::Full,     true},   //  8
+    {0.0f,      LoadBatch,      Logo::TitleCard, Ramp::Full,     true},   //  9 until loaded
+    {0.0f,      FillProgress,   Logo::None,      Ramp::Full,     false},  // 10
+    {Fade,      nullptr,        Logo::TitleCard, Ramp::FadeOut,  false},  // 11
+    {0.0f,      nullptr,        Logo::None,      Ramp::Full,     false},  // 12
+    {0.0f,      HandOverToPlay, Logo::None,      Ramp::Full,     false},  // 13 the last
+};
 
 void LoadingSequence::Begin() {
     step = 0;
@@ -33,71 +92,24 @@ void LoadingSequence::Timed(float length, float unscaledDelta) {
 }
 
 void LoadingSequence::Update(float unscaledDelta, ILoadingServices& services) {
-    switch (step) {
-    case 0:
-        timer = 0.0f;
-        step = 1;
-        break;
-    case 1:
-        services.SetCameraScreenSizes();
-        Timed(FadeSeconds, unscaledDelta);
-        break;
-    case 2:
-    case 5: Timed(HoldSeconds, unscaledDelta); break;
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 11: Timed(FadeSeconds, unscaledDelta); break;
-    case 8:
-        services.StartGameAssetLoad();
-        progress = 0.0f;
-        step = 9;
-        break;
-    case 9: {
-        if (services.RemainingJobs() > 0) {
-            services.FinishBatch();
-            const float total = static_cast<float>(services.TotalJobs());
-            const float remaining = static_cast<float>(services.RemainingJobs());
-            progress = total > 0.0f ? 1.0f - remaining / total : 1.0f;
-        } else {
-            services.EndOfLoading();
-            step = 10;
-            timer = 0.0f;
-            progress = 1.0f;
-        }
-        break;
-    }
-    case 10:
-        progress = 1.0f;
-        step = 11;
-        break;
-    case 12: step = 13; break;
-    case 13:
-        NextGameState = GameStates::Play;
-        EngineMode = EngineModes::Running;
-        services.RequestMenuMap();
-        break;
-    default: break;
-    }
+    if (step < 0 || step >= StepCount) return;
+    const LoadingStep& current = LoadingSteps[step];
+    const bool over = current.work == nullptr || current.work(*this, services);
+    if (current.seconds > 0.0f)
+        Timed(current.seconds, unscaledDelta);
+    else if (over)
+        ++step;
 }
 
 SplashFrame LoadingSequence::Frame() const {
-    const float f = std::min(1.0f, std::max(0.0f, 2.0f * timer));
     SplashFrame frame;
-    switch (step) {
-    case 1: frame = {SplashLogo::School, f}; break;
-    case 2: frame = {SplashLogo::School, 1.0f}; break;
-    case 3: frame = {SplashLogo::School, 1.0f - f}; break;
-    case 4: frame = {SplashLogo::Fmod, f}; break;
-    case 5: frame = {SplashLogo::Fmod, 1.0f}; break;
-    case 6: frame = {SplashLogo::Fmod, 1.0f - f}; break;
-    case 7: frame = {SplashLogo::TitleCard, f}; break;
-    case 8:
-    case 9: frame = {SplashLogo::TitleCard, 1.0f, true}; break;
-    case 11: frame = {SplashLogo::TitleCard, 1.0f - f}; break;
-    default: break;
-    }
     frame.progress = progress;
+    if (step < 0 || step >= StepCount) return frame;
+    const LoadingStep& current = LoadingSteps[step];
+    if (current.logo == SplashLogo::None) return frame;
+    const float rising = std::min(1.0f, std::max(0.0f, timer / FadeSeconds));
+    frame.logo = current.logo;
+    frame.brightness = current.ramp == SplashRamp::FadeIn ? rising : current.ramp == SplashRamp::FadeOut ? 1.0f - rising : 1.0f;
+    frame.progressBar = current.progressBar;
     return frame;
 }

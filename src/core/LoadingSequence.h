@@ -1,23 +1,14 @@
 #pragma once
-// The timed start-up sequence: 14 steps, one step decision per frame, in real (unscaled) time.
+// The timed start-up sequence: a table of steps (LoadingSteps), one step decision per frame, in
+// real (unscaled) time. Each row says what its step shows and what ends it:
 //
-//   0      timer := 0, go to 1
-//   1      every frame: camera screen sizes := framebuffer size; timed 0.5 s   school logo fades in
-//   2      timed 3 s                                                          school logo
-//   3      timed 0.5 s                                                        school logo fades out
-//   4, 5, 6  the same for the FMOD logo
-//   7      timed 0.5 s                                                        title card fades in
-//   8      start the game-asset load; progress := 0; go to 9
-//   9      while jobs remain: finish a batch, progress := 1 - remaining / total; once none remain
-//          at the start of a frame: the end of loading, timer := 0, progress := 1, go to 10
-//   10     progress := 1; go to 11
-//   11     timed 0.5 s                                                        title card fades out
-//   12     go to 13
-//   13     hand over to play: NextGameState := 1, EngineMode := 0, the menu map requested
+//   - a timed step of length L ends when its timer has reached L: the next step starts with the
+//     timer at 0; in both cases the frame's time is added after. So a long frame advances one step
+//     only, and the next step starts with that frame's time on its timer.
+//   - an untimed step runs its work and ends when the work says so (at once when it has none).
 //
-// A timed step of length L: when the timer has reached L the next step starts with the timer at
-// 0; in both cases the frame's time is added after. So a long frame advances one step only, and
-// the next step starts with that frame's time on its timer.
+// Fades are a linear ramp over FadeSeconds of the timer; a logo is drawn at brightness t and t
+// times its full size. The two logos, then the title card while the game's assets load, then play.
 #include <cstddef>
 #include <cstdint>
 
@@ -34,17 +25,8 @@ public:
     virtual void RequestMenuMap() = 0;  // reads the map settings and requests the menu map
 };
 
+// The logos of the sequence; how each looks is the program's choice (core/app/LoadingState.h).
 enum class SplashLogo : std::uint8_t { None, School, Fmod, TitleCard };
-
-// A logo's texture selector of the UI quad call and its full size in pixels.
-struct SplashLogoLook {
-    int textureSelector;
-    float width;
-    float height;
-};
-
-// The look of one of the three logos (not None).
-SplashLogoLook LookOf(SplashLogo logo);
 
 // What one loading frame shows.
 struct SplashFrame {
@@ -52,6 +34,24 @@ struct SplashFrame {
     float brightness = 0.0f;   // the logo is drawn at brightness t and t times its full size
     bool progressBar = false;  // drawn after the logo
     float progress = 0.0f;
+};
+
+struct LoadingSequence;
+
+// How a step's logo is lit: rising over FadeSeconds, full, or falling over FadeSeconds.
+enum class SplashRamp : std::uint8_t { FadeIn, Full, FadeOut };
+
+// One step of the sequence.
+struct LoadingStep {
+    // Runs every frame the step is current, before the step's timing; answers whether an untimed
+    // step is over. Null: no work (an untimed step then ends at once).
+    using Work = bool (*)(LoadingSequence&, ILoadingServices&);
+
+    float seconds;     // > 0: a timed step of this length; 0: untimed
+    Work work;
+    SplashLogo logo;   // None shows nothing
+    SplashRamp ramp;
+    bool progressBar;  // drawn after the logo
 };
 
 struct LoadingSequence {
@@ -65,11 +65,16 @@ struct LoadingSequence {
     // One frame's step decision; unscaledDelta is the frame's real time.
     void Update(float unscaledDelta, ILoadingServices& services);
 
-    // What the current step draws: fades are a linear ramp over 0.5 s of the timer.
+    // What the current step shows.
     SplashFrame Frame() const;
 
     static constexpr std::int32_t StepCount = 14;
+    static constexpr float FadeSeconds = 0.5f;
+    static constexpr float HoldSeconds = 3.0f;  // a logo at full brightness
 
 private:
     void Timed(float length, float unscaledDelta);
 };
+
+// The steps in order; step 0 is the first.
+extern const LoadingStep LoadingSteps[LoadingSequence::StepCount];

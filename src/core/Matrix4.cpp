@@ -5,18 +5,6 @@
 const Matrix4 Matrix4IdentityConst = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 const Matrix4 Matrix4ZeroConst = {};
 
-float Vector3::Normalize() {
-    const float q = x * x + y * y + z * z;
-    if (q == 0.0f) return 0.0f;
-    const float len = std::sqrt(q);
-    x /= len;
-    y /= len;
-    z /= len;
-    return len;
-}
-
-Vector3 Vector3::Zero() { return Vector3Zero; }
-
 Matrix4 Matrix4::Identity() { return Matrix4IdentityConst; }
 
 Matrix4 Matrix4::Multiply(const Matrix4& a, const Matrix4& b) {

@@ -42,7 +42,7 @@ using MonoSourceHandler = ::MonoSourceIOHandler;
 
 } // namespace AssetTypes
 
-// "Game Assets": all eleven types.
+// "Game Assets": every type above.
 using GameAssetManagerType = AssetManager<
     AssetStore<AssetTypes::Texture, AssetTypes::TextureHandler>,
     AssetStore<AssetTypes::Shader, AssetTypes::ShaderHandler>,

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "core/TypeList.h"
 #include "ecs/TransformManager.h"
 #include "gameplay/AnimatorSystem.h"
 #include "gameplay/AudioSystem.h"

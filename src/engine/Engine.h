@@ -1,8 +1,8 @@
 #pragma once
-// The engine assembled: its 13 systems, listed once with their signatures and their places in the
-// orders in which they are initialised, started and played; the 16 component types of
-// scene/ComponentTypes.h registered in list order; the hierarchy the ECS removes subtrees by, and
-// the map hooks wired to the systems that answer them. This is the one place that names every
+// The engine assembled: its systems (Limits::SystemCount), listed once with their signatures and
+// their places in the orders in which they are initialised, started and played; the component
+// types of scene/ComponentTypes.h registered in list order; the hierarchy the ECS removes subtrees
+// by, and the map hooks wired to the systems that answer them. This is the one place that names every
 // system; everything finds a system through the ECS (GetSystem).
 #include <array>
 

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -188,7 +189,7 @@ public:
     static float RayVsAABB(Vector2 from, Vector2 to, const Component_AABBCollider& box);
     static float SphereCastVsCircle(Vector2 from, Vector2 to, float radius, const Component_CircleCollider& circle);
     static float SphereCastVsAABB(Vector2 from, Vector2 to, float radius, const Component_AABBCollider& box);
-    static constexpr float NoHitDistance = 3.4028235e38f;
+    static constexpr float NoHitDistance = std::numeric_limits<float>::max();
 
     // Appends a contact between two bodies (null for a collider without one).
     void AddContact(Component_Rigidbody* a, Component_Rigidbody* b, float penetration, Vector2 normal);

@@ -13,7 +13,7 @@
 
 using ShaderHandle = Corvath::AssetPointer<Shader>;
 
-// The one list of engine shaders: the renderer's 27, in binding order, then the UI's three.
+// The one list of engine shaders: the renderer's, in binding order, then the UI's.
 #define ENGINE_RENDERER_SHADERS(X)                                                                            \
     X(shader_meshPaint) X(shader_highlight) X(framebuffers_downsample) X(shader_picking) X(shader_pickingpivot) \
     X(directional_shadow_map) X(directional_shadow_map_sprite) X(shader_cubemap_directional_shadow_map)       \
@@ -81,5 +81,5 @@ using ShaderNameLookup = std::function<Corvath::AssetUUID(const std::string& ass
 // that id is left alone.
 void BindEngineShaders(EngineShaderRange range, const ShaderNameLookup& find);
 
-// Binds the 27 renderer entries from the engine shader store.
+// Binds the renderer entries (RendererShaders) from the engine shader store.
 void LoadRendererShaders();

@@ -201,7 +201,8 @@ FramePass LightBlur(T target, const TextureSource (&sources)[4], int horizontal,
             DrawScreenQuad, nullptr, 0, step == BlurStep::Upsample ? 1 : LightBlurDivisor, LightBlurBuilds(step)};
 }
 
-// The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing.
+// The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing. No pass draws the
+// image "theTexture" names: it reads the cleared image.
 std::vector<PassInput> PostEffectsInputs(bool uiVisible) {
     const auto ui = [uiVisible](TextureSource source) { return uiVisible ? source : NoTexture(); };
     return {{"screenTexture", 1, Output(T::Composite)},
@@ -211,7 +212,7 @@ std::vector<PassInput> PostEffectsInputs(bool uiVisible) {
             {"volumetricBuffer", 5, Output(T::LightBlurA, 3)},
             {"OverlayTexture", 6, Output(T::UILayer0)},
             {"GlitchTexture", 7, ui(Output(T::UILayer1))},
-            {"theTexture", 8, ui(Output(T::SecondGBuffer, 2))},
+            {"theTexture", 8, ui(ClearedImage())},
             {"theTextureNormal", 9, Output(T::GBuffer, 0)},
             {"theTextureNormaldetail", 10, Output(T::HeavyBlurA, 0)},
             {"theTextureSpecular", 11, AssetTexture(&PostEffectTextures.lensDirt)},

@@ -30,6 +30,19 @@ void Make(RenderTarget& target, const TargetDesc& desc, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+GlTexture MakeClearedImage() {
+    static const GLfloat cleared[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    GlTexture texture = GlTexture::Make();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, 1, 1, 0, GL_RGBA, GL_FLOAT, cleared);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
 } // namespace
 
 GLuint FrameTargetSet::Texture(FrameTarget id, int n) const {
@@ -73,6 +86,7 @@ void CreateRenderTargets(int width, int height) {
         glSamplerParameteri(FrameTargets.texelSampler, filter, GL_NEAREST);
     for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
         glSamplerParameteri(FrameTargets.texelSampler, wrap, GL_CLAMP_TO_EDGE);
+    FrameTargets.clearedImage = MakeClearedImage();
     MakeTargets(TargetMade::WithChain, width, height);
     PanelRects.ResetToFullScreen();
     LoadPostEffectTextures();
@@ -81,6 +95,7 @@ void CreateRenderTargets(int width, int height) {
 void DestroyRenderTargets() {
     FrameTargets.screenQuad.Release();
     FrameTargets.texelSampler.Reset();
+    FrameTargets.clearedImage.Reset();
     ReleaseTargets(TargetMade::WithChain);
 }
 

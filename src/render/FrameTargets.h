@@ -12,7 +12,7 @@
 
 enum class FrameTarget : std::uint8_t {
     GBuffer, Lighting, Volumetric,
-    HeavyBlurA, HeavyBlurB, LightBlurA, LightBlurB, SecondGBuffer,
+    HeavyBlurA, HeavyBlurB, LightBlurA, LightBlurB,
     UILayer0, UILayer1, Highlight, UIBlur, PlanarReflection, Panel0, Panel1, Panel2, Panels, Composite, Post,
     Bloom0, Bloom1,
     Count,
@@ -56,7 +56,6 @@ inline constexpr TargetDesc FrameTargetList[FrameTargetCount] = {
     {FrameTarget::HeavyBlurB, "HeavyBlurTargets B", TargetLayout::ColourArray, TargetMade::WithChain},
     {FrameTarget::LightBlurA, "LightBlurTargets A", TargetLayout::Lighting, TargetMade::WithChain},
     {FrameTarget::LightBlurB, "LightBlurTargets B", TargetLayout::Lighting, TargetMade::WithChain},
-    {FrameTarget::SecondGBuffer, "SecondGBuffer", TargetLayout::GBuffer, TargetMade::WithChain, 0, true},
     {FrameTarget::UILayer0, "UILayerTargets[0]", TargetLayout::Colour, TargetMade::WithChain},
     {FrameTarget::UILayer1, "UILayerTargets[1]", TargetLayout::Colour, TargetMade::WithChain},
     {FrameTarget::Highlight, "HighlightTarget", TargetLayout::Colour, TargetMade::WithChain},
@@ -96,6 +95,10 @@ public:
     // Nearest filtering, clamped to the edge: bound by the passes on the units they read texel by
     // texel (PassBuild), over the textures' own linear filtering. Made and released with the quad.
     GlSampler texelSampler;
+    // One texel holding (0, 0, 0, 0), the value of a target cleared when made: what a pass reads in
+    // place of an image no pass draws, so no full-size target is kept for it. Linear filtering,
+    // clamped to the edge: every coordinate reads that value. Made and released with the quad.
+    GlTexture clearedImage;
     // Bit p: PanelTargets[p] was drawn into since it was made (until then it holds (0, 0, 0, 0)).
     std::uint8_t panelsDrawn = 0;
     Vector2 renderSize;      // the framebuffer size the targets were last created for
@@ -116,8 +119,8 @@ void ReleaseTargets(TargetMade group);
 void CreateVolumetricTarget(int width, int height);
 // (Re)creates GBuffer and LightingTarget at the given size.
 void CreateSceneTargets(int width, int height);
-// Creates the full-screen quad, the texel sampler and every target made with the chain (all but GBuffer, LightingTarget
-// and VolumetricTarget), and resets the panel rectangles to the full screen; then the post-effect
+// Creates the full-screen quad, the texel sampler, the cleared image and every target made with the
+// chain (all but GBuffer, LightingTarget and VolumetricTarget), and resets the panel rectangles to the full screen; then the post-effect
 // textures are bound (LoadPostEffectTextures). A framebuffer with no area (a minimised window) keeps
 // the targets as they are.
 void CreateRenderTargets(int width, int height);

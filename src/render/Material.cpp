@@ -16,33 +16,92 @@ bool Holds(const Uniform::Value& v) {
     return std::holds_alternative<T>(v);
 }
 
-// The zero value written for an empty (or mismatched) uniform of a type, under its key.
-void WriteEmptyValue(std::int32_t type, Json::Value& slot) {
-    switch (type) {
-    case GL_BOOL: slot["bool"] = 0; break;
-    case GL_INT: slot["int"] = 0; break;
-    case GL_FLOAT: slot["float"] = 0.0; break;
-    case GL_FLOAT_VEC2: slot["vec2"] = WriteVector2(Vector2{}); break;
-    case GL_FLOAT_VEC3: slot["vec3"] = WriteVector3(Vector3{}); break;
-    case GL_FLOAT_VEC4: slot["vec4"] = WriteVector4(Vector4{}); break;
-    case GL_SAMPLER_2D: slot["textureData"] = Corvath::WriteAssetUUID(0); break;
-    default: break;
-    }
+// The kinds of value a uniform holds: each read from its key in a ".matj" slot, written back in the
+// same form, and uploaded to a location of the current program (a sampler binds its texture on the
+// next unit of the material's run).
+bool ReadValue(const Json::Value& v, bool*) { return v.asBool(); }
+std::int32_t ReadValue(const Json::Value& v, std::int32_t*) { return static_cast<std::int32_t>(v.asInt()); }
+float ReadValue(const Json::Value& v, float*) { return v.asFloat(); }
+Vector2 ReadValue(const Json::Value& v, Vector2*) { return ReadVector2(v); }
+Vector3 ReadValue(const Json::Value& v, Vector3*) { return ReadVector3(v); }
+Vector4 ReadValue(const Json::Value& v, Vector4*) { return ReadVector4(v); }
+TextureHandle ReadValue(const Json::Value& v, TextureHandle*) { return TextureHandle(Corvath::ReadAssetUUID(v)); }
+
+Json::Value WriteValue(std::monostate) { return Json::Value(); }
+Json::Value WriteValue(bool b) { return b; }
+Json::Value WriteValue(std::int32_t i) { return i; }
+Json::Value WriteValue(float f) { return static_cast<double>(f); }
+Json::Value WriteValue(const Vector2& v) { return WriteVector2(v); }
+Json::Value WriteValue(const Vector3& v) { return WriteVector3(v); }
+Json::Value WriteValue(const Vector4& v) { return WriteVector4(v); }
+Json::Value WriteValue(const TextureHandle& t) { return t.ToJson(); }
+
+void UploadValue(GLint, std::monostate, GLint&) {}
+void UploadValue(GLint location, bool b, GLint&) { glUniform1i(location, b ? 1 : 0); }
+void UploadValue(GLint location, std::int32_t i, GLint&) { glUniform1i(location, i); }
+void UploadValue(GLint location, float f, GLint&) { SetUniformFloatChecked(location, f); }
+void UploadValue(GLint location, const Vector2& v, GLint&) { SetUniformVec2Checked(location, v); }
+void UploadValue(GLint location, const Vector3& v, GLint&) { SetUniformVec3Checked(location, v); }
+void UploadValue(GLint location, const Vector4& v, GLint&) { SetUniformVec4Checked(location, v); }
+void UploadValue(GLint location, const TextureHandle& t, GLint& unit) {
+    const Texture* texture = t.GetAsset();
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->textureId : 0);
+    glUniform1i(location, unit);
+    ++unit;
+}
+
+// Where a uniform without a value gets one: never, or the zero value of its kind.
+enum class Absent : bool { StaysEmpty, Zero };
+
+// One GL uniform type a material holds a value of.
+struct UniformKind {
+    std::int32_t type;                          // the GL type enum
+    const char* key;                            // the value's key in a slot
+    std::size_t alternative;                    // the Uniform::Value alternative of the type
+    Uniform::Value (*read)(const Json::Value&); // the value under the key
+    Uniform::Value (*zero)();
+    Absent nullInSlot;                          // the slot's key is absent or null
+    Absent addedBySync;                         // the shader has the uniform and the material not
+    Json::Value writtenEmpty;                   // written for an empty or mismatched value
+};
+
+template <class T>
+UniformKind Row(GLenum type, const char* key, Absent nullInSlot, Absent addedBySync,
+                const Json::Value& writtenEmpty = WriteValue(T{})) {
+    return {static_cast<std::int32_t>(type),
+            key,
+            Uniform::Value(std::in_place_type<T>).index(),
+            [](const Json::Value& v) { return Uniform::Value(ReadValue(v, static_cast<T*>(nullptr))); },
+            [] { return Uniform::Value(T{}); },
+            nullInSlot,
+            addedBySync,
+            writtenEmpty};
+}
+
+// The kinds by GL type; a uniform of any other type never holds a value.
+const UniformKind* KindOf(std::int32_t type) {
+    using A = Absent;
+    static const UniformKind kinds[] = {
+        //                  GL type        key in a slot  null in a slot  added by a sync  written when empty
+        Row<bool>(          GL_BOOL,       "bool",        A::StaysEmpty,  A::StaysEmpty,   Json::Value(0)),
+        Row<std::int32_t>(  GL_INT,        "int",         A::StaysEmpty,  A::StaysEmpty),
+        Row<float>(         GL_FLOAT,      "float",       A::StaysEmpty,  A::Zero),
+        Row<Vector2>(       GL_FLOAT_VEC2, "vec2",        A::StaysEmpty,  A::StaysEmpty),
+        Row<Vector3>(       GL_FLOAT_VEC3, "vec3",        A::StaysEmpty,  A::StaysEmpty),
+        Row<Vector4>(       GL_FLOAT_VEC4, "vec4",        A::StaysEmpty,  A::StaysEmpty),
+        Row<TextureHandle>( GL_SAMPLER_2D, "textureData", A::Zero,        A::Zero),
+    };
+    for (const UniformKind& kind : kinds)
+        if (kind.type == type) return &kind;
+    return nullptr;
 }
 
 } // namespace
 
 bool Uniform::ValueMatchesType() const {
-    switch (type) {
-    case GL_BOOL: return Holds<bool>(value);
-    case GL_INT: return Holds<std::int32_t>(value);
-    case GL_FLOAT: return Holds<float>(value);
-    case GL_FLOAT_VEC2: return Holds<Vector2>(value);
-    case GL_FLOAT_VEC3: return Holds<Vector3>(value);
-    case GL_FLOAT_VEC4: return Holds<Vector4>(value);
-    case GL_SAMPLER_2D: return Holds<TextureHandle>(value);
-    default: return false;
-    }
+    const UniformKind* kind = KindOf(type);
+    return kind != nullptr && value.index() == kind->alternative;
 }
 
 const Shader* Material::LoadedShader() const {
@@ -77,27 +136,9 @@ void Material::ReadSlots(const Json::Value& slots) {
         Uniform u;
         u.type = slot["type"].asInt();
         const std::string name = slot["name"].asString();
-        switch (u.type) {
-        case GL_BOOL:
-            if (!slot["bool"].isNull()) u.value = slot["bool"].asBool();
-            break;
-        case GL_INT:
-            if (!slot["int"].isNull()) u.value = static_cast<std::int32_t>(slot["int"].asInt());
-            break;
-        case GL_FLOAT:
-            if (!slot["float"].isNull()) u.value = slot["float"].asFloat();
-            break;
-        case GL_FLOAT_VEC2:
-            if (!slot["vec2"].isNull()) u.value = ReadVector2(slot["vec2"]);
-            break;
-        case GL_FLOAT_VEC3:
-            if (!slot["vec3"].isNull()) u.value = ReadVector3(slot["vec3"]);
-            break;
-        case GL_FLOAT_VEC4:
-            if (!slot["vec4"].isNull()) u.value = ReadVector4(slot["vec4"]);
-            break;
-        case GL_SAMPLER_2D: u.value = TextureHandle(Corvath::ReadAssetUUID(slot["textureData"])); break;
-        default: break;
+        if (const UniformKind* kind = KindOf(u.type)) {
+            const Json::Value& value = slot[kind->key];
+            if (!value.isNull() || kind->nullInSlot == Absent::Zero) u.value = kind->read(value);
         }
         uniforms.emplace(name, std::move(u));
     }
@@ -116,10 +157,8 @@ void Material::SyncUniformsWithShader() {
             if (uniforms.count(name) != 0) continue;
             Uniform u;
             u.type = static_cast<std::int32_t>(info.type);
-            if (info.type == GL_FLOAT)
-                u.value = 0.0f;
-            else if (info.type == GL_SAMPLER_2D)
-                u.value = TextureHandle();
+            const UniformKind* kind = KindOf(u.type);
+            if (kind != nullptr && kind->addedBySync == Absent::Zero) u.value = kind->zero();
             uniforms.emplace(name, std::move(u));
         }
     } else {
@@ -154,24 +193,7 @@ void Material::Bind(const Shader& program) {
         if (!u.HasValue() || !u.ValueMatchesType()) continue;
         const ActiveUniform* active = s->FindActive(name);
         if (active == nullptr) continue;
-        const GLint location = active->location;
-        switch (u.type) {
-        case GL_SAMPLER_2D: {
-            const Texture* texture = std::get<TextureHandle>(u.value).GetAsset();
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->textureId : 0);
-            glUniform1i(location, unit);
-            ++unit;
-            break;
-        }
-        case GL_FLOAT: SetUniformFloatChecked(location, std::get<float>(u.value)); break;
-        case GL_INT: glUniform1i(location, std::get<std::int32_t>(u.value)); break;
-        case GL_BOOL: glUniform1i(location, std::get<bool>(u.value) ? 1 : 0); break;
-        case GL_FLOAT_VEC2: SetUniformVec2Checked(location, std::get<Vector2>(u.value)); break;
-        case GL_FLOAT_VEC3: SetUniformVec3Checked(location, std::get<Vector3>(u.value)); break;
-        case GL_FLOAT_VEC4: SetUniformVec4Checked(location, std::get<Vector4>(u.value)); break;
-        default: break;
-        }
+        std::visit([&](const auto& value) { UploadValue(active->location, value, unit); }, u.value);
     }
     const auto it = uniforms.find("theTexture");
     if (it != uniforms.end() && Holds<TextureHandle>(it->second.value)) {
@@ -210,20 +232,10 @@ Json::Value Material::WriteSlots() const {
     for (const auto& [name, u] : uniforms) {
         Json::Value slot;
         slot["type"] = u.type;
-        if (!u.HasValue() || !u.ValueMatchesType()) {
-            WriteEmptyValue(u.type, slot);
-        } else {
-            switch (u.type) {
-            case GL_BOOL: slot["bool"] = std::get<bool>(u.value); break;
-            case GL_INT: slot["int"] = std::get<std::int32_t>(u.value); break;
-            case GL_FLOAT: slot["float"] = static_cast<double>(std::get<float>(u.value)); break;
-            case GL_FLOAT_VEC2: slot["vec2"] = WriteVector2(std::get<Vector2>(u.value)); break;
-            case GL_FLOAT_VEC3: slot["vec3"] = WriteVector3(std::get<Vector3>(u.value)); break;
-            case GL_FLOAT_VEC4: slot["vec4"] = WriteVector4(std::get<Vector4>(u.value)); break;
-            case GL_SAMPLER_2D: slot["textureData"] = std::get<TextureHandle>(u.value).ToJson(); break;
-            default: break;
-            }
-        }
+        if (const UniformKind* kind = KindOf(u.type))
+            slot[kind->key] = u.HasValue() && u.ValueMatchesType()
+                                  ? std::visit([](const auto& value) { return WriteValue(value); }, u.value)
+                                  : kind->writtenEmpty;
         slot["name"] = name;
         slots.append(slot);
     }

@@ -33,6 +33,7 @@ GLuint SourceTexture(const TextureSource& source) {
     switch (source.kind) {
     case TextureSource::Kind::Target: return FrameTargets.Texture(source.target, source.output);
     case TextureSource::Kind::Asset: return TextureName(*source.asset);
+    case TextureSource::Kind::Cleared: return FrameTargets.clearedImage;
     case TextureSource::Kind::Nothing: break;
     }
     return 0;

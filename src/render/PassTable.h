@@ -32,9 +32,10 @@ inline constexpr ClearColour TransparentBlack{0.0f, 0.0f, 0.0f, 0.0f};
 enum class PassClear : std::uint8_t { Nothing, Colour, ColourAndDepth };
 
 // Where an input's texture comes from: output n of a frame target, a texture asset behind a handle
-// that lives for the run, or nothing (texture 0 bound on the unit).
+// that lives for the run, the cleared image (an image no pass draws: FrameTargetSet::clearedImage),
+// or nothing (texture 0 bound on the unit).
 struct TextureSource {
-    enum class Kind : std::uint8_t { Nothing, Target, Asset };
+    enum class Kind : std::uint8_t { Nothing, Target, Asset, Cleared };
     Kind kind = Kind::Nothing;
     FrameTarget target = FrameTarget::Count;
     int output = 0;
@@ -44,6 +45,7 @@ inline TextureSource Output(FrameTarget target, int n = 0) { return {TextureSour
 inline TextureSource AssetTexture(const Corvath::AssetPointer<Texture>* handle) {
     return {TextureSource::Kind::Asset, FrameTarget::Count, 0, handle};
 }
+inline TextureSource ClearedImage() { return {TextureSource::Kind::Cleared, FrameTarget::Count, 0, nullptr}; }
 inline TextureSource NoTexture() { return {}; }
 
 // A texture the pass reads: bound on `unit`, with the sampler uniform of that name set to the unit.

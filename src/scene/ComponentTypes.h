@@ -1,11 +1,11 @@
 #pragma once
-// The engine's 16 component types, listed once, in registration order (Component_Transform is
-// type 0, the others 1..15). The engine's registration, the prefab reader's factory table and the
-// copy rules of prefab instantiation all derive from this list; each type names its owning system
-// (ComponentOf), which prepares a copied component unless the type says otherwise.
-#include <cstddef>
-
+// The engine's component types (Limits::MaxComponentTypes), listed once, in registration order
+// (Component_Transform is type 0, the others follow). The engine's registration, the prefab
+// reader's factory table and the copy rules of prefab instantiation all derive from this list; each
+// type names its owning system (ComponentOf), which prepares a copied component unless the type
+// says otherwise.
 #include "core/Limits.h"
+#include "core/TypeList.h"
 #include "ecs/Component_Transform.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_Animator.h"
@@ -22,22 +22,6 @@
 #include "scene/Component_ReflectionProbe.h"
 #include "scene/Component_Rigidbody.h"
 #include "scene/Component_UI.h"
-
-template <class T>
-struct TypeTag {
-    using Type = T;
-};
-
-template <class... Types>
-struct TypeList {
-    static constexpr std::size_t Size = sizeof...(Types);
-
-    // visit(TypeTag<T>()) for each type, in list order.
-    template <class Visit>
-    static void ForEach(Visit&& visit) {
-        (visit(TypeTag<Types>()), ...);
-    }
-};
 
 using ComponentTypes =
     TypeList<Component_Transform, Component_Animator, Component_Camera, Component_Light, Component_Material,

@@ -127,7 +127,7 @@ void ApplyMapChangeRequest() {
     RunDeferredMapReload();
     const std::string request = MapChangeRequest;
     if (request.empty()) return;
-    if (request == " ") {
+    if (request == NextMapRequest) {
         const std::size_t next = static_cast<std::size_t>(CurrentMapIndex + 1);
         if (next >= AllMaps.size()) {
             MenuMap.Load();
@@ -163,7 +163,7 @@ void ReloadCurrentMap() {
 }
 
 void RequestMap(const std::string& name) {
-    if (name != "-")
+    if (name != ReloadMapRequest)
         PendingMapRequest = name;
     else if (IsInstantiating())
         ReloadDeferred = true;

@@ -45,6 +45,10 @@ extern std::string CurrentMapName;
 extern std::int32_t CurrentMapIndex;  // -1 before any map of the list was loaded
 extern const std::string& MapChangeRequest;  // the pending request, set by RequestMap
 
+// The two requests that name no map: the next map of AllMaps, and the current map reloaded at once.
+inline constexpr const char* NextMapRequest = " ";
+inline constexpr const char* ReloadMapRequest = "-";
+
 // What map loading asks of the renderer and physics; each may be empty (then nothing is done).
 struct MapLoadHooks {
     std::function<void(Vector2)> setGravity;       // the physics gravity := value
@@ -59,7 +63,7 @@ void LoadMapSettings();
 // The same from a parsed document.
 void MapSettingsFromJson(const Json::Value& document);
 
-// Runs a deferred reload first. Applies MapChangeRequest: "" nothing; " " the next map of AllMaps (the menu map after the last,
+// Runs a deferred reload first. Applies MapChangeRequest: "" nothing; NextMapRequest the next map of AllMaps (the menu map after the last,
 // index and gravity then unchanged); the menu map's name the menu map; the name of an entry the
 // first such entry (index := its position, then its gravity to physics); any other name stays
 // pending, reported once per distinct name while it stays so.

@@ -135,15 +135,45 @@ TEST_F(LoadingTimeline, SplashFramesByStep) {
     }
 }
 
-TEST_F(LoadingTimeline, LogoLooks) {
-    EXPECT_EQ(LookOf(SplashLogo::School).textureSelector, 6);
-    EXPECT_FLOAT_EQ(LookOf(SplashLogo::School).width, 1140.1381f);
-    EXPECT_FLOAT_EQ(LookOf(SplashLogo::School).height, 275.0f);
-    EXPECT_EQ(LookOf(SplashLogo::Fmod).textureSelector, 7);
-    EXPECT_FLOAT_EQ(LookOf(SplashLogo::Fmod).width, 760.4563f);
-    EXPECT_FLOAT_EQ(LookOf(SplashLogo::Fmod).height, 200.0f);
-    EXPECT_EQ(LookOf(SplashLogo::TitleCard).textureSelector, 3);
-    EXPECT_FLOAT_EQ(LookOf(SplashLogo::TitleCard).width, 275.0f);
+// Every step shows what its row of the table says, fades ramping over FadeSeconds.
+TEST_F(LoadingTimeline, FramesFollowTheStepTable) {
+    for (std::int32_t step = 0; step < LoadingSequence::StepCount; ++step) {
+        const LoadingStep& row = LoadingSteps[step];
+        for (const float timer : {0.0f, 0.125f, 0.25f, 0.5f, 2.0f}) {
+            LoadingSequence s;
+            s.step = step;
+            s.timer = timer;
+            s.progress = 0.75f;
+            const SplashFrame f = s.Frame();
+            const float rising = std::min(1.0f, timer / LoadingSequence::FadeSeconds);
+            const float lit = row.ramp == SplashRamp::FadeIn ? rising : row.ramp == SplashRamp::FadeOut ? 1.0f - rising : 1.0f;
+            EXPECT_EQ(f.logo, row.logo) << "step " << step;
+            EXPECT_FLOAT_EQ(f.brightness, row.logo == SplashLogo::None ? 0.0f : lit) << "step " << step << " at " << timer;
+            EXPECT_EQ(f.progressBar, row.progressBar && row.logo != SplashLogo::None) << "step " << step;
+            EXPECT_EQ(f.progress, 0.75f);
+        }
+    }
+}
+
+// At several steady frame rates each timed step of the table lasts its length: a step entered from
+// a timed one starts with the frame that left it on its timer, one entered from an untimed step
+// with 0, so it shows one frame more. Untimed steps without work last one frame.
+TEST_F(LoadingTimeline, TimedStepsLastTheirTableLength) {
+    for (const float frameSeconds : {0.25f, 0.125f, 0.0625f, 0.03125f}) {
+        FakeServices services(200);
+        const std::map<std::int32_t, int> frames = FramesPerStep(RunToPlay(services, frameSeconds));
+        for (std::int32_t step = 1; step < LoadingSequence::StepCount; ++step) {
+            const LoadingStep& row = LoadingSteps[step];
+            if (row.seconds > 0.0f) {
+                const int entered = LoadingSteps[step - 1].seconds > 0.0f ? 0 : 1;
+                EXPECT_EQ(frames.at(step), static_cast<int>(row.seconds / frameSeconds) + entered)
+                    << "step " << step << " at " << frameSeconds << " s a frame";
+            } else if (row.work == nullptr) {
+                EXPECT_EQ(frames.at(step), 1) << "step " << step;
+            }
+        }
+        EXPECT_EQ(frames.rbegin()->first, LoadingSequence::StepCount - 1);
+    }
 }
 
 // A long frame advances one step at most, and the next step starts with that frame's time.

@@ -302,7 +302,6 @@ TEST_F(RenderFrameTest, UndrawnTargetsShowTheirClearColours) {
         {"PlanarReflectionTarget", FrameTargets.Texture(FrameTarget::PlanarReflection), {0, 0, 0, 0}},
         {"UILayerTargets[1]", FrameTargets.Texture(FrameTarget::UILayer1), {0.5f, 0.5f, 1, 1}},
         {"GBuffer albedo", FrameTargets.Texture(FrameTarget::GBuffer, 2), {0, 0, 0, 1}},
-        {"SecondGBuffer", FrameTargets.Texture(FrameTarget::SecondGBuffer, 2), {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         const Rgba p = ReadTexture(c.texture).Mean(0, 0, W, H);
@@ -311,6 +310,52 @@ TEST_F(RenderFrameTest, UndrawnTargetsShowTheirClearColours) {
         EXPECT_NEAR(p.b, c.colour.b, 1e-3) << c.target;
         EXPECT_NEAR(p.a, c.colour.a, 1e-3) << c.target;
     }
+}
+
+// Every target the frame makes is drawn into by a row of the table (the current panel stands for
+// the three panel targets): no memory goes to an image that no pass draws.
+TEST(FramePassTable, EveryTargetIsDrawnByARow) {
+    for (const TargetDesc& desc : FrameTargetList) {
+        const bool panel = desc.id >= FrameTarget::Panel0 && desc.id <= FrameTarget::Panel2;
+        bool drawn = false;
+        for (const FramePass& row : FramePassTable())
+            drawn = drawn || row.target == desc.id || (panel && row.target == FrameTarget::CurrentPanel);
+        EXPECT_TRUE(drawn) << desc.name;
+    }
+}
+
+// The post pass's "theTexture" names an image no pass draws: it reads the value a cleared target
+// holds, (0, 0, 0, 0), in every pixel. A post shader that shows it, offset by a quarter, writes a
+// quarter everywhere, with the UI layers drawn (the UI-off row binds nothing on its unit).
+TEST_F(RenderFrameTest, ThePostPassReadsTheClearedValueForTheImageNoPassDraws) {
+    const auto shows = MakeShader(0xF0F3,
+                                  Shader(std::string("#version 330 core\n"
+                                                     "layout(location = 0) in vec2 position;\n"
+                                                     "layout(location = 1) in vec2 uv;\n"
+                                                     "out vec2 vUV;\n"
+                                                     "void main() { vUV = uv; gl_Position = vec4(position, 0.0, 1.0); }\n"),
+                                         std::string("#version 330 core\nin vec2 vUV;\nuniform sampler2D theTexture;\n"
+                                                     "out vec4 c;\n"
+                                                     "void main() { c = texture(theTexture, vUV) + vec4(0.25); }\n")),
+                                  "Shaders/shows_theTexture.vert");
+    const std::string post = EngineShaderAssetName(EngineShader::framebuffers_postEffects);
+    BindEngineShaders(RendererShaders, [&](const std::string& name) {
+        return name == post ? shows->GetUUID() : Corvath::FindAssetUUIDByName<AssetTypes::Shader>(name);
+    });
+    AddSquare({0.0f, 0.0f, 0.0f}, 1.0f, {MakeMaterial({2.0f, 1.0f, 0.5f})});
+    Frame();
+    ASSERT_EQ(PassesNamed("PostEffectsPass").size(), 1u);
+    const Image image = ReadTexture(FrameTargets.Texture(FrameTarget::Post));
+    for (int y = 0; y < H; y += 9)
+        for (int x = 0; x < W; x += 8) {
+            const Rgba p = image.At(x, y);
+            ASSERT_NEAR(p.r, 0.25f, 1e-3) << x << ", " << y;
+            ASSERT_NEAR(p.g, 0.25f, 1e-3) << x << ", " << y;
+            ASSERT_NEAR(p.b, 0.25f, 1e-3) << x << ", " << y;
+            ASSERT_NEAR(p.a, 0.25f, 1e-3) << x << ", " << y;
+        }
+    LoadRendererShaders();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // Every engine shader swapped for one that draws nothing (the UI has none here): each target the

@@ -79,7 +79,6 @@ protected:
             {"UILayerTargets[0]", &FrameTargets[FrameTarget::UILayer0], single, GL_CLAMP_TO_EDGE, false},
             {"UILayerTargets[1]", &FrameTargets[FrameTarget::UILayer1], single, GL_CLAMP_TO_EDGE, false},
             {"PostTarget", &FrameTargets[FrameTarget::Post], single, GL_CLAMP_TO_EDGE, false},
-            {"SecondGBuffer", &FrameTargets[FrameTarget::SecondGBuffer], gbuffer, GL_CLAMP_TO_EDGE, true},
             {"UIBlurTarget", &FrameTargets[FrameTarget::UIBlur], single, GL_REPEAT, false},
             {"PanelTargets[0]", &FrameTargets[FrameTarget::Panel0], single, GL_CLAMP_TO_EDGE, false},
             {"PanelTargets[1]", &FrameTargets[FrameTarget::Panel1], single, GL_CLAMP_TO_EDGE, false},
@@ -142,8 +141,8 @@ TEST_F(RenderTargets, EveryTargetHasItsLayoutFormatAndSize) {
 
 TEST_F(RenderTargets, MemoryPerPixelCountsEveryTextureAndDepthBuffer) {
     ResizeRenderTargets(32, 16);
-    // 42 half-float RGBA textures of 8 bytes and 9 depth buffers of 4 bytes.
-    EXPECT_EQ(RenderTargetBytesPerPixel(), 42u * 8u + 9u * 4u);
+    // 38 half-float RGBA textures of 8 bytes and 8 depth buffers of 4 bytes.
+    EXPECT_EQ(RenderTargetBytesPerPixel(), 38u * 8u + 8u * 4u);
 }
 
 TEST_F(RenderTargets, RepeatedResizesKeepGlObjectCountsStable) {
@@ -159,9 +158,9 @@ TEST_F(RenderTargets, RepeatedResizesKeepGlObjectCountsStable) {
 
     DestroyRenderTargets();
     DestroySceneTargets();
-    EXPECT_EQ(CountLive(IsTexture, range), textures - 42);
-    EXPECT_EQ(CountLive(IsFramebuffer, range), framebuffers - 21);
-    EXPECT_EQ(CountLive(IsRenderbuffer, range), renderbuffers - 9);
+    EXPECT_EQ(CountLive(IsTexture, range), textures - 38 - 1);  // the targets' textures and the cleared image
+    EXPECT_EQ(CountLive(IsFramebuffer, range), framebuffers - 20);
+    EXPECT_EQ(CountLive(IsRenderbuffer, range), renderbuffers - 8);
 }
 
 TEST_F(RenderTargets, SameSizeDoesNotRebuild) {
@@ -201,6 +200,29 @@ TEST_F(RenderTargets, ZeroSizeFramebufferKeepsTheTargets) {
     EXPECT_EQ(FrameTargets.lastRenderSize, (Vector2{30.0f, 20.0f}));
     ResizeRenderTargets(31, 20);
     ExpectLayouts(31, 20);
+}
+
+// The cleared image, read where no pass draws, is one texel of (0, 0, 0, 0) that every coordinate
+// reads, made and released with the chain's targets.
+TEST_F(RenderTargets, TheClearedImageIsOneTexelOfZeroReadEverywhere) {
+    ResizeRenderTargets(24, 12);
+    ASSERT_NE(FrameTargets.clearedImage.Get(), 0u);
+    const TextureInfo info = Describe(FrameTargets.clearedImage);
+    EXPECT_EQ(info.internalFormat, GL_RGBA16F);
+    EXPECT_EQ(info.width, 1);
+    EXPECT_EQ(info.height, 1);
+    EXPECT_EQ(info.wrapS, GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(info.wrapT, GL_CLAMP_TO_EDGE);
+    float texel[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glBindTexture(GL_TEXTURE_2D, FrameTargets.clearedImage);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (const float channel : texel) EXPECT_EQ(channel, 0.0f);
+    const GLuint name = FrameTargets.clearedImage;
+    DestroyRenderTargets();
+    EXPECT_EQ(FrameTargets.clearedImage.Get(), 0u);
+    EXPECT_FALSE(glIsTexture(name));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // The full-screen quad covers the viewport: a pass drawing it fills a target.

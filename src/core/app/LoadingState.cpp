@@ -68,7 +68,7 @@ public:
 
 // One untransformed screen quad without material: the whole texture of the kind, or the colour.
 void DrawLoadingQuad(float x, float y, float depth, float offsetX, float width, float height, const Vector4& colour,
-                    bool colourOnly, int textureKind) {
+                    bool colourOnly, UITextureKind textureKind) {
     UIQuadDesc quad;
     quad.anchorX = x;
     quad.anchorY = y;
@@ -85,19 +85,33 @@ void DrawLoadingQuad(float x, float y, float depth, float offsetX, float width, 
 // Centred on the screen at brightness t and t times its full size.
 void DrawSplashLogo(SplashLogo logo, float t) {
     const SplashLogoLook look = LookOf(logo);
-    DrawLoadingQuad(0.5f, 0.5f, 0.5f, 0.0f, look.width * t, look.height * t, {t, t, t, 1.0f}, false,
-                   look.textureSelector);
+    DrawLoadingQuad(0.5f, 0.5f, 0.5f, 0.0f, look.width * t, look.height * t, {t, t, t, 1.0f}, false, look.texture);
 }
 
-// A pale 306 x 16 frame, and in front of it a black cover over the part of the 300-pixel track
-// not yet loaded, so the bar grows from the left.
+// The progress bar, centred a quarter of the way up the screen: a pale frame, and in front of it a
+// black cover over the part of the track not yet loaded, so the bar grows from the left.
+constexpr float BarAnchorY = 0.25f;
+constexpr float BarFrameWidth = 306.0f, BarFrameHeight = 16.0f;
+constexpr float BarTrackWidth = 300.0f, BarTrackHeight = 10.0f;
+
 void DrawProgressBar(float progress) {
-    DrawLoadingQuad(0.5f, 0.25f, 0.5f, 0.0f, 306.0f, 16.0f, {1.0f, 1.0f, 1.0f, 0.4f}, true, 0);
-    DrawLoadingQuad(0.5f, 0.25f, 0.6f, progress * 150.0f, (1.0f - progress) * 300.0f, 10.0f, {0.0f, 0.0f, 0.0f, 1.0f},
-                   true, 0);
+    DrawLoadingQuad(0.5f, BarAnchorY, 0.5f, 0.0f, BarFrameWidth, BarFrameHeight, {1.0f, 1.0f, 1.0f, 0.4f}, true,
+                   UITextureGame);
+    DrawLoadingQuad(0.5f, BarAnchorY, 0.6f, progress * (BarTrackWidth / 2.0f), (1.0f - progress) * BarTrackWidth,
+                   BarTrackHeight, {0.0f, 0.0f, 0.0f, 1.0f}, true, UITextureGame);
 }
 
 } // namespace
+
+SplashLogoLook LookOf(SplashLogo logo) {
+    switch (logo) {
+    case SplashLogo::School: return {UITextureOrrestal, 1140.1381f, 275.0f};
+    case SplashLogo::Fmod: return {UITextureFmod, 760.4563f, 200.0f};
+    case SplashLogo::TitleCard: return {UITextureTitleCard, 275.0f, 275.0f};
+    case SplashLogo::None: break;
+    }
+    return {UITextureGame, 0.0f, 0.0f};
+}
 
 void InitEngine() {
     const EngineSettings settings = ReadEngineSettings();

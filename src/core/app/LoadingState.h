@@ -3,8 +3,19 @@
 // sequence runs while the game's assets load on the worker pool, and hands over to play.
 #include "core/EngineSettings.h"
 #include "core/LoadingSequence.h"
+#include "render/UIQuad.h"
 
 extern LoadingSequence Loading;
+
+// How a splash logo looks: the texture of the UI quad call and its full size in pixels.
+struct SplashLogoLook {
+    UITextureKind texture;
+    float width;
+    float height;
+};
+
+// The look of one of the three logos (not None).
+SplashLogoLook LookOf(SplashLogo logo);
 
 // The state's callbacks.
 void LoadingLoad();  // InitEngine

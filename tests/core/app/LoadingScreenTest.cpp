@@ -46,6 +46,17 @@ void Show(std::int32_t step, float timer, float progress) {
     glFinish();
 }
 
+TEST(LoadingScreen, LogoLooks) {
+    EXPECT_EQ(LookOf(SplashLogo::School).texture, UITextureOrrestal);
+    EXPECT_FLOAT_EQ(LookOf(SplashLogo::School).width, 1140.1381f);
+    EXPECT_FLOAT_EQ(LookOf(SplashLogo::School).height, 275.0f);
+    EXPECT_EQ(LookOf(SplashLogo::Fmod).texture, UITextureFmod);
+    EXPECT_FLOAT_EQ(LookOf(SplashLogo::Fmod).width, 760.4563f);
+    EXPECT_FLOAT_EQ(LookOf(SplashLogo::Fmod).height, 200.0f);
+    EXPECT_EQ(LookOf(SplashLogo::TitleCard).texture, UITextureTitleCard);
+    EXPECT_FLOAT_EQ(LookOf(SplashLogo::TitleCard).width, 275.0f);
+}
+
 TEST(LoadingScreen, LogosFadeAndTheProgressBarFillsFromTheLeft) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     TempDir dir(true);

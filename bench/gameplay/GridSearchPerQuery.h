@@ -1,8 +1,8 @@
 #pragma once
-// GridGraph's path query as it was before its node records were kept between queries: a record per
-// node of the graph allocated and filled by every query, edges read from the nodes' own lists. Kept
-// as the pathfinding benchmark's "before", run in the same process as the current search; it gives
-// the same paths and takes the same PathfindingRandom draws.
+// GridGraph's path query with a record per node of the graph allocated and filled by every query, and
+// edges read from the nodes' own lists: the pathfinding benchmark's per-query search, the plain form
+// of the engine's, whose records live in a scratch kept between queries. It gives the engine's paths
+// and takes the same PathfindingRandom draws.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,14 +11,15 @@
 
 #include "gameplay/GridGraph.h"
 
-namespace GridSearchBefore {
+namespace GridSearchPerQuery {
 
 struct NodeRecord {
     float g = std::numeric_limits<float>::infinity();
     std::uint32_t cameFrom = std::numeric_limits<std::uint32_t>::max();
 };
 
-struct OpenSetAfter {
+// std::push_heap and std::pop_heap keep the entry that OpenSetLess orders first on top.
+struct OpenSetHeapOrder {
     bool operator()(const GridGraph::OpenSetEntry& a, const GridGraph::OpenSetEntry& b) const {
         return GridGraph::OpenSetLess(b, a);
     }
@@ -40,7 +41,7 @@ inline bool AStar(const GridGraph& graph, std::vector<std::size_t>& path, std::s
     records[start] = {0.0f, noNode};
     open.push_back({h(start), 0.0f, static_cast<std::uint32_t>(start)});
     while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), OpenSetAfter{});
+        std::pop_heap(open.begin(), open.end(), OpenSetHeapOrder{});
         const GridGraph::OpenSetEntry w = open.back();
         open.pop_back();
         if (w.g != records[w.node].g) continue;
@@ -58,7 +59,7 @@ inline bool AStar(const GridGraph& graph, std::vector<std::size_t>& path, std::s
             if (!(g < record.g)) return;
             record = {g, w.node};
             open.push_back({h(edge.neighbour) + g, g, static_cast<std::uint32_t>(edge.neighbour)});
-            std::push_heap(open.begin(), open.end(), OpenSetAfter{});
+            std::push_heap(open.begin(), open.end(), OpenSetHeapOrder{});
         };
         const std::size_t first = degree ? draw % degree : 0;
         for (std::size_t i = first; i < degree; ++i) relax(edges[i]);
@@ -78,4 +79,4 @@ inline std::vector<Vector2> GetPath(const GridGraph& graph, Vector2 from, Vector
     return points;
 }
 
-} // namespace GridSearchBefore
+} // namespace GridSearchPerQuery
