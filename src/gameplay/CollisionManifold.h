@@ -18,9 +18,13 @@ Vector3 PhysicsWorldPosition(TransformManager& transforms, Component_Transform& 
 // Moves the transform by `offset` in world x and y (its world position read now, z kept).
 void MoveInWorld(TransformManager& transforms, Component_Transform& t, Vector2 offset);
 
-// The response's constants: a lasting contact is resolved once per pass, eight times a step, so
-// each impulse counts an eighth; penetration beyond the slop is corrected by the fraction per pass.
-inline constexpr float ImpulseScale = 0.125f;
+// The collision passes of a fixed step (PhysicsManager): each tests the pairs and resolves the
+// solid contacts it finds.
+inline constexpr int CollisionPassesPerStep = 8;
+// The response's constants: a lasting contact is resolved once per pass, so each impulse counts
+// its share of the step; penetration beyond the slop is corrected by the fraction per pass.
+inline constexpr float ImpulseScale = 1.0f / CollisionPassesPerStep;
+static_assert(ImpulseScale * CollisionPassesPerStep == 1.0f, "the passes' shares of an impulse make it whole, exactly");
 inline constexpr float PenetrationSlop = 0.03f;
 inline constexpr float CorrectionFraction = 0.6f;
 
@@ -119,11 +123,12 @@ struct CollisionManifold {
     float invMassA = 0.0f, invMassB = 0.0f;
     float elasticityA = 1.0f, elasticityB = 1.0f;
 
-    // Adds an impulse-derived amount (an eighth of the impulse: the step resolves a lasting
-    // contact once per pass, eight times) to each movable body's force, which the next step's
-    // integration turns into velocity, and pushes the bodies apart at once by 0.6 of the
-    // penetration beyond 0.03, split in inverse proportion to their masses. Velocities are not
-    // touched. A body whose inverse mass is not positive and finite is immovable, like a collider
-    // without a body: it gets neither force nor correction, and two immovable sides change nothing.
+    // Adds an impulse-derived amount (ImpulseScale of the impulse: the step resolves a lasting
+    // contact once per pass) to each movable body's force, which the next step's integration
+    // turns into velocity, and pushes the bodies apart at once by CorrectionFraction of the
+    // penetration beyond PenetrationSlop, split in inverse proportion to their masses. Velocities
+    // are not touched. A body whose inverse mass is not positive and finite is immovable, like a
+    // collider without a body: it gets neither force nor correction, and two immovable sides
+    // change nothing.
     void Resolve(TransformManager& transforms);
 };

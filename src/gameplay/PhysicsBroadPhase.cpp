@@ -17,45 +17,46 @@
 namespace physics_step {
 namespace {
 
-PassKey PairKey(std::uint32_t section, std::uint32_t i, std::uint32_t inner, std::uint32_t j) {
-    return section << 27 | i << 14 | inner << 13 | j;
-}
-
-// Where the pass pairs an outer collider of one kind with an inner one of another: section * 2 +
-// inner list, -1 where it does not.
-using PairPlaces = std::array<std::array<std::int8_t, KindCount>, KindCount>;
+// Where the pass pairs an outer collider of one kind with an inner one of another: the section
+// and the inner list there, section -1 where it does not.
+struct PairPlace {
+    std::int8_t section;
+    std::uint8_t innerList;
+};
+using PairPlaces = std::array<std::array<PairPlace, KindCount>, KindCount>;
 constexpr PairPlaces MakePairPlaces() {
     PairPlaces places{};
     for (auto& row : places)
-        for (auto& place : row) place = -1;
+        for (auto& place : row) place = {-1, 0};
     for (std::uint32_t section = 0; section < PassSectionCount; ++section)
         for (std::uint32_t n = 0; n < PassSections[section].inners; ++n)
-            places[PassSections[section].outer][PassSections[section].inner[n]] = static_cast<std::int8_t>(section * 2 + n);
+            places[PassSections[section].outer][PassSections[section].inner[n]] = {static_cast<std::int8_t>(section),
+                                                                                    static_cast<std::uint8_t>(n)};
     return places;
 }
-constexpr PairPlaces PairPlace = MakePairPlaces();
+constexpr PairPlaces PairPlaceOf = MakePairPlaces();
 
 // The key of the pass's pair between collider a of kind ga and collider b of kind gb; false for
 // two static colliders, which the pass never pairs.
 bool KeyFor(std::uint32_t ga, std::uint32_t a, std::uint32_t gb, std::uint32_t b, PassKey& key) {
-    std::int32_t place = PairPlace[ga][gb];
-    if (place < 0) {
+    PairPlace place = PairPlaceOf[ga][gb];
+    if (place.section < 0) {
         std::swap(ga, gb);
         std::swap(a, b);
-        place = PairPlace[ga][gb];
-        if (place < 0) return false;
+        place = PairPlaceOf[ga][gb];
+        if (place.section < 0) return false;
     }
     // Within one list the earlier collider is the outer one.
     if (ga == gb && b < a) std::swap(a, b);
-    key = PairKey(static_cast<std::uint32_t>(place) >> 1, a, static_cast<std::uint32_t>(place) & 1u, b);
+    key = PairKey(static_cast<std::uint32_t>(place.section), a, place.innerList, b);
     return true;
 }
 
 using Bounds = BroadPhase::Bounds;
-using SweepAnchor = BroadPhase::Anchor;
+using SweepAnchor = BroadPhase::Drift::Anchor;
 
 // How far a dynamic collider may drift from its anchor along each axis before its pairs are found
-// again, as shares of its larger half extent (BroadPhase::leewayShares): the share a collider
+// again, as shares of its larger half extent (BroadPhase::Drift::leewayShares): the share a collider
 // starts with, the least and the most a share becomes, and what a share is multiplied by when the
 // collider leaves along its axis (growth) or along the other axis only (shrink). Its swept bounds
 // are widened by as much and a little more (for the rounding of bounds placed elsewhere), so they
@@ -92,19 +93,19 @@ bool Sweepable(std::uint32_t kind, std::uint32_t index, const BroadPhaseStep& s,
     const Vector2 e = s.shapes.slotPlaces[s.shapes.slotStart[kind] + index].extent, c = shape.centre;
     Vector2 leeway;
     if (Component_Collider::IsDynamicKind(static_cast<int>(kind)))
-        leeway = s.broad.leewayShares[kind][index] * std::max(e.x, e.y);
+        leeway = s.broad.drift.leewayShares[kind][index] * std::max(e.x, e.y);
     const bool finite = MakeBounds(c, e, leeway * LeewayWidening, kind, index, out);
-    s.broad.anchors[kind][index] = finite ? SweepAnchor{c.x, c.y, e.x, e.y, leeway.x, leeway.y, true} : SweepAnchor{};
+    s.broad.drift.anchors[kind][index] = finite ? SweepAnchor{c.x, c.y, e.x, e.y, leeway.x, leeway.y, true} : SweepAnchor{};
     return finite;
 }
 
 // Adds the bounds of the kind's active, finite shapes.
 void AddBounds(Kind kind, const BroadPhaseStep& s) {
     const std::vector<Listed>& list = s.listed[kind];
-    s.broad.anchors[kind].assign(list.size(), SweepAnchor{});
+    s.broad.drift.anchors[kind].assign(list.size(), SweepAnchor{});
     Bounds b;
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].active && Sweepable(kind, static_cast<std::uint32_t>(i), s, b)) s.broad.bounds.push_back(b);
+        if (list[i].active && Sweepable(kind, static_cast<std::uint32_t>(i), s, b)) s.broad.sweep.bounds.push_back(b);
 }
 
 // Whether a coordinate is within a leeway of the anchor's.
@@ -114,28 +115,28 @@ bool Within(float at, float anchor, float leeway) { return std::fabs(at - anchor
 bool WithinLeeway(const SweepAnchor& a, Vector2 c) { return Within(c.x, a.x, a.leewayX) && Within(c.y, a.y, a.leewayY); }
 
 // Notes the dynamic colliders with bounds that have left their leeway, after the step's first
-// pass (see BroadPhase::firstPass): only they can have drifted. A collider has bounds when it is
+// pass (see BroadPhase::Drift::firstPass): only they can have drifted. A collider has bounds when it is
 // active and finite.
 void CollectMovedDrifters(Kind kind, const BroadPhaseStep& s) {
-    const std::vector<SweepAnchor>& anchors = s.broad.anchors[kind];
+    const std::vector<SweepAnchor>& anchors = s.broad.drift.anchors[kind];
     const PassShapes::SlotShape* const shapes = s.shapes.slotShapes.data() + s.shapes.slotStart[kind];
     for (std::size_t i = 0; i < anchors.size(); ++i) {
         const SweepAnchor& a = anchors[i];
         const Vector2 c = shapes[i].centre;
         if (a.included && !WithinLeeway(a, c))
-            s.broad.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
+            s.broad.drift.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
     }
 }
 
 // Notes the list's active colliders that have left their leeway or changed their extents; false
 // when a shape without bounds (not finite) has become finite, which asks for a new sweep.
 bool CollectDrifters(Kind kind, const BroadPhaseStep& s) {
-    if (!s.broad.firstPass) {
+    if (!s.broad.drift.firstPass) {
         if (Component_Collider::IsDynamicKind(static_cast<int>(kind))) CollectMovedDrifters(kind, s);
         return true;
     }
     const std::vector<Listed>& list = s.listed[kind];
-    const std::vector<SweepAnchor>& anchors = s.broad.anchors[kind];
+    const std::vector<SweepAnchor>& anchors = s.broad.drift.anchors[kind];
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].active) continue;
         const PassShapes::SlotShape& shape = s.shapes.slotShapes[s.shapes.slotStart[kind] + i];
@@ -143,7 +144,7 @@ bool CollectDrifters(Kind kind, const BroadPhaseStep& s) {
         const SweepAnchor& a = anchors[i];
         if (a.included) {
             if (!WithinLeeway(a, c) || e.x != a.ex || e.y != a.ey)
-                s.broad.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
+                s.broad.drift.drifters.push_back({kind, static_cast<std::uint32_t>(i)});
         } else {
             Bounds b;
             if (MakeBounds(c, e, {}, 0, 0, b)) return false;
@@ -169,7 +170,7 @@ void AddPartnerKeys(const Component_Collider& collider, Kind kind, std::uint32_t
 void AddPartnerKeys(Kind kind, const BroadPhaseStep& s) {
     const std::vector<Listed>& list = s.listed[kind];
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].active) AddPartnerKeys(*list[i].collider, kind, static_cast<std::uint32_t>(i), s, s.broad.keys);
+        if (list[i].active) AddPartnerKeys(*list[i].collider, kind, static_cast<std::uint32_t>(i), s, s.broad.candidates.keys);
 }
 
 // Sorts the keys and drops repeats: a few by comparison, many by three rounds of a stable
@@ -182,7 +183,7 @@ void SortUnique(std::vector<PassKey>& keys, std::vector<PassKey>& scratch) {
     }
     constexpr int Digit = 10;
     constexpr std::uint32_t Buckets = 1u << Digit;
-    static_assert(3 * Digit >= 30, "three rounds cover a key");
+    static_assert(3 * Digit >= KeyBits, "three rounds cover a key");
     // The three rounds' counts, taken in one reading of the keys.
     std::array<std::array<std::uint32_t, Buckets>, 3> counts{};
     for (const PassKey key : keys) {
@@ -213,70 +214,71 @@ std::array<std::uint16_t, 2> SlotsOf(const BroadPhaseStep& s, PassKey key) {
 }
 
 void PlaceSlots(const BroadPhaseStep& s) {
-    s.broad.collided.assign(s.broad.keys.size(), 0);
-    s.broad.slots.resize(s.broad.keys.size());
-    for (std::size_t k = 0; k < s.broad.keys.size(); ++k) s.broad.slots[k] = SlotsOf(s, s.broad.keys[k]);
+    BroadPhase::Candidates& c = s.broad.candidates;
+    c.collided.assign(c.keys.size(), 0);
+    c.slots.resize(c.keys.size());
+    for (std::size_t k = 0; k < c.keys.size(); ++k) c.slots[k] = SlotsOf(s, c.keys[k]);
 }
 
 // Lists the runs of the candidates in [begin, end) (BroadPhase::Run).
-void MarkRuns(const BroadPhase& broad, std::size_t begin, std::size_t end, std::vector<BroadPhase::Run>& runs) {
+void MarkRuns(const BroadPhase::Candidates& c, std::size_t begin, std::size_t end, std::vector<BroadPhase::Run>& runs) {
     runs.clear();
-    const PassKey* const keys = broad.keys.data();
+    const PassKey* const keys = c.keys.data();
     for (std::size_t k = begin; k < end; ++k)
-        if (k == begin || keys[k] >> 14 != keys[k - 1] >> 14)
-            runs.push_back({static_cast<std::uint32_t>(k), broad.slots[k][0]});
+        if (k == begin || KeyRun(keys[k]) != KeyRun(keys[k - 1])) runs.push_back({static_cast<std::uint32_t>(k), c.slots[k][0]});
     runs.push_back({static_cast<std::uint32_t>(end), 0});
 }
 
 // Makes every candidate main and lists its runs and where each slot is the inner collider of one
-// (BroadPhase::innerPlaces); main holds no dropped candidate.
+// (BroadPhase::Candidates::innerPlaces); main holds no dropped candidate.
 void IndexMain(const BroadPhaseStep& s) {
-    BroadPhase& broad = s.broad;
-    broad.mainCount = broad.keys.size();
-    MarkRuns(broad, 0, broad.mainCount, broad.mainRuns);
-    MarkRuns(broad, broad.mainCount, broad.mainCount, broad.recentRuns);
-    const std::array<std::uint16_t, 2>* const slots = broad.slots.data();
-    broad.innerStart.assign(s.shapes.spareSlot + 2, 0);
-    for (std::size_t k = 0; k < broad.mainCount; ++k) ++broad.innerStart[slots[k][1] + 1u];
-    std::partial_sum(broad.innerStart.begin(), broad.innerStart.end(), broad.innerStart.begin());
-    broad.innerCursor.assign(broad.innerStart.begin(), broad.innerStart.end() - 1);
-    broad.innerPlaces.resize(broad.mainCount);
-    for (std::size_t k = 0; k < broad.mainCount; ++k)
-        broad.innerPlaces[broad.innerCursor[slots[k][1]]++] = static_cast<std::uint32_t>(k);
+    BroadPhase::Candidates& c = s.broad.candidates;
+    std::vector<std::uint32_t>& cursor = s.broad.scratch.innerCursor;
+    c.mainCount = c.keys.size();
+    MarkRuns(c, 0, c.mainCount, c.mainRuns);
+    MarkRuns(c, c.mainCount, c.mainCount, c.recentRuns);
+    const std::array<std::uint16_t, 2>* const slots = c.slots.data();
+    c.innerStart.assign(s.shapes.spareSlot + 2, 0);
+    for (std::size_t k = 0; k < c.mainCount; ++k) ++c.innerStart[slots[k][1] + 1u];
+    std::partial_sum(c.innerStart.begin(), c.innerStart.end(), c.innerStart.begin());
+    cursor.assign(c.innerStart.begin(), c.innerStart.end() - 1);
+    c.innerPlaces.resize(c.mainCount);
+    for (std::size_t k = 0; k < c.mainCount; ++k) c.innerPlaces[cursor[slots[k][1]]++] = static_cast<std::uint32_t>(k);
 }
 
 // Notes a swept bounds' width: listed apart when much wider than usual, else within `sweepWidth`
 // (a little over, against the rounding of widths).
-void NoteWidth(BroadPhase& broad, const Bounds& b) {
+void NoteWidth(BroadPhase::Sweep& sweep, const Bounds& b) {
     const float width = b.maxX - b.minX;
-    if (!(width <= broad.wideLimit)) {
+    if (!(width <= sweep.wideLimit)) {
         const std::pair<std::uint32_t, std::uint32_t> named{b.group, b.index};
-        if (std::find(broad.wide.begin(), broad.wide.end(), named) == broad.wide.end()) broad.wide.push_back(named);
+        if (std::find(sweep.wide.begin(), sweep.wide.end(), named) == sweep.wide.end()) sweep.wide.push_back(named);
     } else
-        broad.sweepWidth = std::max(broad.sweepWidth, 1.01f * width);
+        sweep.sweepWidth = std::max(sweep.sweepWidth, 1.01f * width);
 }
 
 // Finds the candidate pairs: the pairs whose widened bounds meet (a sweep along x) and the pairs
 // in contact, as keys in the order of the full test of every pair.
 void FindCandidates(const BroadPhaseStep& s) {
-    std::vector<Bounds>& bounds = s.broad.bounds;
+    BroadPhase::Sweep& sweep = s.broad.sweep;
+    std::vector<Bounds>& bounds = sweep.bounds;
     bounds.clear();
     for (const Kind kind : Kinds) AddBounds(kind, s);
     std::sort(bounds.begin(), bounds.end(), [](const Bounds& a, const Bounds& b) { return a.minX < b.minX; });
-    for (const Kind kind : Kinds) s.broad.boundsAt[kind].assign(s.listed[kind].size(), -1);
-    for (std::size_t k = 0; k < bounds.size(); ++k) s.broad.boundsAt[bounds[k].group][bounds[k].index] = static_cast<std::int32_t>(k);
-    s.broad.widths.clear();
-    for (const Bounds& b : bounds) s.broad.widths.push_back(b.maxX - b.minX);
-    s.broad.wideLimit = 0.0f;
-    if (!s.broad.widths.empty()) {
-        const auto middle = s.broad.widths.begin() + static_cast<std::ptrdiff_t>(s.broad.widths.size() / 2);
-        std::nth_element(s.broad.widths.begin(), middle, s.broad.widths.end());
-        s.broad.wideLimit = 4.0f * *middle;
+    for (const Kind kind : Kinds) sweep.boundsAt[kind].assign(s.listed[kind].size(), -1);
+    for (std::size_t k = 0; k < bounds.size(); ++k) sweep.boundsAt[bounds[k].group][bounds[k].index] = static_cast<std::int32_t>(k);
+    sweep.widths.clear();
+    for (const Bounds& b : bounds) sweep.widths.push_back(b.maxX - b.minX);
+    sweep.wideLimit = 0.0f;
+    if (!sweep.widths.empty()) {
+        const auto middle = sweep.widths.begin() + static_cast<std::ptrdiff_t>(sweep.widths.size() / 2);
+        std::nth_element(sweep.widths.begin(), middle, sweep.widths.end());
+        sweep.wideLimit = 4.0f * *middle;
     }
-    s.broad.sweepWidth = 0.0f;
-    s.broad.wide.clear();
-    for (const Bounds& b : bounds) NoteWidth(s.broad, b);
-    std::vector<PassKey>& keys = s.broad.keys;
+    sweep.sweepWidth = 0.0f;
+    sweep.wide.clear();
+    for (const Bounds& b : bounds) NoteWidth(sweep, b);
+    std::vector<PassKey>& keys = s.broad.candidates.keys;
     keys.clear();
     for (std::size_t k = 0; k < bounds.size(); ++k) {
         const Bounds& a = bounds[k];
@@ -288,10 +290,10 @@ void FindCandidates(const BroadPhaseStep& s) {
         }
     }
     for (const Kind kind : {Kind::DynamicCircle, Kind::DynamicBox}) AddPartnerKeys(kind, s);
-    SortUnique(keys, s.broad.sortScratch);
+    SortUnique(keys, s.broad.scratch.sortKeys);
     PlaceSlots(s);
     IndexMain(s);
-    s.broad.candidatesFound = true;
+    s.broad.candidates.found = true;
 }
 
 // Writes to `out` the places of the candidates of the runs whose bounds meet, in order, and
@@ -299,7 +301,7 @@ void FindCandidates(const BroadPhaseStep& s) {
 // passed over (a dropped candidate within a run meets nothing: its inner slot is the spare one).
 std::size_t CollectLiveIn(const BroadPhaseStep& s, const std::vector<BroadPhase::Run>& runs, std::uint32_t* out) {
     const PassShapes::Reach* const reach = s.shapes.reach.data();
-    const std::array<std::uint16_t, 2>* const slots = s.broad.slots.data();
+    const std::array<std::uint16_t, 2>* const slots = s.broad.candidates.slots.data();
     const std::uint32_t spare = s.shapes.spareSlot;
     std::size_t count = 0;
     for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
@@ -329,48 +331,48 @@ void RoomFor(std::vector<T>& scratch, std::size_t count) {
     if (scratch.size() < count) scratch.resize(count);
 }
 
-// Lists the candidates that can have an effect in the pass (see BroadPhase::live).
+// Lists the candidates that can have an effect in the pass (see BroadPhase::Live).
 void CollectLive(const BroadPhaseStep& s) {
-    BroadPhase& broad = s.broad;
-    const std::size_t total = broad.keys.size();
-    RoomFor(broad.live, total);
-    if (broad.mainCount == total) {
-        broad.liveCount = CollectLiveIn(s, broad.mainRuns, broad.live.data());
+    const BroadPhase::Candidates& c = s.broad.candidates;
+    BroadPhase::Live& live = s.broad.live;
+    const std::size_t total = c.keys.size();
+    RoomFor(live.places, total);
+    if (c.mainCount == total) {
+        live.count = CollectLiveIn(s, c.mainRuns, live.places.data());
         return;
     }
-    RoomFor(broad.liveMain, broad.mainCount);
-    RoomFor(broad.liveRecent, total - broad.mainCount);
-    const std::size_t inMain = CollectLiveIn(s, broad.mainRuns, broad.liveMain.data());
-    const std::size_t inRecent = CollectLiveIn(s, broad.recentRuns, broad.liveRecent.data());
-    const PassKey* const keys = broad.keys.data();
-    std::merge(broad.liveMain.begin(), broad.liveMain.begin() + static_cast<std::ptrdiff_t>(inMain), broad.liveRecent.begin(),
-               broad.liveRecent.begin() + static_cast<std::ptrdiff_t>(inRecent), broad.live.begin(),
+    RoomFor(live.main, c.mainCount);
+    RoomFor(live.recent, total - c.mainCount);
+    const std::size_t inMain = CollectLiveIn(s, c.mainRuns, live.main.data());
+    const std::size_t inRecent = CollectLiveIn(s, c.recentRuns, live.recent.data());
+    const PassKey* const keys = c.keys.data();
+    std::merge(live.main.begin(), live.main.begin() + static_cast<std::ptrdiff_t>(inMain), live.recent.begin(),
+               live.recent.begin() + static_cast<std::ptrdiff_t>(inRecent), live.places.begin(),
                [keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-    broad.liveCount = inMain + inRecent;
+    live.count = inMain + inRecent;
 }
 
 // Drops the main candidates of the drifted colliders in place: as the outer collider, a range of
 // keys in each section of its kind; as the inner one, the places listed for it.
 void DropMainCandidates(const BroadPhaseStep& s) {
-    BroadPhase& broad = s.broad;
+    BroadPhase::Candidates& c = s.broad.candidates;
     const std::uint16_t spare = static_cast<std::uint16_t>(s.shapes.spareSlot);
     const std::array<std::uint16_t, 2> dropped{spare, spare};
-    const auto first = broad.keys.begin(), last = first + static_cast<std::ptrdiff_t>(broad.mainCount);
-    for (const auto& [kind, i] : broad.drifters) {
+    const auto first = c.keys.begin(), last = first + static_cast<std::ptrdiff_t>(c.mainCount);
+    for (const auto& [kind, i] : s.broad.drift.drifters) {
         for (std::uint32_t section = 0; section < PassSectionCount; ++section) {
             if (PassSections[section].outer != kind) continue;
             const auto from = std::lower_bound(first, last, PairKey(section, i, 0, 0));
             const auto to = std::lower_bound(from, last, PairKey(section, i + 1, 0, 0));
             if (from == to) continue;
-            std::fill(broad.slots.begin() + (from - first), broad.slots.begin() + (to - first), dropped);
+            std::fill(c.slots.begin() + (from - first), c.slots.begin() + (to - first), dropped);
             const std::uint32_t start = static_cast<std::uint32_t>(from - first);
-            std::lower_bound(broad.mainRuns.begin(), broad.mainRuns.end(), start,
+            std::lower_bound(c.mainRuns.begin(), c.mainRuns.end(), start,
                              [](const BroadPhase::Run& run, std::uint32_t at) { return run.start < at; })
                 ->outer = spare;
         }
         const std::uint32_t slot = s.shapes.slotStart[kind] + i;
-        for (std::uint32_t n = broad.innerStart[slot]; n < broad.innerStart[slot + 1]; ++n)
-            broad.slots[broad.innerPlaces[n]] = dropped;
+        for (std::uint32_t n = c.innerStart[slot]; n < c.innerStart[slot + 1]; ++n) c.slots[c.innerPlaces[n]] = dropped;
     }
 }
 
@@ -379,16 +381,18 @@ void DropMainCandidates(const BroadPhaseStep& s) {
 template <class Gone>
 void MergeRuns(BroadPhase& broad, std::size_t a, std::size_t aEnd, Gone gone, std::size_t b, std::size_t bEnd,
                std::size_t into) {
+    BroadPhase::Candidates& c = broad.candidates;
+    BroadPhase::Scratch& scratch = broad.scratch;
     const std::size_t most = (aEnd - a) + (bEnd - b);
-    RoomFor(broad.merged, most);
-    RoomFor(broad.mergedSlots, most);
-    RoomFor(broad.mergedCollided, most);
-    const PassKey* const keys = broad.keys.data();
-    const std::array<std::uint16_t, 2>* const slots = broad.slots.data();
-    const std::uint8_t* const collided = broad.collided.data();
-    PassKey* const outKeys = broad.merged.data();
-    std::array<std::uint16_t, 2>* const outSlots = broad.mergedSlots.data();
-    std::uint8_t* const outCollided = broad.mergedCollided.data();
+    RoomFor(scratch.mergedKeys, most);
+    RoomFor(scratch.mergedSlots, most);
+    RoomFor(scratch.mergedCollided, most);
+    const PassKey* const keys = c.keys.data();
+    const std::array<std::uint16_t, 2>* const slots = c.slots.data();
+    const std::uint8_t* const collided = c.collided.data();
+    PassKey* const outKeys = scratch.mergedKeys.data();
+    std::array<std::uint16_t, 2>* const outSlots = scratch.mergedSlots.data();
+    std::uint8_t* const outCollided = scratch.mergedCollided.data();
     std::size_t out = 0;
     const auto take = [&](std::size_t k, bool kept) {
         outKeys[out] = keys[k];
@@ -404,118 +408,121 @@ void MergeRuns(BroadPhase& broad, std::size_t a, std::size_t aEnd, Gone gone, st
     }
     if (into == 0) {
         // The merged copies are the whole of the candidates: they change places with them.
-        broad.keys.swap(broad.merged);
-        broad.slots.swap(broad.mergedSlots);
-        broad.collided.swap(broad.mergedCollided);
-        broad.keys.resize(out);
-        broad.slots.resize(out);
-        broad.collided.resize(out);
+        c.keys.swap(scratch.mergedKeys);
+        c.slots.swap(scratch.mergedSlots);
+        c.collided.swap(scratch.mergedCollided);
+        c.keys.resize(out);
+        c.slots.resize(out);
+        c.collided.resize(out);
         return;
     }
-    broad.keys.resize(into + out);
-    broad.slots.resize(into + out);
-    broad.collided.resize(into + out);
-    std::copy(outKeys, outKeys + out, broad.keys.begin() + static_cast<std::ptrdiff_t>(into));
-    std::copy(outSlots, outSlots + out, broad.slots.begin() + static_cast<std::ptrdiff_t>(into));
-    std::copy(outCollided, outCollided + out, broad.collided.begin() + static_cast<std::ptrdiff_t>(into));
+    c.keys.resize(into + out);
+    c.slots.resize(into + out);
+    c.collided.resize(into + out);
+    std::copy(outKeys, outKeys + out, c.keys.begin() + static_cast<std::ptrdiff_t>(into));
+    std::copy(outSlots, outSlots + out, c.slots.begin() + static_cast<std::ptrdiff_t>(into));
+    std::copy(outCollided, outCollided + out, c.collided.begin() + static_cast<std::ptrdiff_t>(into));
 }
 
 // The recent run becomes its candidates that name no drifted collider, with the fresh ones.
 void RenewRecent(const BroadPhaseStep& s) {
-    BroadPhase& broad = s.broad;
-    const std::size_t recentEnd = broad.keys.size();
-    for (const PassKey key : broad.fresh) {
-        broad.keys.push_back(key);
-        broad.slots.push_back(SlotsOf(s, key));
-        broad.collided.push_back(0);
+    BroadPhase::Candidates& c = s.broad.candidates;
+    const std::size_t recentEnd = c.keys.size();
+    for (const PassKey key : s.broad.scratch.fresh) {
+        c.keys.push_back(key);
+        c.slots.push_back(SlotsOf(s, key));
+        c.collided.push_back(0);
     }
-    const std::uint8_t* const drifted = broad.drifted.data();
+    const std::uint8_t* const drifted = s.broad.drift.drifted.data();
     MergeRuns(
-        broad, broad.mainCount, recentEnd,
+        s.broad, c.mainCount, recentEnd,
         [drifted](std::array<std::uint16_t, 2> pair) { return (drifted[pair[0]] | drifted[pair[1]]) != 0; }, recentEnd,
-        broad.keys.size(), broad.mainCount);
-    MarkRuns(broad, broad.mainCount, broad.keys.size(), broad.recentRuns);
+        c.keys.size(), c.mainCount);
+    MarkRuns(c, c.mainCount, c.keys.size(), c.recentRuns);
 }
 
 // Merges the recent run into main, leaving out the dropped candidates.
 void MergeRecentIntoMain(const BroadPhaseStep& s) {
-    BroadPhase& broad = s.broad;
+    const BroadPhase::Candidates& c = s.broad.candidates;
     const std::uint16_t spare = static_cast<std::uint16_t>(s.shapes.spareSlot);
     MergeRuns(
-        broad, 0, broad.mainCount, [spare](std::array<std::uint16_t, 2> pair) { return pair[0] == spare; },
-        broad.mainCount, broad.keys.size(), 0);
+        s.broad, 0, c.mainCount, [spare](std::array<std::uint16_t, 2> pair) { return pair[0] == spare; }, c.mainCount,
+        c.keys.size(), 0);
     IndexMain(s);
 }
 
 // Finds the pairs of the drifted colliders again: their bounds are swept anew from where they
 // stand now against every other collider's, their contact partners are added again, and these
-// fresh keys take the place of their old ones (see BroadPhase::keys).
+// fresh keys take the place of their old ones (see BroadPhase::Candidates).
 void RefindDrifters(const BroadPhaseStep& s) {
-    BroadPhase& broad = s.broad;
+    BroadPhase::Sweep& sweep = s.broad.sweep;
+    BroadPhase::Drift& drift = s.broad.drift;
+    std::vector<PassKey>& fresh = s.broad.scratch.fresh;
     constexpr float Infinity = std::numeric_limits<float>::infinity();
-    for (const auto& [kind, i] : broad.drifters) {
-        Bounds& own = broad.bounds[static_cast<std::size_t>(broad.boundsAt[kind][i])];
+    for (const auto& [kind, i] : drift.drifters) {
+        Bounds& own = sweep.bounds[static_cast<std::size_t>(sweep.boundsAt[kind][i])];
         // Bounds that are not finite meet nothing (and go to the end of the order).
         if (Sweepable(kind, i, s, own))
-            NoteWidth(broad, own);
+            NoteWidth(sweep, own);
         else
             own.minX = own.minY = Infinity, own.maxX = own.maxY = -Infinity;
     }
     // Back in order of left edge (the drifters moved a little): an insertion sort.
-    std::vector<Bounds>& bounds = broad.bounds;
+    std::vector<Bounds>& bounds = sweep.bounds;
     for (std::size_t k = 1; k < bounds.size(); ++k) {
         if (!(bounds[k].minX < bounds[k - 1].minX)) continue;
         const Bounds moving = bounds[k];
         std::size_t m = k;
         for (; m > 0 && moving.minX < bounds[m - 1].minX; --m) {
             bounds[m] = bounds[m - 1];
-            broad.boundsAt[bounds[m].group][bounds[m].index] = static_cast<std::int32_t>(m);
+            sweep.boundsAt[bounds[m].group][bounds[m].index] = static_cast<std::int32_t>(m);
         }
         bounds[m] = moving;
-        broad.boundsAt[moving.group][moving.index] = static_cast<std::int32_t>(m);
+        sweep.boundsAt[moving.group][moving.index] = static_cast<std::int32_t>(m);
     }
-    broad.fresh.clear();
-    for (const auto& [kind, i] : broad.drifters) {
-        const Bounds& own = bounds[static_cast<std::size_t>(broad.boundsAt[kind][i])];
+    fresh.clear();
+    for (const auto& [kind, i] : drift.drifters) {
+        const Bounds& own = bounds[static_cast<std::size_t>(sweep.boundsAt[kind][i])];
         const auto pair = [&](const Bounds& other) {
             PassKey key;
             if (Meet(own, other) && (other.group != kind || other.index != i) &&
                 KeyFor(kind, i, other.group, other.index, key))
-                broad.fresh.push_back(key);
+                fresh.push_back(key);
         };
         // The usual bounds that can reach it start from its left edge less the widest of them.
-        const float from = own.minX - broad.sweepWidth;
+        const float from = own.minX - sweep.sweepWidth;
         auto m = std::lower_bound(bounds.begin(), bounds.end(), from, [](const Bounds& b, float x) { return b.minX < x; });
         for (; m != bounds.end() && m->minX <= own.maxX; ++m) pair(*m);
-        for (const auto& [g, j] : broad.wide)
-            if (broad.boundsAt[g][j] >= 0) pair(bounds[static_cast<std::size_t>(broad.boundsAt[g][j])]);
+        for (const auto& [g, j] : sweep.wide)
+            if (sweep.boundsAt[g][j] >= 0) pair(bounds[static_cast<std::size_t>(sweep.boundsAt[g][j])]);
         // A static collider's partners are dynamic colliders, whose keys name them as outer.
-        AddPartnerKeys(*s.listed[kind][i].collider, static_cast<Kind>(kind), i, s, broad.fresh);
+        AddPartnerKeys(*s.listed[kind][i].collider, static_cast<Kind>(kind), i, s, fresh);
     }
-    SortUnique(broad.fresh, broad.sortScratch);
+    SortUnique(fresh, s.broad.scratch.sortKeys);
 
     // The old candidates of the drifters go; every fresh key names a drifter, so none is an old
     // one kept.
-    broad.drifted.resize(s.shapes.reach.size(), 0);
-    for (const auto& [kind, i] : broad.drifters) broad.drifted[s.shapes.slotStart[kind] + i] = 1;
+    drift.drifted.resize(s.shapes.reach.size(), 0);
+    for (const auto& [kind, i] : drift.drifters) drift.drifted[s.shapes.slotStart[kind] + i] = 1;
     DropMainCandidates(s);
     RenewRecent(s);
-    for (const auto& [kind, i] : broad.drifters) broad.drifted[s.shapes.slotStart[kind] + i] = 0;
-    if (RecentShareOfMain * (broad.keys.size() - broad.mainCount) > broad.mainCount) MergeRecentIntoMain(s);
+    for (const auto& [kind, i] : drift.drifters) drift.drifted[s.shapes.slotStart[kind] + i] = 0;
+    const BroadPhase::Candidates& c = s.broad.candidates;
+    if (RecentShareOfMain * (c.keys.size() - c.mainCount) > c.mainCount) MergeRecentIntoMain(s);
 }
 
-// Adapts the leeway shares of the drifted colliders to how they left (BroadPhase::leewayShares);
+// Adapts the leeway shares of the drifted colliders to how they left (BroadPhase::Drift::leewayShares);
 // a collider that only changed its extents keeps its shares.
 void AdaptLeeways(const BroadPhaseStep& s) {
-    for (const auto& [kind, i] : s.broad.drifters) {
-        const SweepAnchor& a = s.broad.anchors[kind][i];
+    for (const auto& [kind, i] : s.broad.drift.drifters) {
+        const SweepAnchor& a = s.broad.drift.anchors[kind][i];
         const Vector2 c = s.shapes.slotShapes[s.shapes.slotStart[kind] + i].centre;
         const bool leftX = !Within(c.x, a.x, a.leewayX), leftY = !Within(c.y, a.y, a.leewayY);
         if (!leftX && !leftY) continue;
         const auto adapt = [](float& share, bool left) {
             share = left ? std::min(LeewayGrowth * share, LeewayShareMost) : std::max(LeewayShrink * share, LeewayShareLeast);
         };
-        Vector2& share = s.broad.leewayShares[kind][i];
+        Vector2& share = s.broad.drift.leewayShares[kind][i];
         adapt(share.x, leftX);
         adapt(share.y, leftY);
     }
@@ -527,14 +534,14 @@ void AdaptLeeways(const BroadPhaseStep& s) {
 // lists, when a shape has become finite, or when many colliders drifted; else the drifted
 // colliders' pairs are found again. Then lists the live ones.
 void RefreshCandidates(const BroadPhaseStep& s) {
-    s.broad.drifters.clear();
-    bool sweepAgain = !s.broad.candidatesFound;
+    s.broad.drift.drifters.clear();
+    bool sweepAgain = !s.broad.candidates.found;
     for (const Kind kind : Kinds) sweepAgain = sweepAgain || !CollectDrifters(kind, s);
     AdaptLeeways(s);
-    s.broad.firstPass = false;
-    if (sweepAgain || s.broad.drifters.size() > 16 + s.broad.bounds.size() / 16)
+    s.broad.drift.firstPass = false;
+    if (sweepAgain || s.broad.drift.drifters.size() > 16 + s.broad.sweep.bounds.size() / 16)
         FindCandidates(s);
-    else if (!s.broad.drifters.empty())
+    else if (!s.broad.drift.drifters.empty())
         RefindDrifters(s);
     CollectLive(s);
 }
@@ -542,15 +549,15 @@ void RefreshCandidates(const BroadPhaseStep& s) {
 // Keeps the candidates of the last step when the lists hold the same colliders with the same
 // activity (the drift check then catches every move and resize since); else they are found anew.
 void KeepOrDropCandidates(const BroadPhaseStep& s) {
-    s.broad.firstPass = true;
+    s.broad.drift.firstPass = true;
     for (const Kind kind : Kinds) {
         const std::vector<Listed>& now = s.listed[kind];
-        std::vector<Listed>& then = s.broad.swept[kind];
+        std::vector<Listed>& then = s.broad.candidates.swept[kind];
         if (!std::equal(now.begin(), now.end(), then.begin(), then.end(), [](const Listed& x, const Listed& y) {
                 return x.collider == y.collider && x.active == y.active;
             })) {
-            s.broad.candidatesFound = false;
-            s.broad.leewayShares[kind].assign(now.size(), {LeewayShareStart, LeewayShareStart});
+            s.broad.candidates.found = false;
+            s.broad.drift.leewayShares[kind].assign(now.size(), {LeewayShareStart, LeewayShareStart});
             // Only the colliders and their activity are compared, so an equal list is kept as it is.
             then = now;
         }

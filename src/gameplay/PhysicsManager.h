@@ -9,10 +9,10 @@
 // entity leaves every list and its colliders leave their partners' contact sets
 // (OnEntityDestroying).
 //
-// Each fixed step integrates the bodies, runs eight passes of shape tests over the collider pairs
-// (resolving solid contacts after each pass, recording trigger and collision events), and then
-// delivers the events to the scripts of both entities. Casts and the box probe answer queries on
-// the shapes the step last placed. Main thread only.
+// Each fixed step integrates the bodies, runs CollisionPassesPerStep passes of shape tests over
+// the collider pairs (resolving solid contacts after each pass, recording trigger and collision
+// events), and then delivers the events to the scripts of both entities. Casts and the box probe
+// answer queries on the shapes the step last placed. Main thread only.
 //
 // The events reach the scripts through `deliverEvent`, which the engine assembly sets.
 #include <array>
@@ -132,7 +132,7 @@ public:
 
     // One fixed step of TimeScale / 60 seconds: Simulate, then DispatchEvents.
     void FixedUpdate() override;
-    // The physics work of a step: integration, the static shapes placed, the eight passes. The
+    // The physics work of a step: integration, the static shapes placed, the collision passes. The
     // step's events are gathered in the four sets.
     void Simulate();
     // Delivers the gathered events through deliverEvent (enter, stay, exit, collision; each pair

@@ -1,4 +1,4 @@
-// The fixed step of PhysicsManager: integration, then eight collision passes over the listed
+// The fixed step of PhysicsManager: integration, then the collision passes over the listed
 // colliders, each testing the pairs the broad phase picks (or, as the every-pair reference, every
 // pair) and resolving the pass's solid contacts.
 #include <algorithm>
@@ -22,8 +22,6 @@ namespace {
 
 // The fixed step's length at time scale 1: 1/60 as a 32-bit float.
 constexpr float FixedStep = 0.016666668f;
-// Collision passes per step.
-constexpr int PassCount = 8;
 
 // Lists the kind's colliders of the physics system, with their bodies and activity.
 void Gather(const PhysicsManager& physics, Kind kind, std::vector<Listed>& out) {
@@ -216,17 +214,17 @@ void PhysicsManager::TestCandidatePairs(StepData& step) {
     RefreshCandidates(BroadPhaseOf(step));
 
     BroadPhase& broad = step.broad;
-    const std::vector<std::uint32_t>& live = broad.live;
-    const std::size_t liveCount = broad.liveCount;
+    const std::vector<std::uint32_t>& live = broad.live.places;
+    const std::size_t liveCount = broad.live.count;
     if (step.shapes.solidContacts.size() < liveCount) step.shapes.solidContacts.resize(liveCount);
     for (std::size_t n = 0; n < liveCount; ++n) {
         const std::size_t k = live[n];
-        const std::uint32_t outerSlot = broad.slots[k][0], innerSlot = broad.slots[k][1];
+        const std::uint32_t outerSlot = broad.candidates.slots[k][0], innerSlot = broad.candidates.slots[k][1];
         if (!step.shapes.slotShapes[outerSlot].trigger && !step.shapes.slotShapes[innerSlot].trigger) {
-            HandleSolidPair(step, outerSlot, innerSlot, broad.collided[k]);
+            HandleSolidPair(step, outerSlot, innerSlot, broad.candidates.collided[k]);
             continue;
         }
-        const KeySides sides = Sides(broad.keys[k]);
+        const KeySides sides = Sides(broad.candidates.keys[k]);
         HandlePair(step, static_cast<Kind>(sides.outerKind), sides.i, static_cast<Kind>(sides.innerKind), sides.j,
                    [&step, outerSlot, innerSlot](ShapeContact* contact) {
                        return TestSlots(step.shapes.slotShapes[outerSlot], step.shapes.slotShapes[innerSlot], contact);
@@ -248,20 +246,20 @@ void PhysicsManager::Simulate() {
     StepData& step = *step_;
     const bool broadPhase = pairSearch == PairSearch::BroadPhase;
     step.physics = this;
-    std::fill(step.broad.collided.begin(), step.broad.collided.end(), 0);
+    std::fill(step.broad.candidates.collided.begin(), step.broad.candidates.collided.end(), 0);
     for (const Kind kind : Kinds) Gather(*this, kind, step.listed[kind]);
     IndexLists(step);
     if (broadPhase)
         KeepOrDropCandidates(BroadPhaseOf(step));
     else
-        step.broad.candidatesFound = false;
+        step.broad.candidates.found = false;
     PlaceStaticShapes();
     LayOutSlots(PassShapesOf(step));
     if (broadPhase) {
         SetPassShapes(PassShapesOf(step), *transformManager_);
         ListInactiveTriggers(step);
     }
-    for (int pass = 0; pass < PassCount; ++pass) RunPass(step);
+    for (int pass = 0; pass < CollisionPassesPerStep; ++pass) RunPass(step);
     if (broadPhase) StorePassShapes(PassShapesOf(step), *transformManager_);
     UnindexLists(step);
 }
