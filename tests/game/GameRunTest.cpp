@@ -735,6 +735,41 @@ TEST(GameRun, MenuKeysMoveTheSelectionWhileThePointerRestsOnAButton) {
     EXPECT_EQ(Starting(lines, "start "), std::vector<std::string>{"start Maps/MainMenu.pfb"}) << game.OutputText();
 }
 
+// Taps shorter than any frame (a key pressed and let go at once) count, through the X server as a
+// player gives them: on the menu Down and Up move the selection and Enter presses Play; in Meadow
+// Space makes the player jump; Escape returns to the menu and, there, quits.
+TEST(GameRun, TapsShorterThanAFrameMoveTheMenuAndMakeThePlayerJump) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    FakeInput input;
+    if (!input.Usable()) GTEST_SKIP() << "no X test extension";
+    GameCopy game;
+    const fs::path maps = UseTestScripts(game);
+    for (const char* map : {"MainMenu.pfb", "Intro.pfb", "Meadow.pfb"})
+        ASSERT_TRUE(AddAutopilot(maps / map, Requests("~", 1))) << map;
+    GameProcess run(game.Folder(), {}, game.Output());
+    ASSERT_TRUE(run.Started());
+    constexpr auto Bound = std::chrono::seconds(30);
+    constexpr auto Tap = std::chrono::milliseconds(0);
+    // Taps `key` and waits for the autopilot's line after it.
+    const auto tapFor = [&](KeySym key, const std::string& line) {
+        const std::size_t before = game.OutputLines("autopilot: ").size();
+        input.Tap(key, Tap);
+        return WaitForLineAfter(game, line, before, Bound) >= 0;
+    };
+    ASSERT_TRUE(WaitForLine(game, "shown Maps/MainMenu.pfb", std::chrono::seconds(90))) << game.OutputText();
+    ASSERT_TRUE(WaitForLine(game, "selected 0", Bound)) << game.OutputText();
+    EXPECT_TRUE(tapFor(XK_Down, "selected 1")) << game.OutputText();
+    EXPECT_TRUE(tapFor(XK_Up, "selected 0")) << game.OutputText();
+    ASSERT_TRUE(tapFor(XK_Return, "start Maps/Intro.pfb")) << game.OutputText();
+    ASSERT_TRUE(WaitForLine(game, "shown Maps/Meadow.pfb", std::chrono::seconds(60))) << game.OutputText();
+    EXPECT_TRUE(tapFor(XK_space, "jump 1 at -8.0")) << game.OutputText();
+    ASSERT_TRUE(tapFor(XK_Escape, "shown Maps/MainMenu.pfb")) << game.OutputText();
+    input.Tap(XK_Escape, Tap);
+    const RunResult result = run.Wait(std::chrono::seconds(60));
+    EXPECT_TRUE(result.exited) << "Escape did not quit, or killed by " << result.signal;
+    EXPECT_EQ(result.exitCode, 0);
+}
+
 // SIGINT and SIGTERM, in whatever state they find the game, end it like the quit call: exit
 // code 0 and no log. One arrives at once (start-up), one later (loading or play).
 TEST(GameRun, SignalsEndTheGameCleanly) {
