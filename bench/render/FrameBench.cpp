@@ -199,7 +199,7 @@ void BM_MapFrame(benchmark::State& state, const char* map) {
         }
     }
     GetSystem<RenderManager>()->CountRenderers();
-    state.counters["renderers"] = static_cast<double>(GetSystem<RenderManager>()->rendererCount);
+    state.counters["renderers"] = static_cast<double>(GetSystem<RenderManager>()->RendererCount());
     StopRenderer();
 }
 #define ENGINE_MAP_FRAME(name, file)                                                                \

@@ -35,9 +35,9 @@ void BM_UIFrame(benchmark::State& state) {
     ActiveCamera = GameCamera;
     CreateUIQuadBuffer();
     auto shaders = std::make_unique<BoundUIShaders>(0xB100);
-    UIFonts[1] = std::make_unique<Font>(Font::Load(std::string(ENGINE_GAME_DIR) + "/" + UIFontPath, 60));
+    UIResources.fonts[UITextFont] = std::make_unique<Font>(Font::Load(std::string(ENGINE_GAME_DIR) + "/" + UIFontPath, 60));
     auto plane = std::make_shared<ModelWrapper>("/game", "Models/plane.fbx", MakeSquareModel(0.5f), 0xB201);
-    UIPlaneModel = plane->GetUUID();
+    UIResources.planeModel = plane->GetUUID();
     auto colourShader = MakeEngineShader(0xB202, "shader_ui_color");
     Material material;
     material.shader = colourShader->GetUUID();
@@ -85,9 +85,9 @@ void BM_UIFrame(benchmark::State& state) {
     target.DeleteTextures();
     materialAsset.reset();
     colourShader.reset();
-    UIPlaneModel = Corvath::AssetUUID{0};
+    UIResources.planeModel = Corvath::AssetUUID{0};
     plane.reset();
-    UIFonts[1].reset();
+    UIResources.fonts[UITextFont].reset();
     shaders.reset();
     ReleaseUIQuadBuffer();
     ActiveCamera.reset();

@@ -18,7 +18,17 @@ void AdvanceClock(float now) {
     TotalTime += DeltaTime;
 }
 
-void UpdateTime() { AdvanceClock(static_cast<float>(glfwGetTime())); }
+namespace {
+ClockSource Source = glfwGetTime;
+
+float Now() { return static_cast<float>(Source()); }
+} // namespace
+
+void SetClockSource(ClockSource source) { Source = source ? source : glfwGetTime; }
+
+void UpdateTime() { AdvanceClock(Now()); }
+
+void RestartFrameTime() { LastFrameTime = Now(); }
 
 void SetTimeScale(float scale) {
     if (std::isfinite(scale)) TimeScale = scale;

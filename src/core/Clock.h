@@ -14,8 +14,17 @@ extern float TotalTime;
 // Advances the clock to now (seconds since the window library started).
 void AdvanceClock(float now);
 
-// AdvanceClock with the window library's clock.
+// Where the clock reads the time: seconds since the window library started, or a source tests
+// swap in (null restores the window library's clock).
+using ClockSource = double (*)();
+void SetClockSource(ClockSource source);
+
+// AdvanceClock with the clock source's time.
 void UpdateTime();
+
+// The next frame's delta is measured from now, not from the last UpdateTime: time spent since
+// then (loading a map) is not played. This frame's times are unchanged.
+void RestartFrameTime();
 
 // Sets the time scale; a non-finite value (NaN, infinity) is ignored.
 void SetTimeScale(float scale);

@@ -16,11 +16,14 @@ void MoveMainWindowCursor(double x, double y) {
 } // namespace
 
 void RecordKey(int code, int action) {
-    if (!InRange(code)) return;
-    if (action == InputActions::Press)
-        Input.KeyStates.set(static_cast<std::size_t>(code));
-    else if (action == InputActions::Release)
-        Input.KeyStates.reset(static_cast<std::size_t>(code));
+    if (!InRange(code) || (action != InputActions::Press && action != InputActions::Release)) return;
+    const auto bit = static_cast<std::size_t>(code);
+    const bool held = action == InputActions::Press;
+    Input.LatestKeyStates.set(bit, held);
+    if (Input.KeyStates.test(bit) == Input.PreviousKeyStates.test(bit))
+        Input.KeyStates.set(bit, held);
+    else if (Input.KeyStates.test(bit) != held)
+        Input.PendingKeyChanges.set(bit);
 }
 
 void KeyCallback(GLFWwindow*, int key, int, int action, int) { RecordKey(key, action); }
@@ -41,6 +44,11 @@ bool KeyHeld(int code) { return InRange(code) && Input.KeyStates.test(static_cas
 
 bool KeyHeldBefore(int code) {
     return InRange(code) && Input.PreviousKeyStates.test(static_cast<std::size_t>(code));
+}
+
+void StartInputFrame() {
+    Input.KeyStates ^= Input.PendingKeyChanges;
+    Input.PendingKeyChanges &= Input.LatestKeyStates ^ Input.KeyStates;
 }
 
 void EndInputFrame(int width, int height, CursorMover moveCursor) {

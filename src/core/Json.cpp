@@ -1,8 +1,12 @@
 #include "core/Json.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "core/JsonSyntax.h"
 #include "core/LoadingFile.h"
@@ -11,10 +15,39 @@
 
 namespace {
 
-// The first line of the reader's error text, for a warning.
-std::string FirstLine(const std::string& text) {
-    const std::size_t end = text.find('\n');
-    return text.substr(0, end == std::string::npos ? text.size() : end);
+// The reader's first error in the form of the syntax check's: "line 3, column 7: <reason>", with
+// "(see line 3, column 9)" when the reader points at a second place. The reader writes each error
+// as "* Line 3, Column 7\n  <reason>\n" and, for a second place, "See Line 3, Column 9 for detail.\n".
+std::string DescribeReaderError(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size() && lines.size() < 3;) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    const auto place = [](std::string line, const char* prefix, const char* suffix) {
+        if (line.rfind(prefix, 0) != 0) return std::string();
+        line.erase(0, std::strlen(prefix));
+        const std::size_t tail = std::strlen(suffix);
+        if (line.size() < tail || line.compare(line.size() - tail, tail, suffix) != 0) return std::string();
+        line.erase(line.size() - tail);
+        for (const char* word : {"Line", "Column"}) {
+            const std::size_t at = line.find(word);
+            if (at != std::string::npos) line[at] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[at])));
+        }
+        return line;
+    };
+    const std::string where = lines.empty() ? std::string() : place(lines[0], "* ", "");
+    if (where.empty() || lines.size() < 2) return text.empty() ? "the reader gave no reason" : QuoteForLog(text);
+    std::string reason = lines[1];
+    reason.erase(0, std::min(reason.find_first_not_of(' '), reason.size()));
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+    std::string described = where + ": " + QuoteForLog(reason);
+    if (lines.size() > 2) {
+        const std::string second = place(lines[2], "See ", " for detail.");
+        if (!second.empty()) described += " (see " + second + ")";
+    }
+    return described;
 }
 
 } // namespace
@@ -41,13 +74,15 @@ Json::Value ParseJsonStream(std::istream& in, const std::string& name) {
 
         Json::CharReaderBuilder builder;
         builder["collectComments"] = true;
-        builder["stackLimit"] = Limits::JsonMaxDepth;
+        // One more than the check's depth: the reader counts the innermost value as a level too, and the
+        // check is the one to refuse.
+        builder["stackLimit"] = Limits::JsonMaxDepth + 1;
         builder["failIfExtra"] = true;
         const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         Json::Value root;
         std::string errors;
         if (!reader->parse(check.document.data(), check.document.data() + check.document.size(), &root, &errors)) {
-            Debug::Warn(name + ": not valid JSON (" + QuoteForLog(FirstLine(errors)) + "); read as empty");
+            Debug::Warn(name + ": not valid JSON (" + DescribeReaderError(errors) + "); read as empty");
             return Json::Value();
         }
         return root;

@@ -43,16 +43,20 @@ public:
     const char* Position() const { return p_; }
 
 private:
-    // Skips whitespace and comments.
+    // Skips whitespace and comments; comment_ is where the first comment skipped starts (null when
+    // there was none). A "//" comment ends at a line feed or a carriage return, as the reader
+    // ends it.
     std::optional<std::string> Skip() {
+        comment_ = nullptr;
         while (p_ != end_) {
             const char c = *p_;
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
                 ++p_;
             } else if (c == '/' && end_ - p_ >= 2 && p_[1] == '/') {
-                const void* nl = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
-                p_ = nl ? static_cast<const char*>(nl) + 1 : end_;
+                if (!comment_) comment_ = p_;
+                while (p_ != end_ && *p_ != '\n' && *p_ != '\r') ++p_;
             } else if (c == '/' && end_ - p_ >= 2 && p_[1] == '*') {
+                if (!comment_) comment_ = p_;
                 const char* q = p_ + 2;
                 while (q + 1 < end_ && !(q[0] == '*' && q[1] == '/')) ++q;
                 if (q + 1 >= end_) return std::string("a comment that does not end");
@@ -90,7 +94,7 @@ private:
         case '[':
             if (auto e = Open('[')) return e;
             if (auto e = Skip()) return e;
-            if (p_ != end_ && *p_ == ']') return Close();
+            if (p_ != end_ && *p_ == ']') return CloseArrayWithoutElement();
             return Value();
         case '"': return String();
         case 't': return Word("true");
@@ -109,6 +113,7 @@ private:
         if (*p_ != '"') return "a key that is not a string: " + ByteText(*p_);
         if (auto e = String()) return e;
         if (auto e = Skip()) return e;
+        if (comment_) return AtComment("a comment between a key and its ':'");
         if (p_ == end_ || *p_ != ':') return std::string("no ':' after a key");
         ++p_;
         return Value();
@@ -130,8 +135,20 @@ private:
         if (*p_ != ',') return std::string("expected ',' or '") + close + "', found " + ByteText(*p_);
         ++p_;
         if (auto e = Skip()) return e;
-        if (p_ != end_ && *p_ == close) return Close();
+        if (p_ != end_ && *p_ == close) return kind == '[' ? CloseArrayWithoutElement() : Close();
         return kind == '[' ? Value() : Member();
+    }
+
+    // The reader takes no comment right before the ']' of an array that is empty or ends in a comma.
+    std::optional<std::string> CloseArrayWithoutElement() {
+        if (comment_) return AtComment("a comment before ']' where an element is expected");
+        return Close();
+    }
+
+    // An error placed at the comment the last Skip passed.
+    std::string AtComment(std::string reason) {
+        p_ = comment_;
+        return reason;
     }
 
     std::optional<std::string> String() {
@@ -146,9 +163,14 @@ private:
                 if (end_ - p_ < 2) break;
                 const char e = p_[1];
                 if (e == 'u') {
-                    if (end_ - p_ < 6 || !IsHex(p_[2]) || !IsHex(p_[3]) || !IsHex(p_[4]) || !IsHex(p_[5]))
-                        return std::string("a \\u escape without four hexadecimal digits");
+                    if (!UnicodeEscape(p_)) return std::string("a \\u escape without four hexadecimal digits");
+                    // The first half of a surrogate pair must be followed by a second escape.
+                    const bool firstHalf = (p_[2] == 'd' || p_[2] == 'D') && std::strchr("89abAB", p_[3]);
                     p_ += 6;
+                    if (firstHalf && !(end_ - p_ >= 2 && p_[0] == '\\' && p_[1] == 'u' && UnicodeEscape(p_))) {
+                        p_ -= 6;
+                        return std::string("a \\u escape of the first half of a surrogate pair (D800 to DBFF) not followed by a \\u escape");
+                    }
                     continue;
                 }
                 if (!std::strchr("\"\\/bfnrt", e) || e == '\0') return "an unknown escape \\" + ByteText(e) + " in a string";
@@ -159,6 +181,11 @@ private:
             ++p_;
         }
         return std::string("a string that does not end");
+    }
+
+    // Whether `at` starts "\\u" and four hexadecimal digits.
+    bool UnicodeEscape(const char* at) const {
+        return end_ - at >= 6 && IsHex(at[2]) && IsHex(at[3]) && IsHex(at[4]) && IsHex(at[5]);
     }
 
     std::optional<std::string> Number() {
@@ -205,6 +232,7 @@ private:
     std::size_t maxValues_;
     std::size_t values_ = 0;
     std::vector<char> stack_;
+    const char* comment_ = nullptr;
 };
 
 // An error at byte `at` of the text.

@@ -1,12 +1,16 @@
 #pragma once
 // The syntax the engine's JSON reader accepts, checked in one pass over the text before a document
-// is built: standard JSON, plus comments ("//" to the end of the line and "/* ... */"), a comma
-// after the last element of an array or object, a UTF-8 byte-order mark at the start, and NUL
-// bytes that only pad the end. Refused, so that a document never reads as something else: a NUL
-// byte with text after it, numbers outside the JSON number form ("-", "+1", "-01", "2.", ".5"),
-// raw control characters and unknown escapes in strings, keys that are not strings, text after the
-// value, nesting deeper than maxDepth and more than maxValues values (each element, member and
-// container counts one).
+// is built: standard JSON, plus comments ("//" to the end of the line, a line feed or a carriage
+// return, and "/* ... */"), a comma after the last element of an array or object, a UTF-8
+// byte-order mark at the start, and NUL bytes that only pad the end. Refused, so that a document
+// never reads as something else: a NUL byte with text after it, numbers outside the JSON number
+// form ("-", "+1", "-01", "2.", ".5"), raw control characters and unknown escapes in strings, the
+// first half of a surrogate pair (\uD800 to \uDBFF) without a \u escape after it, keys that are
+// not strings, text after the value, nesting deeper than maxDepth and more than maxValues values
+// (each element, member and container counts one); and, since the reader refuses them, a comment
+// between a key and its ':' and a comment right before the ']' of an array that is empty or ends
+// in a comma. What passes the check and the reader still refuses (a number beyond the range of a
+// double) is reported with the reader's reason.
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -6,16 +6,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/ForceInline.h"
 #include "core/Vector.h"
 #include "gameplay/PhysicsLanes.h"
-
-// The tests are small and called in the physics step's innermost loop, where their answers are
-// best kept in registers.
-#if defined(__GNUC__)
-#define ForceInline inline __attribute__((always_inline))
-#else
-#define ForceInline inline
-#endif
 
 class Component_AABBCollider;
 class Component_CircleCollider;

@@ -11,6 +11,17 @@ std::shared_ptr<Camera> ActiveCamera;
 
 namespace {
 
+// A new camera with the pose's values (the basis and view still those of the defaults).
+std::shared_ptr<Camera> MakeCamera(const CameraPose& pose) {
+    auto camera = std::make_shared<Camera>();
+    camera->position = pose.position;
+    camera->pitch = pose.pitch;
+    camera->yaw = pose.yaw;
+    camera->zoom = pose.zoom;
+    camera->projectionMode = pose.projectionMode;
+    return camera;
+}
+
 // Row r of a column-major matrix.
 Vector4 Row(const Matrix4& m, int r) { return {m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; }
 Vector4 Add(const Vector4& a, const Vector4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
@@ -99,19 +110,8 @@ void Camera::MouseLook(float dx, float dy) {
 }
 
 void InitCameras(int framebufferWidth, int framebufferHeight) {
-    SceneViewCamera = std::make_shared<Camera>();
-    SceneViewCamera->position = Vector3{0.0f, 0.0f, 10.0f};
-    SceneViewCamera->pitch = 30.0f;
-    SceneViewCamera->yaw = -90.0f;
-    SceneViewCamera->zoom = 20.0f;
-
-    GameCamera = std::make_shared<Camera>();
-    GameCamera->position = Vector3{0.0f, -30.0f, 15.0f};
-    GameCamera->zoom = 30.0f;
-    GameCamera->pitch = 30.0f;
-    GameCamera->yaw = -90.0f;
-    GameCamera->projectionMode = ProjectionOrthographic;
-
+    SceneViewCamera = MakeCamera(SceneViewStartPose);
+    GameCamera = MakeCamera(GameStartPose);
     for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()})
         SetCameraViewportSize(camera, framebufferWidth, framebufferHeight);
 }

@@ -59,11 +59,22 @@ public:
     void MouseLook(float dx, float dy);
 };
 
+// Where a camera starts: eye position, angles in degrees, zoom and projection mode.
+struct CameraPose {
+    Vector3 position;
+    float pitch = 0.0f, yaw = 0.0f;
+    float zoom = 0.0f;
+    int projectionMode = ProjectionOrthographic;
+};
+// The poses InitCameras gives the two cameras.
+inline constexpr CameraPose SceneViewStartPose{{0.0f, 0.0f, 10.0f}, 30.0f, -90.0f, 20.0f, ProjectionOrthographic};
+inline constexpr CameraPose GameStartPose{{0.0f, -30.0f, 15.0f}, 30.0f, -90.0f, 30.0f, ProjectionOrthographic};
+
 extern std::shared_ptr<Camera> GameCamera;
 extern std::shared_ptr<Camera> SceneViewCamera;
 extern std::shared_ptr<Camera> ActiveCamera;
 
-// Makes both cameras with their start values and gives them the framebuffer size as viewport size.
+// Makes both cameras in their start poses and gives them the framebuffer size as viewport size.
 void InitCameras(int framebufferWidth, int framebufferHeight);
 // Gives the camera the framebuffer size in pixels as its viewport size; a null camera is skipped.
 void SetCameraViewportSize(Camera* camera, int framebufferWidth, int framebufferHeight);

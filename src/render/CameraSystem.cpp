@@ -8,7 +8,7 @@
 void CameraSystem::Update() {
     ECS::ForEachMember<Component_Camera>(entities, [](Entity, Component_Camera& component) {
         if (!component.camera) return;
-        component.camera->position.z = 42.0f;
+        component.camera->position.z = CameraComponentHeight;
         component.camera->zoom = component.orthoSize;
         component.camera->projectionMode = ProjectionOrthographic;
         if (GameCamera) GameCamera->projectionMode = ProjectionOrthographic;

@@ -13,7 +13,7 @@
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/FrameTargets.h"
-#include "render/LightLists.h"
+#include "render/LightManager.h"
 #include "render/LightReach.h"
 #include "render/LightUploads.h"
 #include "render/PassBinding.h"
@@ -203,8 +203,9 @@ void SetSceneLighting(const Shader& shader) { SetSceneLighting(shader, CopyPoint
 void SetSceneLighting(const Shader& shader, const PointLightHandles& points, const SpotLightHandles& spots) {
     const UniformLocations& u = shader.Uniforms();
     if (ActiveCamera) SetUniformVec3Checked(u.eyePosition, ActiveCamera->position);
-    SetUniformVec3Checked(u.mainAmbientColour, AmbientColour);
-    SetUniformVec3Checked(u.fogColour, FogColour);
+    const LightManager* lights = GetSystem<LightManager>();
+    SetUniformVec3Checked(u.mainAmbientColour, lights != nullptr ? lights->ambientColour : Vector3Zero);
+    SetUniformVec3Checked(u.fogColour, lights != nullptr ? lights->fogColour : Vector3Zero);
     SetUniformFloatChecked(u.fogIntensity, FogIntensity);
     UploadDirectionalLight(shader);
     shader.SetPointLights(points, points.size());
@@ -215,9 +216,10 @@ void SetSceneLighting(const Shader& shader, const PointLightHandles& points, con
 void BindDirectionalShadow(const Shader& shader, bool compared) {
     const UniformLocations& u = shader.Uniforms();
     glUniform1i(u.directionalShadowMap, DirectionalShadowUnit);
-    if (!MainDirectionalLight) return;
-    SetUniformMat4(u.directionalLightTransform, MainDirectionalLight->GetLightSpaceMatrix());
-    const ShadowMap* map = MainDirectionalLight->GetShadowMap();
+    const DirectionalLight* mainLight = MainDirectionalLight();
+    if (mainLight == nullptr) return;
+    SetUniformMat4(u.directionalLightTransform, mainLight->GetLightSpaceMatrix());
+    const ShadowMap* map = mainLight->GetShadowMap();
     if (map == nullptr) return;
     if (compared)
         map->ReadCompared(GL_TEXTURE0 + DirectionalShadowUnit);
@@ -309,10 +311,10 @@ void DrawVolumetric(const PassContext& context) {
     UploadPointLights(shader);
     UploadSpotLights(shader);
     SetShadowTextureUnits(shader);
-    if (MainDirectionalLight) {
-        SetUniformMat4(u.directionalLightProjMatrice, MainDirectionalLight->projection);
+    if (const DirectionalLight* mainLight = MainDirectionalLight()) {
+        SetUniformMat4(u.directionalLightProjMatrice, mainLight->projection);
         SetUniformMat4(u.directionalLightViewMatrice,
-                       Matrix4::LookAt(MainDirectionalLight->direction * -1.0f, Vector3Zero, Vector3{0.0f, 1.0f, 0.0f}));
+                       Matrix4::LookAt(mainLight->direction * -1.0f, Vector3Zero, Vector3{0.0f, 1.0f, 0.0f}));
     }
     SetUniformFloatChecked(u.effectDeltaTime, TotalTime);
     DrawScreenQuad(context);

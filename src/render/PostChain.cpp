@@ -9,7 +9,7 @@
 #include "render/Camera.h"
 #include "render/Panels.h"
 #include "render/PassTable.h"
-#include "render/PostProcessing.h"
+#include "render/RenderManager.h"
 #include "render/Shader.h"
 #include "render/UIManager.h"
 
@@ -42,7 +42,8 @@ void DrawPostEffects(const PassContext& context) {
     if (context.shader == nullptr) return;
     const UniformLocations& u = context.shader->Uniforms();
     SetUniformFloatChecked(u.effectDeltaTime, TotalTime);
-    SetUniformFloatChecked(u.effect_x, LensGlare);
+    if (const RenderManager* renderer = GetSystem<RenderManager>())
+        SetUniformFloatChecked(u.effect_x, renderer->post.lensGlare);
     DrawScreenQuad(context);
 }
 

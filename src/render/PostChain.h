@@ -17,7 +17,7 @@ inline constexpr float BloomRegion = 1.0f / BloomDivisor;
 inline constexpr float VolumetricRegion = 0.5f;
 inline constexpr float LightBlurRegion = 1.0f / LightBlurDivisor;
 
-// "effectDeltaTime" = TotalTime and "effect_x" = LensGlare (each when uploadable), then the quad.
+// "effectDeltaTime" = TotalTime and "effect_x" = RenderManager's lens glare (each when uploadable), then the quad.
 void DrawPostEffects(const PassContext& context);
 // The blurred image, then the widgets over it.
 void DrawUIBlur(const PassContext& context);

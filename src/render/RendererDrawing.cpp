@@ -188,8 +188,8 @@ void RenderManager::DrawRendererForward(Component_ModelRenderer& renderer, bool 
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ZERO);
-        SetUniformMat4Checked(u.projection, reflectionProjection);
-        SetUniformMat4Checked(u.view, reflectionView);
+        SetUniformMat4Checked(u.projection, forwardProjection_);
+        SetUniformMat4Checked(u.view, forwardView_);
         SetUniformMat4Checked(u.model, world);
         SetUniformVec3Checked(u.mainDiffuseColour, material->diffuseColour);
         if (ActiveCamera) SetUniformVec3Checked(u.eyePosition, ActiveCamera->position);
@@ -211,18 +211,18 @@ void RenderManager::DrawRendererForward(Component_ModelRenderer& renderer, bool 
 }
 
 void RenderManager::GeometryPass() {
-    if (rendererCount == 0) return;
-    const std::int64_t start = refreshCursor;
+    if (rendererCount_ == 0) return;
+    const std::int64_t start = refreshCursor_;
     std::int64_t end = start + RendererRefreshWindow;
-    if (static_cast<std::int64_t>(rendererCount) < end) {
-        end = static_cast<std::int64_t>(rendererCount);
-        refreshCursor = 0;
+    if (static_cast<std::int64_t>(rendererCount_) < end) {
+        end = static_cast<std::int64_t>(rendererCount_);
+        refreshCursor_ = 0;
     } else {
-        refreshCursor = static_cast<std::int32_t>(start + RendererRefreshWindow);
+        refreshCursor_ = static_cast<std::int32_t>(start + RendererRefreshWindow);
     }
     if (ActiveCamera)
         for (std::int64_t i = start; i < end; ++i) RefreshRenderer(Renderer(static_cast<std::uint64_t>(i)), *ActiveCamera);
-    for (std::uint64_t i = 0; i < rendererCount; ++i)
+    for (std::uint64_t i = 0; i < rendererCount_; ++i)
         if (!Renderer(i).culled) DrawRenderer(Renderer(i));
     const Shader* line = UseEngineShader(EngineShader::shader_line);
     if (line == nullptr || !ActiveCamera) return;
@@ -230,7 +230,7 @@ void RenderManager::GeometryPass() {
     SetUniformMat4Checked(line->Uniforms().view, ActiveCamera->view);
     SetUniformMat4Checked(line->Uniforms().model, Matrix4::Identity());
     NotePass("DebugLines");
-    DrawDebugLines();
+    debugLines.Draw();
 }
 
 void RenderManager::HighlightPass() {
@@ -256,11 +256,11 @@ void RenderManager::PlanarReflectionPass() {
     Vector3 up = Cross(right, r);
     up.Normalize();
     const Vector3 eye{camera.position.x, camera.position.y, -camera.position.z};
-    reflectionView = Matrix4::LookAt(eye, eye + r, up);
-    reflectionProjection = camera.projection;
+    forwardView_ = Matrix4::LookAt(eye, eye + r, up);
+    forwardProjection_ = camera.projection;
     const Shader* shader = UseEngineShader(EngineShader::shader_planarReflection);
     if (shader == nullptr) return;
-    for (std::uint64_t i = 0; i < rendererCount; ++i) {
+    for (std::uint64_t i = 0; i < rendererCount_; ++i) {
         Component_ModelRenderer& renderer = Renderer(i);
         if (renderer.culled) continue;
         DrawRendererForward(renderer, true, *shader);
@@ -269,13 +269,13 @@ void RenderManager::PlanarReflectionPass() {
 }
 
 void RenderManager::ForwardPass(const Matrix4& view, const Matrix4& projection) {
-    reflectionView = view;
-    reflectionProjection = projection;
+    forwardView_ = view;
+    forwardProjection_ = projection;
     const Shader* shader = UseEngineShader(EngineShader::shader_forward);
     if (shader == nullptr) return;
     SetSceneLighting(*shader);
     SetUniformFloatChecked(shader->Uniforms().effectDeltaTime, TotalTime);
     BindDirectionalShadow(*shader);
     CountRenderers();
-    for (std::uint64_t i = 0; i < rendererCount; ++i) DrawRendererForward(Renderer(i), false, *shader);
+    for (std::uint64_t i = 0; i < rendererCount_; ++i) DrawRendererForward(Renderer(i), false, *shader);
 }

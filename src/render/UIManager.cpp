@@ -150,7 +150,7 @@ void DrawUIComponent(float alpha, const std::vector<UIWidget>& widgets, float x,
     for (const UIWidget& widget : widgets) line += widget.text;
     // Character indices are 32-bit: a line longer than that is not drawn as text.
     const bool textFits = line.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
-    const Font* font = UIFonts[1].get();
+    const Font* font = UIResources.fonts[UITextFont].get();
     const Shader* textShader = EngineShaders.Usable(EngineShader::shader_text);
     const UIPlacement at{x, y, z, scaleX, scaleY, rotationZ};
     const float pulse = PingPongFactor(TotalTime);

@@ -1,5 +1,6 @@
 #include "scene/Maps.h"
 
+#include "core/Clock.h"
 #include "core/Json.h"
 #include "core/Limits.h"
 #include "core/Log.h"
@@ -61,9 +62,12 @@ void RebuildWorld(const Corvath::AssetPointer<Prefab>& prefab, bool setName, con
     if (prefab.IsBound()) Instantiate(prefab, false);
 }
 
+// The scripts started and the lights rebuilt. The load is over: the next frame's delta is measured
+// from here, so the time it took is not played.
 void StartWorld() {
     InvokeObjectList("StartAll");
     if (MapHooks.rebuildLights) MapHooks.rebuildLights();
+    RestartFrameTime();
 }
 
 } // namespace

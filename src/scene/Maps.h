@@ -26,8 +26,9 @@ struct MapEntry {
 
     // Loads this map now: request emptied, every entity destroyed, "GOList"."Start", CurrentMapName
     // := Name(), the prefab instantiated (scripts not started) when bound, CurrentMap := prefab,
-    // "GOList"."StartAll", the light lists rebuilt and the renderer's one-shot refresh re-armed.
-    // Neither CurrentMapIndex nor gravity changes.
+    // "GOList"."StartAll", the light lists rebuilt, the frame clock restarted (the next frame's delta
+    // holds none of the load) and the renderer's one-shot refresh re-armed. Neither CurrentMapIndex
+    // nor gravity changes.
     void Load() const;
     // The prefab asset's name; "" when the prefab is not loaded.
     std::string Name() const;
@@ -70,7 +71,7 @@ void MapSettingsFromJson(const Json::Value& document);
 void ApplyMapChangeRequest();
 // Reloads CurrentMap at once: request emptied, every entity destroyed, the destroy queue emptied,
 // "GOList"."Start", the map instantiated again (scripts not started), "GOList"."StartAll", the
-// light lists rebuilt. Name, index and gravity are unchanged.
+// light lists rebuilt, the frame clock restarted. Name, index and gravity are unchanged.
 void ReloadCurrentMap();
 // A script's map request: "-" reloads at once (ReloadCurrentMap), any other name is stored.
 //

@@ -36,6 +36,8 @@ TEST_F(InputFrame, CodesOutsideTheSetAreIgnored) {
 TEST_F(InputFrame, PressReleaseAndRepeat) {
     MouseButtonCallback(nullptr, 1, InputActions::Press, 0);
     EXPECT_TRUE(KeyHeld(1));
+    EndInputFrame(1920, 1080, RecordMove);
+    StartInputFrame();
     MouseButtonCallback(nullptr, 1, InputActions::Repeat, 0);
     EXPECT_TRUE(KeyHeld(1));
     MouseButtonCallback(nullptr, 1, InputActions::Release, 0);
@@ -44,10 +46,21 @@ TEST_F(InputFrame, PressReleaseAndRepeat) {
     EXPECT_FALSE(KeyHeld(65));
 }
 
-TEST_F(InputFrame, KeyPressedAndReleasedBetweenPollsIsNotHeld) {
+// A press and its release between two polls: held in that frame, released in the next.
+TEST_F(InputFrame, KeyPressedAndReleasedBetweenPollsIsHeldForOneFrame) {
+    StartInputFrame();
     KeyCallback(nullptr, 87, 0, InputActions::Press, 0);
     KeyCallback(nullptr, 87, 0, InputActions::Release, 0);
+    EXPECT_TRUE(KeyHeld(87));
+    EXPECT_FALSE(Input.LatestKeyStates.test(87));
     EndInputFrame(1920, 1080, RecordMove);
+    EXPECT_TRUE(KeyHeld(87));
+    EXPECT_TRUE(KeyHeldBefore(87));
+    StartInputFrame();
+    EXPECT_FALSE(KeyHeld(87));
+    EXPECT_TRUE(KeyHeldBefore(87));
+    EndInputFrame(1920, 1080, RecordMove);
+    StartInputFrame();
     EXPECT_FALSE(KeyHeld(87));
     EXPECT_FALSE(KeyHeldBefore(87));
 }

@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/Json.h"
 #include "core/Limits.h"
@@ -13,6 +15,33 @@ namespace {
 Json::Value Parse(const std::string& text) {
     std::istringstream in(text);
     return ParseJsonStream(in);
+}
+
+struct DocumentRow {
+    const char* name;
+    std::string text;
+    const char* fault;  // null: the document is read
+};
+
+// Each row's document is read without a warning, or refused (null) with one warning naming the
+// file, the place ("line L, column C: ") and the fault.
+void ExpectReadOrRefused(const std::vector<DocumentRow>& rows, const std::string& file) {
+    for (const DocumentRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture capture;
+        std::istringstream in(row.text);
+        const Json::Value v = ParseJsonStream(in, file);
+        EXPECT_EQ(v.isNull(), row.fault != nullptr);
+        if (row.fault) {
+            ASSERT_EQ(capture.Lines().size(), 1u);
+            const std::string line = capture.Lines()[0].text;
+            EXPECT_EQ(line.rfind(file + ": not valid JSON (line ", 0), 0u) << line;
+            EXPECT_NE(line.find(row.fault), std::string::npos) << line;
+            EXPECT_NE(line.find("); read as empty"), std::string::npos) << line;
+        } else {
+            EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
+        }
+    }
 }
 
 // Only a whole, valid document is read; anything else reads as null with a warning naming it.
@@ -42,13 +71,8 @@ TEST(Json, TolerantParsing) {
 // Documents that the reader would otherwise read as something else are refused: the warning names
 // the file, the place and the fault. What stored files may rely on stays accepted.
 TEST(Json, HostileDocumentsAreRefusedWithTheirPlace) {
-    struct Row {
-        const char* name;
-        std::string text;
-        const char* fault;  // null: the document is read
-    };
     const std::string lost = std::string(R"({"allDialogues": [{"key": "first"}]})") + '\0' + R"({"allDialogues": [{"key": "lost"}]})";
-    const Row rows[] = {
+    const std::vector<DocumentRow> rows{
         {"a NUL byte with text after it", lost, "line 1, column 37: a NUL byte before the end"},
         {"NUL bytes padding the end", std::string("[1]") + '\0' + '\0', nullptr},
         {"a minus alone", "[-]", "line 1, column 2: not a number: -"},
@@ -69,22 +93,37 @@ TEST(Json, HostileDocumentsAreRefusedWithTheirPlace) {
         {"numbers of every form", "[0, -0, 12, -3.25, 1e9, 2E-3, 1.5e+2]", nullptr},
         {"escapes", R"(["\" \\ \/ \b \f \n \r \t \u00e9"])", nullptr},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        LogCapture capture;
-        std::istringstream in(row.text);
-        const Json::Value v = ParseJsonStream(in, "Settings/dialogues.json");
-        EXPECT_EQ(v.isNull(), row.fault != nullptr);
-        if (row.fault) {
-            ASSERT_EQ(capture.Lines().size(), 1u);
-            const std::string line = capture.Lines()[0].text;
-            EXPECT_EQ(line.rfind("Settings/dialogues.json: not valid JSON (", 0), 0u) << line;
-            EXPECT_NE(line.find(row.fault), std::string::npos) << line;
-            EXPECT_NE(line.find("read as empty"), std::string::npos) << line;
-        } else {
-            EXPECT_TRUE(capture.Lines().empty());
-        }
-    }
+    ExpectReadOrRefused(rows, "Settings/dialogues.json");
+}
+
+// Documents that pass a plain JSON check but that the reader refuses: each warning names the file,
+// the place and the reason, the check's own where it knows the form, the reader's otherwise.
+TEST(Json, ReaderRefusalsNameTheirPlaceAndReason) {
+    std::string deepest;  // a value inside as many arrays as the depth limit allows
+    for (int i = 0; i < Limits::JsonMaxDepth; ++i) deepest += "[";
+    deepest += "1";
+    for (int i = 0; i < Limits::JsonMaxDepth; ++i) deepest += "]";
+    const std::vector<DocumentRow> rows{
+        {"a first half of a surrogate pair at a string's end", R"(["\ud800"])",
+         "line 1, column 3: a \\u escape of the first half of a surrogate pair (D800 to DBFF) not followed by a \\u escape"},
+        {"a first half followed by text", R"(["\uDBFFabcdef"])", "line 1, column 3: a \\u escape of the first half"},
+        {"a first half in a key", R"({"\ud800": 1})", "line 1, column 3: a \\u escape of the first half"},
+        {"a whole surrogate pair", R"(["\ud800\udc00", "\udc00"])", nullptr},
+        {"a comment in an empty array", "[/* none yet */]", "line 1, column 2: a comment before ']' where an element is expected"},
+        {"a line comment in an empty array", "{\"a\": [ // none yet\n]}", "line 1, column 9: a comment before ']'"},
+        {"a comment after an array's last comma", "[1, 2, /* more */ ]", "line 1, column 8: a comment before ']'"},
+        {"two comments in an empty array", "[[/*a*//*b*/]]", "line 1, column 3: a comment before ']'"},
+        {"a comment between a key and its colon", R"({"a" /* key */ : 1})", "line 1, column 6: a comment between a key and its ':'"},
+        {"comments the reader takes", "[/*a*/ 1 /*b*/, /*c*/ {/*d*/}, {\"k\": /*e*/ 2 /*f*/, /*g*/}]", nullptr},
+        {"a line comment ended by a carriage return", "{\"a\": 1} // last\r[2]", "line 1, column 18: text after the value: '['"},
+        {"a line comment ended by a carriage return inside", "[1, // first\r 2]", nullptr},
+        {"a number beyond a double", "[1e400]", "line 1, column 2: '1e400' is not a number"},
+        {"a negative number beyond a double", R"({"a": -1e999})", "line 1, column 7: '-1e999' is not a number"},
+        {"a number just beyond a double", "1.7976931348623159e308", "line 1, column 1: '1.7976931348623159e308' is not a number"},
+        {"a number below a double's least", "[1e-400, 4.9e-324]", nullptr},
+        {"a value at the depth limit", deepest, nullptr},
+    };
+    ExpectReadOrRefused(rows, "Prefabs/Hostile.pfb");
 }
 
 // Documents of more values than the limit are refused after a scan, long before they are built.

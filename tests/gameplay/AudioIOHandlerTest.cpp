@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gameplay/AudioBankIOHandler.h"
 #include "support/AudioManagerFixture.h"
 #include "support/LogCapture.h"
@@ -141,15 +143,31 @@ TEST_F(AudioIOHandlerTest, BanksKeepTheirFirstFiftyDescriptions) {
     EXPECT_EQ(manager_->CreateEvent("/E54", true), 0);
 }
 
+// Every message names the bank by its path under "Game Assets", never by the full path, and says
+// what is wrong.
 TEST_F(AudioIOHandlerTest, BanksNotInOurFormatLoadEmptyNamingTheFile) {
-    dir_.Write("Game Assets/Sfx/Vendor.bank", std::string("RIFF\0\0\0\0FEV FMT ", 16));
-    for (const char* rel : {"Sfx/Vendor.bank", "Sfx/Missing.bank"}) {
+    struct Row {
+        const char* rel;
+        std::string text;  // empty: no file
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"Sfx/Vendor.bank", std::string("RIFF\0\0\0\0FEV FMT ", 16), "not valid JSON (line 1, column 5: a NUL byte"},
+        {"Sfx/Missing.bank", "", "file missing"},
+        {"Sfx/Cut.bank", R"({"events": [)", "not valid JSON (line 1, column 13: the document ends"},
+        {"Sfx/Huge.bank", R"({"events": [1e400]})", "not valid JSON (line 1, column 13: '1e400' is not a number)"},
+        {"Sfx/Array.bank", "[]", "not a bank"},
+    };
+    for (const Row& row : rows) {
+        if (!row.text.empty()) dir_.Write(std::string("Game Assets/") + row.rel, row.text);
         LogCapture capture;
-        const AudioBank bank = AudioBankIOHandler().Load(dir_ / "Game Assets" / rel, rel, Json::Value());
+        const AudioBank bank = AudioBankIOHandler().Load(dir_ / "Game Assets" / row.rel, row.rel, Json::Value());
         const std::string message = capture.Text();
-        EXPECT_EQ(bank.count, 0);
-        EXPECT_EQ(bank.bank.GetEventCount(), 0);
-        EXPECT_NE(message.find(std::string("\"") + rel + "\""), std::string::npos) << message;
+        EXPECT_EQ(bank.count, 0) << row.rel;
+        EXPECT_EQ(bank.bank.GetEventCount(), 0) << row.rel;
+        EXPECT_NE(message.find(row.rel), std::string::npos) << message;
+        EXPECT_NE(message.find(row.reason), std::string::npos) << message;
+        EXPECT_EQ(message.find(dir_.Path().string()), std::string::npos) << message;
     }
 }
 

@@ -7,7 +7,6 @@
 #include "RenderFrameFixture.h"
 #include "render/FramePasses.h"
 #include "render/Panels.h"
-#include "render/PostProcessing.h"
 #include "render/UIManager.h"
 #include "render/UIQuad.h"
 #include "scene/Component_UI.h"
@@ -38,7 +37,6 @@ protected:
     }
     void TearDown() override {
         CurrentPanel = 0;
-        LensGlare = 0.0f;
         if (GlContext::Available()) {
             ReleaseUIQuadBuffer();
             BindEngineShaders(UIShaders, [](const std::string&) { return Corvath::AssetUUID{0}; });
@@ -242,12 +240,12 @@ TEST_F(PostChainTest, LensGlareShowsAGhostOfBrightLightMirroredThroughTheCentre)
         const Image post = ReadTexture(FrameTargets.Texture(FrameTarget::Post));
         return Brightness(post.Mean(ghostX - 2, ghostY - 2, ghostX + 2, ghostY + 2));
     };
-    LensGlare = 0.0f;
+    Renderers().post.lensGlare = 0.0f;
     const float without = ghost();
-    LensGlare = 1.0f;
+    Renderers().post.lensGlare = 1.0f;
     const float with = ghost();
     EXPECT_GT(with, without + 0.02f);
-    LensGlare = std::numeric_limits<float>::quiet_NaN();  // not uploaded: the last value stays
+    Renderers().post.lensGlare = std::numeric_limits<float>::quiet_NaN();  // not uploaded: the last value stays
     EXPECT_NEAR(ghost(), with, 1e-4f);
 }
 

@@ -23,7 +23,6 @@
 #include "engine/Engine.h"
 #include "ecs/TransformManager.h"
 #include "render/Camera.h"
-#include "render/DebugLines.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/Panels.h"
@@ -94,7 +93,6 @@ protected:
     void SetUp() override {
         if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
         InitECS();
-        RemoveDebugLines();
         ResetClock();
         StartRendererTargets(W, H);
         GameCamera->position = {0.0f, 0.0f, 10.0f};
@@ -109,9 +107,8 @@ protected:
     void TearDown() override {
         if (!GlContext::Available()) return;
         PassObserver = nullptr;
+        Renderers().debugLines.ReleaseBuffers();
         ShutdownECS();
-        RemoveDebugLines();
-        ReleaseDebugLineBuffers();
         StopRendererTargets();
         assets_.clear();
         black_.reset();

@@ -117,8 +117,8 @@ TEST_F(SampleMapLightingTest, ThePointAndSpotLightsBrightenThePictureAroundThem)
     ASSERT_EQ(GetComponent<Component_Light>(glow).lightType, LightTypePoint);
     ASSERT_EQ(GetComponent<Component_Light>(lamp).lightType, LightTypeSpot);
     const Image lit = Frames(12);
-    EXPECT_EQ(GetSystem<RenderManager>()->pointLightCount, 1u);
-    EXPECT_EQ(GetSystem<RenderManager>()->spotLightCount, 1u);
+    EXPECT_EQ(GetSystem<LightManager>()->PointLightCount(), 1u);
+    EXPECT_EQ(GetSystem<LightManager>()->SpotLightCount(), 1u);
 
     // Each light switched off alone: the picture darkens around where it shines, and not around
     // where the other one does.

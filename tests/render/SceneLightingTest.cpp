@@ -117,9 +117,9 @@ protected:
         RenderFrameTest::SetUp();
         if (IsSkipped()) return;
         grey_ = MakeTexture(0x5CE000, "Textures/grey.png", 0x808080ffu, 0x808080ffu);
-        AmbientColour = {0.1f, 0.1f, 0.1f};
-        FogColour = Vector3Zero;
-        MainDirectionalLight->ambientIntensity = 0.0f;
+        GetSystem<LightManager>()->ambientColour = {0.1f, 0.1f, 0.1f};
+        GetSystem<LightManager>()->fogColour = Vector3Zero;
+        MainDirectionalLight()->ambientIntensity = 0.0f;
         forward_.CreateColourArray(W, H);
         DeltaTime = 0.6f;  // every frame recounts the lights
     }
@@ -172,14 +172,14 @@ protected:
             lamps_.push_back(e);
             built_.push_back(e);
         }
-        MainDirectionalLight->angles = c.sun.angles;
+        MainDirectionalLight()->angles = c.sun.angles;
         GetSystem<LightManager>()->RebuildLights();
     }
 
     // Lights on or off, then a few frames (the main light's shadow follows its direction a frame
     // late), then the picture the case reads.
     Image Shoot(const Case& c, Shading shading, bool lightsOn) {
-        MainDirectionalLight->diffuseIntensity = lightsOn ? c.sun.intensity : 0.0f;
+        MainDirectionalLight()->diffuseIntensity = lightsOn ? c.sun.intensity : 0.0f;
         for (std::size_t i = 0; i < lamps_.size(); ++i)
             GetComponent<Component_Light>(lamps_[i]).Intensity = lightsOn ? c.lamps[i].intensity : 0.0f;
         for (int i = 0; i < 3; ++i) {

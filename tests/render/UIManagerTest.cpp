@@ -141,9 +141,9 @@ protected:
         StartEcs();
         ActiveCamera = GameCamera;
         shaders_ = std::make_unique<BoundUIShaders>(0xA100);
-        UIFonts[1] = std::make_unique<Font>(Font::Load(std::string(ENGINE_GAME_DIR) + "/" + UIFontPath, 60));
+        UIResources.fonts[UITextFont] = std::make_unique<Font>(Font::Load(std::string(ENGINE_GAME_DIR) + "/" + UIFontPath, 60));
         plane_ = std::make_shared<ModelWrapper>("/game", "Models/plane.fbx", MakeSquareModel(0.5f), kPlaneId);
-        UIPlaneModel = kPlaneId;
+        UIResources.planeModel = kPlaneId;
         colourShader_ = MakeEngineShader(kColourShaderId, "shader_ui_color");
         Material material;
         material.shader = kColourShaderId;
@@ -154,9 +154,9 @@ protected:
         if (!GlContext::Available()) return;
         material_.reset();
         colourShader_.reset();
-        UIPlaneModel = Corvath::AssetUUID{0};
+        UIResources.planeModel = Corvath::AssetUUID{0};
         plane_.reset();
-        UIFonts[1].reset();
+        UIResources.fonts[UITextFont].reset();
         shaders_.reset();
         ActiveCamera.reset();
         TotalTime = 0.0f;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <vector>
 
+#include "core/Clock.h"
+#include "core/GameState.h"
 #include "core/Json.h"
+#include "core/app/PlayState.h"
 #include "scene/Maps.h"
 #include "PrefabFixture.h"
 
@@ -40,6 +44,78 @@ protected:
 constexpr const char* ThreeMaps = R"({"menuMap":{"prefab":100,"stageName":"Menu"},
     "allMaps":[{"prefab":101,"gravity":{"y":-9.8},"stageName":"One"},{"prefab":102,"gravity":{"x":1},"stageName":"Two"},
                {"prefab":103,"stageName":"Three"}]})";
+
+// The game-state loop runs frames of a known length on a clock the test keeps, with a map change
+// that takes a known time: asked for "-" during a frame's update (it runs at once) or for the next
+// map during its draw (it runs at the draw's end). Each row is one frame: its delta and its fixed
+// steps. The frame after a change measures its delta from the change's end; an ordinary slow frame
+// still plays all its time.
+double FakeNow = 0.0;
+double FakeClock() { return FakeNow; }
+
+TEST_F(MapsTest, TimeSpentLoadingAMapIsNotPlayed) {
+    constexpr double LoadSeconds = 1.0;
+    enum Change { None, ReloadInUpdate, NextMapInDraw };
+    struct Frame {
+        double seconds;  // real time of the frame's own work
+        Change change;
+        float delta;     // the frame's DeltaTime
+        int steps;       // its fixed steps, give or take one
+    };
+    const std::vector<Frame> frames{
+        {0.1, None, 0.1f, 6},
+        {0.1, NextMapInDraw, 0.1f, 6},
+        {0.1, None, 0.1f, 6},  // not 1.1 s and 66 steps
+        {0.1, ReloadInUpdate, 0.1f, 6},
+        {0.1, None, 0.1f, 6},
+        {1.1, None, 1.1f, 66},  // a slow frame catches up in full
+        {0.1, NextMapInDraw, 0.1f, 6},
+        {0.1, None, 0.1f, 6},
+    };
+    Settings(ThreeMaps);
+    LoadMenuMap();
+    MapHooks.rebuildLights = [] { FakeNow += LoadSeconds; };
+    FakeNow = 0.0;
+    ResetClock();
+    SetClockSource(FakeClock);
+    FixedStepAccumulator = 0.0f;
+
+    std::size_t frame = 0;
+    std::vector<float> deltas;
+    std::vector<int> steps;
+    static std::function<void()> update, fixed, draw;
+    update = [&] {
+        FakeNow += frames[frame].seconds;
+        UpdateTime();
+        deltas.push_back(DeltaTime);
+        if (frames[frame].change == ReloadInUpdate) RequestMap("-");
+    };
+    fixed = [&] { steps.push_back(RunFixedSteps(FixedStepAccumulator, DeltaTime, TimeScale, [] {})); };
+    draw = [&] {
+        if (frames[frame].change == NextMapInDraw) RequestMap(" ");
+        ApplyMapChangeRequest();
+        if (++frame == frames.size()) NextGameState = GameStates::Quit;
+    };
+    GameStateTable table{};
+    table.play = table.startUp = GameStateCallbacks{NoStateStep, NoStateStep, NoStateStep, NoStateStep,
+                                                    NoStateStep, NoStateStep, NoStateStep};
+    table.startUp.Update = [] { update(); };
+    table.startUp.FixedUpdate = [] { fixed(); };
+    table.startUp.Draw = [] { draw(); };
+    ResetGameStates();
+    RunGameStateLoop(table);
+    update = fixed = draw = nullptr;
+    SetClockSource(nullptr);
+    ResetClock();
+    ResetGameStates();
+
+    ASSERT_EQ(deltas.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_NEAR(deltas[i], frames[i].delta, 1e-4f) << "frame " << i;
+        EXPECT_NEAR(steps[i], frames[i].steps, 1) << "frame " << i;
+    }
+    EXPECT_EQ(CurrentMapIndex, 1);
+}
 
 TEST_F(MapsTest, SettingsAreRead) {
     Settings(ThreeMaps);

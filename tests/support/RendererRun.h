@@ -10,12 +10,11 @@
 #include "core/Window.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
-#include "render/DirectionalLight.h"
+#include "render/LightManager.h"
 #include "render/EngineShaders.h"
 #include "render/RenderManager.h"
 #include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
-#include "render/SceneColours.h"
 #include "support/AssetRootsLoad.h"
 
 // The renderer's own start-up in play mode at w x h, after the ECS: targets, cameras (the game
@@ -26,17 +25,16 @@ inline void StartRendererTargets(int w, int h) {
     CreateVolumetricTarget(w, h);
     InitRenderer(w, h);
     LoadRendererShaders();
-    CreateMainDirectionalLight();
+    GetSystem<LightManager>()->mainLight = MakeMainDirectionalLight();
     CreateRenderTargets(w, h);
-    SetPlaySceneColours();
+    GetSystem<LightManager>()->SetPlayColours();
     ActiveCamera = GameCamera;
 }
 
-// Undoes StartRendererTargets, after the ECS is shut down.
+// Undoes StartRendererTargets, after the ECS is shut down (with the main light).
 inline void StopRendererTargets() {
     DestroyRenderTargets();
     DestroySceneTargets();
-    DestroyMainDirectionalLight();
     ActiveCamera.reset();
     GameCamera.reset();
     SceneViewCamera.reset();

@@ -14,7 +14,7 @@
 #include "render/Camera.h"
 #include "render/RenderFrame.h"
 #include "render/FrameTargets.h"
-#include "render/SceneColours.h"
+#include "render/LightManager.h"
 #include "scene/Maps.h"
 #include "scripting/MonoSystem.h"
 #include "scripting/mono/ScriptRuntime.h"
@@ -40,7 +40,7 @@ void UpdateCamera(Camera* camera) {
 } // namespace
 
 void PlayInit() {
-    SetPlaySceneColours();
+    if (LightManager* lights = GetSystem<LightManager>()) lights->SetPlayColours();
     InvokeObjectList("Start");
     ActiveCamera = GameCamera;
     FixedStepAccumulator = 0.0f;
@@ -50,6 +50,7 @@ void PlayInit() {
 }
 
 void PlayUpdate() {
+    StartInputFrame();
     glfwPollEvents();
     CheckQuitRequests();
     UpdateCursorMode();

@@ -117,7 +117,7 @@ Bank StudioSystem::LoadBankFile(const std::string& path, const std::string& name
     if (!std::filesystem::is_regular_file(path, ec)) {
         Debug::Warn(shown + "file missing; loaded as an empty bank");
     } else {
-        const Json::Value root = ParseJsonFile(path);
+        const Json::Value root = ParseJsonFile(path, name);
         if (!root.isObject() || !root["events"].isArray()) {
             Debug::Warn(shown + "not a bank (a JSON object with an \"events\" array); loaded as an empty bank");
         } else {

@@ -8,7 +8,8 @@
 #include "scripting/ScriptTestSupport.h"
 #include "render/Camera.h"
 #include "render/Panels.h"
-#include "render/PostProcessing.h"
+#include "render/RenderManager.h"
+#include "support/EcsFixture.h"
 #include "support/NonFinite.h"
 
 namespace {
@@ -17,20 +18,20 @@ constexpr float kSubnormal = std::numeric_limits<float>::denorm_min();
 
 MonoObject* Cam(const char* method, std::vector<void*> args = {}) { return CallStatic("Camera", method, std::move(args)); }
 
-class CameraCallsTest : public testing::Test {
+class CameraCallsTest : public EcsTest {
 protected:
     void SetUp() override {
+        EcsTest::SetUp();
         LoadTestScripts();
         GameCamera = std::make_shared<Camera>();
         PanelRects.ResetToFullScreen();
         CurrentPanel = 0;
-        LensGlare = 0.0f;
     }
     void TearDown() override {
         GameCamera.reset();
         PanelRects.ResetToFullScreen();
         CurrentPanel = 0;
-        LensGlare = 0.0f;
+        EcsTest::TearDown();
     }
 };
 
@@ -157,7 +158,7 @@ TEST_F(CameraCallsTest, LensGlareTakesUploadableValues) {
     for (const Case& c : cases) {
         float given = c.given;
         CallStatic("PostProcess", "SetLensGlare", {&given});
-        EXPECT_EQ(LensGlare, c.expected) << c.given;
+        EXPECT_EQ(GetSystem<RenderManager>()->post.lensGlare, c.expected) << c.given;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,68 @@ TEST_F(CoreCallsTest, KeysAcrossFrames) {
     EndFrame();
     EXPECT_EQ(Key(65), Up);
     for (const int outside : {1024, -1, 1 << 30}) EXPECT_EQ(Key(outside), Up) << outside;
+}
+
+// Events fed between frames through the window library's callbacks, the scripts asking in each
+// frame's update (after the events are pumped) and in its fixed steps (after the update's end).
+// No press or release is lost: a frame shows the first change of a code since the previous frame,
+// the next frame the state its last event left.
+TEST_F(CoreCallsTest, PressesAndReleasesBetweenFramesAreNeverLost) {
+    enum Event { KeyDown, KeyUp, ButtonDown, ButtonUp };
+    struct Frame {
+        std::vector<Event> events;  // pumped at the frame's start
+        int update;                 // Key() in the frame's update
+        int fixed;                  // Key() in its fixed steps
+    };
+    struct Case {
+        const char* name;
+        int code;
+        std::vector<Frame> frames;
+    };
+    const int key = 87;
+    const int button = 0;
+    const std::vector<Case> cases{
+        {"a tap within one frame", key,
+         {{{KeyDown, KeyUp}, Held | WentDown, Held}, {{}, Up | WentUp, Up}, {{}, Up, Up}}},
+        {"a key held over frames", key,
+         {{{KeyDown}, Held | WentDown, Held}, {{}, Held, Held}, {{}, Held, Held}, {{KeyUp}, Up | WentUp, Up}, {{}, Up, Up}}},
+        {"a release and re-press within one frame", key,
+         {{{KeyDown}, Held | WentDown, Held},
+          {{KeyUp, KeyDown}, Up | WentUp, Up},
+          {{}, Held | WentDown, Held},
+          {{}, Held, Held}}},
+        {"a tap in the frame after a tap", key,
+         {{{KeyDown, KeyUp}, Held | WentDown, Held},
+          {{KeyDown, KeyUp}, Up | WentUp, Up},
+          {{}, Held | WentDown, Held},
+          {{}, Up | WentUp, Up}}},
+        {"two taps within one frame count as one", key,
+         {{{KeyDown, KeyUp, KeyDown, KeyUp}, Held | WentDown, Held}, {{}, Up | WentUp, Up}, {{}, Up, Up}}},
+        {"a click within one frame", button,
+         {{{ButtonDown, ButtonUp}, Held | WentDown, Held}, {{}, Up | WentUp, Up}, {{}, Up, Up}}},
+        {"a button held over frames", button,
+         {{{ButtonDown}, Held | WentDown, Held}, {{}, Held, Held}, {{ButtonUp}, Up | WentUp, Up}, {{}, Up, Up}}},
+        {"a button released and pressed again within one frame", button,
+         {{{ButtonDown}, Held | WentDown, Held}, {{ButtonUp, ButtonDown}, Up | WentUp, Up}, {{}, Held | WentDown, Held}}},
+    };
+    for (const Case& c : cases) {
+        ResetInput();
+        for (std::size_t f = 0; f < c.frames.size(); ++f) {
+            const Frame& frame = c.frames[f];
+            StartInputFrame();
+            for (const Event e : frame.events) {
+                switch (e) {
+                case KeyDown: KeyCallback(nullptr, c.code, 0, InputActions::Press, 0); break;
+                case KeyUp: KeyCallback(nullptr, c.code, 0, InputActions::Release, 0); break;
+                case ButtonDown: MouseButtonCallback(nullptr, c.code, InputActions::Press, 0); break;
+                case ButtonUp: MouseButtonCallback(nullptr, c.code, InputActions::Release, 0); break;
+                }
+            }
+            EXPECT_EQ(Key(c.code), frame.update) << c.name << ", update of frame " << f;
+            EndFrame();
+            EXPECT_EQ(Key(c.code), frame.fixed) << c.name << ", fixed steps of frame " << f;
+        }
+    }
 }
 
 TEST_F(CoreCallsTest, CursorScreenCentreAndViewFractions) {

@@ -14,7 +14,7 @@
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
 #include "render/Camera.h"
-#include "render/DirectionalLight.h"
+#include "render/LightManager.h"
 #include "render/EngineShaders.h"
 #include "render/RenderFrame.h"
 #include "render/FrameTargets.h"
@@ -50,7 +50,7 @@ protected:
         LoadRendererShaders();
         InitUIResources();
         LoadTestScripts(dir_.Path().string());
-        CreateMainDirectionalLight();
+        GetSystem<LightManager>()->mainLight = MakeMainDirectionalLight();
         CreateRenderTargets(W, H);
         LoadUIAssets();
         LoadMapSettings();
@@ -60,7 +60,6 @@ protected:
         ShutdownECS();
         DestroyRenderTargets();
         DestroySceneTargets();
-        DestroyMainDirectionalLight();
         FreeUIFonts();
         ReleaseUIQuadBuffer();
         ActiveCamera.reset();
