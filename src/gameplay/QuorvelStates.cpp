@@ -91,7 +91,7 @@ Json::Value WaitForDuration::ToJson() const {
 
 void SetAnimatorValue::Enter(Entity owner) {
     if (single) {
-        SetAnimatorParameter(SelectOneEntity(instructions, owner), condition, value);
+        SetAnimatorParameter(SelectOneEntity(instructions, owner, asset).value_or(NoEntity), condition, value);
         return;
     }
     for (const Entity entity : SelectEntities(instructions, owner, asset)) SetAnimatorParameter(entity, condition, value);
@@ -234,6 +234,12 @@ const std::map<std::string, Factory, std::less<>>& StateFactories() {
 }
 
 } // namespace
+
+std::size_t SelectorSteps(const QuorvelStates::Base& state) {
+    if (const auto* invoke = dynamic_cast<const CSInvoke*>(&state)) return invoke->invoker.instructions.size();
+    if (const auto* animator = dynamic_cast<const SetAnimatorValue*>(&state)) return animator->instructions.size();
+    return 0;
+}
 
 std::unique_ptr<QuorvelStates::Base> CreateQuorvelStateFromJson(const Json::Value& data) {
     const auto kind = StateFactories().find(data["type"].asString());

@@ -29,7 +29,7 @@ const Shader* LightingProgram(EngineShader mode) {
 const Shader* ImageBasedProgramWithoutProbes() {
     for (const FramePass& row : FramePassTable())
         if (row.shader == EngineShader::ferrow_lighting)
-            return EngineShaders.Usable(row.shader)->Variant(row.variants.build(ImageBasedBuildWithoutProbes(row)).defines);
+            return EngineShaders.Usable(row.shader)->Variant(row.builds.build(ImageBasedBuildWithoutProbes(row)).defines);
     return nullptr;
 }
 

@@ -267,9 +267,9 @@ TEST(FramePassTable, EachRowBindsEachUnitAndSamplerOnce) {
             EXPECT_LT(input.unit, Limits::FragmentTextureUnits) << row.name;
         }
         // What a build reads texel by texel is among what the row binds.
-        for (int i = 0; i < row.variants.count; ++i)
+        for (int i = 0; i < row.builds.count; ++i)
             for (int unit = 0; unit < 32; ++unit)
-                EXPECT_TRUE(!(row.variants.build(i).texelUnits & (1u << unit)) || units.count(unit) == 1)
+                EXPECT_TRUE(!(row.builds.build(i).texelUnits & (1u << unit)) || units.count(unit) == 1)
                     << row.name << " build " << i << " unit " << unit;
     }
 }
