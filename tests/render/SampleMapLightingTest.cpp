@@ -81,7 +81,7 @@ protected:
 
     // Where the active camera shows a world point, in pixels from the lower left.
     static Pixel ScreenOf(const Vector3& world) {
-        const Matrix4 viewProjection = Matrix4::Multiply(ActiveCamera->projection, ActiveCamera->view);
+        const Matrix4 viewProjection = Matrix4::Multiply(Cameras.active->projection, Cameras.active->view);
         const Vector3 ndc = TransformPoint(viewProjection, world);
         return {static_cast<int>((ndc.x * 0.5f + 0.5f) * W), static_cast<int>((ndc.y * 0.5f + 0.5f) * H)};
     }
