@@ -88,9 +88,8 @@ void BM_GridGraphBuildFromColliders(benchmark::State& state, const char* name) {
 
 // The searches compared: the engine's GetPath (engine), the same query with its node records
 // allocated per query (per_query), and the reference, a plain A* on the map's cells (octile
-// heuristic, binary heap, closed set), both with arrays allocated per query (ref, as the reference
-// was first measured) and with its arrays kept between queries (kept: a query costs what it visits,
-// the stricter reference).
+// heuristic, binary heap, closed set), both with arrays allocated per query (ref) and with its
+// arrays kept between queries (kept: a query costs what it visits, the stricter reference).
 enum SearchKind { Engine, PerQuery, Reference, ReferenceKept, SearchKinds };
 constexpr const char* SearchKindNames[SearchKinds] = {"engine", "per_query", "ref", "kept"};
 

@@ -17,12 +17,11 @@
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
-#include "render/LightLists.h"
+#include "render/LightManager.h"
 #include "render/LightingPasses.h"
 #include "render/RenderFrame.h"
 #include "render/RenderAssets.h"
 #include "render/FrameTargets.h"
-#include "render/SceneColours.h"
 #include "render/ShadowMap.h"
 #include "render/ShadowPass.h"
 #include "scene/Component_Material.h"
@@ -32,10 +31,11 @@ namespace {
 
 constexpr int W = 640, H = 360;
 
-// The targets, shaders and lights of one benchmark, released when it ends.
+// A fresh ECS with the targets, shaders and lights of one benchmark, released when it ends.
 class LightScene {
 public:
     LightScene() {
+        InitECS();
         FramebufferSize = {W, H};
         CreateRenderTargets(W, H);
         CreateSceneTargets(W, H);
@@ -55,30 +55,30 @@ public:
             void main() { a = vec4(1.0); b = vec4(0.0); c = vec4(0.0); d = vec4(1.0); })";
         bare_ = Shader(std::string(vertex), std::string(fragment));
         bare_.Compile("bare full-screen pass");
-        ActiveCamera = std::make_shared<Camera>();
-        ActiveCamera->position = {0.0f, 0.0f, 10.0f};
-        AmbientColour = {0.05f, 0.05f, 0.05f};
-        CreateMainDirectionalLight();
-        MainDirectionalLight->direction = LightDirectionFromAngles(MainDirectionalLight->angles);
+        Cameras.active = std::make_shared<Camera>();
+        Cameras.active->position = {0.0f, 0.0f, 10.0f};
+        Lights().ambientColour = {0.05f, 0.05f, 0.05f};
+        Lights().mainLight = MakeMainDirectionalLight();
+        Lights().mainLight->direction = LightDirectionFromAngles(Lights().mainLight->angles);
         FillGround();
     }
     ~LightScene() {
-        PointLightList.clear();
-        DestroyOmniShadowMaps();
-        DestroyMainDirectionalLight();
+        ShutdownECS();  // with the lights
         for (EngineShader id : {EngineShader::framebuffers_gbuffer_lighting, EngineShader::directional_shadow_map,
                                 EngineShader::shader_cubemap_directional_shadow_map})
             EngineShaders[id] = Corvath::AssetUUID{0};
         DestroyRenderTargets();
         DestroySceneTargets();
-        ActiveCamera.reset();
+        Cameras.active.reset();
     }
     LightScene(const LightScene&) = delete;
     LightScene& operator=(const LightScene&) = delete;
 
+    static LightManager& Lights() { return *GetSystem<LightManager>(); }
+
     // n point lights spread over the ground, each reaching a quarter of it.
     static void AddPointLights(int n) {
-        PointLightList.clear();
+        Lights().pointLights.clear();
         for (int i = 0; i < n; ++i) {
             auto light = std::make_shared<PointLight>(PointLightDef{});
             light->position = {-15.0f + 30.0f * static_cast<float>(i % 10) / 9.0f,
@@ -86,7 +86,7 @@ public:
             light->colour = {1.0f, 0.8f, 0.6f};
             light->distance = 8.0f;
             light->exponent = 0.05f;
-            PointLightList.push_back(light);
+            Lights().pointLights.push_back(light);
         }
     }
 
@@ -138,7 +138,6 @@ BENCHMARK(BM_LightingPass)->Arg(0)->Arg(10)->Arg(50)->Unit(benchmark::kMilliseco
 // The shadow pass (directional map and one cube map) with 10, 100 or 1000 square casters.
 void BM_ShadowPass(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
-    InitECS();
     {
         LightScene scene;
         auto square = std::make_shared<ModelWrapper>("/game", "Models/square.fbx", MakeSquareModel(0.5f), 0xB11010);
@@ -158,16 +157,15 @@ void BM_ShadowPass(benchmark::State& state) {
             renderer.culled = false;
         }
         LightScene::AddPointLights(1);
-        PointLightList[0]->castsShadow = true;
-        PointLightList[0]->shadowSlot = 0;
-        CreateOmniShadowMaps(1);
+        LightScene::Lights().pointLights[0]->castsShadow = true;
+        LightScene::Lights().pointLights[0]->shadowSlot = 0;
+        CreateOmniShadowMaps(LightScene::Lights().omniShadowMaps, 1);
         ShadowPassState shadows;
         for (auto _ : state) {
             ShadowPass(shadows);
             glFinish();
         }
         state.counters["casters"] = casters;
-        ShutdownECS();
     }
 }
 BENCHMARK(BM_ShadowPass)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -65,9 +65,9 @@ BENCHMARK(BM_ResizeRenderTargets)
 // CPU time of drawing 1000 glyphs (one buffer update and one draw call each).
 void BM_DrawText1000Glyphs(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
-    GameCamera = std::make_shared<Camera>();
-    GameCamera->viewportWidth = 1920;
-    GameCamera->viewportHeight = 1080;
+    Cameras.game = std::make_shared<Camera>();
+    Cameras.game->viewportWidth = 1920;
+    Cameras.game->viewportHeight = 1080;
     CreateUIQuadBuffer();
     Shader shader = ReadShaderSources(kShaderDir + "shader_text.vert");
     shader.Compile("shader_text");
@@ -79,7 +79,7 @@ void BM_DrawText1000Glyphs(benchmark::State& state) {
     glFinish();
     state.SetItemsProcessed(state.iterations() * 1000);
     ReleaseUIQuadBuffer();
-    GameCamera.reset();
+    Cameras.game.reset();
 }
 BENCHMARK(BM_DrawText1000Glyphs)->Unit(benchmark::kMicrosecond);
 
@@ -87,12 +87,13 @@ BENCHMARK(BM_DrawText1000Glyphs)->Unit(benchmark::kMicrosecond);
 void BM_RebuildOmniShadowMapPool(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
     const auto count = static_cast<unsigned>(state.range(0));
+    OmniShadowMapPool pool;
     for (auto _ : state) {
-        DestroyOmniShadowMaps();
-        CreateOmniShadowMaps(count);
+        DestroyOmniShadowMaps(pool);
+        CreateOmniShadowMaps(pool, count);
         glFinish();
     }
-    DestroyOmniShadowMaps();
+    DestroyOmniShadowMaps(pool);
     state.counters["maps"] = count;
     state.counters["maps_per_s"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -102,9 +103,9 @@ BENCHMARK(BM_RebuildOmniShadowMapPool)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark
 void BM_CreateMainDirectionalLight(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
     for (auto _ : state) {
-        CreateMainDirectionalLight();
+        std::unique_ptr<DirectionalLight> light = MakeMainDirectionalLight();
         glFinish();
-        DestroyMainDirectionalLight();
+        light.reset();
     }
 }
 BENCHMARK(BM_CreateMainDirectionalLight)->Unit(benchmark::kMillisecond);

@@ -72,12 +72,28 @@ inline constexpr int ShaderReflectionProbes = 16;   // "reflectionProbes[i].*"
 inline constexpr int ShaderPointLights = 50;        // "pointLights[i].*"
 inline constexpr int ShaderSpotLights = 32;         // "spotLights[i].*"
 inline constexpr int ShaderInfoLogBytes = 1024;     // compile and link logs are read up to this size
-// Shader stages are refused before compiling when larger than this (five times the largest engine
-// shader; also bounds the time the driver spends on a source full of errors) ...
+// Shader stages are refused before compiling (see ShaderSourceCheck.h) when larger than this, as
+// read or with their macros expanded (five times the largest engine shader; also bounds the time
+// the driver spends on a source full of errors); a shader file larger than this is not read.
 inline constexpr std::size_t ShaderMaxSourceBytes = 64 * 1024;
-// ... or when an expression is deeper than this (see ShaderSourceCheck.h): the driver's compiler
-// recurses once per level and overflows the stack some ten thousand levels down.
+// ... or when the nesting at some point is deeper than this: the driver's compiler recurses once
+// per level and overflows the stack some ten thousand levels down.
 inline constexpr std::uint64_t ShaderMaxExpressionDepth = 1000;
+// ... or when expanding its macros takes more tokens of work than this (a chain of macros that
+// doubles at each step reaches it in a few lines; an honest shader uses a few hundred) ...
+inline constexpr std::size_t ShaderMaxExpansionTokens = 256 * 1024;
+// ... or nests macro calls in macro arguments deeper than this, or conditionals (#if) deeper than
+// that (an honest shader nests a few of each).
+inline constexpr int ShaderMaxMacroNesting = 64;
+inline constexpr int ShaderMaxConditionalNesting = 64;
+// ... or nests loops deeper than this: the driver unrolls short loops, so nested ones grow its work
+// and memory by their trip counts multiplied (18 nested loops of two steps: 13 s and 530 MB).
+inline constexpr int ShaderMaxLoopNesting = 8;
+// The stack the driver compiles and links on (see RunOnCompileStack). The deepest sources the
+// checks above let through need at most 448 KiB of it with Mesa 22.3 (a chain of 1,000 indices; a
+// trivial shader 64 KiB); this leaves room for seventy times that. Reserved address space: only the
+// pages a compile touches are ever committed.
+inline constexpr std::size_t ShaderCompileStackBytes = 32 * 1024 * 1024;
 
 // The lighting shaders are built with the point-light and the spot-light count as constants (their
 // loops unrolled, every uniform and sampler index constant: a software rasteriser reads an indexed
@@ -124,6 +140,17 @@ inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
 // Entity selectors (invokers, "Set Animator Value"): one selection calls at most this many entities;
 // the rest are dropped with a warning.
 inline constexpr std::size_t MaxSelectedEntities = 1024;
+// The work of one selection: the entities its steps look at (a step looks at least at one; a step
+// over all living entities looks at up to MaxEntities). A selection that would look at more is
+// refused before that step: it selects nothing and calls nothing (reported once per file). About half
+// a millisecond of lookups (bench/gameplay/SelectorBench.cpp); thirteen searches of a full map fit,
+// real selectors take one to three steps.
+inline constexpr std::size_t MaxSelectionWork = 65536;
+// Sequence diagrams whose selectors are longer than this, or hold more steps than
+// MaxDiagramSelectorSteps together, are refused at load (read as an empty diagram, reported with the
+// file). Real selectors take one to three steps; real diagrams have a few dozen states.
+inline constexpr std::size_t MaxSelectorSteps = 64;
+inline constexpr std::size_t MaxDiagramSelectorSteps = 4096;
 
 // Sprite clips: one animator update plays at most this many frame steps; the time beyond is dropped
 // (bounds the work of a huge rate or frame time).
@@ -150,15 +177,24 @@ inline constexpr int AudioBankDescriptionSlots = 50;     // event descriptions a
 inline constexpr double AudioMaxPumpSeconds = 1.0;       // audio time mixed per update without a device
 
 // Particles: hostile emitter data (huge counts, no store limit, a pre-warm that never ends, many
-// emitters) stays bounded. Each limit that cuts an emitter short is reported once per emitter reset.
+// emitters) stays bounded. The limits that cut emitters short are reported once per kind of limit
+// and prefab while the emitters' system has members.
 inline constexpr std::size_t MaxParticlesPerEmitter = 100000;        // live particles of one emitter, whatever its settings
 inline constexpr std::size_t MaxLiveParticles = 1000000;             // live particles of all emitters together (about 70 MB)
-// Spawns all emitters together make in one frame's update (and again in all the pre-warms run
-// between two frames); spawns past it are refused.
+// Particles all emitters together store in one frame's update (and again in all the pre-warms run
+// between two frames). Each emitter in turn may take an equal part of what is left; what the
+// emitters that asked for less left over is shared again among those that wait for more, in up to
+// ParticleShareRounds rounds; the spawns still waiting after them are refused. Spawns that no store
+// can keep take nothing.
 inline constexpr std::uint64_t MaxParticleSpawnsPerFrame = 100000;
+inline constexpr int ParticleShareRounds = 8;
 // Work of all the pre-warms run between two frames (a map load), in units of one emission update,
-// one burst looked at, one particle spawned or one particle updated: a fraction of a second.
+// one burst looked at, one particle spawned or one particle updated: a fraction of a second. A
+// pre-warm runs when its entity joins, before the others of the load are known: so that one
+// endless pre-warm cannot take the whole budget, each may take at most a quarter of it.
 inline constexpr std::uint64_t MaxPreWarmWorkPerFrame = 4000000;
+inline constexpr std::uint64_t MaxPreWarmWorkPerEmitter = MaxPreWarmWorkPerFrame / 4;
+inline constexpr std::uint64_t MaxPreWarmSpawnsPerEmitter = MaxParticleSpawnsPerFrame / 4;
 // Bursts read for one emitter; the rest are skipped with a warning naming the file.
 inline constexpr std::size_t MaxBurstsPerEmitter = 256;
 

@@ -1,5 +1,6 @@
 #include "gameplay/Invoker.h"
 
+#include <algorithm>
 #include <bitset>
 #include <set>
 #include <utility>
@@ -27,6 +28,53 @@ Entity MatchingParent(Entity entity, const std::string& filter) {
     if (!transform || transform->parent == NoEntity) return NoEntity;
     return NameMatches(transform->parent, filter) ? transform->parent : NoEntity;
 }
+
+// The entities a step looks at for its input (at least one, so that every step counts).
+std::size_t StepWork(const SelectorInstruction& step, const std::vector<Entity>& input) {
+    std::size_t work = 0;
+    switch (step.source) {
+    case SelectorInstruction::Parent:
+        work = input.size();
+        break;
+    case SelectorInstruction::Children:
+        work = input.size();
+        for (const Entity entity : input)
+            if (const Component_Transform* transform = LivingComponent<Component_Transform>(entity))
+                work += transform->children.size();
+        break;
+    case SelectorInstruction::Living:
+        work = LivingEntities.size();
+        break;
+    default:
+        break;
+    }
+    return std::max<std::size_t>(work, 1);
+}
+
+// Warns once per kind of limit and file.
+void WarnOnce(const char* kind, const std::string& asset, const std::string& what) {
+    static std::set<std::pair<std::string, std::string>> reported;  // main thread only
+    if (reported.emplace(kind, asset).second)
+        Debug::Warn((asset.empty() ? std::string("A selector") : asset + ": a selector") + " " + what);
+}
+
+// Adds up the work of a selection's steps; false, reported, once the next step would pass the bound.
+class SelectionWork {
+public:
+    explicit SelectionWork(const std::string& asset) : asset_(asset) {}
+    bool Take(const SelectorInstruction& step, const std::vector<Entity>& input) {
+        work_ += StepWork(step, input);
+        if (work_ <= Limits::MaxSelectionWork) return true;
+        WarnOnce("work", asset_, "would look at more than " + std::to_string(Limits::MaxSelectionWork) +
+                                     " entities in one selection (" + std::to_string(LivingEntities.size()) +
+                                     " living); refused, it selects nothing");
+        return false;
+    }
+
+private:
+    const std::string& asset_;
+    std::size_t work_ = 0;
+};
 
 } // namespace
 
@@ -94,22 +142,28 @@ Json::Value SelectorInstruction::ToJson() const {
 
 std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner, const std::string& asset) {
     std::vector<Entity> selected{owner};
-    for (const SelectorInstruction& instruction : instructions) selected = instruction.SelectAll(selected);
+    SelectionWork work(asset);
+    for (const SelectorInstruction& instruction : instructions) {
+        if (!work.Take(instruction, selected)) return {};
+        selected = instruction.SelectAll(selected);
+    }
     if (selected.size() > Limits::MaxSelectedEntities) {
-        static std::set<std::string> reported;  // main thread only
-        if (reported.insert(asset).second)
-            Debug::Warn((asset.empty() ? std::string("A selector") : asset + ": a selector") + " selects " +
-                        std::to_string(selected.size()) + " entities; only the first " +
-                        std::to_string(Limits::MaxSelectedEntities) + " are used");
+        WarnOnce("result", asset, "selects " + std::to_string(selected.size()) + " entities; only the first " +
+                                      std::to_string(Limits::MaxSelectedEntities) + " are used");
         selected.resize(Limits::MaxSelectedEntities);
     }
     return selected;
 }
 
-Entity SelectOneEntity(const SelectorInstructions& instructions, Entity owner) {
-    Entity entity = owner;
-    for (const SelectorInstruction& instruction : instructions) entity = instruction.SelectOne(entity);
-    return entity;
+std::optional<Entity> SelectOneEntity(const SelectorInstructions& instructions, Entity owner, const std::string& asset) {
+    std::vector<Entity> entity{owner};
+    SelectionWork work(asset);
+    for (const SelectorInstruction& instruction : instructions) {
+        if (entity[0] == NoEntity) break;  // every later step finds none without looking
+        if (!work.Take(instruction, entity)) return std::nullopt;
+        entity[0] = instruction.SelectOne(entity[0]);
+    }
+    return entity[0];
 }
 
 SelectorInstructions ReadSelector(const Json::Value& selector) {
@@ -130,7 +184,8 @@ Json::Value WriteSelector(const SelectorInstructions& instructions) {
 
 void Invoker::Invoke(Entity owner) const {
     if (single) {
-        InvokeScriptMethod(SelectOneEntity(instructions, owner), className, functionName);
+        if (const std::optional<Entity> entity = SelectOneEntity(instructions, owner, asset))
+            InvokeScriptMethod(*entity, className, functionName);
         return;
     }
     // A call may destroy entities (a map reload) or free ids for new ones: each entity is called

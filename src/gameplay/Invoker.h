@@ -7,6 +7,7 @@
 // An entity's name is the name of its Component_Transform; an entity without one has no parent,
 // no children and only matches the empty filter. Main thread only.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,15 @@ struct SelectorInstruction {
 using SelectorInstructions = std::vector<SelectorInstruction>;
 
 // Starts from the owner alone and replaces the list by SelectAll of each step in turn. A selection
-// of more than Limits::MaxSelectedEntities entities is cut to its first ones, with a warning (once
-// per asset) naming `asset`, the file the selector was read from.
+// whose steps would look at more than Limits::MaxSelectionWork entities is refused before that step
+// and selects nothing; one of more than Limits::MaxSelectedEntities entities is cut to its first
+// ones. Each is reported once per asset, naming `asset`, the file the selector was read from.
 std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner,
                                    const std::string& asset = std::string());
-// The owner followed through SelectOne of each step in turn (NoEntity once a step finds none).
-Entity SelectOneEntity(const SelectorInstructions& instructions, Entity owner);
+// The owner followed through SelectOne of each step in turn (NoEntity once a step finds none); empty
+// when the steps would look at more than Limits::MaxSelectionWork entities (reported as above).
+std::optional<Entity> SelectOneEntity(const SelectorInstructions& instructions, Entity owner,
+                                      const std::string& asset = std::string());
 
 // The selector object {"instructions": [...]}; absent or null instructions read as no steps, and no
 // steps are written as null.
@@ -60,7 +64,7 @@ struct Invoker {
 
     // Single: one call on the entity the steps lead to, the class's static method when they lead
     // to none. Otherwise one call per selected entity (SelectEntities), in order; an entity a
-    // previous call of this invoke destroyed is skipped.
+    // previous call of this invoke destroyed is skipped. A refused selection calls nothing.
     void Invoke(Entity owner) const;
 
     // Reads "function" {"className", "functionName"}, "selector" and "single"; "className" (with

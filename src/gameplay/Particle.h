@@ -20,11 +20,22 @@ struct Particle {
     Vector4 colour{};
 };
 
-// What the emitters may still do before the next frame: spawns, and (for pre-warms) units of
-// work (see Limits::MaxPreWarmWorkPerFrame). ParticleSystem refills its budgets every frame.
+// What the pre-warms may still do before the next frame: particles stored, and units of work (see
+// Limits::MaxPreWarmWorkPerFrame). ParticleSystem refills it every frame.
 struct ParticleBudget {
     std::uint64_t spawns = Limits::MaxParticleSpawnsPerFrame;
     std::uint64_t work = Limits::MaxPreWarmWorkPerFrame;
+};
+
+// The particles one emission update may still store: its share of what the emitters of a frame
+// may store together (Limits::MaxParticleSpawnsPerFrame). Spawns that no store can keep, and the
+// particles a burst would push out of its own ring, take nothing from it.
+struct SpawnGrant {
+    std::uint64_t allowed = 0;  // particles it may still store
+    std::uint64_t used = 0;     // particles it stored
+    // When it runs out with spawns left: true refuses them (the rest of the update runs without
+    // storing); false makes the update wait where it stands until it is continued with more.
+    bool final = true;
 };
 
 // The live particles of one emitter: appended at the back, the oldest removable from the front,

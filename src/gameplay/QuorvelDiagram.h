@@ -2,7 +2,9 @@
 // The sequence instance of the state diagram (".mdg" files): each state owns a state object of one
 // of the seven kinds (none when its stored type names no kind: such a state does nothing and
 // finishes at once); transitions may leave a state before it has finished.
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "gameplay/JsonFileIO.h"
 #include "gameplay/Diagram.h"
@@ -39,5 +41,15 @@ struct QuorvelTransition : Nerith::TransitionBase {
 
 using QuorvelDiagram = Nerith::Diagram<QuorvelState, QuorvelTransition>;
 
-// Loads ".mdg" files on the load workers, as AnimationDiagramIOHandler does ".adg" files.
-class QuorvelDiagramIOHandler : public JsonFileIO<QuorvelDiagram> {};
+// Why the diagram's selectors are over their bounds (a selector of more than Limits::MaxSelectorSteps
+// steps, or more than Limits::MaxDiagramSelectorSteps in all); empty when they are within them.
+std::string SelectorBoundFault(const QuorvelDiagram& diagram);
+
+// Loads ".mdg" files on the load workers, as AnimationDiagramIOHandler does ".adg" files. A diagram
+// whose selectors are over their bounds is refused: it reads as an empty diagram, with a warning
+// naming the file and the reason.
+class QuorvelDiagramIOHandler : public JsonFileIO<QuorvelDiagram> {
+public:
+    QuorvelDiagram Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
+                        const Json::Value& meta) override;
+};

@@ -6,6 +6,7 @@
 // Enter and Update run on the main thread inside the sequence system's update. A state that calls
 // C# or reloads the map may see its own runtime (and so itself) destroyed during that call: such a
 // state touches none of its members after the call.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -139,6 +140,9 @@ struct SetPanelTarget final : Base {
 };
 
 } // namespace QuorvelStates
+
+// The steps of the state's selector: those of "Invoke C#" and "Set Animator Value"; 0 for the others.
+std::size_t SelectorSteps(const QuorvelStates::Base& state);
 
 // The state object of a state's "data" {"type": text, "data": fields}: the kind whose type text
 // equals "type" byte for byte, built from the inner "data" (absent keys read 0, false, "", zero);

@@ -5,11 +5,20 @@
 
 #include "render/Uploadable.h"
 
-std::shared_ptr<Camera> GameCamera;
-std::shared_ptr<Camera> SceneViewCamera;
-std::shared_ptr<Camera> ActiveCamera;
+CameraSet Cameras;
 
 namespace {
+
+// A new camera with the pose's values (the basis and view still those of the defaults).
+std::shared_ptr<Camera> MakeCamera(const CameraPose& pose) {
+    auto camera = std::make_shared<Camera>();
+    camera->position = pose.position;
+    camera->pitch = pose.pitch;
+    camera->yaw = pose.yaw;
+    camera->zoom = pose.zoom;
+    camera->projectionMode = pose.projectionMode;
+    return camera;
+}
 
 // Row r of a column-major matrix.
 Vector4 Row(const Matrix4& m, int r) { return {m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; }
@@ -99,20 +108,9 @@ void Camera::MouseLook(float dx, float dy) {
 }
 
 void InitCameras(int framebufferWidth, int framebufferHeight) {
-    SceneViewCamera = std::make_shared<Camera>();
-    SceneViewCamera->position = Vector3{0.0f, 0.0f, 10.0f};
-    SceneViewCamera->pitch = 30.0f;
-    SceneViewCamera->yaw = -90.0f;
-    SceneViewCamera->zoom = 20.0f;
-
-    GameCamera = std::make_shared<Camera>();
-    GameCamera->position = Vector3{0.0f, -30.0f, 15.0f};
-    GameCamera->zoom = 30.0f;
-    GameCamera->pitch = 30.0f;
-    GameCamera->yaw = -90.0f;
-    GameCamera->projectionMode = ProjectionOrthographic;
-
-    for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()})
+    Cameras.sceneView = MakeCamera(SceneViewStartPose);
+    Cameras.game = MakeCamera(GameStartPose);
+    for (Camera* camera : {Cameras.sceneView.get(), Cameras.game.get()})
         SetCameraViewportSize(camera, framebufferWidth, framebufferHeight);
 }
 

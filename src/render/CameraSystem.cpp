@@ -8,11 +8,11 @@
 void CameraSystem::Update() {
     ECS::ForEachMember<Component_Camera>(entities, [](Entity, Component_Camera& component) {
         if (!component.camera) return;
-        component.camera->position.z = 42.0f;
+        component.camera->position.z = CameraComponentHeight;
         component.camera->zoom = component.orthoSize;
         component.camera->projectionMode = ProjectionOrthographic;
-        if (GameCamera) GameCamera->projectionMode = ProjectionOrthographic;
-        if (SceneViewCamera) SceneViewCamera->projectionMode = ProjectionOrthographic;
+        if (Cameras.game) Cameras.game->projectionMode = ProjectionOrthographic;
+        if (Cameras.sceneView) Cameras.sceneView->projectionMode = ProjectionOrthographic;
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The light that lights the whole scene from one direction, with a 2D shadow map, and the one
-// instance the game has: MainDirectionalLight, made at the end of loading and released at teardown.
+// The light that lights the whole scene from one direction, with a 2D shadow map. The game has one,
+// the main light LightManager holds, made at the end of loading and released at teardown.
 #include <memory>
 
 #include "render/Light.h"
@@ -19,16 +19,10 @@ public:
     Vector3 lastAngles;  // the angles at the last upload
 };
 
-// Null until the end of loading.
-extern std::unique_ptr<DirectionalLight> MainDirectionalLight;
-
 // The colour the main light has when play starts: (300, 300, 300) / 255.
 inline constexpr Vector3 MainLightPlayColour{300.0f / 255.0f, 300.0f / 255.0f, 300.0f / 255.0f};
 
-// Makes MainDirectionalLight (replacing one that exists): colour MainLightPlayColour, ambient
-// intensity 0.01, diffuse intensity 0.5, angles (65, 25, 0), projection Ortho(-30, 30, -30, 30,
-// 0.1, 100), and a ShadowMap of Limits::DirectionalShadowMapSize squared, initialised (its
-// framebuffer is left bound for drawing).
-void CreateMainDirectionalLight();
-// Releases MainDirectionalLight with its shadow map; nothing when there is none.
-void DestroyMainDirectionalLight();
+// A new main light: colour MainLightPlayColour, ambient intensity 0.01, diffuse intensity 0.5,
+// angles (65, 25, 0), projection Ortho(-30, 30, -30, 30, 0.1, 100), and a ShadowMap of
+// Limits::DirectionalShadowMapSize squared, initialised (its framebuffer is left bound for drawing).
+std::unique_ptr<DirectionalLight> MakeMainDirectionalLight();

@@ -8,27 +8,29 @@
 #include "ecs/ECS.h"
 #include "render/Camera.h"
 #include "render/FrameTargets.h"
-#include "render/LightLists.h"
+#include "render/LightManager.h"
 #include "render/PostEffectTextures.h"
-#include "render/PostProcessing.h"
 #include "render/ReflectionSystem.h"
 #include "render/RenderManager.h"
 #include "render/UIManager.h"
 
 FrameFacts CurrentFrameFacts() {
     FrameFacts facts;
-    facts.pointLights = static_cast<int>(std::min<std::size_t>(PointLightList.size(), Limits::ShaderPointLights));
-    facts.spotLights = static_cast<int>(std::min<std::size_t>(SpotLightList.size(), Limits::ShaderSpotLights));
+    if (const LightManager* lights = GetSystem<LightManager>()) {
+        facts.pointLights = static_cast<int>(std::min<std::size_t>(lights->pointLights.size(), Limits::ShaderPointLights));
+        facts.spotLights = static_cast<int>(std::min<std::size_t>(lights->spotLights.size(), Limits::ShaderSpotLights));
+        facts.lightScatters = lights->AnyLightScatters();
+    }
     if (ReflectionSystem* probes = GetSystem<ReflectionSystem>())
         facts.probes = static_cast<int>(probes->ImageBasedProbeCount());
-    facts.lightScatters = AnyLightScatters();
     facts.rampGrades = RampChangesColours();
-    facts.lensGlare = LensGlare != 0.0f;
+    const RenderManager* renderer = GetSystem<RenderManager>();
+    facts.lensGlare = renderer != nullptr && renderer->post.lensGlare != 0.0f;
     UIManager* ui = GetSystem<UIManager>();
-    const bool uiShown = !(GameCamera && GameCamera->uiOff);  // as the UI layer rows test it
+    const bool uiShown = !(Cameras.game && Cameras.game->uiOff);  // as the UI layer rows test it
     facts.wholeImageBlurRead =
         EngineMode == EngineModes::StartUpOrQuitting || (uiShown && ui != nullptr && ui->HasMaskWidgets());
-    ReadDrawnFacts(facts, GetSystem<RenderManager>(), ui);
+    ReadDrawnFacts(facts, renderer, ui);
     return facts;
 }
 

@@ -11,15 +11,15 @@ class UIManager;
 
 struct FrameFacts {
     // Fixed by what the map holds:
-    int pointLights = 0;         // lights in PointLightList
-    int spotLights = 0;          // lights in SpotLightList
+    int pointLights = 0;         // LightManager's point lights
+    int spotLights = 0;          // LightManager's spot lights
     int probes = 0;              // probes the image-based lighting reads (ImageBasedProbeCount)
-    bool lightScatters = false;  // a light has a volumetric intensity (AnyLightScatters)
+    bool lightScatters = false;  // a light has a volumetric intensity (LightManager::AnyLightScatters)
     bool rampGrades = false;     // the colour ramp is bound and moves some level (RampChangesColours)
     // Changing in play:
     bool highlight = false;         // the highlight pass drew a renderer this frame
     bool planarReflection = false;  // the planar reflection pass may have drawn a renderer
-    bool lensGlare = false;         // LensGlare is not 0
+    bool lensGlare = false;         // RenderManager's lens glare is not 0
     bool maskWidgets = false;       // the UI's blur-mask layer holds a widget
     bool normalWidgets = false;     // the UI's normal-map layer holds a widget
     std::uint8_t panelsDrawn = 0;   // bit p: PanelTargets[p] was drawn since it was made

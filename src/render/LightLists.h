@@ -1,6 +1,6 @@
 #pragma once
-// The renderer's point and spot lights, built by LightManager from the Component_Light entities
-// and read by the shadow pass and the light uploads. Main thread.
+// The renderer's point and spot lights as lists of shared lights: LightManager builds and holds the
+// lists; the light uploads consume copies sharing the same lights. Main thread.
 #include <memory>
 #include <vector>
 
@@ -9,14 +9,3 @@
 
 using PointLightHandles = std::vector<std::shared_ptr<PointLight>>;
 using SpotLightHandles = std::vector<std::shared_ptr<SpotLight>>;
-
-extern PointLightHandles PointLightList;
-extern SpotLightHandles SpotLightList;
-
-// Copies of the lists sharing the same lights, for the light uploads to consume.
-PointLightHandles CopyPointLights();
-SpotLightHandles CopySpotLights();
-
-// Whether a light of either list scatters volumetric light (VolumetricIntensity above 0): when none
-// does, the volumetric image is black.
-bool AnyLightScatters();

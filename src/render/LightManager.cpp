@@ -2,14 +2,14 @@
 
 #include <limits>
 
+#include "core/Clock.h"
 #include "core/Json.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
 #include "ecs/View.h"
 #include "render/Camera.h"
-#include "render/LightLists.h"
-#include "render/ShadowMap.h"
+#include "render/SceneColours.h"
 #include "scene/Component_Light.h"
 
 namespace {
@@ -74,25 +74,25 @@ void LightManager::Init() {
 }
 
 void LightManager::RebuildLights() {
-    SpotLightList.clear();
-    PointLightList.clear();
+    spotLights.clear();
+    pointLights.clear();
     spotOwners_.clear();
     pointOwners_.clear();
     unsigned shadowMaps = 0;
     ECS::ForEachMember<Component_Light>(entities, [this, &shadowMaps](Entity entity, Component_Light& component) {
         if (component.lightType == LightTypeSpot) {
-            SpotLightList.push_back(std::make_shared<SpotLight>(kSpotPlaceholder));
+            spotLights.push_back(std::make_shared<SpotLight>(kSpotPlaceholder));
             spotOwners_.push_back(entity);
-            component.lightIndex = static_cast<int>(SpotLightList.size()) - 1;
+            component.lightIndex = static_cast<int>(spotLights.size()) - 1;
         } else if (component.lightType == LightTypePoint) {
-            PointLightList.push_back(std::make_shared<PointLight>(kPointPlaceholder));
+            pointLights.push_back(std::make_shared<PointLight>(kPointPlaceholder));
             pointOwners_.push_back(entity);
-            component.lightIndex = static_cast<int>(PointLightList.size()) - 1;
+            component.lightIndex = static_cast<int>(pointLights.size()) - 1;
         }
         if (component.dynamic) shadowMaps += component.lightType == LightTypePoint ? 2 : 1;
     });
-    DestroyOmniShadowMaps();
-    if (shadowMaps >= 1) CreateOmniShadowMaps(shadowMaps);
+    DestroyOmniShadowMaps(omniShadowMaps);
+    if (shadowMaps >= 1) CreateOmniShadowMaps(omniShadowMaps, shadowMaps);
 }
 
 void LightManager::UpdateLights() {
@@ -101,9 +101,9 @@ void LightManager::UpdateLights() {
         PointLight* light = nullptr;
         SpotLight* spot = nullptr;
         if (component.lightType == LightTypePoint) {
-            light = LightBuiltFor(PointLightList, pointOwners_, component.lightIndex, entity);
+            light = LightBuiltFor(pointLights, pointOwners_, component.lightIndex, entity);
         } else if (component.lightType == LightTypeSpot) {
-            spot = LightBuiltFor(SpotLightList, spotOwners_, component.lightIndex, entity);
+            spot = LightBuiltFor(spotLights, spotOwners_, component.lightIndex, entity);
             light = spot;
         }
         if (light == nullptr) return;
@@ -147,9 +147,62 @@ void LightManager::CountLights() { lightCount = lightComponents != nullptr ? lig
 Component_Light& LightManager::Light(std::uint32_t i) const { return lightComponents->Slot(i); }
 
 void LightManager::RequestShadowRefresh() {
-    for (const std::shared_ptr<PointLight>& light : PointLightList) light->shadowPending = true;
-    for (const std::shared_ptr<SpotLight>& light : SpotLightList) light->shadowPending = true;
+    for (const std::shared_ptr<PointLight>& light : pointLights) light->shadowPending = true;
+    for (const std::shared_ptr<SpotLight>& light : spotLights) light->shadowPending = true;
 }
 
 std::vector<Entity> LightManager::GetLightEntities() const { return {entities.begin(), entities.end()}; }
 
+void LightManager::Upkeep(const Camera* camera) {
+    for (std::uint32_t i = 0; i < lightCount; ++i) {
+        Component_Light& light = Light(i);
+        if (!IsActive(light.owner)) light.culled = true;
+    }
+    recountTimer_ += DeltaTime;
+    if (recountTimer_ > LightRecountSeconds) {
+        pointLightCount_ = 0;
+        spotLightCount_ = 0;
+        for (std::uint32_t i = 0; i < lightCount; ++i) {
+            Component_Light& light = Light(i);
+            if (camera != nullptr) TestVisibility(light, *camera);
+            if (light.lightType == LightTypePoint) ++pointLightCount_;
+            if (light.lightType == LightTypeSpot) ++spotLightCount_;
+        }
+        if (pointLightCount_ != lastPointLightCount_ || spotLightCount_ != lastSpotLightCount_) {
+            lastPointLightCount_ = pointLightCount_;
+            lastSpotLightCount_ = spotLightCount_;
+            RebuildLights();
+        }
+        recountTimer_ = 0.0f;
+    }
+    if (pointLightCount_ > 0 || spotLightCount_ > 0) UpdateLights();
+}
+
+void LightManager::SetPlayColours() {
+    fogColour = FogPlayColour;
+    ambientColour = AmbientPlayColour;
+    if (mainLight) mainLight->colour = MainLightPlayColour;
+}
+
+bool LightManager::AnyLightScatters() const {
+    for (const std::shared_ptr<PointLight>& light : pointLights)
+        if (light && light->volumetricIntensity > 0.0f) return true;
+    for (const std::shared_ptr<SpotLight>& light : spotLights)
+        if (light && light->volumetricIntensity > 0.0f) return true;
+    return false;
+}
+
+PointLightHandles CopyPointLights() {
+    const LightManager* lights = GetSystem<LightManager>();
+    return lights != nullptr ? lights->pointLights : PointLightHandles{};
+}
+
+SpotLightHandles CopySpotLights() {
+    const LightManager* lights = GetSystem<LightManager>();
+    return lights != nullptr ? lights->spotLights : SpotLightHandles{};
+}
+
+DirectionalLight* MainDirectionalLight() {
+    LightManager* lights = GetSystem<LightManager>();
+    return lights != nullptr ? lights->mainLight.get() : nullptr;
+}

@@ -1,7 +1,9 @@
 #pragma once
-// The system over Component_Light: builds one light object per point or spot light component
-// into PointLightList and SpotLightList, with a pool of cube shadow maps for the shadow-casting
-// ones, copies the components' values into the lights, and marks lights outside the view culled.
+// The system over Component_Light and the owner of the renderer's lights: builds one light object
+// per point or spot light component into its point and spot lists, with a pool of cube shadow maps
+// for the shadow-casting ones, copies the components' values into the lights, and marks lights
+// outside the view culled. It also holds the main directional light and the scene-wide ambient and
+// fog colours.
 //
 // A component's light-list index names the light built for it at the last rebuild; the list
 // remembers which entity each light was built for, so an index that has gone stale (the list was
@@ -13,12 +15,18 @@
 #include "core/Vector.h"
 #include "ecs/ComponentArray.h"
 #include "ecs/System_Base.h"
+#include "render/DirectionalLight.h"
+#include "render/LightLists.h"
+#include "render/ShadowMap.h"
 
 class Camera;
 class Component_Light;
 
 inline constexpr int LightTypePoint = 1;
 inline constexpr int LightTypeSpot = 2;
+
+// Seconds of scaled time between the frame's light recounts.
+inline constexpr float LightRecountSeconds = 0.5f;
 
 class LightManager : public System_Base {
 public:
@@ -51,6 +59,35 @@ public:
     // The system's entities, ascending.
     std::vector<Entity> GetLightEntities() const;
 
+    // The frame's light upkeep, DeltaTime of scaled time later: lights of inactive entities culled;
+    // once more than LightRecountSeconds passed since the last recount, every light tested against
+    // `camera` (when there is one) and counted by kind, the lists rebuilt when either count differs
+    // from the counts they were last rebuilt for; then UpdateLights while any light was counted.
+    void Upkeep(const Camera* camera);
+    // The point and spot lights found at the last recount (0 before the first).
+    std::uint64_t PointLightCount() const { return pointLightCount_; }
+    std::uint64_t SpotLightCount() const { return spotLightCount_; }
+    // Scaled seconds since the last recount.
+    float RecountTimer() const { return recountTimer_; }
+
+    // The lights the renderer draws with: one per point or spot component at the last rebuild, in
+    // set order, and the cube shadow maps, indexed by shadow slot.
+    PointLightHandles pointLights;
+    SpotLightHandles spotLights;
+    OmniShadowMapPool omniShadowMaps;
+    // The light of the whole scene; null until the end of loading.
+    std::unique_ptr<DirectionalLight> mainLight;
+    // Scene-wide colours ("mainAmbientColour", "fogColour"), set from scripts; zero until play starts.
+    Vector3 ambientColour, fogColour;
+
+    // The colours play starts with: fogColour := FogPlayColour, ambientColour := AmbientPlayColour
+    // and, when the main light exists, its colour := MainLightPlayColour. Colours set from scripts
+    // afterwards hold until the next start of play.
+    void SetPlayColours();
+    // Whether a light of either list scatters volumetric light (VolumetricIntensity above 0): when
+    // none does, the volumetric image is black.
+    bool AnyLightScatters() const;
+
     // The light components; empty before Init.
     ECS::ComponentArray<Component_Light>* lightComponents = nullptr;
     // The number of live light components, copied from the array by the frame.
@@ -58,4 +95,14 @@ public:
 
 private:
     std::vector<Entity> pointOwners_, spotOwners_;  // the entity each list entry was built for
+    float recountTimer_ = 0.0f;
+    std::uint64_t pointLightCount_ = 0, spotLightCount_ = 0;          // at the last recount
+    std::uint64_t lastPointLightCount_ = 0, lastSpotLightCount_ = 0;  // the lists were rebuilt for
 };
+
+// Copies of the running LightManager's lists sharing the same lights, for the light uploads to
+// consume; empty while there is no ECS.
+PointLightHandles CopyPointLights();
+SpotLightHandles CopySpotLights();
+// The running LightManager's main light; null while there is none.
+DirectionalLight* MainDirectionalLight();

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "core/Limits.h"
-#include "render/DirectionalLight.h"
-#include "render/LightLists.h"
+#include "ecs/ECS.h"
+#include "render/LightManager.h"
 #include "render/Shader.h"
 #include "render/ShadowMap.h"
 
@@ -22,9 +22,12 @@ void SetMat4(std::int32_t location, const Matrix4& m) { glUniformMatrix4fv(locat
 // the slot's unit), else -1 with nothing bound.
 std::int32_t BindShadowSlot(std::int32_t slot) {
     if (slot < 0 || slot >= Limits::ShaderShadowTextures) return -1;
+    const LightManager* lights = GetSystem<LightManager>();
+    if (lights == nullptr) return -1;
+    const OmniShadowMapPool& pool = lights->omniShadowMaps;
     const auto index = static_cast<std::size_t>(slot);
-    if (index >= OmniShadowMapPool.size() || OmniShadowMapPool[index] == nullptr) return -1;
-    OmniShadowMapPool[index]->Read(GL_TEXTURE0 + static_cast<GLenum>(Limits::OmniShadowFirstUnit + slot));
+    if (index >= pool.size() || pool[index] == nullptr) return -1;
+    pool[index]->Read(GL_TEXTURE0 + static_cast<GLenum>(Limits::OmniShadowFirstUnit + slot));
     return slot;
 }
 
@@ -92,7 +95,7 @@ void Shader::SetSpotLights(std::vector<std::shared_ptr<SpotLight>> lights, std::
 }
 
 void UploadDirectionalLight(const Shader& shader) {
-    if (MainDirectionalLight) shader.SetDirectionalLight(*MainDirectionalLight);
+    if (DirectionalLight* light = MainDirectionalLight()) shader.SetDirectionalLight(*light);
 }
 
 void UploadPointLights(const Shader& shader) {

@@ -2,7 +2,13 @@
 
 #include <GL/glew.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <type_traits>
+#include <variant>
 
 #include "core/Json.h"
 #include "core/Limits.h"
@@ -18,7 +24,8 @@ bool Holds(const Uniform::Value& v) {
 
 // The kinds of value a uniform holds: each read from its key in a ".matj" slot, written back in the
 // same form, and uploaded to a location of the current program (a sampler binds its texture on the
-// next unit of the material's run).
+// next unit of the material's run). The pointer argument only picks the kind; std::visit also needs
+// the empty value's forms, which no kind uses.
 bool ReadValue(const Json::Value& v, bool*) { return v.asBool(); }
 std::int32_t ReadValue(const Json::Value& v, std::int32_t*) { return static_cast<std::int32_t>(v.asInt()); }
 float ReadValue(const Json::Value& v, float*) { return v.asFloat(); }
@@ -52,49 +59,77 @@ void UploadValue(GLint location, const TextureHandle& t, GLint& unit) {
 }
 
 // Where a uniform without a value gets one: never, or the zero value of its kind.
-enum class Absent : bool { StaysEmpty, Zero };
+enum class Absent : bool { Empty, Zero };
 
 // One GL uniform type a material holds a value of.
 struct UniformKind {
-    std::int32_t type;                          // the GL type enum
-    const char* key;                            // the value's key in a slot
-    std::size_t alternative;                    // the Uniform::Value alternative of the type
-    Uniform::Value (*read)(const Json::Value&); // the value under the key
+    std::int32_t type;                           // the GL type enum
+    const char* key;                             // the value's key in a slot
+    std::size_t alternative;                     // the Uniform::Value alternative of the type
+    Uniform::Value (*read)(const Json::Value&);  // the value under the key
     Uniform::Value (*zero)();
-    Absent nullInSlot;                          // the slot's key is absent or null
-    Absent addedBySync;                         // the shader has the uniform and the material not
-    Json::Value writtenEmpty;                   // written for an empty or mismatched value
+    Absent nullInSlot;                           // the slot's key is absent or null
+    Absent addedBySync;                          // the shader has the uniform and the material not
+    Json::Value (*writeEmpty)();                 // written for an empty or mismatched value
 };
 
+template <class T, class... Alternatives>
+constexpr std::size_t AlternativeOf(const std::variant<Alternatives...>*) {
+    constexpr bool same[] = {std::is_same_v<T, Alternatives>...};
+    for (std::size_t i = 0; i < sizeof...(Alternatives); ++i)
+        if (same[i]) return i;
+    return sizeof...(Alternatives);
+}
+
 template <class T>
-UniformKind Row(GLenum type, const char* key, Absent nullInSlot, Absent addedBySync,
-                const Json::Value& writtenEmpty = WriteValue(T{})) {
+Json::Value WriteZero() {
+    return WriteValue(T{});
+}
+
+template <class T>
+constexpr UniformKind KindRow(GLenum type, const char* key, Absent nullInSlot, Absent addedBySync,
+                              Json::Value (*writeEmpty)() = WriteZero<T>) {
     return {static_cast<std::int32_t>(type),
             key,
-            Uniform::Value(std::in_place_type<T>).index(),
+            AlternativeOf<T>(static_cast<const Uniform::Value*>(nullptr)),
             [](const Json::Value& v) { return Uniform::Value(ReadValue(v, static_cast<T*>(nullptr))); },
             [] { return Uniform::Value(T{}); },
             nullInSlot,
             addedBySync,
-            writtenEmpty};
+            writeEmpty};
 }
 
-// The kinds by GL type; a uniform of any other type never holds a value.
+// The kinds by GL type; a uniform of any other type never holds a value. An empty bool is written
+// as the int 0.
+constexpr UniformKind UniformKinds[] = {
+    //                      GL type        key in a slot  null in a slot  added by a sync  written when empty
+    KindRow<bool>(          GL_BOOL,       "bool",        Absent::Empty,  Absent::Empty,   WriteZero<std::int32_t>),
+    KindRow<std::int32_t>(  GL_INT,        "int",         Absent::Empty,  Absent::Empty),
+    KindRow<float>(         GL_FLOAT,      "float",       Absent::Empty,  Absent::Zero),
+    KindRow<Vector2>(       GL_FLOAT_VEC2, "vec2",        Absent::Empty,  Absent::Empty),
+    KindRow<Vector3>(       GL_FLOAT_VEC3, "vec3",        Absent::Empty,  Absent::Empty),
+    KindRow<Vector4>(       GL_FLOAT_VEC4, "vec4",        Absent::Empty,  Absent::Empty),
+    KindRow<TextureHandle>( GL_SAMPLER_2D, "textureData", Absent::Zero,   Absent::Zero),
+};
+constexpr std::size_t KindCount = std::size(UniformKinds);
+
+// The row of each kind by the low five bits of its GL type, which tell the kinds apart; KindCount
+// where no kind has those bits.
+constexpr std::array<std::uint8_t, 32> KindByLowBits = [] {
+    std::array<std::uint8_t, 32> rows{};
+    for (std::uint8_t& row : rows) row = static_cast<std::uint8_t>(KindCount);
+    for (std::size_t i = 0; i < KindCount; ++i) rows[UniformKinds[i].type & 31] = static_cast<std::uint8_t>(i);
+    return rows;
+}();
+static_assert([] {
+    for (std::size_t i = 0; i < KindCount; ++i)
+        if (KindByLowBits[UniformKinds[i].type & 31] != i) return false;
+    return true;
+}(), "no two kinds share the low bits of their GL types");
+
 const UniformKind* KindOf(std::int32_t type) {
-    using A = Absent;
-    static const UniformKind kinds[] = {
-        //                  GL type        key in a slot  null in a slot  added by a sync  written when empty
-        Row<bool>(          GL_BOOL,       "bool",        A::StaysEmpty,  A::StaysEmpty,   Json::Value(0)),
-        Row<std::int32_t>(  GL_INT,        "int",         A::StaysEmpty,  A::StaysEmpty),
-        Row<float>(         GL_FLOAT,      "float",       A::StaysEmpty,  A::Zero),
-        Row<Vector2>(       GL_FLOAT_VEC2, "vec2",        A::StaysEmpty,  A::StaysEmpty),
-        Row<Vector3>(       GL_FLOAT_VEC3, "vec3",        A::StaysEmpty,  A::StaysEmpty),
-        Row<Vector4>(       GL_FLOAT_VEC4, "vec4",        A::StaysEmpty,  A::StaysEmpty),
-        Row<TextureHandle>( GL_SAMPLER_2D, "textureData", A::Zero,        A::Zero),
-    };
-    for (const UniformKind& kind : kinds)
-        if (kind.type == type) return &kind;
-    return nullptr;
+    const std::size_t row = KindByLowBits[static_cast<std::uint32_t>(type) & 31];
+    return row < KindCount && UniformKinds[row].type == type ? &UniformKinds[row] : nullptr;
 }
 
 } // namespace
@@ -235,7 +270,7 @@ Json::Value Material::WriteSlots() const {
         if (const UniformKind* kind = KindOf(u.type))
             slot[kind->key] = u.HasValue() && u.ValueMatchesType()
                                   ? std::visit([](const auto& value) { return WriteValue(value); }, u.value)
-                                  : kind->writtenEmpty;
+                                  : kind->writeEmpty();
         slot["name"] = name;
         slots.append(slot);
     }

@@ -54,7 +54,7 @@ void UploadPaint(Component_ModelRenderer& renderer, const Model& model) {
 void RenderManager::PaintArea(const Vector3& centre, const Vector3& colour, float range) {
     CountRenderers();
     const float reach = 2.0f * range;
-    for (std::uint64_t i = 0; i < rendererCount; ++i) {
+    for (std::uint64_t i = 0; i < rendererCount_; ++i) {
         Component_ModelRenderer& renderer = Renderer(i);
         if (!IsActive(renderer.owner) || renderer.material == nullptr) continue;
         const Vector3 offset = centre - WorldPosition(renderer.transform);

@@ -1,6 +1,6 @@
 #pragma once
 // A light at a point: position, range, attenuation, the volumetric values and the shadow slot
-// that selects its cube shadow map in OmniShadowMapPool (-1: none). SpotLight adds a direction.
+// that selects its cube shadow map in LightManager's omni shadow maps (-1: none). SpotLight adds a direction.
 //
 // LightManager makes these from Component_Light values and copies the component's values into
 // them every frame; the light uploads send them to the lighting shaders. Main thread.
@@ -57,5 +57,5 @@ public:
     float volumetricCutOff = 0.0f;
     float volumetricOuterCutOff = 0.0f;
 
-    std::int32_t shadowSlot = -1;  // index into OmniShadowMapPool; -1 when the light casts no shadow
+    std::int32_t shadowSlot = -1;  // index into LightManager's omni shadow maps; -1 when the light casts no shadow
 };

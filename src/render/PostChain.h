@@ -17,11 +17,11 @@ inline constexpr float BloomRegion = 1.0f / BloomDivisor;
 inline constexpr float VolumetricRegion = 0.5f;
 inline constexpr float LightBlurRegion = 1.0f / LightBlurDivisor;
 
-// "effectDeltaTime" = TotalTime and "effect_x" = LensGlare (each when uploadable), then the quad.
+// "effectDeltaTime" = TotalTime and "effect_x" = RenderManager's lens glare (each when uploadable), then the quad.
 void DrawPostEffects(const PassContext& context);
 // The blurred image, then the widgets over it.
 void DrawUIBlur(const PassContext& context);
-// GameCamera's viewport rectangle := the current panel's, the finished image into the panel, then
+// Cameras.game's viewport rectangle := the current panel's, the finished image into the panel, then
 // the widgets again, over it.
 void DrawPanelFinal(const PassContext& context);
 // The panel drawn when it is the only one of `panelsDrawn` (bit p: panel p), else -1.

@@ -1,5 +1,7 @@
 #pragma once
-// Scene-wide settings of the post-processing chain.
+// Scene-wide settings of the post-processing chain, set by scripts. RenderManager holds the frame's.
 
-// The lens-glare strength the post-effects pass sends as "effect_x"; 0 at start. Set by scripts.
-extern float LensGlare;
+struct PostSettings {
+    // The lens-glare strength the post-effects pass sends as "effect_x"; 0 at start.
+    float lensGlare = 0.0f;
+};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assets/AssetPointer.h"
+#include "core/Clock.h"
 #include "core/Limits.h"
 #include "core/Log.h"
 #include "ecs/ECS.h"
@@ -121,4 +122,14 @@ void ReflectionSystem::RebuildProbes() {
         }
         probes_.push_back(std::move(probe));
     }
+}
+
+void ReflectionSystem::Upkeep() {
+    CountActiveProbes();
+    if (activeProbeCount > 0) rebakeTimer_ += DeltaTime;
+    if (ProbesChanged() && rebakeTimer_ > ProbeRebakeSeconds) {
+        RebuildProbes();
+        CountActiveProbes();
+    }
+    if (activeProbeCount == 0) rebakeTimer_ = 0.0f;
 }

@@ -19,6 +19,9 @@ inline constexpr const char* ProbeCubeModelName = "Models/inverseCube.fbx";
 // The game model of the name, or 0 (defined with the renderer's other asset look-ups).
 Corvath::AssetUUID FindGameModel(const std::string& name);
 
+// Seconds of scaled time probe entities must have existed before a change of their number is re-baked.
+inline constexpr float ProbeRebakeSeconds = 0.5f;
+
 class ReflectionSystem : public System_Base {
 public:
     std::uint64_t probeComponentCount = 0;  // live probe components, copied at the start of every frame
@@ -53,6 +56,14 @@ public:
     // (a zero, subnormal or non-finite component), is skipped with a warning.
     void RebuildProbes();
 
+    // The frame's probe upkeep, DeltaTime of scaled time later: the probe entities counted; while
+    // any exist the re-bake timer runs, and once it is past ProbeRebakeSeconds a change
+    // (ProbesChanged) is rebuilt in the frame it is seen; the timer restarts only when no probe
+    // entity is left.
+    void Upkeep();
+    // Scaled seconds the re-bake timer has run.
+    float RebakeTimer() const { return rebakeTimer_; }
+
 private:
     // The first mesh of ProbeCubeModelName, or a plain cube of this system's own (with a warning)
     // when the game has no such model.
@@ -63,4 +74,5 @@ private:
     bool probeDestroyed_ = false;
     std::size_t warnedProbeCount_ = 0;  // the probe count last warned about, 0 when none is
     Mesh fallbackCube_;
+    float rebakeTimer_ = 0.0f;
 };

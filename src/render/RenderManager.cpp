@@ -3,35 +3,29 @@
 #include "core/Clock.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
-#include "render/DebugLines.h"
 #include "render/LightManager.h"
 #include "render/MeshPaint.h"
 #include "scene/Component_ModelRenderer.h"
 
-namespace {
-// Scaled seconds after a map load before every renderer is refreshed once.
-constexpr float InitialRefreshSeconds = 0.5f;
-} // namespace
-
 void RenderManager::RearmRefresh() {
     warmPassBuilds = true;
-    initialRefreshDone = false;
-    initialRefreshTimer = 0.0f;
+    initialRefreshDone_ = false;
+    initialRefreshTimer_ = 0.0f;
 }
 
 void RenderManager::Init() {
     System_Base::Init();
-    rendererArray = &ECS::Components().GetArray<Component_ModelRenderer>().Slot(0);
+    rendererArray_ = &ECS::Components().GetArray<Component_ModelRenderer>().Slot(0);
 }
 
-Component_ModelRenderer& RenderManager::Renderer(std::uint64_t i) const { return rendererArray[i]; }
+Component_ModelRenderer& RenderManager::Renderer(std::uint64_t i) const { return rendererArray_[i]; }
 
-void RenderManager::CountRenderers() { rendererCount = ECS::Components().GetArray<Component_ModelRenderer>().Size(); }
+void RenderManager::CountRenderers() { rendererCount_ = ECS::Components().GetArray<Component_ModelRenderer>().Size(); }
 
 void RenderManager::OnEntityAdded(Entity entity) {
     Component_ModelRenderer* renderer = TryGetComponent<Component_ModelRenderer>(entity);
     if (renderer == nullptr) return;
-    if (ActiveCamera) RefreshRenderer(*renderer, *ActiveCamera);
+    if (Cameras.active) RefreshRenderer(*renderer, *Cameras.active);
     if (gSystemManager) GetSystem<LightManager>()->RequestShadowRefresh();
     const Model* model = renderer->model.GetAsset();
     if (model == nullptr) return;
@@ -39,14 +33,14 @@ void RenderManager::OnEntityAdded(Entity entity) {
 }
 
 void RenderManager::Update() {
-    if (initialRefreshTimer > InitialRefreshSeconds && !initialRefreshDone) {
-        initialRefreshDone = true;
+    if (initialRefreshTimer_ > InitialRefreshSeconds && !initialRefreshDone_) {
+        initialRefreshDone_ = true;
         CountRenderers();
-        if (ActiveCamera)
-            for (std::uint64_t i = 0; i < rendererCount; ++i) RefreshRenderer(Renderer(i), *ActiveCamera);
+        if (Cameras.active)
+            for (std::uint64_t i = 0; i < rendererCount_; ++i) RefreshRenderer(Renderer(i), *Cameras.active);
     } else {
-        initialRefreshTimer += DeltaTime;
+        initialRefreshTimer_ += DeltaTime;
     }
-    UpdateDebugLines();
+    debugLines.Age(DeltaTime);
 }
 

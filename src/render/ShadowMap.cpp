@@ -2,7 +2,6 @@
 
 #include "core/Limits.h"
 
-std::vector<std::unique_ptr<ShadowMap>> OmniShadowMapPool;
 
 namespace {
 
@@ -119,13 +118,13 @@ void OmniShadowMap::Read(GLenum textureUnit) const {
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
 }
 
-void CreateOmniShadowMaps(unsigned count) {
-    OmniShadowMapPool.reserve(OmniShadowMapPool.size() + count);
+void CreateOmniShadowMaps(OmniShadowMapPool& pool, unsigned count) {
+    pool.reserve(pool.size() + count);
     for (unsigned i = 0; i < count; ++i) {
         auto map = std::make_unique<OmniShadowMap>();
         map->Init(Limits::OmniShadowMapSize, Limits::OmniShadowMapSize);
-        OmniShadowMapPool.push_back(std::move(map));
+        pool.push_back(std::move(map));
     }
 }
 
-void DestroyOmniShadowMaps() { OmniShadowMapPool.clear(); }
+void DestroyOmniShadowMaps(OmniShadowMapPool& pool) { pool.clear(); }

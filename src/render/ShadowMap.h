@@ -61,10 +61,11 @@ public:
     void Read(GLenum textureUnit) const override;
 };
 
-// The cube maps of the shadow-casting point and spot lights, indexed by shadow slot.
-extern std::vector<std::unique_ptr<ShadowMap>> OmniShadowMapPool;
+// The cube maps of the shadow-casting point and spot lights, indexed by shadow slot (LightManager
+// holds the one the renderer draws with).
+using OmniShadowMapPool = std::vector<std::unique_ptr<ShadowMap>>;
 
 // Appends `count` new OmniShadowMaps of Limits::OmniShadowMapSize squared faces to the pool.
-void CreateOmniShadowMaps(unsigned count);
+void CreateOmniShadowMaps(OmniShadowMapPool& pool, unsigned count);
 // Releases every map of the pool and empties it.
-void DestroyOmniShadowMaps();
+void DestroyOmniShadowMaps(OmniShadowMapPool& pool);

@@ -8,9 +8,8 @@
 #include "core/Limits.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
-#include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
-#include "render/LightLists.h"
+#include "render/LightManager.h"
 #include "render/Material.h"
 #include "render/MeshDraw.h"
 #include "render/PassRecord.h"
@@ -58,12 +57,12 @@ void BeginDepthTarget(const ShadowMap& map) {
 
 // The next eligible point light from the cursor, if any; the cursor moves past it (and past every
 // light it skipped), wrapping to 0 at the end of the list.
-PointLight* NextOmniShadowLight(std::int32_t& cursor) {
+PointLight* NextOmniShadowLight(const LightManager& lights, std::int32_t& cursor) {
     PointLight* found = nullptr;
-    const auto size = static_cast<std::int32_t>(PointLightList.size());
-    const auto poolSize = static_cast<std::int32_t>(OmniShadowMapPool.size());
+    const auto size = static_cast<std::int32_t>(lights.pointLights.size());
+    const auto poolSize = static_cast<std::int32_t>(lights.omniShadowMaps.size());
     while (size > 0 && cursor >= 0 && cursor < size) {
-        PointLight& light = *PointLightList[static_cast<std::size_t>(cursor)];
+        PointLight& light = *lights.pointLights[static_cast<std::size_t>(cursor)];
         const bool eligible = !light.culled && light.castsShadow && light.diffuseIntensity > 0.0f &&
                               cursor < poolSize && cursor < Limits::ShaderShadowTextures;
         ++cursor;
@@ -81,13 +80,16 @@ PointLight* NextOmniShadowLight(std::int32_t& cursor) {
 void ShadowPass(ShadowPassState& state) {
     glDisable(GL_CULL_FACE);
     ECS::ComponentArray<Component_ModelRenderer>& renderers = Renderers();
-    if (MainDirectionalLight != nullptr && MainDirectionalLight->GetShadowMap() != nullptr) {
-        BeginDepthTarget(*MainDirectionalLight->GetShadowMap());
+    const LightManager* lights = GetSystem<LightManager>();
+    const DirectionalLight* mainLight = lights != nullptr ? lights->mainLight.get() : nullptr;
+    if (mainLight != nullptr && mainLight->GetShadowMap() != nullptr) {
+        BeginDepthTarget(*mainLight->GetShadowMap());
         NotePass("ShadowPass");
-        for (std::uint32_t i = 0; i < renderers.Size(); ++i) DrawShadowCaster(renderers.Slot(i), *MainDirectionalLight);
+        for (std::uint32_t i = 0; i < renderers.Size(); ++i) DrawShadowCaster(renderers.Slot(i), *mainLight);
     }
 
-    if (PointLight* light = NextOmniShadowLight(state.omniCursor)) RenderOmniShadow(*light);
+    if (lights != nullptr)
+        if (PointLight* light = NextOmniShadowLight(*lights, state.omniCursor)) RenderOmniShadow(*light);
 
     state.spotTimer += DeltaTime;
     if (state.spotTimer > SpotShadowInterval) {
@@ -122,8 +124,9 @@ void DrawShadowCaster(Component_ModelRenderer& renderer, const DirectionalLight&
 
 void RenderOmniShadow(PointLight& light) {
     const std::int32_t slot = light.shadowSlot;
-    if (slot < 0 || static_cast<std::size_t>(slot) >= OmniShadowMapPool.size()) return;
-    const ShadowMap* map = OmniShadowMapPool[static_cast<std::size_t>(slot)].get();
+    const LightManager* lights = GetSystem<LightManager>();
+    if (lights == nullptr || slot < 0 || static_cast<std::size_t>(slot) >= lights->omniShadowMaps.size()) return;
+    const ShadowMap* map = lights->omniShadowMaps[static_cast<std::size_t>(slot)].get();
     if (map == nullptr) return;
     BeginDepthTarget(*map);
     if (const Shader* shader = EngineShaders.Usable(EngineShader::shader_cubemap_directional_shadow_map)) {

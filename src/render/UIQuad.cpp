@@ -7,15 +7,12 @@
 #include "render/MeshDraw.h"
 #include "render/UIResources.h"
 
-GlVertexArray UIQuadVAO;
-GlBuffer UIQuadVBO;
-
 void CreateUIQuadBuffer() {
     ReleaseUIQuadBuffer();
-    UIQuadVAO.Generate();
-    UIQuadVBO.Generate();
-    glBindVertexArray(UIQuadVAO);
-    glBindBuffer(GL_ARRAY_BUFFER, UIQuadVBO);
+    UIResources.quadVAO.Generate();
+    UIResources.quadVBO.Generate();
+    glBindVertexArray(UIResources.quadVAO);
+    glBindBuffer(GL_ARRAY_BUFFER, UIResources.quadVBO);
     glBufferData(GL_ARRAY_BUFFER, sizeof(float) * 24, nullptr, GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
@@ -24,14 +21,14 @@ void CreateUIQuadBuffer() {
 }
 
 void ReleaseUIQuadBuffer() {
-    UIQuadVBO.Reset();
-    UIQuadVAO.Reset();
+    UIResources.quadVBO.Reset();
+    UIResources.quadVAO.Reset();
 }
 
 bool UIViewportSize(float& width, float& height) {
-    if (!GameCamera) return false;
-    width = (GameCamera->viewportMax.x - GameCamera->viewportMin.x) * GameCamera->viewportWidth;
-    height = (GameCamera->viewportMax.y - GameCamera->viewportMin.y) * GameCamera->viewportHeight;
+    if (!Cameras.game) return false;
+    width = (Cameras.game->viewportMax.x - Cameras.game->viewportMin.x) * Cameras.game->viewportWidth;
+    height = (Cameras.game->viewportMax.y - Cameras.game->viewportMin.y) * Cameras.game->viewportHeight;
     return true;
 }
 
@@ -48,9 +45,9 @@ Matrix4 UIProjection(float width, float height) {
 
 void DrawUIVertices(const float (&vertices)[24], GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBindBuffer(GL_ARRAY_BUFFER, UIQuadVBO);
+    glBindBuffer(GL_ARRAY_BUFFER, UIResources.quadVBO);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
-    glBindVertexArray(UIQuadVAO);
+    glBindVertexArray(UIResources.quadVAO);
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
@@ -60,11 +57,11 @@ namespace {
 GLuint KindTexture(int kind, bool colourOnly) {
     const TextureHandle* handle = nullptr;
     switch (kind) {
-    case UITextureGame: handle = colourOnly ? nullptr : &UIGameTexture; break;
-    case UITextureTitleCard: handle = &TitleCardTexture; break;
-    case UITextureHud: handle = &UIHudTexture; break;
-    case UITextureOrrestal: handle = &OrrestalLogoTexture; break;
-    case UITextureFmod: handle = &FmodLogoTexture; break;
+    case UITextureGame: handle = colourOnly ? nullptr : &UIResources.gameTexture; break;
+    case UITextureTitleCard: handle = &UIResources.titleCard; break;
+    case UITextureHud: handle = &UIResources.hudTexture; break;
+    case UITextureSchoolLogo: handle = &UIResources.schoolLogo; break;
+    case UITextureFmod: handle = &UIResources.fmodLogo; break;
     default: break;
     }
     const Texture* texture = handle != nullptr ? handle->GetAsset() : nullptr;
@@ -128,7 +125,7 @@ void DrawUIQuad(const UIQuadDesc& quad) {
         SetUniformFloatChecked(u.effect_x, uMin);
         SetUniformFloatChecked(u.effect_y, vMin);
         const bool own = quad.model != nullptr && quad.model->GetUUID() != 0;
-        const Model* drawn = (own ? *quad.model : UIPlaneModel).GetAsset();
+        const Model* drawn = (own ? *quad.model : UIResources.planeModel).GetAsset();
         if (drawn != nullptr) DrawMeshes(*drawn);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -6,16 +6,13 @@
 
 #include "assets/AssetPointer.h"
 #include "assets/Model.h"
-#include "core/GlName.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 
 class Material;
 
-extern GlVertexArray UIQuadVAO;
-extern GlBuffer UIQuadVBO;
-
-// Makes the vertex array and its 96-byte GL_DYNAMIC_DRAW buffer (attribute 0: four floats).
+// Makes the shared quad buffer (UIResources): the vertex array and its GL_DYNAMIC_DRAW buffer of
+// six vertices of four floats (attribute 0).
 void CreateUIQuadBuffer();
 void ReleaseUIQuadBuffer();
 
@@ -32,17 +29,17 @@ void DrawUIVertices(const float (&vertices)[24], GLuint texture);
 
 // Texture kinds of DrawUIQuad: the texture bound for the unit quad (when it was found).
 enum UITextureKind : int {
-    UITextureGame = 0,       // UIGameTexture; nothing for a colour-only quad
-    UITextureTitleCard = 3,  // TitleCardTexture
-    UITextureHud = 5,        // UIHudTexture
-    UITextureOrrestal = 6,   // OrrestalLogoTexture
-    UITextureFmod = 7,       // FmodLogoTexture
+    UITextureGame = 0,        // UIResources.gameTexture; nothing for a colour-only quad
+    UITextureTitleCard = 3,   // UIResources.titleCard
+    UITextureHud = 5,         // UIResources.hudTexture
+    UITextureSchoolLogo = 6,  // UIResources.schoolLogo
+    UITextureFmod = 7,        // UIResources.fmodLogo
 };
 
 // One UI rectangle: width x height pixels centred at the anchor (fractions of the game camera's
 // viewport) plus the offset, at depth z (clipped outside -1..1), turned by rotation degrees. It is
 // a plain colour (colourOnly, shader_ui_color), a texture of the kind tinted by the colour (no
-// material, shader_ui), or the model (UIPlaneModel when null or empty) drawn with the material's
+// material, shader_ui), or the model (UIResources.planeModel when null or empty) drawn with the material's
 // shader. The texture rectangle (uMin, vMin)-(uMax, vMax) has v = vMin at the top edge; `cutoff`
 // goes to the shader (effect_x without a material, cutoff with one).
 struct UIQuadDesc {

@@ -6,6 +6,7 @@
 // Every random choice is a RandomRange on the emitter's generator, in the order SpawnParticle
 // documents, so a fixed seed repeats the particles exactly. Main thread only, except that prefab
 // records are read (FromJson) on loader threads.
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -43,10 +44,19 @@ public:
 
     // The emitter's step: the scaled or unscaled frame time times simulationSpeed.
     float Step() const;
-    // One emission update; false once the emitter has stopped with stop action 1. Its spawns are
-    // taken from `budget` (shared by the emitters of a frame); once the budget is spent, or no
-    // particle can be stored, the rest are refused without drawing anything (reported once).
-    bool UpdateEmission(ParticleBudget& budget);
+    // One emission update; false once the emitter has stopped with stop action 1. Its particles are
+    // stored as far as `grant` allows: spawns no store can keep are refused without drawing or
+    // counting anything; when the grant runs out the rest are refused (a final grant) or the update
+    // waits (Waiting) to be continued with more (ContinueEmission). In ring-buffer mode 0 a spawn
+    // request (a rate emission, a burst firing) of more particles than the ring keeps only builds
+    // the last ring's worth: the others would be pushed out within the request. Their draws are
+    // skipped when the grant covers the ring, up to one ring's worth (a request of more than twice
+    // the ring draws as one of twice the ring).
+    bool UpdateEmission(SpawnGrant& grant);
+    // Whether the last emission update waits for more of the frame's budget.
+    bool Waiting() const { return emission_.waiting; }
+    // Goes on with a waiting update where it stopped: its spawns, its later bursts, its end.
+    void ContinueEmission(SpawnGrant& grant);
     // Ages and moves every particle; removes each whose age reached its lifetime.
     void UpdateParticles();
     // Whether one more particle can be stored now: never with maxParticles 0 in ring-buffer mode 0;
@@ -59,6 +69,9 @@ public:
     // shape the speed, with a shape the arc angle, the distance factor and the speed; each draw only
     // where the setting is random (and its bounds differ).
     void SpawnParticle();
+    // The generator outputs one spawned particle draws (the same for every particle of the
+    // emitter's present settings).
+    std::uint64_t DrawsPerParticle() const;
     // Starts a cycle: cycle and rate timers 0, the generator reseeded (std::rand() or seedValue),
     // every burst's running values cleared, no extra particles.
     void Restart();
@@ -83,30 +96,41 @@ public:
     ParticleStore particles;
     EmitterGenerator generator{0};
 
-    // Limits met since the last Reset, each reported once (bits of LimitReport).
-    std::uint32_t limitsReported = 0;
-    // Reports the limit once per Reset, naming the emitter's entity and its prefab; `what` () gives
-    // the text and is called only then.
-    template <class Text>
-    void ReportLimit(std::uint32_t which, Text what) {
-        if (limitsReported & which) return;
-        limitsReported |= which;
-        Warn(what());
+    // Limits met since the last Reset (bits of LimitReport), and those of them ParticleSystem has not
+    // reported yet (it reports one line per kind of limit and file, and clears these bits).
+    std::uint32_t limitsMet = 0;
+    std::uint32_t limitsUnreported = 0;
+    void MeetLimit(std::uint32_t which) {
+        if (limitsMet & which) return;
+        limitsMet |= which;
+        limitsUnreported |= which;
     }
 
 private:
-    // Spawns `count` particles while the budget lasts and they can be stored.
-    void SpawnParticles(std::uint64_t count, ParticleBudget& budget);
-    void Warn(const std::string& what) const;
-    // Reports why no particle can be stored (CanStore is false).
-    void ReportNoRoom();
+    // Where an emission update stands: its step, its spawns not yet stored, the next burst to look at.
+    struct Emission {
+        float step = 0.0f;
+        std::uint64_t pending = 0;
+        std::size_t nextBurst = 0;
+        bool waiting = false;
+    };
+
+    // Makes `count` the pending spawns (see UpdateEmission for the ring-buffer rule).
+    void Request(std::uint64_t count, const SpawnGrant& grant);
+    // Stores pending spawns while they can be stored and the grant allows; false when the update
+    // has to wait.
+    bool StorePending(SpawnGrant& grant);
+
+    Emission emission_;
 };
 
+// The kinds of limit an emitter can meet, one bit each.
 namespace LimitReport {
-inline constexpr std::uint32_t NoRoom = 1;        // maxParticles 0 with ring-buffer mode 0
-inline constexpr std::uint32_t Store = 2;         // the per-emitter or total particle limit
-inline constexpr std::uint32_t Spawns = 4;        // the spawn budget of the frame
-inline constexpr std::uint32_t PreWarmStep = 8;   // a pre-warm with a step that is not positive
-inline constexpr std::uint32_t PreWarmWork = 16;  // the pre-warm work of the frame spent
-inline constexpr std::uint32_t Bursts = 32;       // more bursts than the limit
+inline constexpr std::uint32_t NoRoom = 1;          // maxParticles 0 with ring-buffer mode 0
+inline constexpr std::uint32_t Store = 2;           // the per-emitter or total particle limit
+inline constexpr std::uint32_t Spawns = 4;          // its share of the frame's budget
+inline constexpr std::uint32_t PreWarmStep = 8;     // a pre-warm with a step that is not positive
+inline constexpr std::uint32_t PreWarmWork = 16;    // a pre-warm past its own or the frame's budget
+inline constexpr std::uint32_t PreWarmNoRoom = 32;  // a pre-warm of an emitter that keeps no particles
+inline constexpr std::uint32_t Kinds = 6;
 } // namespace LimitReport

@@ -101,7 +101,7 @@ TEST(Window, SettingsSizesAreClampedToTheDisplay) {
     }
 }
 
-// The sizes that used to crash inside window creation give a window and a warning.
+// Sizes far past what the window system can make (up to the largest int) give a window and a warning.
 TEST(Window, HugeSettingsSizesGiveAWindowAndAWarning) {
     for (const int side : {32767, 32768, 65536, 2147483647}) {
         LogCapture capture;

@@ -13,6 +13,8 @@
 #include "support/EcsFixture.h"
 #include "support/JsonText.h"
 #include "support/LogCapture.h"
+#include "scene/PrefabFixture.h"
+#include "scene/PrefabInstantiation.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -375,14 +377,14 @@ TEST_F(ParticleSystemTest, HostileDataStaysBoundedWithAMessage) {
             "EmissionModule": {"isActive": true, "rateOverTime": 100}})", StepDt, 10, "keeps no particles", 0},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1, "maxStartLifeTime": 5, "ringBufferMode": 1},
             "EmissionModule": {"isActive": true, "burstList": [{"burstCount": 4000000000, "burstCycle": 1, "probability": 1}]}})",
-         StepDt, 3, "in one frame", Limits::MaxParticleSpawnsPerFrame},
+         StepDt, 3, "particle limit", Limits::MaxParticleSpawnsPerFrame},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1, "maxStartLifeTime": 1e30, "ringBufferMode": 1},
             "EmissionModule": {"isActive": true, "burstList": [{"burstCount": 60000, "infiniteCycle": true, "probability": 1}]}})",
          StepDt, 3, "particle limit", Limits::MaxParticlesPerEmitter},
         {R"({"BaseModule": {"duration": 5, "simulationSpeed": 1, "maxStartLifeTime": 5, "maxParticles": 18446744073709551615},
             "EmissionModule": {"isActive": true, "rateOverTime": -1},
             "IncreaseEmissionOverTimeModule": {"isActive": true, "rateOverTime": 1e30}})",
-         StepDt, 3, "in one frame", Limits::MaxParticlesPerEmitter},
+         StepDt, 3, nullptr, Limits::MaxParticlesPerEmitter},  // each frame keeps the last of its ring's worth
         {R"({"BaseModule": {"duration": 1e30, "simulationSpeed": 1, "maxStartLifeTime": 1e30, "isLooping": true,
             "preWarm": true, "maxParticles": 1000}, "EmissionModule": {"isActive": true, "rateOverTime": 1000}})",
          StepDt, 0, "pre-warm stopped", 1000},
@@ -417,7 +419,8 @@ TEST_F(ParticleSystemTest, HostileDataStaysBoundedWithAMessage) {
     }
 }
 
-// All the emitters of a frame share one spawn budget: each one cut short says so once.
+// All the emitters of a frame share one budget evenly when each asks for more than its part: the
+// limit is reported in one line for all of them.
 TEST_F(ParticleSystemTest, EmittersShareOneSpawnBudgetPerFrame) {
     LogCapture log;
     std::vector<Entity> emitters;
@@ -431,10 +434,115 @@ TEST_F(ParticleSystemTest, EmittersShareOneSpawnBudgetPerFrame) {
         }));
     Frames(3, StepDt);
     EXPECT_EQ(ParticleStore::LiveTotal(), 3 * Limits::MaxParticleSpawnsPerFrame);
-    std::size_t warnings = 0;
-    for (const LogCapture::Line& line : log.Lines()) warnings += line.text.find("in one frame") != std::string::npos;
-    EXPECT_EQ(warnings, 20u);  // the first ten fill each frame's budget; the others are refused
-    EXPECT_TRUE(log.Contains("entity " + std::to_string(emitters.back()) + " \""));
+    const std::size_t part = Limits::MaxParticleSpawnsPerFrame / 30;
+    for (const Entity e : emitters) {
+        EXPECT_GE(Emitter(e).particles.Size(), 3 * part) << e;
+        EXPECT_LE(Emitter(e).particles.Size(), 3 * (part + 1)) << e;
+    }
+    ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_NE(log.Lines()[0].text.find("in one frame"), std::string::npos);
+    EXPECT_NE(log.Lines()[0].text.find("entity " + std::to_string(emitters.front()) + " \"New Game Object\" (and 29 more emitters)"),
+              std::string::npos)
+        << log.Text();
+}
+
+// One frame of several emitters, each a burst in the first update: what each holds after it. A
+// burst into a full ring does only the work of the particles it keeps, a spawn no store can keep
+// costs nothing, and the frame's budget is shared so that no emitter takes another's particles.
+TEST_F(ParticleSystemTest, NoEmitterTakesAnothersParticles) {
+    struct Burst {
+        std::uint32_t count;
+        std::uint64_t maxParticles;  // the ring; 0 with ringBufferMode 1: no limit
+        std::size_t holds;           // particles after the frame
+    };
+    const std::size_t budget = Limits::MaxParticleSpawnsPerFrame;
+    struct Row {
+        const char* name;
+        std::vector<Burst> bursts;
+    };
+    const Row rows[] = {
+        {"a burst of 5 alone", {{5, 1000, 5}}},
+        {"a burst of 1,000,000 into a ring of 1,000, one of 100,000 without a limit, one of 5",
+         {{1000000, 1000, 1000}, {100000, 0, budget - 1005}, {5, 1000, 5}}},
+        {"the same in the other order", {{5, 1000, 5}, {100000, 0, budget - 1005}, {1000000, 1000, 1000}}},
+        {"two of 100,000 split what a burst of 5 leaves", {{100000, 0, 49998}, {100000, 0, 49997}, {5, 1000, 5}}},
+        {"spawns no store can keep cost nothing", {{4000000000u, 0 /* ring 0 */, 0}, {100000, 0, budget - 5}, {5, 1000, 5}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<Entity> entities;
+        for (const Burst& burst : row.bursts)
+            entities.push_back(MakeEmitter([&](Component_Emitter& c) {
+                BurstOnly(c, burst.count);
+                c.baseModule.stopAction = 1;
+                c.baseModule.randomStartLifeTime = true;  // draws, so that skipped spawns would show
+                c.baseModule.maxParticles = burst.maxParticles;
+                c.baseModule.ringBufferMode = burst.maxParticles == 0 && burst.count < 4000000000u ? 1 : 0;
+            }));
+        Frame(StepDt);
+        for (std::size_t i = 0; i < entities.size(); ++i)
+            EXPECT_EQ(Emitter(entities[i]).particles.Size(), row.bursts[i].holds) << "emitter " << i;
+        for (const Entity e : entities) RemoveEntity(e);
+        EXPECT_EQ(ParticleStore::LiveTotal(), 0u);
+    }
+}
+
+// A burst into a ring keeps the particles the same burst without a limit ends with: exactly while
+// it is at most twice the ring; a larger one draws as one of twice the ring.
+TEST_F(ParticleSystemTest, ABurstIntoARingKeepsItsLastParticles) {
+    for (const auto& [count, lastOf] : {std::pair<std::uint32_t, std::uint32_t>{15, 15}, {20, 20}, {1000000, 20}}) {
+        const auto setup = [count = count](int ringBufferMode) {
+            return [=](Component_Emitter& c) {
+                c.baseModule.randomSeed = false;
+                c.baseModule.seedValue = 3;
+                c.baseModule.randomStartSpeed = true;
+                c.baseModule.randomStartColor = true;
+                c.baseModule.minStartColor = Vector4Zero;
+                c.baseModule.maxParticles = 10;
+                c.baseModule.ringBufferMode = ringBufferMode;
+                BurstOnly(c, ringBufferMode == 0 ? count : std::min<std::uint32_t>(count, 20));
+            };
+        };
+        const Entity ring = MakeEmitter(setup(0));
+        const Entity all = MakeEmitter(setup(1));
+        Frame(StepDt);
+        const ParticleStore& kept = Emitter(ring).particles;
+        const ParticleStore& every = Emitter(all).particles;
+        ASSERT_EQ(kept.Size(), 10u) << count;
+        for (std::size_t i = 0; i < 10; ++i) {
+            EXPECT_EQ(kept[i].velocity, every[lastOf - 10 + i].velocity) << count << " " << i;
+            EXPECT_EQ(kept[i].colour, every[lastOf - 10 + i].colour) << count << " " << i;
+        }
+        RemoveEntity(ring);
+        RemoveEntity(all);
+    }
+}
+
+using EmitterPrefabTest = PrefabStoreTest<ParticleSystemTest>;
+
+// Limits met by many emitters of one prefab give one line per kind of limit, naming the first
+// emitter by its entity's own name, also for the pre-warms run while the prefab's tree is built.
+TEST_F(EmitterPrefabTest, LimitsAreReportedOncePerKindAndPrefab) {
+    const std::string emitter = R"({"type-name": "Component_Emitter", "isActive": true,
+        "BaseModule": {"duration": 5, "simulationSpeed": 1, "isLooping": true, "preWarm": true, "maxParticles": 0},
+        "EmissionModule": {"isActive": true, "rateOverTime": 100}})";
+    std::string sparks;
+    for (int i = 0; i < 50; ++i)
+        sparks += std::string(i ? "," : "") + R"({"Name": "Spark )" + std::to_string(i) +
+                  R"(", "allComponent": [{"type-name": " Component_Transform", "isActive": true}, )" + emitter + "]}";
+    const auto prefab = Load("Maps/Sparks.pfb", R"({"Name": "Map", "allComponent": [{"type-name": " Component_Transform", "isActive": true}], "allchild": [)" + sparks + "]}", 900);
+    DeltaTime = UnscaledDeltaTime = StepDt;
+    LogCapture log;
+    const Entity map = Instantiate(prefab, false);
+    ASSERT_NE(map, NoEntity);
+    EXPECT_EQ(log.Text(), "");  // the tree was not named yet
+    Frames(3, StepDt);
+    const Entity first = GetComponent<Component_Transform>(map).children.front();
+    const std::string who = "Particle emitter of entity " + std::to_string(first) +
+                            " \"Spark 0\" of prefab Maps/Sparks.pfb (and 49 more emitters of that prefab): ";
+    ASSERT_EQ(log.Lines().size(), 2u) << log.Text();
+    EXPECT_EQ(log.Lines()[0].text, who + "pre-warm skipped: maxParticles is 0 in ring-buffer mode 0; it keeps no particles");
+    EXPECT_EQ(log.Lines()[1].text, who + "maxParticles is 0 in ring-buffer mode 0; it keeps no particles");
 }
 
 // A spawn that cannot be stored draws nothing from the emitter's generator.

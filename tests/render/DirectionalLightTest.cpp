@@ -5,7 +5,9 @@
 
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
+#include "render/LightManager.h"
 #include "render/SceneColours.h"
+#include "support/EcsFixture.h"
 #include "support/GlContext.h"
 #include "support/ExpectVector.h"
 
@@ -43,25 +45,25 @@ protected:
     void SetUp() override {
         light_.projection = Matrix4::Ortho(-30.0f, 30.0f, -30.0f, 30.0f, 0.1f, 100.0f);
         light_.direction = LightDirectionFromAngles(light_.angles);
-        ActiveCamera = std::make_shared<Camera>();
+        Cameras.active = std::make_shared<Camera>();
     }
-    void TearDown() override { ActiveCamera.reset(); }
+    void TearDown() override { Cameras.active.reset(); }
 
     DirectionalLight light_{MainLightPlayColour, 0.01f, 0.5f, {65.0f, 25.0f, 0.0f}};
 };
 
 TEST_F(LightSpace, IsProjectionTimesViewFromTheLightTimesTheCameraFollow) {
-    ActiveCamera->position = {3.0f, -2.0f, 7.0f};
+    Cameras.active->position = {3.0f, -2.0f, 7.0f};
     const Vector3 d = light_.direction;
     const Matrix4 expected = Matrix4::Multiply(
         Matrix4::Multiply(light_.projection, Matrix4::LookAt(d * -1.0f, Vector3Zero, {0.0f, 1.0f, 0.0f})),
-        Matrix4::Translate(Matrix4::Identity(), d * 50.0f - ActiveCamera->position));
+        Matrix4::Translate(Matrix4::Identity(), d * 50.0f - Cameras.active->position));
     EXPECT_EQ(light_.GetLightSpaceMatrix(), expected);
 }
 
 TEST_F(LightSpace, TheMapStaysCentredOnTheCamera) {
     for (const Vector3& camera : {Vector3{0.0f, 0.0f, 0.0f}, Vector3{3.0f, -2.0f, 7.0f}, Vector3{-40.0f, 5.0f, 12.0f}}) {
-        ActiveCamera->position = camera;
+        Cameras.active->position = camera;
         const Matrix4 m = light_.GetLightSpaceMatrix();
         // The camera is 51 units in front of the light's eye, in the middle of the map.
         const Vector4 centre = Apply(m, camera);
@@ -78,22 +80,24 @@ TEST_F(LightSpace, TheMapStaysCentredOnTheCamera) {
 }
 
 TEST_F(LightSpace, NoActiveCameraFollowsTheOrigin) {
-    ActiveCamera->position = Vector3Zero;
+    Cameras.active->position = Vector3Zero;
     const Matrix4 atOrigin = light_.GetLightSpaceMatrix();
-    ActiveCamera.reset();
+    Cameras.active.reset();
     EXPECT_EQ(light_.GetLightSpaceMatrix(), atOrigin);
 }
 
-TEST(SceneColours, PlayStartsWithFogAmbientAndMainLightColours) {
-    FogColour = AmbientColour = {9.0f, 9.0f, 9.0f};
-    SetPlaySceneColours();  // no main light yet
-    ExpectVec3(FogColour, 0.03137255f, 0.0627451f, 0.10980392f);
-    ExpectVec3(AmbientColour, 0.05882353f, 0.05882353f, 0.05882353f);
+using SceneColours = EcsTest;
 
-    MainDirectionalLight = std::make_unique<DirectionalLight>(Vector3{0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, Vector3Zero);
-    SetPlaySceneColours();
-    ExpectVec3(MainDirectionalLight->colour, 1.1764706f, 1.1764706f, 1.1764706f);
-    DestroyMainDirectionalLight();
+TEST_F(SceneColours, PlayStartsWithFogAmbientAndMainLightColours) {
+    LightManager& lights = *GetSystem<LightManager>();
+    lights.fogColour = lights.ambientColour = {9.0f, 9.0f, 9.0f};
+    lights.SetPlayColours();  // no main light yet
+    ExpectVec3(lights.fogColour, 0.03137255f, 0.0627451f, 0.10980392f);
+    ExpectVec3(lights.ambientColour, 0.05882353f, 0.05882353f, 0.05882353f);
+
+    lights.mainLight = std::make_unique<DirectionalLight>(Vector3{0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, Vector3Zero);
+    lights.SetPlayColours();
+    ExpectVec3(lights.mainLight->colour, 1.1764706f, 1.1764706f, 1.1764706f);
 }
 
 class MainLight : public ::testing::Test {
@@ -101,17 +105,18 @@ protected:
     void SetUp() override { REQUIRE_GL(); }
     void TearDown() override {
         if (!GlContext::Available()) return;
-        DestroyMainDirectionalLight();
+        light_.reset();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+
+    std::unique_ptr<DirectionalLight> light_;
 };
 
 TEST_F(MainLight, IsMadeWithItsColourIntensitiesAnglesProjectionAndShadowMap) {
-    ASSERT_EQ(MainDirectionalLight, nullptr);
-    CreateMainDirectionalLight();
-    ASSERT_NE(MainDirectionalLight, nullptr);
-    const DirectionalLight& light = *MainDirectionalLight;
+    light_ = MakeMainDirectionalLight();
+    ASSERT_NE(light_, nullptr);
+    const DirectionalLight& light = *light_;
     ExpectVec3(light.colour, 1.1764706f, 1.1764706f, 1.1764706f);
     EXPECT_FLOAT_EQ(light.ambientIntensity, 0.01f);
     EXPECT_FLOAT_EQ(light.diffuseIntensity, 0.5f);
@@ -139,18 +144,18 @@ TEST_F(MainLight, IsMadeWithItsColourIntensitiesAnglesProjectionAndShadowMap) {
 }
 
 TEST_F(MainLight, TeardownReleasesTheLightWithItsShadowMap) {
-    DestroyMainDirectionalLight();  // none yet: nothing
-    CreateMainDirectionalLight();
-    const GLuint firstTexture = MainDirectionalLight->GetShadowMap()->texture;
-    const GLuint firstFramebuffer = MainDirectionalLight->GetShadowMap()->framebuffer;
-    CreateMainDirectionalLight();  // replaces the first light and releases its map
-    const GLuint texture = MainDirectionalLight->GetShadowMap()->texture;
-    const GLuint framebuffer = MainDirectionalLight->GetShadowMap()->framebuffer;
+    light_.reset();  // none yet: nothing
+    light_ = MakeMainDirectionalLight();
+    const GLuint firstTexture = light_->GetShadowMap()->texture;
+    const GLuint firstFramebuffer = light_->GetShadowMap()->framebuffer;
+    light_ = MakeMainDirectionalLight();  // replaces the first light and releases its map
+    const GLuint texture = light_->GetShadowMap()->texture;
+    const GLuint framebuffer = light_->GetShadowMap()->framebuffer;
     EXPECT_FALSE(glIsTexture(firstTexture) && firstTexture != texture);
     EXPECT_FALSE(glIsFramebuffer(firstFramebuffer) && firstFramebuffer != framebuffer);
 
-    DestroyMainDirectionalLight();
-    EXPECT_EQ(MainDirectionalLight, nullptr);
+    light_.reset();
+    EXPECT_EQ(light_, nullptr);
     EXPECT_FALSE(glIsTexture(texture));
     EXPECT_FALSE(glIsFramebuffer(framebuffer));
 }

@@ -23,10 +23,7 @@ protected:
         lights_ = GetSystem<LightManager>();
     }
     void TearDown() override {
-        PointLightList.clear();
-        SpotLightList.clear();
-        if (GlContext::Available()) DestroyOmniShadowMaps();
-        ActiveCamera.reset();
+        Cameras.active.reset();
         EcsTest::TearDown();
     }
 
@@ -46,11 +43,11 @@ protected:
 
 TEST_F(LightManagerTest, NoLightsGiveEmptyListsAndNoShadowMaps) {
     REQUIRE_GL();
-    CreateOmniShadowMaps(2);
+    CreateOmniShadowMaps(lights_->omniShadowMaps, 2);
     lights_->RebuildLights();
-    EXPECT_TRUE(PointLightList.empty());
-    EXPECT_TRUE(SpotLightList.empty());
-    EXPECT_TRUE(OmniShadowMapPool.empty());
+    EXPECT_TRUE(lights_->pointLights.empty());
+    EXPECT_TRUE(lights_->spotLights.empty());
+    EXPECT_TRUE(lights_->omniShadowMaps.empty());
 }
 
 TEST_F(LightManagerTest, ShadowSlotsGoToShadowCastersOfBothKindsInEntityOrder) {
@@ -60,9 +57,9 @@ TEST_F(LightManagerTest, ShadowSlotsGoToShadowCastersOfBothKindsInEntityOrder) {
     Component_Light& s = AddLight(LightTypeSpot, true);
     Component_Light& b = AddLight(LightTypePoint, true);
     lights_->RebuildLights();
-    ASSERT_EQ(PointLightList.size(), 3u);
-    ASSERT_EQ(SpotLightList.size(), 1u);
-    EXPECT_EQ(OmniShadowMapPool.size(), 5u);  // two per shadow-casting point light, one per spot
+    ASSERT_EQ(lights_->pointLights.size(), 3u);
+    ASSERT_EQ(lights_->spotLights.size(), 1u);
+    EXPECT_EQ(lights_->omniShadowMaps.size(), 5u);  // two per shadow-casting point light, one per spot
     EXPECT_EQ(a.lightIndex, 0);
     EXPECT_EQ(quiet.lightIndex, 1);
     EXPECT_EQ(b.lightIndex, 2);
@@ -73,12 +70,12 @@ TEST_F(LightManagerTest, ShadowSlotsGoToShadowCastersOfBothKindsInEntityOrder) {
     EXPECT_EQ(s.shadowSlot, 1);
     EXPECT_EQ(b.shadowSlot, 2);
     EXPECT_EQ(quiet.shadowSlot, -1);
-    EXPECT_EQ(PointLightList[0]->shadowSlot, 0);
-    EXPECT_EQ(SpotLightList[0]->shadowSlot, 1);
-    EXPECT_EQ(PointLightList[2]->shadowSlot, 2);
-    EXPECT_EQ(PointLightList[1]->shadowSlot, -1);
-    EXPECT_TRUE(PointLightList[0]->castsShadow);
-    EXPECT_FALSE(PointLightList[1]->castsShadow);
+    EXPECT_EQ(lights_->pointLights[0]->shadowSlot, 0);
+    EXPECT_EQ(lights_->spotLights[0]->shadowSlot, 1);
+    EXPECT_EQ(lights_->pointLights[2]->shadowSlot, 2);
+    EXPECT_EQ(lights_->pointLights[1]->shadowSlot, -1);
+    EXPECT_TRUE(lights_->pointLights[0]->castsShadow);
+    EXPECT_FALSE(lights_->pointLights[1]->castsShadow);
 }
 
 TEST_F(LightManagerTest, ADynamicLightOfAnotherTypeMakesNoLightButOneShadowMap) {
@@ -86,9 +83,9 @@ TEST_F(LightManagerTest, ADynamicLightOfAnotherTypeMakesNoLightButOneShadowMap) 
     Component_Light& other = AddLight(0, true);
     other.lightIndex = 7;
     lights_->RebuildLights();
-    EXPECT_TRUE(PointLightList.empty());
-    EXPECT_TRUE(SpotLightList.empty());
-    EXPECT_EQ(OmniShadowMapPool.size(), 1u);
+    EXPECT_TRUE(lights_->pointLights.empty());
+    EXPECT_TRUE(lights_->spotLights.empty());
+    EXPECT_EQ(lights_->omniShadowMaps.size(), 1u);
     EXPECT_EQ(other.lightIndex, 7);
     lights_->UpdateLights();
     EXPECT_EQ(other.shadowSlot, 0);  // untouched
@@ -98,13 +95,13 @@ TEST_F(LightManagerTest, RebuiltLightsCarryPlaceholdersUntilTheUpdate) {
     AddLight(LightTypePoint, false);
     AddLight(LightTypeSpot, false);
     lights_->RebuildLights();
-    const PointLight& point = *PointLightList[0];
+    const PointLight& point = *lights_->pointLights[0];
     EXPECT_EQ(point.colour, (Vector3{0.0f, 0.0f, 1.0f}));
     EXPECT_EQ(point.position, (Vector3{1.0f, 2.0f, 0.0f}));
     EXPECT_FLOAT_EQ(point.constant, 0.3f);
     EXPECT_FLOAT_EQ(point.distance, 6.0f);
     EXPECT_FLOAT_EQ(point.farPlane, 100.0f);
-    const SpotLight& spot = *SpotLightList[0];
+    const SpotLight& spot = *lights_->spotLights[0];
     EXPECT_EQ(spot.colour, (Vector3{1.0f, 1.0f, 1.0f}));
     EXPECT_FLOAT_EQ(spot.diffuseIntensity, 2.0f);
     EXPECT_EQ(spot.rotation, (Vector3{0.0f, -1.0f, 0.0f}));
@@ -152,8 +149,8 @@ TEST_F(LightManagerTest, UpdateCopiesTheComponentValuesAndTheWorldPosition) {
     lights_->RebuildLights();
     lights_->UpdateLights();
 
-    for (const PointLight* light : {static_cast<const PointLight*>(PointLightList[0].get()),
-                                    static_cast<const PointLight*>(SpotLightList[0].get())}) {
+    for (const PointLight* light : {static_cast<const PointLight*>(lights_->pointLights[0].get()),
+                                    static_cast<const PointLight*>(lights_->spotLights[0].get())}) {
         EXPECT_EQ(light->colour, (Vector3{0.25f, 0.5f, 0.75f}));
         EXPECT_EQ(light->diffuseIntensity, 3.0f);
         EXPECT_EQ(light->constant, 1.5f);
@@ -168,11 +165,11 @@ TEST_F(LightManagerTest, UpdateCopiesTheComponentValuesAndTheWorldPosition) {
         for (int i = 0; i < 9; ++i) EXPECT_EQ(volumetric[i], static_cast<float>(i + 1)) << i;
         EXPECT_EQ(light->GIIntensity, 0.0f);
     }
-    EXPECT_EQ(PointLightList[0]->position, (Vector3{11.0f, 2.0f, 3.0f}));
-    EXPECT_EQ(SpotLightList[0]->position, (Vector3{-4.0f, 0.0f, 2.0f}));
-    EXPECT_EQ(SpotLightList[0]->rotation, (Vector3{65.0f, 25.0f, 5.0f}));
-    EXPECT_EQ(SpotLightList[0]->edge, 30.0f);
-    EXPECT_EQ(SpotLightList[0]->procEdge, 0.8f);
+    EXPECT_EQ(lights_->pointLights[0]->position, (Vector3{11.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(lights_->spotLights[0]->position, (Vector3{-4.0f, 0.0f, 2.0f}));
+    EXPECT_EQ(lights_->spotLights[0]->rotation, (Vector3{65.0f, 25.0f, 5.0f}));
+    EXPECT_EQ(lights_->spotLights[0]->edge, 30.0f);
+    EXPECT_EQ(lights_->spotLights[0]->procEdge, 0.8f);
 }
 
 TEST_F(LightManagerTest, AStaleListIndexNeverReachesAnotherLightOrPastTheList) {
@@ -190,23 +187,23 @@ TEST_F(LightManagerTest, AStaleListIndexNeverReachesAnotherLightOrPastTheList) {
     Component_Light& negative = AddLight(LightTypeSpot, false);
     negative.lightIndex = -1;
     lights_->UpdateLights();
-    EXPECT_EQ(PointLightList[0]->diffuseIntensity, 1.0f);
+    EXPECT_EQ(lights_->pointLights[0]->diffuseIntensity, 1.0f);
     first.lightType = LightTypeSpot;
     lights_->UpdateLights();
-    EXPECT_EQ(PointLightList.size(), 1u);
-    EXPECT_TRUE(SpotLightList.empty());
+    EXPECT_EQ(lights_->pointLights.size(), 1u);
+    EXPECT_TRUE(lights_->spotLights.empty());
 
     // The next rebuild takes them in.
     first.lightType = LightTypePoint;
     lights_->RebuildLights();
     lights_->UpdateLights();
-    ASSERT_EQ(PointLightList.size(), 3u);
-    EXPECT_EQ(PointLightList[late.lightIndex]->diffuseIntensity, 5.0f);
+    ASSERT_EQ(lights_->pointLights.size(), 3u);
+    EXPECT_EQ(lights_->pointLights[late.lightIndex]->diffuseIntensity, 5.0f);
 }
 
 TEST_F(LightManagerTest, ALightBeyondTheViewEdgeIsCulledWhenItsRangeDoesNotReach) {
-    ActiveCamera = std::make_shared<Camera>();
-    Camera& camera = *ActiveCamera;
+    Cameras.active = std::make_shared<Camera>();
+    Camera& camera = *Cameras.active;
     camera.position = {0.0f, 0.0f, 10.0f};
     camera.zoom = 100.0f;  // a view 32 by 18 units
     camera.viewportWidth = 160.0f;
@@ -276,15 +273,17 @@ TEST(PointLight, CubeFacesLookAlongEachAxisFromThePosition) {
     }
 }
 
-TEST(LightLists, CopiesShareTheLights) {
-    PointLightList = {std::make_shared<PointLight>(PointLightDef{})};
-    SpotLightList = {std::make_shared<SpotLight>(PointLightDef{})};
+using LightLists = LightManagerTest;
+
+TEST_F(LightLists, CopiesShareTheLights) {
+    lights_->pointLights = {std::make_shared<PointLight>(PointLightDef{})};
+    lights_->spotLights = {std::make_shared<SpotLight>(PointLightDef{})};
     PointLightHandles points = CopyPointLights();
     SpotLightHandles spots = CopySpotLights();
-    EXPECT_EQ(points[0], PointLightList[0]);
-    EXPECT_EQ(spots[0], SpotLightList[0]);
-    PointLightList.clear();
-    SpotLightList.clear();
+    EXPECT_EQ(points[0], lights_->pointLights[0]);
+    EXPECT_EQ(spots[0], lights_->spotLights[0]);
+    lights_->pointLights.clear();
+    lights_->spotLights.clear();
     EXPECT_EQ(points[0].use_count(), 1);  // the copies keep their lights
 }
 

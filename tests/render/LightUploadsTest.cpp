@@ -9,8 +9,10 @@
 #include "core/Limits.h"
 #include "render/DirectionalLight.h"
 #include "render/LightLists.h"
+#include "render/LightManager.h"
 #include "render/Shader.h"
 #include "render/ShadowMap.h"
+#include "support/EcsFixture.h"
 #include "support/GlContext.h"
 
 namespace {
@@ -60,11 +62,11 @@ void main() {
 }
 )";
 
-class LightUploads : public ::testing::Test {
+class LightUploads : public EcsTest {
 protected:
     void SetUp() override {
         REQUIRE_GL();
-        DestroyOmniShadowMaps();
+        EcsTest::SetUp();
         shader_ = Shader(std::string(kLightVertex), std::string(kLightFragment));
         shader_.Compile("light uploads");
         ASSERT_NE(shader_.Program(), 0u);
@@ -72,11 +74,13 @@ protected:
     }
     void TearDown() override {
         if (!GlContext::Available()) return;
-        DestroyOmniShadowMaps();
+        EcsTest::TearDown();
         glUseProgram(0);
         glActiveTexture(GL_TEXTURE0);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+    // The pool the uploads bind from.
+    static OmniShadowMapPool& Pool() { return GetSystem<LightManager>()->omniShadowMaps; }
 
     GLint Location(const std::string& name) const { return glGetUniformLocation(shader_.Program(), name.c_str()); }
     float Float(const std::string& name) const {
@@ -187,8 +191,8 @@ TEST_F(LightUploads, AShadowIdIsSentOnlyForASlotWhoseMapIsBound) {
     for (const Row& row : {Row{-1, 2, -1}, Row{0, 1, 0}, Row{1, 2, 1}, Row{3, 2, -1}, Row{15, 16, 15},
                            Row{16, 17, -1}, Row{17, 18, -1}, Row{17, 0, -1}}) {
         SCOPED_TRACE("slot " + std::to_string(row.slot) + ", pool " + std::to_string(row.poolSize));
-        DestroyOmniShadowMaps();
-        CreateOmniShadowMaps(row.poolSize);
+        DestroyOmniShadowMaps(Pool());
+        CreateOmniShadowMaps(Pool(), row.poolSize);
         UnbindShadowUnits();
         auto point = MakePoint(1.0f);
         point->shadowSlot = row.slot;
@@ -200,7 +204,7 @@ TEST_F(LightUploads, AShadowIdIsSentOnlyForASlotWhoseMapIsBound) {
         EXPECT_EQ(Int("pointLights[0].shadowID"), row.shadowID);
         EXPECT_EQ(Int("spotLights[0].base.shadowID"), row.shadowID);
         for (int s = 0; s < Limits::ShaderShadowTextures; ++s) {
-            const GLuint expected = s == row.shadowID ? OmniShadowMapPool[static_cast<std::size_t>(s)]->texture : 0u;
+            const GLuint expected = s == row.shadowID ? Pool()[static_cast<std::size_t>(s)]->texture : 0u;
             EXPECT_EQ(CubeBoundOn(Limits::OmniShadowFirstUnit + s), expected) << "unit of slot " << s;
         }
     }

@@ -18,7 +18,7 @@
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
-#include "render/LightLists.h"
+#include "render/LightManager.h"
 #include "render/FrameTargets.h"
 #include "render/SceneColours.h"
 #include "render/ShadowMap.h"
@@ -59,10 +59,10 @@ protected:
         material.loaded = true;
         material_ = std::make_shared<MaterialWrapper>("/game", "Materials/caster.matj", std::move(material), 0x11A011);
 
-        ActiveCamera = std::make_shared<Camera>();
-        ActiveCamera->position = {0.0f, 0.0f, 10.0f};
-        AmbientColour = {0.05f, 0.05f, 0.05f};
-        FogColour = Vector3Zero;
+        Cameras.active = std::make_shared<Camera>();
+        Cameras.active->position = {0.0f, 0.0f, 10.0f};
+        Lights().ambientColour = {0.05f, 0.05f, 0.05f};
+        Lights().fogColour = Vector3Zero;
         shadowPass_ = {};
         FillGround();
     }
@@ -73,18 +73,13 @@ protected:
                                 EngineShader::directional_shadow_map, EngineShader::directional_shadow_map_sprite,
                                 EngineShader::shader_cubemap_directional_shadow_map})
             EngineShaders[id] = Corvath::AssetUUID{0};
-        PointLightList.clear();
-        SpotLightList.clear();
-        DestroyMainDirectionalLight();
-        DestroyOmniShadowMaps();
-        EcsTest::TearDown();
+        EcsTest::TearDown();  // with the lights, the main light and the omni shadow maps
         material_.reset();
         square_.reset();
         shaders_.clear();
         DestroyRenderTargets();
         DestroySceneTargets();
-        ActiveCamera.reset();
-        AmbientColour = FogColour = Vector3Zero;
+        Cameras.active.reset();
         DeltaTime = 0.0f;
         FramebufferSize = savedSize_;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -118,9 +113,12 @@ protected:
         return At(image, PixelX(x), PixelY(y));
     }
 
+    // The lights' owner.
+    static LightManager& Lights() { return *GetSystem<LightManager>(); }
+
     // A main directional light that only ambient light comes from, without a shadow map.
     static void DarkMainLight() {
-        MainDirectionalLight = std::make_unique<DirectionalLight>(Vector3Zero, 0.0f, 0.0f, Vector3{65.0f, 25.0f, 0.0f});
+        Lights().mainLight = std::make_unique<DirectionalLight>(Vector3Zero, 0.0f, 0.0f, Vector3{65.0f, 25.0f, 0.0f});
     }
 
     // A square caster of half size 1 (scaled by `scale`) at the given position, drawn by the renderer.

@@ -18,7 +18,7 @@ float Brightness(const float* rgba) { return rgba[0] + rgba[1] + rgba[2]; }
 
 TEST_F(LightingPassTest, ARedPointLightReddensTheGroundNearItAndNotFarAway) {
     DarkMainLight();
-    PointLightList = {MakePointLight({-4.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, 5.0f)};
+    Lights().pointLights = {MakePointLight({-4.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, 5.0f)};
     RunFramePasses("LightingPass");
     const std::vector<float> image = LitImage();
     const float* near = AtWorld(image, -4.0f, 0.0f);
@@ -44,7 +44,7 @@ TEST_F(LightingPassTest, LightsOutsideTheViewOrSwitchedOffLightNothing) {
         auto light = MakePointLight({0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, 6.0f);
         light->culled = row.culled;
         light->diffuseIntensity = row.intensity;
-        PointLightList = {light};
+        Lights().pointLights = {light};
         RunFramePasses("LightingPass");
         const float green = AtWorld(LitImage(), 0.0f, 0.0f)[1];
         if (row.lit)
@@ -64,7 +64,7 @@ TEST_F(LightingPassTest, ASpotLightLightsOnlyInsideItsCone) {
     spot->distance = 8.0f;
     spot->rotation = {90.0f, 0.0f, 0.0f};  // straight down
     spot->procEdge = std::cos(30.0f * DegreesToRadians);
-    SpotLightList = {spot};
+    Lights().spotLights = {spot};
     RunFramePasses("LightingPass");
     const std::vector<float> image = LitImage();
     EXPECT_GT(Brightness(AtWorld(image, 0.0f, 0.0f)), 0.5f);
@@ -72,11 +72,11 @@ TEST_F(LightingPassTest, ASpotLightLightsOnlyInsideItsCone) {
 }
 
 TEST_F(LightingPassTest, ABoxsDirectionalShadowDarkensTheGroundBehindItUntilItStopsCasting) {
-    CreateMainDirectionalLight();
-    MainDirectionalLight->direction = LightDirectionFromAngles(MainDirectionalLight->angles);
+    Lights().mainLight = MakeMainDirectionalLight();
+    Lights().mainLight->direction = LightDirectionFromAngles(Lights().mainLight->angles);
     Component_ModelRenderer& box = AddCaster({0.0f, 0.0f, 3.0f});
     // The light travels along d; the square's shadow falls 3 / -d.z along it, on the ground.
-    const Vector3 d = MainDirectionalLight->direction;
+    const Vector3 d = Lights().mainLight->direction;
     const Vector3 shadow = Vector3{0.0f, 0.0f, 3.0f} + d * (3.0f / -d.z);
     ShadowPass(shadowPass_);
     RunFramePasses("LightingPass");
@@ -96,12 +96,12 @@ TEST_F(LightingPassTest, ABoxsDirectionalShadowDarkensTheGroundBehindItUntilItSt
 TEST_F(LightingPassTest, ACubeShadowVanishesWithADoubleSidedMaterial) {
     DarkMainLight();
     AddCaster({0.0f, 0.0f, 2.0f});
-    CreateOmniShadowMaps(1);
+    CreateOmniShadowMaps(Lights().omniShadowMaps, 1);
     auto light = MakePointLight({0.0f, 0.0f, 4.0f}, {1.0f, 1.0f, 1.0f}, 20.0f);
     light->exponent = 0.0f;
     light->castsShadow = true;
     light->shadowSlot = 0;
-    PointLightList = {light};
+    Lights().pointLights = {light};
 
     RenderOmniShadow(*light);
     RunFramePasses("LightingPass");
@@ -122,7 +122,7 @@ TEST_F(LightingPassTest, VolumetricLightAppearsOnlyInTheLowerLeftQuarter) {
     auto light = MakePointLight({0.0f, 0.0f, 2.0f}, {1.0f, 0.8f, 0.6f}, 10.0f);
     light->volumetricIntensity = 4.0f;
     light->volumetricSample = 24.0f;
-    PointLightList = {light};
+    Lights().pointLights = {light};
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     RunFramePasses("VolumetricPass");
     const std::vector<float> image = ReadTexture(FrameTargets.Texture(FrameTarget::Volumetric));
@@ -161,37 +161,37 @@ protected:
         return light;
     }
     static void MarkPending() {
-        for (const auto& light : PointLightList) light->shadowPending = true;
-        for (const auto& light : SpotLightList) light->shadowPending = true;
+        for (const auto& light : Lights().pointLights) light->shadowPending = true;
+        for (const auto& light : Lights().spotLights) light->shadowPending = true;
     }
     // The indices of the point lights rendered by one pass.
     std::string RenderedPoints() {
         MarkPending();
         ShadowPass(shadowPass_);
         std::string rendered;
-        for (std::size_t i = 0; i < PointLightList.size(); ++i)
-            if (!PointLightList[i]->shadowPending) rendered += std::string(rendered.empty() ? "" : ",") + std::to_string(i);
+        for (std::size_t i = 0; i < Lights().pointLights.size(); ++i)
+            if (!Lights().pointLights[i]->shadowPending) rendered += std::string(rendered.empty() ? "" : ",") + std::to_string(i);
         return rendered;
     }
 };
 
 TEST_F(ShadowSchedule, PointLightsAreRenderedOnePerFrameRoundRobin) {
-    CreateOmniShadowMaps(3);
-    PointLightList = {Caster(0), Caster(1), Caster(2)};
-    PointLightList[1]->culled = true;
+    CreateOmniShadowMaps(Lights().omniShadowMaps, 3);
+    Lights().pointLights = {Caster(0), Caster(1), Caster(2)};
+    Lights().pointLights[1]->culled = true;
     EXPECT_EQ(RenderedPoints(), "0");
     EXPECT_EQ(RenderedPoints(), "2");
     EXPECT_EQ(RenderedPoints(), "0");
     EXPECT_EQ(shadowPass_.omniCursor, 1);
 
     // No eligible light: the search runs through and ends at 0.
-    for (const auto& light : PointLightList) light->castsShadow = false;
+    for (const auto& light : Lights().pointLights) light->castsShadow = false;
     EXPECT_EQ(RenderedPoints(), "");
     EXPECT_EQ(shadowPass_.omniCursor, 0);
 }
 
 TEST_F(ShadowSchedule, ALightWithoutAValidSlotIsNeverDrawnIntoAnotherMap) {
-    CreateOmniShadowMaps(2);
+    CreateOmniShadowMaps(Lights().omniShadowMaps, 2);
     auto stray = Caster(5);
     stray->shadowPending = true;
     RenderOmniShadow(*stray);
@@ -203,18 +203,18 @@ TEST_F(ShadowSchedule, ALightWithoutAValidSlotIsNeverDrawnIntoAnotherMap) {
 }
 
 TEST_F(ShadowSchedule, LightsAtIndexSixteenOrLaterAreNeverRenderedByTheRoundRobin) {
-    CreateOmniShadowMaps(20);
-    for (int i = 0; i < 20; ++i) PointLightList.push_back(Caster(i));
-    for (int i = 0; i < 16; ++i) PointLightList[static_cast<std::size_t>(i)]->castsShadow = false;
+    CreateOmniShadowMaps(Lights().omniShadowMaps, 20);
+    for (int i = 0; i < 20; ++i) Lights().pointLights.push_back(Caster(i));
+    for (int i = 0; i < 16; ++i) Lights().pointLights[static_cast<std::size_t>(i)]->castsShadow = false;
     for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(RenderedPoints(), "");
 }
 
 TEST_F(ShadowSchedule, SpotLightsAreRefreshedEveryThirdOfASecondAndNeverAtTimeScaleZero) {
-    CreateOmniShadowMaps(1);
+    CreateOmniShadowMaps(Lights().omniShadowMaps, 1);
     auto spot = std::make_shared<SpotLight>(PointLightDef{});
     spot->castsShadow = true;
     spot->shadowSlot = 0;
-    SpotLightList = {spot};
+    Lights().spotLights = {spot};
     const auto refreshed = [&](float dt) {
         DeltaTime = dt;
         spot->shadowPending = true;

@@ -23,7 +23,6 @@
 #include "engine/Engine.h"
 #include "ecs/TransformManager.h"
 #include "render/Camera.h"
-#include "render/DebugLines.h"
 #include "render/DirectionalLight.h"
 #include "render/EngineShaders.h"
 #include "render/Panels.h"
@@ -94,13 +93,12 @@ protected:
     void SetUp() override {
         if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
         InitECS();
-        RemoveDebugLines();
         ResetClock();
         StartRendererTargets(W, H);
-        GameCamera->position = {0.0f, 0.0f, 10.0f};
-        GameCamera->pitch = 0.0f;
-        GameCamera->yaw = -90.0f;
-        GameCamera->zoom = 30.0f;
+        Cameras.game->position = {0.0f, 0.0f, 10.0f};
+        Cameras.game->pitch = 0.0f;
+        Cameras.game->yaw = -90.0f;
+        Cameras.game->zoom = 30.0f;
         UpdateCameras();
         black_ = MakeTexture(0xF0F0, "Textures/black.png", 0x000000ffu, 0x000000ffu);
         PassObserver = [this](const PassRecordEntry& entry) { passes_.push_back(entry); };
@@ -109,9 +107,8 @@ protected:
     void TearDown() override {
         if (!GlContext::Available()) return;
         PassObserver = nullptr;
+        Renderers().debugLines.ReleaseBuffers();
         ShutdownECS();
-        RemoveDebugLines();
-        ReleaseDebugLineBuffers();
         StopRendererTargets();
         assets_.clear();
         black_.reset();

@@ -11,7 +11,6 @@
 #include "render/FramePasses.h"
 #include "render/Panels.h"
 #include "render/PostEffectTextures.h"
-#include "render/PostProcessing.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ TEST_F(RenderFrameTest, PassesDrawIntoTheTargetsOfThePassTable) {
     const Entity e = AddSquare({0.0f, 0.0f, 0.0f});
     RendererOf(e).highlightIntensity = 1.0f;
     Frame();
-    const GLuint shadow = MainDirectionalLight->GetShadowMap()->framebuffer;
-    const int map = MainDirectionalLight->GetShadowMap()->width;
+    const GLuint shadow = MainDirectionalLight()->GetShadowMap()->framebuffer;
+    const int map = MainDirectionalLight()->GetShadowMap()->width;
     const std::vector<Pass> expected{
         {"ShadowPass", shadow, map, map},
         {"HighlightPass", FrameTargets[FrameTarget::Highlight].framebuffer, W, H},
@@ -237,12 +236,12 @@ TEST_F(RenderFrameTest, AMapLoadWarmsTheBuildsItsFramesCanNeed) {
         EXPECT_EQ(PassesNamed("LightingPass").size(), 1u) << "the warm draws are not the frame's passes";
         const int made = madeBuilds();
         RendererOf(e).highlightIntensity = 1.0f;
-        LensGlare = 0.5f;
-        CurrentPanel = 1;
+        Renderers().post.lensGlare = 0.5f;
+        ScreenPanels.current = 1;
         Frame();
         Frame();
-        LensGlare = 0.0f;
-        CurrentPanel = 0;
+        Renderers().post.lensGlare = 0.0f;
+        ScreenPanels.current = 0;
         if (loaded) {
             EXPECT_EQ(madeBuilds(), made);
         } else {
@@ -268,9 +267,9 @@ TEST(FramePassTable, EachRowBindsEachUnitAndSamplerOnce) {
             EXPECT_LT(input.unit, Limits::FragmentTextureUnits) << row.name;
         }
         // What a build reads texel by texel is among what the row binds.
-        for (int i = 0; i < row.variants.count; ++i)
+        for (int i = 0; i < row.builds.count; ++i)
             for (int unit = 0; unit < 32; ++unit)
-                EXPECT_TRUE(!(row.variants.build(i).texelUnits & (1u << unit)) || units.count(unit) == 1)
+                EXPECT_TRUE(!(row.builds.build(i).texelUnits & (1u << unit)) || units.count(unit) == 1)
                     << row.name << " build " << i << " unit " << unit;
     }
 }
@@ -404,7 +403,7 @@ TEST_F(RenderFrameTest, EveryTargetIsClearedWithTheColourInEffectForItsPass) {
 
     for (const bool uiOff : {false, true}) {
         SCOPED_TRACE(uiOff ? "UI off" : "UI on");
-        GameCamera->uiOff = uiOff;
+        Cameras.game->uiOff = uiOff;
         Frame();
         Frame();  // steady play: the previous frame ended with (0, 0, 0, 1) in effect
         for (const Case& c : cases) {
@@ -420,7 +419,7 @@ TEST_F(RenderFrameTest, EveryTargetIsClearedWithTheColourInEffectForItsPass) {
         const Rgba screen = ReadScreen().Mean(0, 0, W, H);
         EXPECT_NEAR(screen.r + screen.g + screen.b, 0.0f, 1e-3);
     }
-    GameCamera->uiOff = false;
+    Cameras.game->uiOff = false;
     LoadRendererShaders();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -2,8 +2,10 @@
 // in whole frames.
 #include "RenderFrameFixture.h"
 
+#include "render/LightManager.h"
 #include "render/MeshPaint.h"
 #include "render/PassTable.h"
+#include "render/ReflectionSystem.h"
 #include "render/SpriteFrame.h"
 
 namespace {
@@ -16,9 +18,9 @@ TEST_F(RenderFrameTest, RollingRefreshVisitsThirtyRenderersPerFrame) {
     const std::pair<std::uint64_t, std::uint64_t> windows[] = {{0, 30}, {30, 60}, {60, 65}, {0, 30}};
     for (const auto& [first, end] : windows) {
         renderers.CountRenderers();
-        for (std::uint64_t i = 0; i < renderers.rendererCount; ++i) renderers.Renderer(i).culled = true;
+        for (std::uint64_t i = 0; i < renderers.RendererCount(); ++i) renderers.Renderer(i).culled = true;
         RunFramePasses("GeometryPass");
-        for (std::uint64_t i = 0; i < renderers.rendererCount; ++i)
+        for (std::uint64_t i = 0; i < renderers.RendererCount(); ++i)
             EXPECT_EQ(renderers.Renderer(i).culled, i < first || i >= end) << "renderer " << i << " window " << first;
     }
 }
@@ -42,19 +44,19 @@ TEST_F(RenderFrameTest, RenderersOutsideTheSidePlanesAreCulled) {
 TEST_F(RenderFrameTest, NoTimerAdvancesAtTimeScaleZero) {
     const Entity e = AddSquare({0, 0, 0});
     RendererOf(e).highlightIntensity = 1.0f;
-    AddDebugLine({0, 0, 0}, {1, 0, 0}, {1, 1, 1, 1}, 0.5f);
+    Renderers().debugLines.Add({0, 0, 0}, {1, 0, 0}, {1, 1, 1, 1}, 0.5f);
     DeltaTime = 0.0f;
     for (int frame = 0; frame < 3; ++frame) {
         Renderers().Update();
         Frame();
     }
-    EXPECT_EQ(Renderers().initialRefreshTimer, 0.0f);
-    EXPECT_FALSE(Renderers().initialRefreshDone);
-    EXPECT_EQ(Renderers().lightRecountTimer, 0.0f);
-    EXPECT_EQ(Renderers().probeRebakeTimer, 0.0f);
+    EXPECT_EQ(Renderers().InitialRefreshTimer(), 0.0f);
+    EXPECT_FALSE(Renderers().InitialRefreshDone());
+    EXPECT_EQ(GetSystem<LightManager>()->RecountTimer(), 0.0f);
+    EXPECT_EQ(GetSystem<ReflectionSystem>()->RebakeTimer(), 0.0f);
     EXPECT_EQ(RendererOf(e).highlightIntensity, 1.0f);
-    ASSERT_EQ(DebugLines.size(), 1u);
-    EXPECT_EQ(DebugLines[0].remaining, 0.5f);
+    ASSERT_EQ(Renderers().debugLines.Lines().size(), 1u);
+    EXPECT_EQ(Renderers().debugLines.Lines()[0].remaining, 0.5f);
     // The frame is still drawn.
     EXPECT_EQ(PassesNamed("GeometryPass").size(), 1u);
 }
@@ -68,7 +70,7 @@ TEST_F(RenderFrameTest, TheOneShotRefreshRunsHalfASecondAfterAMapLoad) {
     Renderers().Update();  // 0.6
     EXPECT_TRUE(RendererOf(e).culled);
     Renderers().Update();  // above 0.5: refresh
-    EXPECT_TRUE(Renderers().initialRefreshDone);
+    EXPECT_TRUE(Renderers().InitialRefreshDone());
     EXPECT_FALSE(RendererOf(e).culled);
     RendererOf(e).culled = true;
     Renderers().Update();  // once only
@@ -238,7 +240,7 @@ TEST_F(RenderFrameTest, PaintAreaReachesRenderersWithinTwiceTheRange) {
 
 TEST_F(RenderFrameTest, ADebugLineIsVisibleUntilItsTimeRunsOut) {
     AddSquare({-4.5f, -2.5f, 0}, 0.05f);  // the geometry pass needs a renderer
-    AddDebugLine({-3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, {1, 0, 0, 1}, 1.0f);
+    Renderers().debugLines.Add({-3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, {1, 0, 0, 1}, 1.0f);
     DeltaTime = 0.5f;
     Renderers().Update();
     Frame();
@@ -248,7 +250,7 @@ TEST_F(RenderFrameTest, ADebugLineIsVisibleUntilItsTimeRunsOut) {
     EXPECT_GT(green, 0.25f);  // after the grading and vignette of the post effects
     EXPECT_LT(screen.At(PixelX(0), PixelY(2.0f)).g, 0.1f);
     Renderers().Update();  // 1 s gone: removed
-    EXPECT_TRUE(DebugLines.empty());
+    EXPECT_TRUE(Renderers().debugLines.Lines().empty());
     Frame();
     const Image after = ReadScreen();
     green = 0.0f;
@@ -257,14 +259,14 @@ TEST_F(RenderFrameTest, ADebugLineIsVisibleUntilItsTimeRunsOut) {
 }
 
 TEST_F(RenderFrameTest, DebugLinesAgeAndKeepTheirOrder) {
-    AddDebugLine({0, 0, 0}, {1, 0, 0}, {1, 1, 1, 1}, 0.0f);
-    AddDebugLine({0, 0, 0}, {2, 0, 0}, {1, 1, 1, 1}, 1.0f);
-    AddDebugLine({0, 0, 0}, {3, 0, 0}, {1, 1, 1, 1}, 2.0f);
+    Renderers().debugLines.Add({0, 0, 0}, {1, 0, 0}, {1, 1, 1, 1}, 0.0f);
+    Renderers().debugLines.Add({0, 0, 0}, {2, 0, 0}, {1, 1, 1, 1}, 1.0f);
+    Renderers().debugLines.Add({0, 0, 0}, {3, 0, 0}, {1, 1, 1, 1}, 2.0f);
     DeltaTime = 0.016f;
-    UpdateDebugLines();
-    ASSERT_EQ(DebugLines.size(), 2u);
-    EXPECT_EQ(DebugLines[0].to.x, 2.0f);
-    EXPECT_EQ(DebugLineVertices, (std::vector<Vector3>{{0, 0, 0}, {2, 0, 0}, {0, 0, 0}, {3, 0, 0}}));
+    Renderers().debugLines.Age(DeltaTime);
+    ASSERT_EQ(Renderers().debugLines.Lines().size(), 2u);
+    EXPECT_EQ(Renderers().debugLines.Lines()[0].to.x, 2.0f);
+    EXPECT_EQ(Renderers().debugLines.Vertices(), (std::vector<Vector3>{{0, 0, 0}, {2, 0, 0}, {0, 0, 0}, {3, 0, 0}}));
 }
 
 TEST_F(RenderFrameTest, MaterialSlotsAndMeshesDrawTheirMinimum) {
@@ -289,7 +291,7 @@ TEST_F(RenderFrameTest, TheForwardPassDrawsCulledRenderersToo) {
     RendererOf(e).culled = true;
     Renderers().CountRenderers();
     OpenPassTarget(FrameTargets[FrameTarget::Composite].framebuffer, W, H, PassClear::ColourAndDepth, OpaqueBlack);
-    Renderers().ForwardPass(GameCamera->view, GameCamera->projection);
+    Renderers().ForwardPass(Cameras.game->view, Cameras.game->projection);
     const Rgba p = ReadTexture(FrameTargets.Texture(FrameTarget::Composite)).At(PixelX(0), PixelY(0));
     EXPECT_GT(p.r, 0.5f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -117,9 +117,9 @@ protected:
         RenderFrameTest::SetUp();
         if (IsSkipped()) return;
         grey_ = MakeTexture(0x5CE000, "Textures/grey.png", 0x808080ffu, 0x808080ffu);
-        AmbientColour = {0.1f, 0.1f, 0.1f};
-        FogColour = Vector3Zero;
-        MainDirectionalLight->ambientIntensity = 0.0f;
+        GetSystem<LightManager>()->ambientColour = {0.1f, 0.1f, 0.1f};
+        GetSystem<LightManager>()->fogColour = Vector3Zero;
+        MainDirectionalLight()->ambientIntensity = 0.0f;
         forward_.CreateColourArray(W, H);
         DeltaTime = 0.6f;  // every frame recounts the lights
     }
@@ -172,14 +172,14 @@ protected:
             lamps_.push_back(e);
             built_.push_back(e);
         }
-        MainDirectionalLight->angles = c.sun.angles;
+        MainDirectionalLight()->angles = c.sun.angles;
         GetSystem<LightManager>()->RebuildLights();
     }
 
     // Lights on or off, then a few frames (the main light's shadow follows its direction a frame
     // late), then the picture the case reads.
     Image Shoot(const Case& c, Shading shading, bool lightsOn) {
-        MainDirectionalLight->diffuseIntensity = lightsOn ? c.sun.intensity : 0.0f;
+        MainDirectionalLight()->diffuseIntensity = lightsOn ? c.sun.intensity : 0.0f;
         for (std::size_t i = 0; i < lamps_.size(); ++i)
             GetComponent<Component_Light>(lamps_[i]).Intensity = lightsOn ? c.lamps[i].intensity : 0.0f;
         for (int i = 0; i < 3; ++i) {
@@ -195,7 +195,7 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
-        GetSystem<RenderManager>()->ForwardPass(GameCamera->view, GameCamera->projection);
+        GetSystem<RenderManager>()->ForwardPass(Cameras.game->view, Cameras.game->projection);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return ReadTexture(forward_.textures[ColourArraySlots[0]]);
     }
@@ -210,7 +210,7 @@ protected:
     // Every case of the table shaded the given way (the screen's cases only by the deferred pass,
     // which the post chain follows), each in a scene of its own, as a map load builds it.
     void ShadeTheCases(Shading shading) {
-        SceneViewCamera->projectionMode =
+        Cameras.sceneView->projectionMode =
             shading == Shading::ImageBased ? ProjectionPerspective : ProjectionOrthographic;
         for (const Case& c : Cases) {
             if (c.picture == Picture::Screen && shading != Shading::Deferred) continue;

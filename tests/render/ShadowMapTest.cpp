@@ -56,15 +56,16 @@ class ShadowMaps : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_GL();
-        DestroyOmniShadowMaps();
     }
     void TearDown() override {
         if (!GlContext::Available()) return;
-        DestroyOmniShadowMaps();
+        DestroyOmniShadowMaps(pool_);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glActiveTexture(GL_TEXTURE0);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+
+    OmniShadowMapPool pool_;
 };
 
 TEST_F(ShadowMaps, DirectionalMapIsADepthTextureClampedToAFarBorder) {
@@ -208,10 +209,10 @@ TEST_F(ShadowMaps, LookupsOutsideTheMapReadTheFarthestDepth) {
 }
 
 TEST_F(ShadowMaps, CreatingNoOmniMapsAddsNothingAndDestroyingAnEmptyPoolDoesNothing) {
-    CreateOmniShadowMaps(0);
-    EXPECT_TRUE(OmniShadowMapPool.empty());
-    DestroyOmniShadowMaps();
-    EXPECT_TRUE(OmniShadowMapPool.empty());
+    CreateOmniShadowMaps(pool_, 0);
+    EXPECT_TRUE(pool_.empty());
+    DestroyOmniShadowMaps(pool_);
+    EXPECT_TRUE(pool_.empty());
     {
         OmniShadowMap neverInitialised;  // releases nothing
         EXPECT_EQ(neverInitialised.texture, 0u);
@@ -220,13 +221,13 @@ TEST_F(ShadowMaps, CreatingNoOmniMapsAddsNothingAndDestroyingAnEmptyPoolDoesNoth
 }
 
 TEST_F(ShadowMaps, FiveOmniMapsAreCompleteLayeredCubesWithTheirOwnFramebuffers) {
-    CreateOmniShadowMaps(5);
-    ASSERT_EQ(OmniShadowMapPool.size(), 5u);
+    CreateOmniShadowMaps(pool_, 5);
+    ASSERT_EQ(pool_.size(), 5u);
     std::set<GLuint> framebuffers, textures;
     std::vector<const ShadowMap*> first;
-    for (std::size_t i = 0; i < OmniShadowMapPool.size(); ++i) {
+    for (std::size_t i = 0; i < pool_.size(); ++i) {
         SCOPED_TRACE("map " + std::to_string(i));
-        const ShadowMap& map = *OmniShadowMapPool[i];
+        const ShadowMap& map = *pool_[i];
         EXPECT_NE(dynamic_cast<const OmniShadowMap*>(&map), nullptr);
         EXPECT_EQ(map.width, 128);
         EXPECT_EQ(map.height, 128);
@@ -259,15 +260,15 @@ TEST_F(ShadowMaps, FiveOmniMapsAreCompleteLayeredCubesWithTheirOwnFramebuffers) 
     EXPECT_EQ(textures.size(), 5u);
     EXPECT_EQ(framebuffers.count(0u), 0u);
 
-    CreateOmniShadowMaps(2);  // appends
-    ASSERT_EQ(OmniShadowMapPool.size(), 7u);
-    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(OmniShadowMapPool[i].get(), first[i]) << i;
-    EXPECT_EQ(OmniShadowMapPool[6]->width, 128);
+    CreateOmniShadowMaps(pool_, 2);  // appends
+    ASSERT_EQ(pool_.size(), 7u);
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(pool_[i].get(), first[i]) << i;
+    EXPECT_EQ(pool_[6]->width, 128);
 }
 
 TEST_F(ShadowMaps, OneClearThroughTheLayeredAttachmentFillsAllSixFaces) {
-    CreateOmniShadowMaps(1);
-    const ShadowMap& map = *OmniShadowMapPool[0];
+    CreateOmniShadowMaps(pool_, 1);
+    const ShadowMap& map = *pool_[0];
     ClearDepth(map, 0.5f);
     std::vector<float> texels(128 * 128);
     glBindTexture(GL_TEXTURE_CUBE_MAP, map.texture);
@@ -283,7 +284,7 @@ TEST_F(ShadowMaps, OneClearThroughTheLayeredAttachmentFillsAllSixFaces) {
 TEST_F(ShadowMaps, NewCubeMapsStartAtTheFarthestDepthWhateverTheDepthMask) {
     glDepthMask(GL_FALSE);
     glClearDepth(0.25);
-    CreateOmniShadowMaps(1);
+    CreateOmniShadowMaps(pool_, 1);
     GLboolean mask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
     EXPECT_EQ(mask, GL_FALSE);  // restored
@@ -294,7 +295,7 @@ TEST_F(ShadowMaps, NewCubeMapsStartAtTheFarthestDepthWhateverTheDepthMask) {
     glClearDepth(1.0);
 
     std::vector<float> texels(128 * 128, -1.0f);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, OmniShadowMapPool[0]->texture);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, pool_[0]->texture);
     for (GLenum face = 0; face < 6; ++face) {
         glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT, GL_FLOAT, texels.data());
         EXPECT_FLOAT_EQ(texels.front(), 1.0f) << "face " << face;
@@ -304,14 +305,14 @@ TEST_F(ShadowMaps, NewCubeMapsStartAtTheFarthestDepthWhateverTheDepthMask) {
 }
 
 TEST_F(ShadowMaps, DestroyingThePoolReleasesEveryMap) {
-    CreateOmniShadowMaps(3);
+    CreateOmniShadowMaps(pool_, 3);
     std::vector<GLuint> framebuffers, textures;
-    for (const auto& map : OmniShadowMapPool) {
+    for (const auto& map : pool_) {
         framebuffers.push_back(map->framebuffer);
         textures.push_back(map->texture);
     }
-    DestroyOmniShadowMaps();
-    EXPECT_TRUE(OmniShadowMapPool.empty());
+    DestroyOmniShadowMaps(pool_);
+    EXPECT_TRUE(pool_.empty());
     for (GLuint name : framebuffers) EXPECT_FALSE(glIsFramebuffer(name)) << name;
     for (GLuint name : textures) EXPECT_FALSE(glIsTexture(name)) << name;
 }

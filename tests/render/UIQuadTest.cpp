@@ -23,7 +23,7 @@ protected:
             return it == shaders_.end() ? 0 : it->second->GetUUID();
         });
         hud_ = MakeTexture(0xB001, "Textures/ui_hud.png", kRed, kGreen, 4, 2);
-        UIHudTexture = hud_->GetUUID();
+        UIResources.hudTexture = hud_->GetUUID();
     }
     void TearDown() override {
         shaders_.clear();
@@ -129,7 +129,7 @@ TEST_F(UIQuadDraw, DepthOutsideMinusOneToOneIsClipped) {
 }
 
 TEST_F(UIQuadDraw, ViewportRectangleIsThePixelSpace) {
-    GameCamera->viewportMin = Vector2{0.5f, 0.0f};  // the UI space is 160 x 180 pixels
+    Cameras.game->viewportMin = Vector2{0.5f, 0.0f};  // the UI space is 160 x 180 pixels
     Quad(10.0f, 10.0f, Vector4{1, 1, 1, 1}, true, UITextureGame);
     const Box box = Covered(Read());
     // Anchor 0.5 of 160 pixels is pixel 80, which the projection over 0..160 puts at x = 0 in clip
@@ -141,7 +141,7 @@ TEST_F(UIQuadDraw, ViewportRectangleIsThePixelSpace) {
 // A quad with a material draws the UI plane with the material's shader.
 TEST_F(UIQuadDraw, MaterialQuadDrawsThePlaneModel) {
     auto planeAsset = std::make_shared<ModelWrapper>("/game", "Models/plane.fbx", MakeSquareModel(0.5f), 0xC001);
-    UIPlaneModel = planeAsset->GetUUID();
+    UIResources.planeModel = planeAsset->GetUUID();
 
     auto uiShader = MakeEngineShader(0xC002, "framebuffers_gbuffer_ui");
     Material material;
@@ -173,7 +173,7 @@ TEST_F(UIQuadDraw, MaterialQuadDrawsThePlaneModel) {
     GLboolean blend = GL_FALSE;
     glGetBooleanv(GL_BLEND, &blend);
     EXPECT_EQ(blend, GL_TRUE);
-    UIPlaneModel = Corvath::AssetUUID{0};
+    UIResources.planeModel = Corvath::AssetUUID{0};
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -10,12 +10,11 @@
 #include "core/Window.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
-#include "render/DirectionalLight.h"
+#include "render/LightManager.h"
 #include "render/EngineShaders.h"
 #include "render/RenderManager.h"
 #include "render/FrameTargets.h"
 #include "render/RendererStartup.h"
-#include "render/SceneColours.h"
 #include "support/AssetRootsLoad.h"
 
 // The renderer's own start-up in play mode at w x h, after the ECS: targets, cameras (the game
@@ -26,20 +25,19 @@ inline void StartRendererTargets(int w, int h) {
     CreateVolumetricTarget(w, h);
     InitRenderer(w, h);
     LoadRendererShaders();
-    CreateMainDirectionalLight();
+    GetSystem<LightManager>()->mainLight = MakeMainDirectionalLight();
     CreateRenderTargets(w, h);
-    SetPlaySceneColours();
-    ActiveCamera = GameCamera;
+    GetSystem<LightManager>()->SetPlayColours();
+    Cameras.active = Cameras.game;
 }
 
-// Undoes StartRendererTargets, after the ECS is shut down.
+// Undoes StartRendererTargets, after the ECS is shut down (with the main light).
 inline void StopRendererTargets() {
     DestroyRenderTargets();
     DestroySceneTargets();
-    DestroyMainDirectionalLight();
-    ActiveCamera.reset();
-    GameCamera.reset();
-    SceneViewCamera.reset();
+    Cameras.active.reset();
+    Cameras.game.reset();
+    Cameras.sceneView.reset();
 }
 
 // The asset roots of `folder` loaded (the engine's only, or the engine's and the game's), a fresh
@@ -66,7 +64,7 @@ inline void StopRenderer() {
 
 // Both cameras' basis, view, projection and frustum from their values, as play does each frame.
 inline void UpdateCameras() {
-    for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()}) {
+    for (Camera* camera : {Cameras.sceneView.get(), Cameras.game.get()}) {
         camera->UpdateBasis();
         camera->UpdateViewMatrices();
         camera->UpdateProjection();
@@ -77,9 +75,9 @@ inline void UpdateCameras() {
 // The game camera framing a sample map as its camera rig does: looking down -z from 42 units in
 // front of the origin, 4.5 units above and below the centre of a view h pixels high.
 inline void FrameSampleMap(int h) {
-    GameCamera->position = {0.0f, 0.0f, 42.0f};
-    GameCamera->yaw = -90.0f;
-    GameCamera->pitch = 0.0f;
-    GameCamera->zoom = 4.5f * 1000.0f / static_cast<float>(h);
+    Cameras.game->position = {0.0f, 0.0f, 42.0f};
+    Cameras.game->yaw = -90.0f;
+    Cameras.game->pitch = 0.0f;
+    Cameras.game->zoom = 4.5f * 1000.0f / static_cast<float>(h);
     UpdateCameras();
 }

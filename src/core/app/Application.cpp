@@ -13,10 +13,9 @@
 #include "core/Window.h"
 #include "engine/Engine.h"
 #include "gameplay/AudioManager.h"
-#include "render/DebugLines.h"
-#include "render/DirectionalLight.h"
+#include "render/RenderManager.h"
 #include "render/FrameTargets.h"
-#include "render/ShadowMap.h"
+#include "render/LightManager.h"
 #include "render/UIResources.h"
 #include "scripting/mono/ScriptRuntime.h"
 
@@ -46,10 +45,10 @@ void Teardown() {
     DestroyAllEntities();
     FreeUIFonts();
     DestroyRenderTargets();
-    DestroyMainDirectionalLight();
+    if (LightManager* lights = GetSystem<LightManager>()) lights->mainLight.reset();
     DestroySceneTargets();
-    DestroyOmniShadowMaps();
-    ReleaseDebugLineBuffers();
+    if (LightManager* lights = GetSystem<LightManager>()) DestroyOmniShadowMaps(lights->omniShadowMaps);
+    if (RenderManager* renderer = GetSystem<RenderManager>()) renderer->debugLines.ReleaseBuffers();
 }
 
 // What lives for the whole run, released in the reverse order of its making.

@@ -21,6 +21,7 @@
 #include "render/EngineAssetCheck.h"
 #include "render/EngineShaders.h"
 #include "render/FrameTargets.h"
+#include "render/LightManager.h"
 #include "render/RendererStartup.h"
 #include "render/UIQuad.h"
 #include "render/UIResources.h"
@@ -41,7 +42,7 @@ AssetLoadPool* Pool() { return GameAssetManager.loadPool.get(); }
 class EngineLoadingServices final : public ILoadingServices {
 public:
     void SetCameraScreenSizes() override {
-        for (Camera* camera : {GameCamera.get(), SceneViewCamera.get()})
+        for (Camera* camera : {Cameras.game.get(), Cameras.sceneView.get()})
             SetCameraViewportSize(camera, FramebufferSize.width, FramebufferSize.height);
     }
     void StartGameAssetLoad() override { ::StartGameAssetLoad(); }
@@ -55,7 +56,7 @@ public:
         JoinGameAssetLoad();
         LoadEditorSettings();
         LoadRendererShaders();
-        CreateMainDirectionalLight();
+        if (LightManager* lights = GetSystem<LightManager>()) lights->mainLight = MakeMainDirectionalLight();
         CreateRenderTargets(FramebufferSize.width, FramebufferSize.height);
         RequireEngineAssets();
         LoadUIAssets();
@@ -105,7 +106,7 @@ void DrawProgressBar(float progress) {
 
 SplashLogoLook LookOf(SplashLogo logo) {
     switch (logo) {
-    case SplashLogo::School: return {UITextureOrrestal, 1140.1381f, 275.0f};
+    case SplashLogo::School: return {UITextureSchoolLogo, 1140.1381f, 275.0f};
     case SplashLogo::Fmod: return {UITextureFmod, 760.4563f, 200.0f};
     case SplashLogo::TitleCard: return {UITextureTitleCard, 275.0f, 275.0f};
     case SplashLogo::None: break;

@@ -6,7 +6,8 @@
 #include <mono/metadata/object.h>
 
 #include "core/Log.h"
-#include "render/DebugLines.h"
+#include "ecs/ECS.h"
+#include "render/RenderManager.h"
 #include "scripting/mono/NativeCall.h"
 #include "scripting/api/NativeRegistration.h"
 #include "scripting/mono/ScriptString.h"
@@ -21,10 +22,13 @@ void Internal_DebugAddLine(const Vector3* from, const Vector3* to, const Vector4
     if (from == nullptr || to == nullptr || colour == nullptr || !IsFinite(*from) || !IsFinite(*to) ||
         !std::isfinite(seconds))
         return;
-    AddDebugLine(*from, *to, {colour->x, colour->y, colour->z, colour->w}, seconds);
+    if (RenderManager* renderer = GetSystem<RenderManager>())
+        renderer->debugLines.Add(*from, *to, {colour->x, colour->y, colour->z, colour->w}, seconds);
 }
 
-void Internal_DebugRemoveLines() { RemoveDebugLines(); }
+void Internal_DebugRemoveLines() {
+    if (RenderManager* renderer = GetSystem<RenderManager>()) renderer->debugLines.Clear();
+}
 
 void Internal_ReportScriptFailure(MonoString* text) { Debug::Warn(FromMonoString(text)); }
 

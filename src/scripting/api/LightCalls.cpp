@@ -8,9 +8,7 @@
 #include <cmath>
 
 #include "ecs/ECS.h"
-#include "render/DirectionalLight.h"
 #include "render/LightManager.h"
-#include "render/SceneColours.h"
 #include "scene/Component_Light.h"
 #include "scripting/mono/NativeCall.h"
 #include "scripting/api/NativeEntity.h"
@@ -56,15 +54,18 @@ MonoArray* Internal_LightGetAllLights() {
 }
 
 void Internal_LightSetAmbient(const Vector3* colour) {
-    if (Usable(colour)) AmbientColour = *colour;
+    LightManager* lights = GetSystem<LightManager>();
+    if (Usable(colour) && lights) lights->ambientColour = *colour;
 }
 
 void Internal_LightSetDirectionalColor(const Vector3* colour) {
-    if (Usable(colour) && MainDirectionalLight) MainDirectionalLight->colour = *colour;
+    DirectionalLight* light = MainDirectionalLight();
+    if (Usable(colour) && light) light->colour = *colour;
 }
 
 void Internal_LightSetFogColor(const Vector3* colour) {
-    if (Usable(colour)) FogColour = *colour;
+    LightManager* lights = GetSystem<LightManager>();
+    if (Usable(colour) && lights) lights->fogColour = *colour;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The native of the C# class PostProcess.
-#include "render/PostProcessing.h"
+#include "ecs/ECS.h"
+#include "render/RenderManager.h"
 #include "render/Uploadable.h"
 #include "scripting/mono/NativeCall.h"
 #include "scripting/api/NativeRegistration.h"
@@ -8,7 +9,8 @@ namespace {
 
 // A value that cannot be uploaded (NaN, infinite, subnormal) is refused: the glare stays as it was.
 void Internal_PostProcess_SetLensGlare(float value) {
-    if (IsUploadable(value)) LensGlare = value;
+    RenderManager* renderer = GetSystem<RenderManager>();
+    if (IsUploadable(value) && renderer) renderer->post.lensGlare = value;
 }
 
 } // namespace

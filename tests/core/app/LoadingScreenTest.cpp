@@ -47,7 +47,7 @@ void Show(std::int32_t step, float timer, float progress) {
 }
 
 TEST(LoadingScreen, LogoLooks) {
-    EXPECT_EQ(LookOf(SplashLogo::School).texture, UITextureOrrestal);
+    EXPECT_EQ(LookOf(SplashLogo::School).texture, UITextureSchoolLogo);
     EXPECT_FLOAT_EQ(LookOf(SplashLogo::School).width, 1140.1381f);
     EXPECT_FLOAT_EQ(LookOf(SplashLogo::School).height, 275.0f);
     EXPECT_EQ(LookOf(SplashLogo::Fmod).texture, UITextureFmod);

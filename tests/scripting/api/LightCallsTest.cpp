@@ -23,46 +23,45 @@ const float kNan = std::numeric_limits<float>::quiet_NaN();
 
 void SetFromScript(const char* method, Vector3 colour) { CallStatic("LightApi", method, {&colour}); }
 
-class LightCallsTest : public testing::Test {
+class LightCallsTest : public EcsTest {
 protected:
     void SetUp() override {
+        EcsTest::SetUp();
         LoadTestScripts();
-        SetPlaySceneColours();
+        Lights().SetPlayColours();
     }
-    void TearDown() override {
-        MainDirectionalLight.reset();
-        FogColour = AmbientColour = Vector3Zero;
-    }
+
+    static LightManager& Lights() { return *GetSystem<LightManager>(); }
 };
 
 TEST_F(LightCallsTest, ScriptsSetTheSceneColours) {
     // No GL is needed: the light is made here without its shadow map.
-    MainDirectionalLight = std::make_unique<DirectionalLight>(MainLightPlayColour, 0.01f, 0.5f, Vector3Zero);
+    Lights().mainLight = std::make_unique<DirectionalLight>(MainLightPlayColour, 0.01f, 0.5f, Vector3Zero);
     SetFromScript("Ambient", {0.1f, 0.2f, 0.3f});
     SetFromScript("Fog", {0.4f, 0.5f, 0.6f});
     SetFromScript("Directional", {2.0f, 0.0f, 0.5f});
-    EXPECT_EQ(AmbientColour, (Vector3{0.1f, 0.2f, 0.3f}));
-    EXPECT_EQ(FogColour, (Vector3{0.4f, 0.5f, 0.6f}));
-    EXPECT_EQ(MainDirectionalLight->colour, (Vector3{2.0f, 0.0f, 0.5f}));
+    EXPECT_EQ(Lights().ambientColour, (Vector3{0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(Lights().fogColour, (Vector3{0.4f, 0.5f, 0.6f}));
+    EXPECT_EQ(Lights().mainLight->colour, (Vector3{2.0f, 0.0f, 0.5f}));
     // The colours hold until play starts again.
-    SetPlaySceneColours();
-    EXPECT_EQ(AmbientColour, AmbientPlayColour);
-    EXPECT_EQ(MainDirectionalLight->colour, MainLightPlayColour);
+    Lights().SetPlayColours();
+    EXPECT_EQ(Lights().ambientColour, AmbientPlayColour);
+    EXPECT_EQ(Lights().mainLight->colour, MainLightPlayColour);
 }
 
 TEST_F(LightCallsTest, NonFiniteColoursAndAMissingMainLightChangeNothing) {
     SetFromScript("Directional", {1.0f, 1.0f, 1.0f});  // no main light yet: nothing
-    EXPECT_EQ(MainDirectionalLight, nullptr);
+    EXPECT_EQ(Lights().mainLight, nullptr);
 
-    MainDirectionalLight = std::make_unique<DirectionalLight>(MainLightPlayColour, 0.01f, 0.5f, Vector3Zero);
+    Lights().mainLight = std::make_unique<DirectionalLight>(MainLightPlayColour, 0.01f, 0.5f, Vector3Zero);
     for (const Vector3& bad : {Vector3{kNan, 0.0f, 0.0f}, Vector3{0.0f, kInf, 0.0f}, Vector3{0.0f, 0.0f, -kInf}}) {
         SetFromScript("Ambient", bad);
         SetFromScript("Fog", bad);
         SetFromScript("Directional", bad);
     }
-    EXPECT_EQ(AmbientColour, AmbientPlayColour);
-    EXPECT_EQ(FogColour, FogPlayColour);
-    EXPECT_EQ(MainDirectionalLight->colour, MainLightPlayColour);
+    EXPECT_EQ(Lights().ambientColour, AmbientPlayColour);
+    EXPECT_EQ(Lights().fogColour, FogPlayColour);
+    EXPECT_EQ(Lights().mainLight->colour, MainLightPlayColour);
 }
 
 class LightEntityCallsTest : public ScriptEcsTest {

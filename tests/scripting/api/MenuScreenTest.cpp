@@ -14,7 +14,7 @@
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
 #include "render/Camera.h"
-#include "render/DirectionalLight.h"
+#include "render/LightManager.h"
 #include "render/EngineShaders.h"
 #include "render/RenderFrame.h"
 #include "render/FrameTargets.h"
@@ -50,7 +50,7 @@ protected:
         LoadRendererShaders();
         InitUIResources();
         LoadTestScripts(dir_.Path().string());
-        CreateMainDirectionalLight();
+        GetSystem<LightManager>()->mainLight = MakeMainDirectionalLight();
         CreateRenderTargets(W, H);
         LoadUIAssets();
         LoadMapSettings();
@@ -60,12 +60,11 @@ protected:
         ShutdownECS();
         DestroyRenderTargets();
         DestroySceneTargets();
-        DestroyMainDirectionalLight();
         FreeUIFonts();
         ReleaseUIQuadBuffer();
-        ActiveCamera.reset();
-        GameCamera.reset();
-        SceneViewCamera.reset();
+        Cameras.active.reset();
+        Cameras.game.reset();
+        Cameras.sceneView.reset();
         ReleaseAssetStores();
         Dialogues.clear();
         MapSettingsFromJson(Json::Value());
@@ -80,7 +79,7 @@ protected:
     // One play frame: the systems and scripts, the cameras, then the frame drawn; the screen read back.
     static std::vector<float> FrameOnScreen() {
         UpdateSystems();
-        for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()}) {
+        for (Camera* camera : {Cameras.sceneView.get(), Cameras.game.get()}) {
             camera->UpdateBasis();
             camera->UpdateViewMatrices();
             camera->UpdateProjection();

@@ -10,7 +10,6 @@
 #include "scripting/ScriptEcsFixture.h"
 #include "engine/AssetRoots.h"
 #include "assets/TextureIOHandler.h"
-#include "render/DebugLines.h"
 #include "render/Material.h"
 #include "render/RenderManager.h"
 #include "scene/Component_Material.h"
@@ -42,12 +41,12 @@ protected:
         GameAssetManager.Store<AssetTypes::Texture>().assets.push_back(
             std::make_shared<Corvath::AssetWrapper<Texture, TextureIOHandler>>("/game", "Textures/stone.png", Texture(),
                                                                                0x5A02));
-        RemoveDebugLines();
+        GetSystem<RenderManager>()->debugLines.Clear();
     }
     void TearDown() override {
         GameAssetManager.Store<AssetTypes::Texture>().assets.clear();
         material_.reset();
-        RemoveDebugLines();
+        GetSystem<RenderManager>()->debugLines.Clear();
         ScriptEcsTest::TearDown();
     }
 
@@ -202,16 +201,16 @@ TEST_F(RenderCallsTest, DebugLinesAreAddedAndRemoved) {
     CallStatic("RenderApi", "AddLine", {&from, &to, &colour, &seconds});
     CallStatic("RenderApi", "AddLine", {&from, &bad, &colour, &seconds});
     CallStatic("RenderApi", "AddLine", {&from, &to, &colour, &nan});
-    ASSERT_EQ(DebugLines.size(), 1u);
-    EXPECT_EQ(DebugLines[0].to, to);
-    EXPECT_EQ(DebugLines[0].remaining, 2.0f);
-    EXPECT_EQ(DebugLines[0].colour[0], 1.0f);
-    EXPECT_EQ(DebugLineVertices.size(), 2u);
+    ASSERT_EQ(GetSystem<RenderManager>()->debugLines.Lines().size(), 1u);
+    EXPECT_EQ(GetSystem<RenderManager>()->debugLines.Lines()[0].to, to);
+    EXPECT_EQ(GetSystem<RenderManager>()->debugLines.Lines()[0].remaining, 2.0f);
+    EXPECT_EQ(GetSystem<RenderManager>()->debugLines.Lines()[0].colour[0], 1.0f);
+    EXPECT_EQ(GetSystem<RenderManager>()->debugLines.Vertices().size(), 2u);
     CallStatic("RenderApi", "RemoveLines");
-    EXPECT_TRUE(DebugLines.empty());
-    EXPECT_TRUE(DebugLineVertices.empty());
+    EXPECT_TRUE(GetSystem<RenderManager>()->debugLines.Lines().empty());
+    EXPECT_TRUE(GetSystem<RenderManager>()->debugLines.Vertices().empty());
     CallStatic("RenderApi", "AddLine", {&from, &to, &colour, &seconds});
-    EXPECT_EQ(DebugLines.size(), 1u);
+    EXPECT_EQ(GetSystem<RenderManager>()->debugLines.Lines().size(), 1u);
 }
 
 } // namespace

@@ -1,3 +1,0 @@
-#include "render/PostProcessing.h"
-
-float LensGlare = 0.0f;
