@@ -146,8 +146,9 @@ inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
 inline constexpr std::size_t MaxSelectedEntities = 1024;
 // The work of one selection: the entities its steps look at (a step looks at least at one; a step
 // over all living entities looks at up to MaxEntities). A selection that would look at more is
-// refused before that step: it selects nothing and calls nothing (reported once per file). About a
-// millisecond of lookups; thirteen searches of a full map fit, real selectors take one to three steps.
+// refused before that step: it selects nothing and calls nothing (reported once per file). About half
+// a millisecond of lookups (bench/gameplay/SelectorBench.cpp); thirteen searches of a full map fit,
+// real selectors take one to three steps.
 inline constexpr std::size_t MaxSelectionWork = 65536;
 // Sequence diagrams whose selectors are longer than this, or hold more steps than
 // MaxDiagramSelectorSteps together, are refused at load (read as an empty diagram, reported with the
