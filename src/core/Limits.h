@@ -93,6 +93,9 @@ inline constexpr int ShaderMaxLoopNesting = 8;
 // them, holds more tokens than this (the largest engine shader's main holds about 3,300; a source
 // of ShaderMaxSourceBytes holds some 30,000 tokens).
 inline constexpr std::uint64_t ShaderMaxInlinedTokens = 32 * 1024;
+// ... or when it declares an array of more elements than this (a uniform array holds at most 16,384
+// floats on Mesa; the engine's largest array has 1,000 elements).
+inline constexpr std::uint64_t ShaderMaxArrayElements = 64 * 1024;
 // The stack the driver compiles and links on (see RunOnCompileStack). The deepest sources the
 // checks above let through need at most 448 KiB of it with Mesa 22.3 (a chain of 1,000 indices; a
 // trivial shader 64 KiB); this leaves room for seventy times that. Reserved address space: only the

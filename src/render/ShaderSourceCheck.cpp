@@ -1,9 +1,12 @@
 #include "render/ShaderSourceCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -293,6 +296,155 @@ private:
     bool headerOpen_ = false, headerClosed_ = false, inside_ = false;
 };
 
+// Array sizes: the driver allocates what an array declares while it compiles (a uniform array of
+// 100,000,000 floats crashes it). The contents of every bracket that are a constant expression of
+// literals and constant ints ("const int N = 4 * 1024;") are worked out, and one above
+// Limits::ShaderMaxArrayElements is refused; brackets holding anything else are indices, left alone.
+class ArraySizes {
+public:
+    void Take(const Token& t) {
+        Declarations(t);
+        if (Is(t, "[")) {
+            open_.emplace_back();
+            return;
+        }
+        if (Is(t, "]")) {
+            if (open_.empty()) return;
+            if (open_.back().constant) {
+                const std::optional<double> size = Evaluate(open_.back().tokens);
+                if (size && *size > static_cast<double>(Limits::ShaderMaxArrayElements))
+                    Refuse(t.line, "an array of more than " + std::to_string(Limits::ShaderMaxArrayElements) + " elements");
+            }
+            open_.pop_back();
+            if (!open_.empty()) open_.back().constant = false;
+            return;
+        }
+        if (!open_.empty()) Collect(open_.back(), t);
+    }
+
+private:
+    static constexpr std::size_t MaxTokens = 64;  // longer contents are not worked out
+
+    struct Expression {
+        std::vector<Token> tokens;
+        bool constant = true;
+    };
+
+    static void Collect(Expression& e, const Token& t) {
+        if (e.tokens.size() < MaxTokens) e.tokens.push_back(t);
+        else e.constant = false;
+    }
+
+    // "const int NAME = ...;" and "const uint NAME = ...;".
+    void Declarations(const Token& t) {
+        switch (step_) {
+        case 0: step_ = Is(t, "const") ? 1 : 0; return;
+        case 1: step_ = Is(t, "int") || Is(t, "uint") ? 2 : 0; return;
+        case 2:
+            if (t.kind == Kind::Identifier) {
+                name_ = t.text;
+                step_ = 3;
+            } else {
+                step_ = 0;
+            }
+            return;
+        case 3:
+            step_ = Is(t, "=") ? 4 : 0;
+            value_ = Expression{};
+            return;
+        default:
+            if (Is(t, ";") || Is(t, ",")) {
+                const std::optional<double> v = value_.constant ? Evaluate(value_.tokens) : std::nullopt;
+                if (v) constants_[name_] = *v;
+                else constants_.erase(name_);
+                step_ = 0;
+            } else {
+                Collect(value_, t);
+            }
+        }
+    }
+
+    std::optional<double> Evaluate(const std::vector<Token>& tokens) const {
+        std::size_t i = 0;
+        const std::optional<double> v = Shift(tokens, i, 0);
+        return i == tokens.size() ? v : std::nullopt;
+    }
+
+    std::optional<double> Shift(const std::vector<Token>& t, std::size_t& i, int depth) const {
+        std::optional<double> v = Sum(t, i, depth);
+        while (v && i < t.size() && Is(t[i], "<<")) {
+            ++i;
+            const std::optional<double> r = Sum(t, i, depth);
+            if (!r) return std::nullopt;
+            v = *v * std::pow(2.0, std::min(*r, 1024.0));
+        }
+        return v;
+    }
+
+    std::optional<double> Sum(const std::vector<Token>& t, std::size_t& i, int depth) const {
+        std::optional<double> v = Product(t, i, depth);
+        while (v && i < t.size() && (Is(t[i], "+") || Is(t[i], "-"))) {
+            const bool plus = Is(t[i++], "+");
+            const std::optional<double> r = Product(t, i, depth);
+            if (!r) return std::nullopt;
+            v = plus ? *v + *r : *v - *r;
+        }
+        return v;
+    }
+
+    std::optional<double> Product(const std::vector<Token>& t, std::size_t& i, int depth) const {
+        std::optional<double> v = Unary(t, i, depth);
+        while (v && i < t.size() && (Is(t[i], "*") || Is(t[i], "/"))) {
+            const bool times = Is(t[i++], "*");
+            const std::optional<double> r = Unary(t, i, depth);
+            if (!r) return std::nullopt;
+            v = times ? *v * *r : *r == 0.0 ? std::nullopt : std::optional<double>(*v / *r);
+        }
+        return v;
+    }
+
+    std::optional<double> Unary(const std::vector<Token>& t, std::size_t& i, int depth) const {
+        if (i >= t.size() || depth > 32) return std::nullopt;
+        const Token& token = t[i++];
+        if (Is(token, "-") || Is(token, "+")) {
+            const std::optional<double> v = Unary(t, i, depth + 1);
+            return v && Is(token, "-") ? std::optional<double>(-*v) : v;
+        }
+        if (token.kind == Kind::Number) return Number(token.text);
+        const bool conversion = Is(token, "int") || Is(token, "uint") || Is(token, "float");
+        if (conversion && i < t.size() && Is(t[i], "(")) ++i;
+        else if (conversion) return std::nullopt;
+        if (conversion || Is(token, "(")) {
+            const std::optional<double> v = Shift(t, i, depth + 1);
+            if (!v || i >= t.size() || !Is(t[i], ")")) return std::nullopt;
+            ++i;
+            return v;
+        }
+        if (token.kind != Kind::Identifier) return std::nullopt;
+        const auto constant = constants_.find(token.text);
+        return constant == constants_.end() ? std::nullopt : std::optional<double>(constant->second);
+    }
+
+    static std::optional<double> Number(std::string_view text) {
+        std::string s(text);
+        while (!s.empty() && (s.back() == 'u' || s.back() == 'U' || s.back() == 'f' || s.back() == 'F' ||
+                              s.back() == 'l' || s.back() == 'L'))
+            s.pop_back();
+        const bool hex = s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+        const bool real = !hex && s.find_first_of(".eE") != std::string::npos;
+        char* end = nullptr;
+        const double v = real ? std::strtod(s.c_str(), &end) : static_cast<double>(std::strtoull(s.c_str(), &end, 0));
+        if (s.empty() || end != s.c_str() + s.size()) return std::nullopt;
+        return v;
+    }
+
+    std::vector<Expression> open_;
+    std::unordered_map<std::string_view, double> constants_;
+    int step_ = 0;
+    std::string_view name_;
+    Expression value_;
+};
+
 // Measures the text the driver compiles, token by token, and refuses it once it nests deeper than
 // Limits::ShaderMaxExpressionDepth or grows beyond Limits::ShaderMaxSourceBytes.
 class Nesting {
@@ -305,6 +457,7 @@ public:
         if (bytes_ > Limits::ShaderMaxSourceBytes)
             Refuse(t.line, "expands to more than " + std::to_string(Limits::ShaderMaxSourceBytes) + " bytes");
         functions_.Take(t, levels_.size(), loops_);
+        arrays_.Take(t);
         Level& level = levels_.back();
         if (level.ended) {
             level.ended = false;
@@ -397,6 +550,7 @@ private:
     }
 
     Functions functions_;
+    ArraySizes arrays_;
     std::vector<Level> levels_{Level{}};
     std::uint64_t depth_ = 0;  // brackets open beyond the outermost plus every level's counters
     std::uint64_t loops_ = 0;  // loops open: every level's loops

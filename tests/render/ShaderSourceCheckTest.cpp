@@ -94,6 +94,10 @@ TEST(ShaderSourceCheck, HostileFormsAreRefusedWithTheirReason) {
          "line 13: function \"f9\" nests loops deeper than 8 with what it calls"},
         {"functions that call each other through prototypes", Fragment("a = f(a);", "float g(float x);\nfloat f(float x) { return g(x); }\nfloat g(float x) { return f(x); }\n"),
          "may call each other"},
+        {"a uniform array of 100,000,000", Fragment("a = w[int(a)];", "uniform float w[100000000];\n"), "line 4: an array of more than 65536 elements"},
+        {"a local array sized by constants", Fragment("float big[N * N]; big[0] = a; a = big[1];", "const int N = 1 << 12;\n"),
+         "line 8: an array of more than 65536 elements"},
+        {"an array sized by a conversion", Fragment("float big[int(1e8)]; a = big[0];"), "line 7: an array of more than 65536 elements"},
         {"conditionals 65 deep", Fragment("a = 1.0;", "", Repeat("#if 1\n", 65) + Repeat("#endif\n", 65)), "line 66: #if nested deeper than 64"},
         {"#endif without #if", Fragment("a = 1.0;", "", "#endif\n"), "line 2: #endif without #if"},
         {"#if without #endif", Fragment("a = 1.0;", "", "#if 1\n"), "line 2: #if without #endif"},
@@ -111,6 +115,7 @@ TEST(ShaderSourceCheck, HostileFormsAreRefusedWithTheirReason) {
         {"functions that each call the one before twice, 9 times", Fragment("a = f9(a);", Calls(10, "return f(x) + f(x + 1.0);")), ""},
         {"loops nested 8 deep through calls", Fragment("a = f8(a);", Calls(9, "for (int i = 0; i < 2; ++i) x = f(x); return x;")), ""},
         {"overloads that call one another", Fragment("v = g(v.xyz).xyzz;", "float g(float x) { return x * 2.0; }\nvec3 g(vec3 x) { return vec3(g(x.x), g(x.y), g(x.z)); }\n"), ""},
+        {"arrays of 1,000 and indices", Fragment("a = w[N - 1] + w[int(a) * 7 + 100000];", "const int N = 1000;\nuniform float w[N];\n"), ""},
         {"a section that depends on the driver", Fragment("a = 1.0;", "", "#ifdef GL_ARB_gpu_shader5\nuniform float b;\n#else\nuniform float c;\n#endif\n"),
          ""},
         {"a refused form in a section left out", Fragment("a = 1.0;", "", "#if 0\n#define X a ## b\n#endif\n#if defined(UNSET) && UNSET > 2\n" +
