@@ -24,7 +24,7 @@ using T = FrameTarget;
 using S = EngineShader;
 constexpr ClearColour LayerBlue{0.5f, 0.5f, 1.0f, 1.0f};
 
-bool UIVisible() { return !(GameCamera && GameCamera->uiOff); }
+bool UIVisible() { return !(Cameras.game && Cameras.game->uiOff); }
 bool UIHidden() { return !UIVisible(); }
 bool StartUpOrQuitting() { return EngineMode == EngineModes::StartUpOrQuitting; }
 bool Running() { return !StartUpOrQuitting(); }
