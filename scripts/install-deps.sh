@@ -9,7 +9,7 @@ packages=(
   libmono-2.0-dev mono-mcs mono-runtime
   libopenal-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri libxtst-dev
   assimp-utils assimp-testmodels libjxl-testdata fonts-freefont-otf fonts-dejavu-core
   sox
 )

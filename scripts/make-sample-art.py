@@ -366,6 +366,49 @@ def gem(path, size, colour, glow):
     write_png_y_up(path, size, size, pixel)
 
 
+def pinwheel(path, size, paper, fold, rim):
+    """A paper pinwheel seen from the front (y up): four opaque blades swirling around a wooden
+    pin, each reaching out to a tip at its spoke and curling back in over the next quarter turn,
+    one half paper and one half the fold's shade, with a dark rim; transparent around. No glow:
+    scenery, unlike the gems."""
+    c = (size - 1) / 2.0
+
+    def pixel(x, y):
+        u, v = (x - c) / c, (y - c) / c
+        r = math.hypot(u, v)
+        if r < 0.12:
+            return (0.45, 0.30, 0.18, 1.0)
+        t = (math.atan2(v, u) % (math.pi / 2)) / (math.pi / 2)  # 0 at a spoke, 1 at the next
+        reach = 0.98 - 0.75 * t
+        if r > reach:
+            return (0.0, 0.0, 0.0, 0.0)
+        col = paper if t > 0.5 else fold
+        if reach - r < 0.06 or t < 0.03:
+            col = rim
+        return (col[0], col[1], col[2], 1.0)
+
+    write_png_y_up(path, size, size, pixel)
+
+
+def moon(path, size):
+    """A pale full moon with grey seas and a faint halo, on a transparent field (y up)."""
+    c = (size - 1) / 2.0
+    seas = [(-0.3, 0.2, 0.28), (0.25, -0.15, 0.22), (0.1, 0.45, 0.15)]
+
+    def pixel(x, y):
+        u, v = (x - c) / c, (y - c) / c
+        r = math.hypot(u, v)
+        if r <= 0.8:
+            shade = 0.92 - 0.12 * r
+            for su, sv, sr in seas:
+                if math.hypot(u - su, v - sv) < sr:
+                    shade -= 0.12
+            return (shade, shade, shade * 0.95, 1.0)
+        return (0.9, 0.9, 0.85, 0.35 * (1.0 - smoothstep(0.8, 1.0, r)))
+
+    write_png_y_up(path, size, size, pixel)
+
+
 def goal_flag(path, width, height):
     """A pole with an orange pennant (y up)."""
     def pixel(x, y):
@@ -537,6 +580,9 @@ def main():
     ground(os.path.join(textures, "moss.png"), 16, 32, (0.25, 0.42, 0.30), (0.30, 0.27, 0.26))
     block(os.path.join(textures, "stone.png"), 32, (0.50, 0.50, 0.55), (0.25, 0.24, 0.28))
     block(os.path.join(textures, "wood.png"), 32, (0.62, 0.44, 0.26), (0.35, 0.23, 0.12))
+    sky(os.path.join(textures, "soil.png"), 64, 64, (0.14, 0.10, 0.06), (0.30, 0.21, 0.13), 0, 3)
+    moon(os.path.join(textures, "moon.png"), 64)
+    pinwheel(os.path.join(textures, "pinwheel.png"), 64, (0.86, 0.88, 0.92), (0.45, 0.58, 0.78), (0.22, 0.26, 0.36))
     gem(os.path.join(textures, "gem.png"), 32, (1.0, 0.82, 0.25), 0.5)
     gem(os.path.join(textures, "crystal.png"), 64, (0.45, 0.90, 1.0), 0.6)
     goal_flag(os.path.join(textures, "flag.png"), 32, 64)

@@ -2,9 +2,9 @@
 """Writes the maps, prefabs, animations, sequences and settings of the sample game.
 
 Into "game/Game Assets": the maps "Maps/MainMenu.pfb", "Maps/Intro.pfb", "Maps/Meadow.pfb",
-"Maps/Caverns.pfb" and "Maps/End.pfb"; the prefabs "Prefabs/Pinwheel.pfb" (a spinning ornament
-used as a nested instance with a script field override) and "Prefabs/Sparks.pfb" (a one-shot
-particle emitter that removes itself); the player's and the wisp's animation diagrams and sets
+"Maps/Caverns.pfb" and "Maps/End.pfb"; the prefabs "Prefabs/Pinwheel.pfb" (a spinning paper
+pinwheel, scenery, used as a nested instance with a script field override) and "Prefabs/Sparks.pfb"
+(the crystal's burst: a flash and shards over a one-shot particle emitter that removes it); the player's and the wisp's animation diagrams and sets
 ("Animations"); the intro's scripted sequence ("Sequences/Intro.mdg"); the materials (".matj":
 the G-buffer shader of "Engine Assets", named by the id of its sidecar, and a texture made by
 make-sample-art.py). Every asset gets a sidecar with a fixed id (sprite sheets also their grid).
@@ -128,7 +128,7 @@ INTRO_ID = asset_id("Maps/Intro.pfb")
 END_ID = asset_id("Maps/End.pfb")
 SPARKS_ID = asset_id("Prefabs/Sparks.pfb")
 TEXTURE_IDS = {name: asset_id("Textures/" + name + ".png") for name in (
-    "night", "day", "cave", "grass", "moss", "stone", "wood", "gem", "crystal", "flag",
+    "night", "day", "cave", "grass", "moss", "soil", "stone", "wood", "gem", "crystal", "flag", "pinwheel", "moon",
     "hero_idle", "hero_walk", "hero_jump", "wisp")}
 # Sprite sheets: one row of square frames of 32 pixels.
 SHEET_FRAMES = {"hero_idle": 2, "hero_walk": 4, "hero_jump": 2, "wisp": 2}
@@ -146,13 +146,15 @@ MATERIALS = [
     ("Materials/Backdrop.matj", BACKDROP_MATERIAL_ID, TEXTURE_IDS["night"], (0.0, 0.0, 0.0)),
     ("Materials/Ground.matj", GROUND_MATERIAL_ID, TEXTURE_IDS["grass"], (0.0, 0.0, 0.0)),
     ("Materials/Stone.matj", STONE_MATERIAL_ID, TEXTURE_IDS["stone"], (0.0, 0.0, 0.0)),
-    ("Materials/Pinwheel.matj", PINWHEEL_MATERIAL_ID, TEXTURE_IDS["gem"], (0.05, 0.03, 0.0)),
+    ("Materials/Pinwheel.matj", PINWHEEL_MATERIAL_ID, TEXTURE_IDS["pinwheel"], (0.0, 0.0, 0.0)),
 ] + [("Materials/%s.matj" % name, asset_id("Materials/%s.matj" % name), TEXTURE_IDS[texture], glow)
      for name, texture, glow in [
          ("Sky", "day", (0.0, 0.0, 0.0)),
          ("Night", "night", (0.04, 0.04, 0.09)),  # a sky turned from the lights: ambient light and its glow
          ("Cave", "cave", (0.0, 0.0, 0.0)),
          ("Moss", "moss", (0.0, 0.0, 0.0)),
+         ("Soil", "soil", (0.0, 0.0, 0.0)),
+         ("Moon", "moon", (0.06, 0.06, 0.05)),
          ("Wood", "wood", (0.0, 0.0, 0.0)),
          ("Gem", "gem", (0.10, 0.08, 0.0)),
          ("Crystal", "crystal", (0.05, 0.15, 0.2)),
@@ -161,14 +163,17 @@ MATERIALS = [
      ]]
 MATERIAL = {rel.split("/")[1][:-5]: mid for rel, mid, _t, _c in MATERIALS}
 # Materials whose textures are mostly transparent: their planes cast no shadows.
-CUT_OUT_MATERIALS = {MATERIAL[name] for name in ("Pinwheel", "Gem", "Crystal", "Flag")}
+CUT_OUT_MATERIALS = {MATERIAL[name] for name in ("Pinwheel", "Gem", "Crystal", "Flag", "Moon")}
 
 
-def camera_rig(half_height, follow="", walls=(0.0, 0.0)):
+def camera_rig(half_height, follow="", walls=(0.0, 0.0), below=0.0):
     """The map's camera: Component_Camera for the system, and the rig that frames the map; walls:
-    the world x of the inner faces of the map's west and east walls, which the view never passes."""
+    the world x the view never passes, west and east (the middle of the map's walls, so the player
+    beside a wall is seen whole with the wall's edge); below: the least height of the followed
+    entity's centre above the view's bottom edge (0: the view stays at the rig's height)."""
     return [camera(half_height), scripts(("CameraRig", {"halfHeight": float(half_height), "follow": follow,
-                                                        "left": float(walls[0]), "right": float(walls[1])}))]
+                                                        "left": float(walls[0]), "right": float(walls[1]),
+                                                        "below": float(below)}))]
 
 
 def sprite(material_id):
@@ -255,6 +260,12 @@ def solid_block(name, material_id, centre, size, components=()):
     return quad(name, material_id, centre, size, [box_collider(size[0] / 2, size[1] / 2)] + list(components))
 
 
+def post(name, x, bottom, top, z, width=0.14):
+    """A thin wooden pole from bottom to top (world y) behind the play, holding up scenery."""
+    return node(name, [transform((x, (bottom + top) / 2, z), scale=(width, top - bottom, 1)),
+                       model(PLANE_ID, asset_id("Materials/Wood.matj"), False)])
+
+
 def label(name, text, position, scale, scripts_=(), collision=(0.0, 0.0)):
     """A line of text on screen; position in fractions of the screen (x right, y up)."""
     components = [transform((position[0], position[1], 0), scale=(scale, scale, 1)),
@@ -268,7 +279,7 @@ MAIN_MENU = map_root("Main Menu", True, "Audio/theme.wav", (0.55, 1.0), [
     node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
     node("Title", [transform((0.5, 0.74, 0)), text_ui("Velmoor", (0, 0), (1.0, 1.0)),
 ]),
-    label("Greeting", "", (0.5, 0.58), 0.35, [("Greeter", {"label": "greeting", "widget": 0})]),
+    label("Greeting", "", (0.5, 0.58), 0.35, [("Greeter", {"label": "greeting", "labelAgain": "greeting again", "widget": 0})]),
     label("Play", "Play", (0.5, 0.40), 0.5, [("MenuButton", {"action": "play", "order": 0})], (150.0, 34.0)),
     label("Quit", "Quit", (0.5, 0.28), 0.5, [("MenuButton", {"action": "quit", "order": 1})], (150.0, 34.0)),
     quad("Backdrop", BACKDROP_MATERIAL_ID, (0, 0, -5), (40, 24)),
@@ -276,21 +287,32 @@ MAIN_MENU = map_root("Main Menu", True, "Audio/theme.wav", (0.55, 1.0), [
          [scripts(("Spinner", {"degreesPerSecond": 25.0}))]),
 ], scripts_extra=[("MainMenu", {})])
 
+# Scenery: a paper pinwheel on a pin; the maps stand it on a post or hang it on a cord.
 PINWHEEL = node("Pinwheel", [transform(), model(PLANE_ID, PINWHEEL_MATERIAL_ID, False), scripts(("Spinner", {"degreesPerSecond": 45.0}))], [
     node("Hub", [transform((0, 0, 0.1), scale=(0.2, 0.2, 0.2)), model(CUBE_ID, STONE_MATERIAL_ID)]),
 ])
 
-SPARKS = node("Sparks", [transform(scale=(1.6, 1.6, 1)), model(PLANE_ID, asset_id("Materials/Crystal.matj"), False),
-                         emitter(1.0, 60.0, 0.5, 3.0), scripts(("Spinner", {"degreesPerSecond": 360.0}))])
+# The crystal's burst: a flash that spins and shrinks, and shards that fly out, fall and shrink
+# (the Burst script), over an emitter that removes the whole burst once its particles are gone.
+SPARK_SHARDS = 10
+SPARKS = node("Sparks", [transform(), emitter(1.0, 60.0, 0.5, 3.0), scripts(("Burst", {"seconds": 1.4, "speed": 4.0}))], [
+    node("Flash", [transform((0, 0, 0.1), scale=(2.4, 2.4, 1)), model(PLANE_ID, asset_id("Materials/Crystal.matj"), False),
+                   scripts(("Spinner", {"degreesPerSecond": 360.0}))]),
+] + [node("Shard", [transform((0, 0, 0.2), rotation=(0, 0, 36 * i), scale=(0.35, 0.5, 1)),
+                    model(PLANE_ID, asset_id("Materials/Crystal.matj"), False)]) for i in range(SPARK_SHARDS)])
 
 # The intro: the camera glides down from the night sky onto the meadow while a line of dialogue
 # shows; then the sequence opens Meadow.
+# The view's height follows the window's (the sequence sets the zoom), so the earth reaches far
+# below the hills and the sky far above: no window shows past them. The line of dialogue stands low,
+# where the moon never passes as the camera glides down.
 INTRO = map_root("Intro", False, "Audio/theme.wav", (0.55, 1.0), [
-    sky("Sky", MATERIAL["Night"], (0, 4, -5), (48, 30)),
-    quad("Hills", GROUND_MATERIAL_ID, (0, -4.5, -2), (48, 3)),
-    quad("Moon", asset_id("Materials/Crystal.matj"), (-5, 7, -3), (2, 2)),
+    sky("Sky", MATERIAL["Night"], (0, 6, -5), (64, 40)),
+    quad("Hills", GROUND_MATERIAL_ID, (0, -4.5, -2), (64, 3)),
+    quad("Earth", MATERIAL["Soil"], (0, -21, -2), (64, 30)),
+    quad("Moon", MATERIAL["Moon"], (-6, 7, -3), (2, 2)),
     node("Director", [transform(), sequence(INTRO_SEQUENCE_ID), audio_listener()]),
-    label("Narration", "", (0.5, 0.14), 0.35, [("Greeter", {"label": "intro", "widget": 0})]),
+    label("Narration", "", (0.5, 0.12), 0.35, [("Greeter", {"label": "intro", "widget": 0})]),
 ])
 
 
@@ -300,13 +322,17 @@ def gem(position):
 
 # Meadow, about three screens between its walls; the ground's top is at y -3 and the player jumps
 # 2.16 units high. Jump onto the step, from the step onto the ledge (too high to reach from the
-# ground) for its gem, drop into the ditch for another and jump out of it, then reach the flag.
+# ground) for its gem, drop into the ditch for another and jump out of it, then reach the flag. The
+# view follows the player down into the ditch; the hint stands above the play and fades once the
+# player has set off. The windmill and the pinwheels stand on posts behind the play, out of reach.
 MEADOW_WALLS = (-10.0, 35.0)
 MEADOW_GEMS = [(-4.0, -2.5, 0.2), (12.0, -0.1, 0.2), (23.0, -3.7, 0.2), (28.0, -2.5, 0.2)]
 MEADOW = map_root("Meadow", False, "Audio/theme.wav", (0.8, 0.35), [
-    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5, "Player", MEADOW_WALLS) + [audio_listener()], [
+    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5, "Player", (MEADOW_WALLS[0] - 0.5, MEADOW_WALLS[1] + 0.5), 1.95) +
+         [audio_listener()], [
         sky("Sky", asset_id("Materials/Sky.matj"), (0, 0, -6), (24, 12)),
     ]),
+    quad("Earth", MATERIAL["Soil"], (12.5, -7.0, -0.05), (50, 4)),
     solid_block("Ground", GROUND_MATERIAL_ID, (4.5, -4.0, 0), (31, 2)),
     solid_block("Ditch", GROUND_MATERIAL_ID, (22.0, -5.2, 0), (4, 2)),
     solid_block("Ground", GROUND_MATERIAL_ID, (30.0, -4.0, 0), (12, 2)),
@@ -314,8 +340,11 @@ MEADOW = map_root("Meadow", False, "Audio/theme.wav", (0.8, 0.35), [
     solid_block("Wall East", STONE_MATERIAL_ID, (MEADOW_WALLS[1] + 0.5, 0.5, 0), (1, 9)),
     solid_block("Step", STONE_MATERIAL_ID, (3.0, -2.4, 0), (6, 1.2)),
     solid_block("Ledge", asset_id("Materials/Wood.matj"), (10.5, -0.8, 0), (5, 0.5)),
-    node("Windmill", [transform((-6, -1.5, -1), scale=(1.2, 1.2, 1)), model(PLANE_ID, PINWHEEL_MATERIAL_ID, False),
+    post("Windmill Post", -6, -3.0, 1.3, -1.05, 0.2),
+    node("Windmill", [transform((-6, 1.3, -1), scale=(2.0, 2.0, 1)), model(PLANE_ID, PINWHEEL_MATERIAL_ID, False),
                       scripts(("Spinner", {"degreesPerSecond": 20.0}))]),
+    post("Pinwheel Post", 1, -1.8, 1.8, -1.05),
+    post("Pinwheel Post", 26, -3.0, 2.2, -1.05, 0.1),
     node("Player", [transform((-8, -2.5, 0.5))] + sprite(MATERIAL["Sprite"]) +
          [animator(HERO_DIAGRAM_ID, HERO_SET_ID), box_collider(0.3, 0.45), rigidbody(),
           scripts(("PlayerController", {"speed": 5.0, "jumpSpeed": 6.5}))]),
@@ -323,17 +352,19 @@ MEADOW = map_root("Meadow", False, "Audio/theme.wav", (0.8, 0.35), [
 ] + [gem(p) for p in MEADOW_GEMS] + [
     quad("Goal", MATERIAL["Flag"], (32.0, -2.0, 0.1), (1.0, 2.0), [box_collider(0.3, 1.0, is_trigger=True)]),
     label("Counter", "", (0.14, 0.9), 0.4, [("GemCounter", {"widget": 0, "total": len(MEADOW_GEMS)})]),
-    label("Hint", "", (0.5, 0.08), 0.3, [("Greeter", {"label": "meadow", "widget": 0})]),
+    label("Hint", "", (0.5, 0.8), 0.3, [("Greeter", {"label": "meadow", "widget": 0, "fadeAfter": "Player"})]),
 ], [
-    instance(PINWHEEL_ID, "Pinwheel Slow", translate=(1, 1.5, -1)),
-    instance(PINWHEEL_ID, "Pinwheel Fast", translate=(26, 2, -1), scale=(0.5, 0.5, 0.5),
+    instance(PINWHEEL_ID, "Pinwheel Slow", translate=(1, 1.8, -1)),
+    instance(PINWHEEL_ID, "Pinwheel Fast", translate=(26, 2.2, -1), scale=(0.6, 0.6, 0.6),
              overrides=[("Spinner", {"degreesPerSecond": 90.0})]),
 ])
 
 # Caverns: a wisp finds its way through the rocks to the crystal; once it is there, touching the
-# crystal sets off its sparks, and when they die out the journey ends.
+# crystal sets off its burst (its light flares, the flash and the shards of Prefabs/Sparks, a line on
+# the hint), and when the burst is over the journey ends. A torch lights the player's start; no
+# gems here, so no counter.
 CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.2, 0.3), [
-    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5, "Player", (-8.0, 8.0)) + [audio_listener()]),
+    node("Camera", [transform((0, 0, 0))] + camera_rig(4.5, "Player", (-8.5, 8.5)) + [audio_listener()]),
     quad("Cave", asset_id("Materials/Cave.matj"), (0, 0, -2), (24, 12)),
     solid_block("Floor", asset_id("Materials/Moss.matj"), (0, -4.0, 0), (18, 1)),
     solid_block("Ceiling", STONE_MATERIAL_ID, (0, 4.5, 0), (18, 1)),
@@ -349,12 +380,16 @@ CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.2, 0.3), [
         node("Glow", [transform((0, 0, 1.5)), light(1, (0.55, 1.0, 0.8), 4.0, 10.0)]),
     ]),
     node("Lamp", [transform((6.0, 3.5, 3.0), rotation=(90, -60, 0)), light(2, (1.0, 0.85, 0.6), 10.0, 14.0, cone=0.8)]),
+    node("Torch", [transform((-6.5, -1.6, 1.5)), light(1, (1.0, 0.7, 0.4), 2.5, 6.0, dynamic=False)]),
+    node("Crystal Light", [transform((6.0, -2.2, 1.5)), light(1, (0.55, 0.95, 1.0), 0.0, 9.0, dynamic=False)]),
     node("Perch", [transform((6.0, 0.5, 0))]),
     node("Probe", [transform((5.0, -2.0, 1.0)), reflection_probe()]),
     quad("Crystal", MATERIAL["Crystal"], (6.0, -2.8, 0.2), (1.2, 1.6),
-         [box_collider(0.5, 0.8, is_trigger=True), scripts(("Crystal", {"wisp": "Wisp", "sparks": "Prefabs/Sparks"}))]),
-    label("Counter", "", (0.14, 0.9), 0.4, [("GemCounter", {"widget": 0, "total": len(MEADOW_GEMS)})]),
-    label("Hint", "", (0.5, 0.08), 0.3, [("Greeter", {"label": "caverns", "widget": 0})]),
+         [box_collider(0.5, 0.8, is_trigger=True),
+          scripts(("Crystal", {"wisp": "Wisp", "sparks": "Prefabs/Sparks", "light": "Crystal Light", "flare": 12.0,
+                               "banner": "Hint", "words": "crystal"}))]),
+    label("Hint", "", (0.5, 0.9), 0.3, [("Greeter", {"label": "caverns", "widget": 0})]),
+    post("Pinwheel Cord", -5, 0.5, 4.0, -1.05, 0.03),
 ], [
     instance(PINWHEEL_ID, "Pinwheel Backwards", translate=(-5, 0.5, -1), rotation=(0, 0, 30), scale=(0.6, 0.6, 0.6),
              overrides=[("Spinner", {"degreesPerSecond": -30.0})]),
@@ -365,7 +400,8 @@ END = map_root("End", False, "Audio/theme.wav", (0.55, 1.0), [
     quad("Backdrop", BACKDROP_MATERIAL_ID, (0, 0, -5), (40, 24)),
     quad("Crystal", MATERIAL["Crystal"], (0, 0.6, -1), (1.4, 1.8), [scripts(("Spinner", {"degreesPerSecond": 40.0}))]),
     label("Title", "The End", (0.5, 0.78), 0.8),
-    label("Score", "", (0.5, 0.36), 0.35, [("EndScreen", {"widget": 0, "total": len(MEADOW_GEMS)})]),
+    label("Score", "", (0.5, 0.36), 0.35, [("EndScreen", {"widget": 0, "total": len(MEADOW_GEMS),
+                                                          "label": "victory", "labelMissed": "victory missed"})]),
     label("Back", "Press Enter to return to the menu", (0.5, 0.2), 0.3, [("MenuButton", {"action": "menu", "order": 0})],
           (400.0, 30.0)),
 ])
@@ -391,13 +427,19 @@ MAP_SETTINGS = {
     ],
 }
 
+# The greeting of the game's first menu, and of the menu shown again after that; the end screen's
+# praise when every gem was found, and when some were missed.
 DIALOGUES = {"allDialogues": [
-    {"name": "greeting", "allNames": ["Welcome back, traveller.", "The road to the meadow is open.",
+    {"name": "greeting", "allNames": ["Welcome, traveller.", "The road to the meadow is open.",
                                       "Mind the caverns after dark."]},
+    {"name": "greeting again", "allNames": ["Welcome back, traveller.", "The meadow waits for you again.",
+                                            "Mind the caverns after dark."]},
     {"name": "intro", "allNames": ["Night falls on Velmoor. A light waits in the caverns."]},
     {"name": "meadow", "allNames": ["Arrows move, Space jumps. Find the four gems and reach the flag."]},
     {"name": "caverns", "allNames": ["Follow the wisp to the crystal and touch it."]},
-    {"name": "victory", "allNames": ["Well done!", "That was close."]},
+    {"name": "crystal", "allNames": ["The crystal wakes!"]},
+    {"name": "victory", "allNames": ["Well done!", "Every gem found!"]},
+    {"name": "victory missed", "allNames": ["The crystal is awake.", "Some gems stayed behind."]},
 ]}
 
 

@@ -223,8 +223,8 @@ struct EngineIterateDense : EnginePhysicsWorld {
 
 // The hover test UIManager's Update makes for one element: the cursor inside its collision box.
 void Hover(Component_UI& c, const Component_Transform& t, Vector2 mouse) {
-    const float cx = ActiveCamera->viewportWidth * t.position.x;
-    const float cy = ActiveCamera->viewportHeight * t.position.y;
+    const float cx = Cameras.active->viewportWidth * t.position.x;
+    const float cy = Cameras.active->viewportHeight * t.position.y;
     const float hx = c.collision.x * 0.5f, hy = c.collision.y * 0.5f;
     c.hovered = cx - hx <= mouse.x && mouse.x <= cx + hx && cy - hy <= mouse.y && mouse.y <= cy + hy;
 }
@@ -233,10 +233,10 @@ void Hover(Component_UI& c, const Component_Transform& t, Vector2 mouse) {
 // game camera the hover test measures against.
 struct EngineUIWorld : EngineWorld {
     void Prepare(std::uint32_t n) {
-        if (!GameCamera) InitCameras(160, 90);
-        if (!ActiveCamera) ActiveCamera = GameCamera;
-        GameCamera->viewportWidth = ActiveCamera->viewportWidth = 160.0f;
-        GameCamera->viewportHeight = ActiveCamera->viewportHeight = 90.0f;
+        if (!Cameras.game) InitCameras(160, 90);
+        if (!Cameras.active) Cameras.active = Cameras.game;
+        Cameras.game->viewportWidth = Cameras.active->viewportWidth = 160.0f;
+        Cameras.game->viewportHeight = Cameras.active->viewportHeight = 90.0f;
         Input.CursorPosition = Vector2{80.0f, 45.0f};
         BuildOnce(n, [](Entity e, std::uint32_t i) {
             AddComponent<Component_Transform>(e).position = Vector3{static_cast<float>(i % 10) * 0.1f, 0.5f, 0.0f};
@@ -252,7 +252,7 @@ struct EngineUIHoverLookups : EngineUIWorld {
     void Run(std::uint32_t) {
         UIManager& ui = *GetSystem<UIManager>();
         TransformManager& transforms = *GetSystem<TransformManager>();
-        const Vector2 mouse{Input.CursorPosition.x, GameCamera->viewportHeight - Input.CursorPosition.y};
+        const Vector2 mouse{Input.CursorPosition.x, Cameras.game->viewportHeight - Input.CursorPosition.y};
         for (const Entity e : ui.entities) {
             if (!transforms.IsActive(e)) continue;
             Component_UI* c = TryGetComponent<Component_UI>(e);
@@ -392,7 +392,7 @@ struct EnttUIHover : EnttWorld {
         });
     }
     void Run(std::uint32_t) {
-        const Vector2 mouse{Input.CursorPosition.x, GameCamera->viewportHeight - Input.CursorPosition.y};
+        const Vector2 mouse{Input.CursorPosition.x, Cameras.game->viewportHeight - Input.CursorPosition.y};
         registry.view<Component_UI, Component_Transform>().each([&mouse](Component_UI& c, const Component_Transform& t) {
             Hover(c, t, mouse);
         });

@@ -95,9 +95,9 @@ struct SquareScene {
 };
 
 SquareScene MakeSquareScene(int count) {
-    GameCamera->position = {0.0f, 0.0f, 10.0f};
-    GameCamera->pitch = 0.0f;
-    GameCamera->zoom = 30.0f;
+    Cameras.game->position = {0.0f, 0.0f, 10.0f};
+    Cameras.game->pitch = 0.0f;
+    Cameras.game->zoom = 30.0f;
     UpdateCameras();
     SquareScene scene;
     scene.model = std::make_shared<Corvath::AssetWrapper<Model, ModelIOHandler>>("/bench", "Models/square.fbx",
@@ -252,7 +252,7 @@ void BM_ProbeFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) AddProbeEntity(-4.0f + 8.0f * static_cast<float>(i) / std::max(1, count - 1));
     if (count > 0) GetSystem<ReflectionSystem>()->RebuildProbes();
-    SceneViewCamera->projectionMode = ProjectionPerspective;
+    Cameras.sceneView->projectionMode = ProjectionPerspective;
     DeltaTime = 1.0f / 60.0f;
     TimeFrames(state, true, [] {});
     state.counters["probes"] = count;

@@ -55,8 +55,8 @@ public:
             void main() { a = vec4(1.0); b = vec4(0.0); c = vec4(0.0); d = vec4(1.0); })";
         bare_ = Shader(std::string(vertex), std::string(fragment));
         bare_.Compile("bare full-screen pass");
-        ActiveCamera = std::make_shared<Camera>();
-        ActiveCamera->position = {0.0f, 0.0f, 10.0f};
+        Cameras.active = std::make_shared<Camera>();
+        Cameras.active->position = {0.0f, 0.0f, 10.0f};
         Lights().ambientColour = {0.05f, 0.05f, 0.05f};
         Lights().mainLight = MakeMainDirectionalLight();
         Lights().mainLight->direction = LightDirectionFromAngles(Lights().mainLight->angles);
@@ -69,7 +69,7 @@ public:
             EngineShaders[id] = Corvath::AssetUUID{0};
         DestroyRenderTargets();
         DestroySceneTargets();
-        ActiveCamera.reset();
+        Cameras.active.reset();
     }
     LightScene(const LightScene&) = delete;
     LightScene& operator=(const LightScene&) = delete;

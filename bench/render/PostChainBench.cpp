@@ -56,7 +56,7 @@ void BM_PostChainAgainstItsFloor(benchmark::State& state) {
     InitRenderer(w, h);
     LoadRendererShaders();
     CreateRenderTargets(w, h);
-    ActiveCamera = GameCamera;
+    Cameras.active = Cameras.game;
     RunPostChain();  // the driver's shader variants are built before the timing
     FrameFloor floor;
     floor.Record(RunPostChain);
@@ -86,9 +86,9 @@ void BM_PostChainAgainstItsFloor(benchmark::State& state) {
     ShutdownECS();
     DestroyRenderTargets();
     DestroySceneTargets();
-    ActiveCamera.reset();
-    GameCamera.reset();
-    SceneViewCamera.reset();
+    Cameras.active.reset();
+    Cameras.game.reset();
+    Cameras.sceneView.reset();
     ReleaseAssetStores();
 }
 BENCHMARK(BM_PostChainAgainstItsFloor)

@@ -65,9 +65,9 @@ BENCHMARK(BM_ResizeRenderTargets)
 // CPU time of drawing 1000 glyphs (one buffer update and one draw call each).
 void BM_DrawText1000Glyphs(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
-    GameCamera = std::make_shared<Camera>();
-    GameCamera->viewportWidth = 1920;
-    GameCamera->viewportHeight = 1080;
+    Cameras.game = std::make_shared<Camera>();
+    Cameras.game->viewportWidth = 1920;
+    Cameras.game->viewportHeight = 1080;
     CreateUIQuadBuffer();
     Shader shader = ReadShaderSources(kShaderDir + "shader_text.vert");
     shader.Compile("shader_text");
@@ -79,7 +79,7 @@ void BM_DrawText1000Glyphs(benchmark::State& state) {
     glFinish();
     state.SetItemsProcessed(state.iterations() * 1000);
     ReleaseUIQuadBuffer();
-    GameCamera.reset();
+    Cameras.game.reset();
 }
 BENCHMARK(BM_DrawText1000Glyphs)->Unit(benchmark::kMicrosecond);
 

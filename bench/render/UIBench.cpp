@@ -29,10 +29,10 @@ void BM_UIFrame(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
     TempDir dir(true);
     InitECS();
-    GameCamera = std::make_shared<Camera>();
-    GameCamera->viewportWidth = kWidth;
-    GameCamera->viewportHeight = kHeight;
-    ActiveCamera = GameCamera;
+    Cameras.game = std::make_shared<Camera>();
+    Cameras.game->viewportWidth = kWidth;
+    Cameras.game->viewportHeight = kHeight;
+    Cameras.active = Cameras.game;
     CreateUIQuadBuffer();
     auto shaders = std::make_unique<BoundUIShaders>(0xB100);
     UIResources.fonts[UITextFont] = std::make_unique<Font>(Font::Load(std::string(ENGINE_GAME_DIR) + "/" + UIFontPath, 60));
@@ -90,8 +90,8 @@ void BM_UIFrame(benchmark::State& state) {
     UIResources.fonts[UITextFont].reset();
     shaders.reset();
     ReleaseUIQuadBuffer();
-    ActiveCamera.reset();
-    GameCamera.reset();
+    Cameras.active.reset();
+    Cameras.game.reset();
     ShutdownECS();
 }
 BENCHMARK(BM_UIFrame)->Unit(benchmark::kMillisecond);

@@ -72,12 +72,32 @@ inline constexpr int ShaderReflectionProbes = 16;   // "reflectionProbes[i].*"
 inline constexpr int ShaderPointLights = 50;        // "pointLights[i].*"
 inline constexpr int ShaderSpotLights = 32;         // "spotLights[i].*"
 inline constexpr int ShaderInfoLogBytes = 1024;     // compile and link logs are read up to this size
-// Shader stages are refused before compiling when larger than this (five times the largest engine
-// shader; also bounds the time the driver spends on a source full of errors) ...
+// Shader stages are refused before compiling (see ShaderSourceCheck.h) when larger than this, as
+// read or with their macros expanded (five times the largest engine shader; also bounds the time
+// the driver spends on a source full of errors); a shader file larger than this is not read.
 inline constexpr std::size_t ShaderMaxSourceBytes = 64 * 1024;
-// ... or when an expression is deeper than this (see ShaderSourceCheck.h): the driver's compiler
-// recurses once per level and overflows the stack some ten thousand levels down.
+// ... or when the nesting at some point is deeper than this: the driver's compiler recurses once
+// per level and overflows the stack some ten thousand levels down.
 inline constexpr std::uint64_t ShaderMaxExpressionDepth = 1000;
+// ... or when expanding its macros takes more tokens of work than this (a chain of macros that
+// doubles at each step reaches it in a few lines; an honest shader uses a few hundred) ...
+inline constexpr std::size_t ShaderMaxExpansionTokens = 256 * 1024;
+// ... or nests macro calls in macro arguments deeper than this, or conditionals (#if) deeper than
+// that (an honest shader nests a few of each).
+inline constexpr int ShaderMaxMacroNesting = 64;
+inline constexpr int ShaderMaxConditionalNesting = 64;
+// ... or nests loops deeper than this: the driver unrolls short loops, so nested ones grow its work
+// and memory by their trip counts multiplied (18 nested loops of two steps: 13 s and 530 MB).
+inline constexpr int ShaderMaxLoopNesting = 8;
+// ... or when a function, with the bodies of the functions it calls copied in as the driver copies
+// them, holds more tokens than this (the largest engine shader's main holds about 3,300; a source
+// of ShaderMaxSourceBytes holds some 30,000 tokens).
+inline constexpr std::uint64_t ShaderMaxInlinedTokens = 32 * 1024;
+// The stack the driver compiles and links on (see RunOnCompileStack). The deepest sources the
+// checks above let through need at most 448 KiB of it with Mesa 22.3 (a chain of 1,000 indices; a
+// trivial shader 64 KiB); this leaves room for seventy times that. Reserved address space: only the
+// pages a compile touches are ever committed.
+inline constexpr std::size_t ShaderCompileStackBytes = 32 * 1024 * 1024;
 
 // The lighting shaders are built with the point-light and the spot-light count as constants (their
 // loops unrolled, every uniform and sampler index constant: a software rasteriser reads an indexed
@@ -126,8 +146,9 @@ inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
 inline constexpr std::size_t MaxSelectedEntities = 1024;
 // The work of one selection: the entities its steps look at (a step looks at least at one; a step
 // over all living entities looks at up to MaxEntities). A selection that would look at more is
-// refused before that step: it selects nothing and calls nothing (reported once per file). About a
-// millisecond of lookups; thirteen searches of a full map fit, real selectors take one to three steps.
+// refused before that step: it selects nothing and calls nothing (reported once per file). About half
+// a millisecond of lookups (bench/gameplay/SelectorBench.cpp); thirteen searches of a full map fit,
+// real selectors take one to three steps.
 inline constexpr std::size_t MaxSelectionWork = 65536;
 // Sequence diagrams whose selectors are longer than this, or hold more steps than
 // MaxDiagramSelectorSteps together, are refused at load (read as an empty diagram, reported with the

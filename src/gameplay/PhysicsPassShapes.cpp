@@ -74,52 +74,6 @@ void SetSlotShapes(const PassShapesStep& s, Kind kind) {
     });
 }
 
-// The bounds of a shape where it stands (see PassShapes::reach): min = centre - extent - margin,
-// max = centre + extent + margin.
-#if defined(__SSE2__)
-// A pair of floats in lanes 0 and 1, the others 0.
-inline __m128 LoadPair(const Vector2& v) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v)); }
-
-// The bounds from the centre and the extent, each in lanes 0 and 1 (the others 0).
-inline PassShapes::Reach ReachAt(bool trigger, __m128 centre, __m128 extent) {
-    constexpr float Infinity = std::numeric_limits<float>::infinity();
-    if (trigger) return PassShapes::Reach::Of(-Infinity, -Infinity, Infinity, Infinity);
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    // BoundsMargin, its sums in the same order: 1e-5 * ((((1 + |cx|) + |cy|) + ex) + ey).
-    const __m128 size = _mm_andnot_ps(sign, centre);
-    __m128 margin = _mm_add_ss(_mm_set_ss(1.0f), size);
-    margin = _mm_add_ss(margin, _mm_shuffle_ps(size, size, _MM_SHUFFLE(1, 1, 1, 1)));
-    margin = _mm_add_ss(margin, extent);
-    margin = _mm_add_ss(margin, _mm_shuffle_ps(extent, extent, _MM_SHUFFLE(1, 1, 1, 1)));
-    margin = _mm_mul_ss(_mm_set_ss(1e-5f), margin);
-    // All four lanes at once, as kept: -min = (-centre + extent) + margin, which rounds to exactly
-    // -((centre - extent) - margin) (rounding is symmetric about zero).
-    const __m128 kept = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(centre, _mm_xor_ps(centre, sign)), _mm_movelh_ps(extent, extent)),
-                                   _mm_shuffle_ps(margin, margin, _MM_SHUFFLE(0, 0, 0, 0)));
-    // x - x is 0 for a finite x and not a number otherwise.
-    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(kept, kept), _mm_setzero_ps())) != 15)
-        return PassShapes::Reach::Of(Infinity, Infinity, -Infinity, -Infinity);
-    PassShapes::Reach reach;
-    _mm_store_ps(&reach.maxX, kept);
-    return reach;
-}
-
-inline PassShapes::Reach ReachOf(const PassShapes::SlotShape& shape, Vector2 extent) {
-    return ReachAt(shape.trigger, LoadPair(shape.centre), LoadPair(extent));
-}
-#else
-inline PassShapes::Reach ReachOf(const PassShapes::SlotShape& shape, Vector2 extent) {
-    constexpr float Infinity = std::numeric_limits<float>::infinity();
-    if (shape.trigger) return PassShapes::Reach::Of(-Infinity, -Infinity, Infinity, Infinity);
-    const float cx = shape.centre.x, cy = shape.centre.y, ex = extent.x, ey = extent.y;
-    const float margin = BoundsMargin(shape.centre, extent);
-    const float minX = cx - ex - margin, minY = cy - ey - margin, maxX = cx + ex + margin, maxY = cy + ey + margin;
-    if (!((minX - minX) + (minY - minY) + (maxX - maxX) + (maxY - maxY) == 0.0f))
-        return PassShapes::Reach::Of(Infinity, Infinity, -Infinity, -Infinity);
-    return PassShapes::Reach::Of(minX, minY, maxX, maxY);
-}
-#endif
-
 // The world position of an actor's entity as the passes see it ((0, 0) without a transform).
 Vector2 ActorPosition(const PassShapes& p, const PassShapes::Actor& actor, TransformManager& transforms) {
     if (!actor.transform) return {};
@@ -133,7 +87,6 @@ void AddActorForce(PassShapes::Actor& actor, Vector2 amount) {
     actor.force.y += amount.y;
 }
 
-#if defined(__SSE2__)
 // The side a contact names as four floats (velocity, mass, inverse mass) and its elasticity.
 static_assert(offsetof(ContactSide, velocity) == 0 && offsetof(ContactSide, mass) == 8 &&
                   offsetof(ContactSide, invMass) == 12,
@@ -150,7 +103,7 @@ ForceInline ContactSideLanes<physics_lanes::Float4> SideLanes(const ContactSide*
     Float4 columns[4];
     physics_lanes::Transpose(&s0->velocity.x, &s1->velocity.x, &s2->velocity.x, &s3->velocity.x, columns);
     return {columns[0], columns[1], columns[2], columns[3],
-            Float4(_mm_setr_ps(s0->elasticity, s1->elasticity, s2->elasticity, s3->elasticity))};
+            Float4(s0->elasticity, s1->elasticity, s2->elasticity, s3->elasticity)};
 }
 
 // What a side of a contact adds to its actor: (move x, move y, force x, force y).
@@ -158,19 +111,20 @@ ForceInline ContactSideLanes<physics_lanes::Float4> SideLanes(const ContactSide*
 // An actor without a transform keeps its position (0, 0) (see PlaceDynamicShapes): its move is
 // added as zero.
 struct AddToKeptActor {
-    void operator()(PassShapes::Actor& actor, __m128 amounts) const {
-        const __m128 forceOnly = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1));
+    void operator()(PassShapes::Actor& actor, physics_lanes::Float4 amounts) const {
+        using namespace physics_lanes;
         float* const at = &actor.position.x;
-        _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), actor.transform ? amounts : _mm_and_ps(amounts, forceOnly)));
+        const Float4 added = actor.transform ? amounts : Select(MaskOf(false, false, true, true), amounts, Float4());
+        Store(at, Load(at) + added);
         actor.moved = true;
     }
 };
 // Positions read through parents: each move goes through the transform manager at once.
 struct AddToMovedActor {
     TransformManager& transforms;
-    void operator()(PassShapes::Actor& actor, __m128 amounts) const {
+    void operator()(PassShapes::Actor& actor, physics_lanes::Float4 amounts) const {
         alignas(16) float a[4];
-        _mm_store_ps(a, amounts);
+        physics_lanes::StoreAligned(a, amounts);
         AddActorForce(actor, {a[2], a[3]});
         if (actor.transform) MoveInWorld(transforms, *actor.transform, {a[0], a[1]});
     }
@@ -200,10 +154,11 @@ void ResolveContactsOn(PassShapes& p, Add add) {
             ContactResponseOf(SideLanes(&sideOf[c[0].a], &sideOf[c[1].a], &sideOf[c[2].a], &sideOf[c[3].a]),
                               SideLanes(&sideOf[c[0].b], &sideOf[c[1].b], &sideOf[c[2].b], &sideOf[c[3].b]), contact[0],
                               contact[1], contact[2]);
-        __m128 a[4] = {r.moveAX.v, r.moveAY.v, r.forceAX.v, r.forceAY.v};
-        __m128 b[4] = {r.moveBX.v, r.moveBY.v, r.forceBX.v, r.forceBY.v};
-        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
-        _MM_TRANSPOSE4_PS(b[0], b[1], b[2], b[3]);
+        // Contact i's amounts for each side, in lane order (move x, move y, force x, force y).
+        Float4 a[4] = {r.moveAX, r.moveAY, r.forceAX, r.forceAY};
+        Float4 b[4] = {r.moveBX, r.moveBY, r.forceBX, r.forceBY};
+        physics_lanes::Transpose(a[0], a[1], a[2], a[3]);
+        physics_lanes::Transpose(b[0], b[1], b[2], b[3]);
         const int appliesA = physics_lanes::Bits(r.appliesA), appliesB = physics_lanes::Bits(r.appliesB);
 #pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) {
@@ -212,24 +167,6 @@ void ResolveContactsOn(PassShapes& p, Add add) {
         }
     }
 }
-#else
-// Without SSE2, one contact at a time.
-template <class Move>
-void ResolveContactsOn(PassShapes& p, Move move) {
-    const ContactSide* const sideOf = p.sides.data() + 1;  // by actor, from -1
-    for (std::size_t n = 0; n < p.solidContactCount; ++n) {
-        const PassShapes::SolidContact& contact = p.solidContacts[n];
-        const std::int32_t sides[2] = {contact.a, contact.b};
-        Vector2 normal = contact.normal;
-        RespondToContact(sideOf[contact.a], sideOf[contact.b], contact.penetration, normal,
-                         [&](int side, Vector2 force, Vector2 offset) {
-                             PassShapes::Actor& actor = p.actors[static_cast<std::size_t>(sides[side])];
-                             AddActorForce(actor, force);
-                             if (actor.transform) move(actor, offset);
-                         });
-    }
-}
-#endif
 
 // Gives each listed collider's entity its actor (see PassShapes::actors).
 void AddActors(const PassShapesStep& s, Kind kind, TransformManager& transforms) {
@@ -289,7 +226,7 @@ void SetPassShapes(const PassShapesStep& s, TransformManager& transforms) {
     SetLayerMasks(s);
     for (const Kind kind : Kinds) SetSlotShapes(s, kind);
     for (std::size_t slot = 0; slot < p.slotStart[Kind::DynamicCircle]; ++slot)
-        p.reach[slot] = ReachOf(p.slotShapes[slot], p.slotPlaces[slot].extent);
+        p.reach[slot] = ReachOf(p.slotShapes[slot].trigger, p.slotShapes[slot].centre, p.slotPlaces[slot].extent);
 }
 
 void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms) {
@@ -304,20 +241,16 @@ void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms) {
         // A kept position is (0, 0) for an actor without a transform (see AddActors; only actors
         // with one are moved), so it is read as it stands.
         for (std::size_t slot = first; slot < last; ++slot) {
-#if defined(__SSE2__)
-            // The centre stays in a register for the bounds.
-            const __m128 centre = _mm_add_ps(LoadPair(actors[places[slot].actor].position), LoadPair(places[slot].offset));
-            _mm_storel_pi(reinterpret_cast<__m64*>(&shapes[slot].centre), centre);
-            reach[slot] = ReachAt(shapes[slot].trigger, centre, LoadPair(places[slot].extent));
-#else
-            shapes[slot].centre = actors[places[slot].actor].position + places[slot].offset;
-            reach[slot] = ReachOf(shapes[slot], places[slot].extent);
-#endif
+            // The centre stays in lanes for the bounds.
+            const physics_lanes::Float4 centre =
+                physics_lanes::LoadPair(&actors[places[slot].actor].position.x) + physics_lanes::LoadPair(&places[slot].offset.x);
+            physics_lanes::StorePair(&shapes[slot].centre.x, centre);
+            reach[slot] = ReachOf(shapes[slot].trigger, centre, physics_lanes::LoadPair(&places[slot].extent.x));
         }
     } else {
         for (std::size_t slot = first; slot < last; ++slot) {
             shapes[slot].centre = ActorPosition(p, actors[places[slot].actor], transforms) + places[slot].offset;
-            reach[slot] = ReachOf(shapes[slot], places[slot].extent);
+            reach[slot] = ReachOf(shapes[slot].trigger, shapes[slot].centre, places[slot].extent);
         }
     }
 }
@@ -325,22 +258,10 @@ void PlaceDynamicShapes(const PassShapesStep& s, TransformManager& transforms) {
 void ResolveSolidContacts(const PassShapesStep& s, TransformManager& transforms) {
     PassShapes& p = s.shapes;
     // One loop for each way positions are kept, so neither asks per move.
-#if defined(__SSE2__)
     if (p.keepPositions)
         ResolveContactsOn(p, AddToKeptActor{});
     else
         ResolveContactsOn(p, AddToMovedActor{transforms});
-#else
-    if (p.keepPositions)
-        ResolveContactsOn(p, [](PassShapes::Actor& actor, Vector2 move) {
-            actor.position = {actor.position.x + move.x, actor.position.y + move.y};
-            actor.moved = true;
-        });
-    else
-        ResolveContactsOn(p, [&transforms](PassShapes::Actor& actor, Vector2 move) {
-            MoveInWorld(transforms, *actor.transform, move);
-        });
-#endif
     p.solidContactCount = 0;
 }
 

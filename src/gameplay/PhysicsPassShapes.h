@@ -6,16 +6,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/Limits.h"
 #include "core/Vector.h"
 #include "ecs/Entity.h"
 #include "gameplay/CollisionManifold.h"
+#include "gameplay/PhysicsLanes.h"
 #include "gameplay/PhysicsListed.h"
 #include "gameplay/PhysicsManager.h"
 #include "gameplay/PhysicsShapes.h"
@@ -102,35 +100,44 @@ inline float BoundsMargin(Vector2 centre, Vector2 extents) {
     return 1e-5f * (1.0f + std::fabs(centre.x) + std::fabs(centre.y) + extents.x + extents.y);
 }
 
+// The bounds of a shape where it stands, as kept (see PassShapes::reach): min = centre - extent -
+// margin and max = centre + extent + margin (BoundsMargin); the whole plane for a trigger, and
+// none (they meet nothing) when they are not finite. The centre and the extent stand in lanes 0
+// and 1.
+inline PassShapes::Reach ReachOf(bool trigger, physics_lanes::Float4 centre, physics_lanes::Float4 extent) {
+    using namespace physics_lanes;
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    if (trigger) return PassShapes::Reach::Of(-Infinity, -Infinity, Infinity, Infinity);
+    const float margin = BoundsMargin({Lane<0>(centre), Lane<1>(centre)}, {Lane<0>(extent), Lane<1>(extent)});
+    // All four at once, as kept: -min = (-centre + extent) + margin, which rounds to exactly
+    // -((centre - extent) - margin) (rounding is symmetric about zero).
+    const Float4 kept = LowHalves(centre, -centre) + LowHalves(extent, extent) + Float4(margin);
+    // x - x is 0 for a finite x and not a number otherwise.
+    if (!AllSet(kept - kept == Float4(0.0f))) return PassShapes::Reach::Of(Infinity, Infinity, -Infinity, -Infinity);
+    PassShapes::Reach reach;
+    StoreAligned(&reach.maxX, kept);
+    return reach;
+}
+inline PassShapes::Reach ReachOf(bool trigger, const Vector2& centre, const Vector2& extent) {
+    return ReachOf(trigger, physics_lanes::LoadPair(&centre.x), physics_lanes::LoadPair(&extent.x));
+}
+
 // Whether bounds meet given bounds `a`, set up once for testing many against it: a.min <= b.max
 // and b.min <= a.max on both axes (see PassShapes::Reach). Meets answers 1 or 0, for counting.
 class ReachTest {
 public:
-#if defined(__SSE2__)
-    explicit ReachTest(const PassShapes::Reach& a) {
+    explicit ReachTest(const PassShapes::Reach& a)
         // (-minX, -minY, maxX, maxY), then every sign turned: (minX, minY, -maxX, -maxY).
-        const __m128 kept = _mm_load_ps(&a.maxX);
-        a_ = _mm_xor_ps(_mm_shuffle_ps(kept, kept, _MM_SHUFFLE(1, 0, 3, 2)), _mm_set1_ps(-0.0f));
-    }
+        : a_(-physics_lanes::Pick<2, 3, 0, 1>(Lanes(a))) {}
     std::uint32_t Meets(const PassShapes::Reach& b) const {
         // All four lanes set is the mask 15, the only one that reaches 16 when one is added.
-        return (static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmple_ps(a_, _mm_load_ps(&b.maxX)))) + 1u) >> 4;
+        return (static_cast<std::uint32_t>(physics_lanes::Bits(a_ <= Lanes(b))) + 1u) >> 4;
     }
 
 private:
-    __m128 a_;
-#else
-    explicit ReachTest(const PassShapes::Reach& a) : a_(a) {}
-    std::uint32_t Meets(const PassShapes::Reach& b) const {
-        return static_cast<std::uint32_t>((-a_.negMinX <= b.maxX) & (-a_.negMinY <= b.maxY) & (-b.negMinX <= a_.maxX) &
-                                          (-b.negMinY <= a_.maxY));
-    }
-
-private:
-    PassShapes::Reach a_;
-#endif
+    static physics_lanes::Float4 Lanes(const PassShapes::Reach& r) { return physics_lanes::LoadAligned(&r.maxX); }
+    physics_lanes::Float4 a_;
 };
-
 
 inline CircleShape CircleOf(const PassShapes::SlotShape& s) { return {s.centre, s.halfWidth}; }
 inline BoxShape BoxOf(const PassShapes::SlotShape& s) {

@@ -8,10 +8,7 @@
 
 #include "core/ForceInline.h"
 #include "core/Vector.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "gameplay/PhysicsLanes.h"
 
 class Component_AABBCollider;
 class Component_CircleCollider;
@@ -107,6 +104,83 @@ ForceInline bool BoxVsBox(const BoxShape& a, const BoxShape& b, ShapeContact* co
     return true;
 }
 
+namespace physics_shapes {
+
+// The circle against the box's edges and then its corners: the first edge (top, right, bottom,
+// left) whose span the centre lies across, within the radius outside it, gives the contact, else
+// the nearest corner (the first of equals) when it lies within the radius. CircleVsBox asks it
+// for a centre outside the box.
+ForceInline bool EdgeOrCorner(const BoxShape& box, const CircleShape& circle, ShapeContact* contact) {
+    const Vector2 c = circle.centre;
+    const float r = circle.radius;
+    const Vector2 min = box.min, max = box.max;
+    const Vector2 corners[4] = {{min.x, max.y}, {max.x, max.y}, {max.x, min.y}, {min.x, min.y}};
+    float best = FLT_MAX;
+    int bestCorner = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 v0 = corners[i], v1 = corners[(i + 1) % 4];
+        const Vector2 edge = v1 - v0;
+        const float s = Dot(c - v0, EdgeNormals[i]);
+        if (Dot(c - v0, edge) > 0.0f && Dot(c - v1, edge) < 0.0f && 0.0f <= s && s <= r) {
+            Record(contact, r - s, EdgeNormals[i]);
+            return true;
+        }
+        const float distanceSquared = LengthSquared(c - v0);
+        const bool nearer = distanceSquared < best;
+        best = nearer ? distanceSquared : best;
+        bestCorner = nearer ? i : bestCorner;
+    }
+    if (!(r * r > best)) return false;
+    if (contact) {
+        const float distance = std::sqrt(best);
+        const Vector2 away = c - corners[bestCorner];
+        Record(contact, r - distance, {away.x / distance, away.y / distance});
+    }
+    return true;
+}
+
+// The same answer, the edges tested all four at once first.
+ForceInline bool EdgeOrCornerInLanes(const BoxShape& box, const CircleShape& circle, ShapeContact* contact) {
+    const Vector2 c = circle.centre;
+    const float r = circle.radius;
+    const Vector2 min = box.min, max = box.max;
+    // The edges as EdgeOrCorner tests them, all four at once (edge i in lane i), when the
+    // coordinates lie within 2^60, so that no difference or product overflows: an edge runs along
+    // an axis, its other component an exact zero, and a dot product's term along that zero is a
+    // zero, which cannot change whether the sum is above or below zero; so only the other term
+    // is compared. When no edge is touched EdgeOrCorner finds none either, and the nearest corner.
+    using physics_lanes::Float4;
+    using physics_lanes::Pick;
+    const Float4 centre(c.x, c.x, c.y, c.y), bounds(min.x, max.x, min.y, max.y);
+    const Float4 within(1.152921504606846976e18f);  // 2^60
+    const bool inRange = physics_lanes::AllSet((Abs(centre) <= within) & (Abs(bounds) <= within));
+    // From the box's sides to the centre: left, right, below, above.
+    const Float4 from = centre - bounds;
+    // Each edge (top, right, bottom, left) as it runs from its corner v0 to v1:
+    // (max.x - min.x, min.y - max.y, min.x - max.x, max.y - min.y).
+    const Float4 along = Pick<1, 2, 0, 3>(bounds) - Pick<0, 3, 1, 2>(bounds);
+    // Along each edge: c - v0 and c - v1 times the edge; c - v0 is (left, above), (right,
+    // above), (right, below), (left, below), and c - v1 the next edge's.
+    const Float4 fromV0 = Pick<0, 3, 1, 2>(from) * along;
+    const Float4 fromV1 = Pick<1, 2, 0, 3>(from) * along;
+    // s = Dot(c - v0, N).
+    const Float4 s = Pick<0, 1, 1, 0>(from) * Float4(0.0f, 1.0f, 0.0f, -1.0f) +
+                     Pick<3, 3, 2, 2>(from) * Float4(1.0f, 0.0f, -1.0f, 0.0f);
+    const Float4 zero;
+    const unsigned edges = static_cast<unsigned>(
+        physics_lanes::Bits((zero < fromV0) & (fromV1 < zero) & (zero <= s) & (s <= Float4(r))));
+    if (inRange && edges != 0) {
+        float depths[4];
+        physics_lanes::Store(depths, s);
+        const unsigned i = static_cast<unsigned>(__builtin_ctz(edges));
+        Record(contact, r - depths[i], EdgeNormals[i]);
+        return true;
+    }
+    return EdgeOrCorner(box, circle, contact);
+}
+
+} // namespace physics_shapes
+
 ForceInline bool CircleVsBox(const BoxShape& box, const CircleShape& circle, ShapeContact* contact) {
     const Vector2 c = circle.centre;
     const float r = circle.radius;
@@ -125,66 +199,5 @@ ForceInline bool CircleVsBox(const BoxShape& box, const CircleShape& circle, Sha
     }
     const float reach = box.halfDiagonal + r;
     if (LengthSquared(c - box.centre) > reach * reach) return false;
-
-#if defined(__SSE2__)
-    // The edges as the loop below tests them, all four at once (edge i in lane i), when the
-    // coordinates lie within 2^60, so that no difference or product overflows: an edge runs along
-    // an axis, its other component an exact zero, and a dot product's term along that zero is a
-    // zero, which cannot change whether the sum is above or below zero; so only the other term
-    // is compared. When no edge is touched the loop finds none either, and the nearest corner.
-    {
-        const __m128 sign = _mm_set1_ps(-0.0f), within = _mm_set1_ps(1.152921504606846976e18f);  // 2^60
-        const __m128 centre = _mm_setr_ps(c.x, c.x, c.y, c.y), bounds = _mm_setr_ps(min.x, max.x, min.y, max.y);
-        const int inRange = _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(_mm_andnot_ps(sign, centre), within),
-                                                       _mm_cmple_ps(_mm_andnot_ps(sign, bounds), within)));
-        // (c.x - min.x, c.x - max.x, c.y - min.y, c.y - max.y): left, right, below, above.
-        const __m128 from = _mm_sub_ps(centre, bounds);
-        // (max.x - min.x, max.y - min.y, min.x - max.x, min.y - max.y).
-        const __m128 extent = _mm_sub_ps(_mm_shuffle_ps(bounds, bounds, _MM_SHUFFLE(2, 0, 3, 1)),
-                                         _mm_shuffle_ps(bounds, bounds, _MM_SHUFFLE(3, 1, 2, 0)));
-        // Along each edge: c - v0 and c - v1 (left, above, right, below and right, below, left,
-        // above) times the edge (width, -height, -width, height).
-        const __m128 along = _mm_shuffle_ps(extent, extent, _MM_SHUFFLE(1, 2, 3, 0));
-        const __m128 fromV0 = _mm_mul_ps(_mm_shuffle_ps(from, from, _MM_SHUFFLE(2, 1, 3, 0)), along);
-        const __m128 fromV1 = _mm_mul_ps(_mm_shuffle_ps(from, from, _MM_SHUFFLE(3, 0, 2, 1)), along);
-        // s = Dot(c - v0, N): c - v0 is (left, above), (right, above), (right, below), (left, below).
-        const __m128 s = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(from, from, _MM_SHUFFLE(0, 1, 1, 0)), _mm_setr_ps(0.0f, 1.0f, 0.0f, -1.0f)),
-                                    _mm_mul_ps(_mm_shuffle_ps(from, from, _MM_SHUFFLE(2, 2, 3, 3)), _mm_setr_ps(1.0f, 0.0f, -1.0f, 0.0f)));
-        const __m128 zero = _mm_setzero_ps();
-        const __m128 touched = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(fromV0, zero), _mm_cmplt_ps(fromV1, zero)),
-                                          _mm_and_ps(_mm_cmple_ps(zero, s), _mm_cmple_ps(s, _mm_set1_ps(r))));
-        const unsigned edges = static_cast<unsigned>(_mm_movemask_ps(touched));
-        if (inRange == 15 && edges != 0) {
-            float depths[4];
-            _mm_storeu_ps(depths, s);
-            const unsigned i = static_cast<unsigned>(__builtin_ctz(edges));
-            physics_shapes::Record(contact, r - depths[i], physics_shapes::EdgeNormals[i]);
-            return true;
-        }
-    }
-#endif
-
-    const Vector2 corners[4] = {{min.x, max.y}, {max.x, max.y}, {max.x, min.y}, {min.x, min.y}};
-    float best = FLT_MAX;
-    int bestCorner = 0;
-    for (int i = 0; i < 4; ++i) {
-        const Vector2 v0 = corners[i], v1 = corners[(i + 1) % 4];
-        const Vector2 edge = v1 - v0;
-        const float s = Dot(c - v0, physics_shapes::EdgeNormals[i]);
-        if (Dot(c - v0, edge) > 0.0f && Dot(c - v1, edge) < 0.0f && 0.0f <= s && s <= r) {
-            physics_shapes::Record(contact, r - s, physics_shapes::EdgeNormals[i]);
-            return true;
-        }
-        const float distanceSquared = LengthSquared(c - v0);
-        const bool nearer = distanceSquared < best;
-        best = nearer ? distanceSquared : best;
-        bestCorner = nearer ? i : bestCorner;
-    }
-    if (!(r * r > best)) return false;
-    if (contact) {
-        const float distance = std::sqrt(best);
-        const Vector2 away = c - corners[bestCorner];
-        physics_shapes::Record(contact, r - distance, {away.x / distance, away.y / distance});
-    }
-    return true;
+    return physics_shapes::EdgeOrCornerInLanes(box, circle, contact);
 }

@@ -31,14 +31,14 @@ bool ValidPanel(std::int32_t panel) { return panel >= 0 && panel < PanelCount; }
 
 void WritePanel(std::int32_t panel, const Vector4& rect) {
     if (!ValidPanel(panel)) return;
-    PanelRects.min[panel] = {rect.x, rect.z};
-    PanelRects.max[panel] = {rect.y, rect.w};
+    ScreenPanels.rects.min[panel] = {rect.x, rect.z};
+    ScreenPanels.rects.max[panel] = {rect.y, rect.w};
 }
 
 void WriteCamera(const CameraEndpoint& at) {
-    if (!GameCamera) return;
-    GameCamera->position = at.position;
-    GameCamera->zoom = at.orthoSize;
+    if (!Cameras.game) return;
+    Cameras.game->position = at.position;
+    Cameras.game->zoom = at.orthoSize;
 }
 
 void SetAnimatorParameter(Entity entity, const std::string& name, bool value) {
@@ -107,9 +107,9 @@ Json::Value SetAnimatorValue::ToJson() const {
 }
 
 void SetCameraPosition::Enter(Entity) {
-    if (useStartValues || !GameCamera) return;
-    start.position = GameCamera->position;
-    start.orthoSize = GameCamera->zoom;
+    if (useStartValues || !Cameras.game) return;
+    start.position = Cameras.game->position;
+    start.orthoSize = Cameras.game->zoom;
 }
 
 bool SetCameraPosition::Update(Entity) {
@@ -134,7 +134,7 @@ Json::Value SetCameraPosition::ToJson() const {
 }
 
 void SetPanelWrite::Enter(Entity) {
-    if (ValidPanel(panel)) CurrentPanel = panel;
+    if (ValidPanel(panel)) ScreenPanels.current = panel;
 }
 
 Json::Value SetPanelWrite::ToJson() const {

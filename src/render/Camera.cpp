@@ -5,9 +5,7 @@
 
 #include "render/Uploadable.h"
 
-std::shared_ptr<Camera> GameCamera;
-std::shared_ptr<Camera> SceneViewCamera;
-std::shared_ptr<Camera> ActiveCamera;
+CameraSet Cameras;
 
 namespace {
 
@@ -110,9 +108,9 @@ void Camera::MouseLook(float dx, float dy) {
 }
 
 void InitCameras(int framebufferWidth, int framebufferHeight) {
-    SceneViewCamera = MakeCamera(SceneViewStartPose);
-    GameCamera = MakeCamera(GameStartPose);
-    for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()})
+    Cameras.sceneView = MakeCamera(SceneViewStartPose);
+    Cameras.game = MakeCamera(GameStartPose);
+    for (Camera* camera : {Cameras.sceneView.get(), Cameras.game.get()})
         SetCameraViewportSize(camera, framebufferWidth, framebufferHeight);
 }
 

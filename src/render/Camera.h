@@ -2,9 +2,9 @@
 // A camera: position and orientation, a viewport rectangle, view and projection matrices and the six
 // frustum planes derived from the projection. Angles are in degrees.
 //
-// Two cameras exist for the whole run, made by InitCameras: GameCamera, through which play is drawn,
-// and SceneViewCamera, a free camera whose projection mode selects the lighting shader. ActiveCamera
-// names the camera being drawn. Main thread only.
+// Two cameras exist for the whole run, made by InitCameras and held in Cameras: the game camera,
+// through which play is drawn, and the scene-view camera, a free camera whose projection mode
+// selects the lighting shader; the active camera names the camera being drawn. Main thread only.
 #include <bitset>
 #include <memory>
 
@@ -70,9 +70,17 @@ struct CameraPose {
 inline constexpr CameraPose SceneViewStartPose{{0.0f, 0.0f, 10.0f}, 30.0f, -90.0f, 20.0f, ProjectionOrthographic};
 inline constexpr CameraPose GameStartPose{{0.0f, -30.0f, 15.0f}, 30.0f, -90.0f, 30.0f, ProjectionOrthographic};
 
-extern std::shared_ptr<Camera> GameCamera;
-extern std::shared_ptr<Camera> SceneViewCamera;
-extern std::shared_ptr<Camera> ActiveCamera;
+// The cameras of the run. One global set rather than CameraSystem's: both cameras are made at
+// engine start-up (InitCameras) and live for the whole run, beyond any ECS made and released
+// meanwhile, and the start-up screens, the UI primitives and the frame read them with or without
+// the systems.
+struct CameraSet {
+    std::shared_ptr<Camera> game;       // play is drawn through it; scripts, sequences and camera components steer it
+    std::shared_ptr<Camera> sceneView;  // a free camera whose projection mode selects the lighting shader
+    std::shared_ptr<Camera> active;     // the camera being drawn: empty until play starts, then the game camera
+};
+
+extern CameraSet Cameras;
 
 // Makes both cameras in their start poses and gives them the framebuffer size as viewport size.
 void InitCameras(int framebufferWidth, int framebufferHeight);

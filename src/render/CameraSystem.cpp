@@ -11,8 +11,8 @@ void CameraSystem::Update() {
         component.camera->position.z = CameraComponentHeight;
         component.camera->zoom = component.orthoSize;
         component.camera->projectionMode = ProjectionOrthographic;
-        if (GameCamera) GameCamera->projectionMode = ProjectionOrthographic;
-        if (SceneViewCamera) SceneViewCamera->projectionMode = ProjectionOrthographic;
+        if (Cameras.game) Cameras.game->projectionMode = ProjectionOrthographic;
+        if (Cameras.sceneView) Cameras.sceneView->projectionMode = ProjectionOrthographic;
     });
 }
 

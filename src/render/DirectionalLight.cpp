@@ -8,7 +8,7 @@ DirectionalLight::DirectionalLight(const Vector3& lightColour, float ambient, fl
     : Light(lightColour, ambient, diffuse), angles(lightAngles) {}
 
 Matrix4 DirectionalLight::GetLightSpaceMatrix() const {
-    const Vector3 cameraPosition = ActiveCamera ? ActiveCamera->position : Vector3Zero;
+    const Vector3 cameraPosition = Cameras.active ? Cameras.active->position : Vector3Zero;
     const Matrix4 view = Matrix4::LookAt(direction * -1.0f, Vector3Zero, Vector3{0.0f, 1.0f, 0.0f});
     const Matrix4 follow = Matrix4::Translate(Matrix4::Identity(), direction * 50.0f - cameraPosition);
     return Matrix4::Multiply(Matrix4::Multiply(projection, view), follow);

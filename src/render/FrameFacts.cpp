@@ -27,7 +27,7 @@ FrameFacts CurrentFrameFacts() {
     const RenderManager* renderer = GetSystem<RenderManager>();
     facts.lensGlare = renderer != nullptr && renderer->post.lensGlare != 0.0f;
     UIManager* ui = GetSystem<UIManager>();
-    const bool uiShown = !(GameCamera && GameCamera->uiOff);  // as the UI layer rows test it
+    const bool uiShown = !(Cameras.game && Cameras.game->uiOff);  // as the UI layer rows test it
     facts.wholeImageBlurRead =
         EngineMode == EngineModes::StartUpOrQuitting || (uiShown && ui != nullptr && ui->HasMaskWidgets());
     ReadDrawnFacts(facts, renderer, ui);

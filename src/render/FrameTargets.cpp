@@ -88,7 +88,7 @@ void CreateRenderTargets(int width, int height) {
         glSamplerParameteri(FrameTargets.texelSampler, wrap, GL_CLAMP_TO_EDGE);
     FrameTargets.clearedImage = MakeClearedImage();
     MakeTargets(TargetMade::WithChain, width, height);
-    PanelRects.ResetToFullScreen();
+    ScreenPanels.rects.ResetToFullScreen();
     LoadPostEffectTextures();
 }
 

@@ -147,12 +147,12 @@ void DrawLightingSplit(const PassContext& context, bool imageBased) {
     const std::size_t probes = system != nullptr ? system->ImageBasedProbeCount() : 0;
     const std::size_t pointCount = std::min<std::size_t>(points.size(), Limits::ShaderPointLights);
     const std::size_t spotCount = std::min<std::size_t>(spots.size(), Limits::ShaderSpotLights);
-    if (!ActiveCamera || pointCount + spotCount + (probes > 0 ? 1 : 0) > static_cast<std::size_t>(Limits::LightingRegions)) {
+    if (!Cameras.active || pointCount + spotCount + (probes > 0 ? 1 : 0) > static_cast<std::size_t>(Limits::LightingRegions)) {
         DrawLightingWith(context, points, spots, probes > 0);
         return;
     }
     // Regions: the point lights, the spot lights, then the probes' rectangle.
-    const Matrix4 clip = Matrix4::Multiply(ActiveCamera->projection, ActiveCamera->view);
+    const Matrix4 clip = Matrix4::Multiply(Cameras.active->projection, Cameras.active->view);
     const ScreenRect whole{0, 0, FramebufferSize.width, FramebufferSize.height};
     std::vector<ScreenRect> regions;
     for (std::size_t i = 0; i < pointCount; ++i) regions.push_back(ReachOnScreen(PointLightReach(*points[i], ReachMargin), clip));
@@ -188,7 +188,7 @@ void DrawLightingSplit(const PassContext& context, bool imageBased) {
 } // namespace
 
 bool ImageBasedLighting() {
-    if (SceneViewCamera && SceneViewCamera->projectionMode == ProjectionPerspective) return true;
+    if (Cameras.sceneView && Cameras.sceneView->projectionMode == ProjectionPerspective) return true;
     const ReflectionSystem* probes = GetSystem<ReflectionSystem>();
     return probes != nullptr && probes->ProbeCount() > 0;
 }
@@ -202,7 +202,7 @@ void SetSceneLighting(const Shader& shader) { SetSceneLighting(shader, CopyPoint
 
 void SetSceneLighting(const Shader& shader, const PointLightHandles& points, const SpotLightHandles& spots) {
     const UniformLocations& u = shader.Uniforms();
-    if (ActiveCamera) SetUniformVec3Checked(u.eyePosition, ActiveCamera->position);
+    if (Cameras.active) SetUniformVec3Checked(u.eyePosition, Cameras.active->position);
     const LightManager* lights = GetSystem<LightManager>();
     SetUniformVec3Checked(u.mainAmbientColour, lights != nullptr ? lights->ambientColour : Vector3Zero);
     SetUniformVec3Checked(u.fogColour, lights != nullptr ? lights->fogColour : Vector3Zero);
@@ -307,7 +307,7 @@ void DrawVolumetric(const PassContext& context) {
     if (context.shader == nullptr) return;
     const Shader& shader = *context.shader;
     const UniformLocations& u = shader.Uniforms();
-    if (ActiveCamera) SetUniformVec3Checked(u.eyePosition, ActiveCamera->position);
+    if (Cameras.active) SetUniformVec3Checked(u.eyePosition, Cameras.active->position);
     UploadPointLights(shader);
     UploadSpotLights(shader);
     SetShadowTextureUnits(shader);

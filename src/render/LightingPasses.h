@@ -15,7 +15,7 @@ inline constexpr int DirectionalShadowUnit = 8;
 // Where the image-based mode reads the BRDF table.
 inline constexpr int BrdfUnit = 5;
 
-// The image-based mode is on while SceneViewCamera is in perspective projection (mode 3), and
+// The image-based mode is on while Cameras.sceneView is in perspective projection (mode 3), and
 // while the scene has a baked reflection probe (so a map shows its probes' light by having them).
 bool ImageBasedLighting();
 // Whether the image-based mode can come on while the map is played: it is on, or the scene holds

@@ -1,7 +1,6 @@
 #include "render/Panels.h"
 
-PanelRectTable PanelRects;
-int CurrentPanel = 0;
+PanelState ScreenPanels;
 
 void PanelRectTable::ResetToFullScreen() {
     for (int i = 0; i < PanelCount; ++i) {
@@ -10,4 +9,7 @@ void PanelRectTable::ResetToFullScreen() {
     }
 }
 
-int WrittenPanel() { return (CurrentPanel == 1 || CurrentPanel == 2) ? CurrentPanel : 0; }
+int WrittenPanel() {
+    const int current = ScreenPanels.current;
+    return (current == 1 || current == 2) ? current : 0;
+}

@@ -13,8 +13,16 @@ struct PanelRectTable {
     void ResetToFullScreen();
 };
 
-extern PanelRectTable PanelRects;  // zero until the render targets are first created
-extern int CurrentPanel;           // 0 at start
+// The panels' state, set by scripts and sequences and read by the panel passes. Part of the frame's
+// state held outside the systems (with FrameTargets): the panel passes belong to the frame's pass
+// table, not to a system, and making the render targets resets the rectangles.
+struct PanelState {
+    PanelRectTable rects;  // zero until the render targets are first created
+    int current = 0;       // the panel the frame is written into, as set (see WrittenPanel)
+};
 
-// The panel the frame is written into: CurrentPanel when it is 1 or 2, panel 0 for any other value.
+extern PanelState ScreenPanels;
+
+// The panel the frame is written into: ScreenPanels.current when it is 1 or 2, panel 0 for any
+// other value.
 int WrittenPanel();

@@ -55,15 +55,15 @@ std::vector<std::int32_t> LocationsIn(const FramePass& pass, const Shader& shade
 const PassLocations::Build& CachedBuild(const FramePass& pass, const Shader& base, int index, PassLocations& cache) {
     if (cache.shaderSerial != base.Serial()) {
         cache.shaderSerial = base.Serial();
-        cache.builds.assign(static_cast<std::size_t>(std::max(pass.variants.count, 1)), PassLocations::Build{});
+        cache.builds.assign(static_cast<std::size_t>(std::max(pass.builds.count, 1)), PassLocations::Build{});
     }
     PassLocations::Build& build = cache.builds[static_cast<std::size_t>(index)];
     if (!build.made) {
         build.made = true;
-        if (pass.variants.count == 0) {
+        if (pass.builds.count == 0) {
             build.shader = &base;
         } else {
-            const PassBuild made = pass.variants.build(index);
+            const PassBuild made = pass.builds.build(index);
             build.shader = base.Variant(made.defines);
             build.texelUnits = made.texelUnits;
             build.clearedOutputs = made.clearedOutputs;
@@ -122,7 +122,7 @@ void UnbindTexelSampler(std::uint32_t texelUnits) {
 } // namespace
 
 int PassBuildIndex(const FramePass& pass, const FrameFacts& facts) {
-    return pass.variants.choose != nullptr ? pass.variants.choose(facts) : 0;
+    return pass.builds.choose != nullptr ? pass.builds.choose(facts) : 0;
 }
 
 const Shader* RowBuild(const FramePass& pass, PassLocations& cache, int index) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/AssetPointer.h"
@@ -113,22 +114,29 @@ enum PassState : std::uint8_t {
 
 inline constexpr EngineShader NoShader = EngineShader::Count;
 
+// A row of the frame's pass table, built by name: FramePass(name, target, draw) holds the defaults
+// below, and each setter sets the one value it names and returns the row, e.g.
+//     FramePass("Downsample", FrameTarget::Bloom0, DrawScreenQuad)
+//         .ViewportDivisor(BloomDivisor)
+//         .DrawsWith(EngineShader::framebuffers_downsample)
+//         .Reads({{"lBlurThreshold", 1, Output(FrameTarget::Lighting, 2)}})
 struct FramePass {
-    const char* name;        // what the pass record notes when the row draws
-    FrameTarget target;      // a frame target, Screen, CurrentPanel, or ShadowMaps (the pass opens its own)
-    int viewportDivisor;     // viewport = framebuffer size / divisor (integer division)
-    PassClear clear;
-    ClearColour clearColour;  // the colour the target is cleared to
-    EngineShader shader;      // made current after the opening; NoShader for passes that choose their own
+    const char* name;    // what the pass record notes when the row draws
+    FrameTarget target;  // a frame target, Screen, CurrentPanel, or ShadowMaps (the pass opens its own)
+    int viewportDivisor = 1;  // viewport = framebuffer size / divisor (integer division)
+    PassClear clear = PassClear::ColourAndDepth;
+    ClearColour clearColour = OpaqueBlack;  // the colour the target is cleared to
+    // Made current after the opening; NoShader for passes that choose their own.
+    EngineShader shader = NoShader;
     std::vector<PassInput> inputs;
     std::vector<PassValue> values;
     PassDraw draw;
-    PassCondition when = nullptr;
-    std::uint8_t state = 0;  // PassState flags
+    PassCondition when = nullptr;  // when the row runs; a row without one always does
+    std::uint8_t state = 0;        // PassState flags
     // The draw touches only the lower-left (viewport size / drawDivisor) of the target (a scissor
     // set after the clears): the rest keeps its clear colour and costs nothing. 1: the whole viewport.
     int drawDivisor = 1;
-    PassBuilds variants;
+    PassBuilds builds;  // none: the shader as written
     // Whether the row can run while the map loaded is played: its builds are warmed when a map loads
     // (WarmPass). A row without one can.
     PassCondition mayRun = nullptr;
@@ -136,6 +144,29 @@ struct FramePass {
     // before drawing (so the driver sees the state of a real frame); it must change nothing but GL
     // state and uniforms. Without one, the full-screen quad.
     PassDraw warmDraw = nullptr;
+
+    FramePass(const char* passName, FrameTarget passTarget, PassDraw drawFunction)
+        : name(passName), target(passTarget), draw(drawFunction) {}
+
+    FramePass& ViewportDivisor(int divisor) { return Set(&FramePass::viewportDivisor, divisor); }
+    FramePass& Clears(PassClear what) { return Set(&FramePass::clear, what); }
+    FramePass& ClearTo(ClearColour colour) { return Set(&FramePass::clearColour, colour); }
+    FramePass& DrawsWith(EngineShader id) { return Set(&FramePass::shader, id); }
+    FramePass& Reads(std::vector<PassInput> list) { return Set(&FramePass::inputs, std::move(list)); }
+    FramePass& Sets(std::vector<PassValue> list) { return Set(&FramePass::values, std::move(list)); }
+    FramePass& RunsWhen(PassCondition condition) { return Set(&FramePass::when, condition); }
+    FramePass& State(std::uint8_t flags) { return Set(&FramePass::state, flags); }
+    FramePass& DrawDivisor(int divisor) { return Set(&FramePass::drawDivisor, divisor); }
+    FramePass& Builds(PassBuilds choice) { return Set(&FramePass::builds, std::move(choice)); }
+    FramePass& MayRunWhen(PassCondition condition) { return Set(&FramePass::mayRun, condition); }
+    FramePass& WarmsWith(PassDraw warm) { return Set(&FramePass::warmDraw, warm); }
+
+private:
+    template <typename Field>
+    FramePass& Set(Field FramePass::*field, Field value) {
+        this->*field = std::move(value);
+        return *this;
+    }
 };
 
 // The framebuffer a row draws into (0 for Screen).

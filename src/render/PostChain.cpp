@@ -54,9 +54,9 @@ void DrawUIBlur(const PassContext& context) {
 
 void DrawPanelFinal(const PassContext& context) {
     const int p = WrittenPanel();
-    if (GameCamera) {
-        GameCamera->viewportMin = PanelRects.min[p];
-        GameCamera->viewportMax = PanelRects.max[p];
+    if (Cameras.game) {
+        Cameras.game->viewportMin = ScreenPanels.rects.min[p];
+        Cameras.game->viewportMax = ScreenPanels.rects.max[p];
     }
     DrawScreenQuad(context);
     DrawWidgets();
@@ -67,10 +67,10 @@ void DrawPanels(const PassContext& context) {
     if (context.shader == nullptr) return;
     const UniformLocations& u = context.shader->Uniforms();
     for (int i = 0; i < PanelCount; ++i) {
-        glUniform1f(u.minX[i], PanelRects.min[i].x);
-        glUniform1f(u.minY[i], PanelRects.min[i].y);
-        glUniform1f(u.maxX[i], PanelRects.max[i].x);
-        glUniform1f(u.maxY[i], PanelRects.max[i].y);
+        glUniform1f(u.minX[i], ScreenPanels.rects.min[i].x);
+        glUniform1f(u.minY[i], ScreenPanels.rects.min[i].y);
+        glUniform1f(u.maxX[i], ScreenPanels.rects.max[i].x);
+        glUniform1f(u.maxY[i], ScreenPanels.rects.max[i].y);
     }
     const int only = OnlyPanelDrawn(FrameTargets.panelsDrawn);
     if (only < 0) {
@@ -80,7 +80,7 @@ void DrawPanels(const PassContext& context) {
     // The pixels whose centre lies inside the panel's rectangle, edges included; the rest keep the
     // clear colour, the black shown where no panel is.
     const int w = FramebufferSize.width, h = FramebufferSize.height;
-    const Vector2 low = PanelRects.min[only], high = PanelRects.max[only];
+    const Vector2 low = ScreenPanels.rects.min[only], high = ScreenPanels.rects.max[only];
     const int x = FirstPixelFrom(low.x, w), y = FirstPixelFrom(low.y, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, std::max(PixelsThrough(high.x, w) - x, 0), std::max(PixelsThrough(high.y, h) - y, 0));

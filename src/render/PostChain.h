@@ -21,7 +21,7 @@ inline constexpr float LightBlurRegion = 1.0f / LightBlurDivisor;
 void DrawPostEffects(const PassContext& context);
 // The blurred image, then the widgets over it.
 void DrawUIBlur(const PassContext& context);
-// GameCamera's viewport rectangle := the current panel's, the finished image into the panel, then
+// Cameras.game's viewport rectangle := the current panel's, the finished image into the panel, then
 // the widgets again, over it.
 void DrawPanelFinal(const PassContext& context);
 // The panel drawn when it is the only one of `panelsDrawn` (bit p: panel p), else -1.

@@ -57,7 +57,7 @@ void RenderFrame() {
     renderer.CountRenderers();
     lights.CountLights();
     probes.CountProbes();
-    lights.Upkeep(ActiveCamera.get());
+    lights.Upkeep(Cameras.active.get());
     probes.Upkeep();
     RunRows(renderer, nullptr);
     if (renderer.warmPassBuilds) WarmRows(renderer, probes);

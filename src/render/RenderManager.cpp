@@ -25,7 +25,7 @@ void RenderManager::CountRenderers() { rendererCount_ = ECS::Components().GetArr
 void RenderManager::OnEntityAdded(Entity entity) {
     Component_ModelRenderer* renderer = TryGetComponent<Component_ModelRenderer>(entity);
     if (renderer == nullptr) return;
-    if (ActiveCamera) RefreshRenderer(*renderer, *ActiveCamera);
+    if (Cameras.active) RefreshRenderer(*renderer, *Cameras.active);
     if (gSystemManager) GetSystem<LightManager>()->RequestShadowRefresh();
     const Model* model = renderer->model.GetAsset();
     if (model == nullptr) return;
@@ -36,8 +36,8 @@ void RenderManager::Update() {
     if (initialRefreshTimer_ > InitialRefreshSeconds && !initialRefreshDone_) {
         initialRefreshDone_ = true;
         CountRenderers();
-        if (ActiveCamera)
-            for (std::uint64_t i = 0; i < rendererCount_; ++i) RefreshRenderer(Renderer(i), *ActiveCamera);
+        if (Cameras.active)
+            for (std::uint64_t i = 0; i < rendererCount_; ++i) RefreshRenderer(Renderer(i), *Cameras.active);
     } else {
         initialRefreshTimer_ += DeltaTime;
     }

@@ -105,13 +105,13 @@ void RenderManager::RefreshRenderer(Component_ModelRenderer& renderer, const Cam
 void RenderManager::DrawRenderer(Component_ModelRenderer& renderer) {
     if (renderer.culled || !IsActive(renderer.owner) || renderer.material == nullptr) return;
     Model* model = renderer.model.GetAsset();
-    if (!renderer.enabled || model == nullptr || !ActiveCamera) return;
+    if (!renderer.enabled || model == nullptr || !Cameras.active) return;
     Component_Material& materials = *renderer.material;
     const std::size_t n = std::min(materials.materials.size(), model->meshes.size());
     if (n == 0) return;
     UploadPaint(renderer, *model);
-    const Camera& camera = *ActiveCamera;
-    const bool gameCamera = ActiveCamera == GameCamera;
+    const Camera& camera = *Cameras.active;
+    const bool gameCamera = Cameras.active == Cameras.game;
     const Matrix4 world = WorldMatrix(renderer.transform);
     for (std::size_t j = 0; j < n; ++j) {
         Material* material = DrawMaterial(materials, j);
@@ -192,7 +192,7 @@ void RenderManager::DrawRendererForward(Component_ModelRenderer& renderer, bool 
         SetUniformMat4Checked(u.view, forwardView_);
         SetUniformMat4Checked(u.model, world);
         SetUniformVec3Checked(u.mainDiffuseColour, material->diffuseColour);
-        if (ActiveCamera) SetUniformVec3Checked(u.eyePosition, ActiveCamera->position);
+        if (Cameras.active) SetUniformVec3Checked(u.eyePosition, Cameras.active->position);
         SetUniformVec3Checked(u.modelPosition, WorldPosition(renderer.transform));
         SetPlainFrame(u);
         glUniform1i(u.flipHorizontal, 0);
@@ -220,14 +220,14 @@ void RenderManager::GeometryPass() {
     } else {
         refreshCursor_ = static_cast<std::int32_t>(start + RendererRefreshWindow);
     }
-    if (ActiveCamera)
-        for (std::int64_t i = start; i < end; ++i) RefreshRenderer(Renderer(static_cast<std::uint64_t>(i)), *ActiveCamera);
+    if (Cameras.active)
+        for (std::int64_t i = start; i < end; ++i) RefreshRenderer(Renderer(static_cast<std::uint64_t>(i)), *Cameras.active);
     for (std::uint64_t i = 0; i < rendererCount_; ++i)
         if (!Renderer(i).culled) DrawRenderer(Renderer(i));
     const Shader* line = UseEngineShader(EngineShader::shader_line);
-    if (line == nullptr || !ActiveCamera) return;
-    SetUniformMat4Checked(line->Uniforms().projection, ActiveCamera->projection);
-    SetUniformMat4Checked(line->Uniforms().view, ActiveCamera->view);
+    if (line == nullptr || !Cameras.active) return;
+    SetUniformMat4Checked(line->Uniforms().projection, Cameras.active->projection);
+    SetUniformMat4Checked(line->Uniforms().view, Cameras.active->view);
     SetUniformMat4Checked(line->Uniforms().model, Matrix4::Identity());
     NotePass("DebugLines");
     debugLines.Draw();
@@ -235,7 +235,7 @@ void RenderManager::GeometryPass() {
 
 void RenderManager::HighlightPass() {
     highlightDrawn = false;
-    if (!ActiveCamera || ActiveCamera != GameCamera) return;
+    if (!Cameras.active || Cameras.active != Cameras.game) return;
     ECS::ForEachMember<Component_ModelRenderer>(entities, [this](Entity, Component_ModelRenderer& renderer) {
         if (!(renderer.highlightIntensity > 0.0f)) return;
         renderer.highlightIntensity -= DeltaTime * 3.5f;
@@ -247,8 +247,8 @@ void RenderManager::HighlightPass() {
 
 void RenderManager::PlanarReflectionPass() {
     planarReflectionDrawn = false;
-    if (!ActiveCamera) return;
-    const Camera& camera = *ActiveCamera;
+    if (!Cameras.active) return;
+    const Camera& camera = *Cameras.active;
     const Vector3 f = camera.front;
     const Vector3 r{f.x, f.y, -f.z};
     Vector3 right = Cross(r, Vector3{0.0f, 1.0f, 0.0f});

@@ -1,11 +1,17 @@
 #include "render/Shader.h"
 
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <pthread.h>
 
+#include <exception>
+#include <functional>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "core/Limits.h"
 #include "core/Log.h"
 #include "render/ShaderSourceCheck.h"
 #include "render/Uploadable.h"
@@ -21,7 +27,23 @@ const char* StageName(GLenum kind) {
     }
 }
 
+const char* StageExtension(GLenum kind) {
+    switch (kind) {
+    case GL_VERTEX_SHADER: return ".vert";
+    case GL_GEOMETRY_SHADER: return ".geom";
+    default: return ".frag";
+    }
+}
+
 std::string Label(const std::string& name) { return name.empty() ? std::string("shader") : "shader \"" + name + "\""; }
+
+// The label of one stage: its own file when the shader is named by its ".vert".
+std::string StageLabel(const std::string& name, GLenum kind) {
+    const std::string vert = ".vert";
+    if (name.size() > vert.size() && name.compare(name.size() - vert.size(), vert.size(), vert) == 0)
+        return Label(name.substr(0, name.size() - vert.size()) + StageExtension(kind));
+    return Label(name);
+}
 
 // `source` with `defines` after its #version line (in front of it when it has none).
 std::string WithDefines(const std::string& source, const std::string& defines) {
@@ -51,11 +73,58 @@ void Shader::DropProgram() {
 }
 
 
+void RunOnCompileStack(const std::function<void()>& work) {
+    GLFWwindow* const context = glfwGetCurrentContext();
+    if (!context) {
+        work();  // no context of the window library to hand over: nothing here can reach a driver
+        return;
+    }
+    struct Job {
+        GLFWwindow* context;
+        const std::function<void()>* work;
+        std::exception_ptr error;
+    } job{context, &work, nullptr};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, Limits::ShaderCompileStackBytes);
+    glfwMakeContextCurrent(nullptr);
+    pthread_t thread;
+    const int made = pthread_create(
+        &thread, &attributes,
+        [](void* data) -> void* {
+            Job& job = *static_cast<Job*>(data);
+            glfwMakeContextCurrent(job.context);
+            try {
+                (*job.work)();
+            } catch (...) {
+                job.error = std::current_exception();
+            }
+            glfwMakeContextCurrent(nullptr);
+            return nullptr;
+        },
+        &job);
+    pthread_attr_destroy(&attributes);
+    if (made == 0) pthread_join(thread, nullptr);
+    glfwMakeContextCurrent(context);
+    if (made != 0) throw std::system_error(made, std::generic_category(), "no thread for the shader compiler");
+    if (job.error) std::rethrow_exception(job.error);
+}
+
 void Shader::Compile(const std::string& name) {
     if (!sources_ || !sources_->vertex || !sources_->fragment) return;
-    const Sources& sources = *(compiled_ = std::make_unique<const Sources>(std::move(*sources_)));
+    compiled_ = std::make_unique<const Sources>(std::move(*sources_));
     sources_.reset();
     variants_.clear();
+    try {
+        RunOnCompileStack([&] { Build(name); });
+    } catch (const std::system_error& e) {
+        Debug::Warn(Label(name) + ": not compiled: " + e.what());
+        DropProgram();
+    }
+}
+
+void Shader::Build(const std::string& name) {
+    const Sources& sources = *compiled_;
     program_ = GlProgram::Make();
     bool ok = program_ != 0;
     if (!ok) Debug::Warn(Label(name) + ": glCreateProgram gave no program");
@@ -98,7 +167,7 @@ const Shader* Shader::Variant(const std::string& defines) const {
 
 bool Shader::AddStage(GLuint program, const std::string& source, GLenum kind, const std::string& name) {
     if (const std::optional<std::string> refused = CheckShaderSource(source)) {
-        Debug::Warn(Label(name) + ": " + StageName(kind) + " stage refused before compiling: " + *refused);
+        Debug::Warn(StageLabel(name, kind) + ": " + StageName(kind) + " stage refused before compiling: " + *refused);
         return false;
     }
     const GLuint stage = glCreateShader(kind);
@@ -112,7 +181,7 @@ bool Shader::AddStage(GLuint program, const std::string& source, GLenum kind, co
     if (status != GL_TRUE) {
         char log[Limits::ShaderInfoLogBytes] = {};
         glGetShaderInfoLog(stage, sizeof log, nullptr, log);
-        Debug::Warn(Label(name) + ": " + StageName(kind) + " stage does not compile: " + log);
+        Debug::Warn(StageLabel(name, kind) + ": " + StageName(kind) + " stage does not compile: " + log);
         glDeleteShader(stage);
         return false;
     }
@@ -131,7 +200,7 @@ bool Shader::Link(const std::string& name) {
         return false;
     }
     uniforms_.Fill(program_);
-    static std::uint64_t links = 0;  // main thread only
+    static std::uint64_t links = 0;  // one compile at a time (see RunOnCompileStack)
     serial_ = ++links;
 
     GLint maxLength = 0, count = 0;

@@ -16,6 +16,7 @@
 // Moved, never copied: a move takes the program, the sources, the active uniforms and the variants.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,7 +45,8 @@ public:
 
     // Compiles and links from the stored sources, then releases them. Without a vertex or a fragment
     // source it does nothing (and keeps the sources); a second call finds no sources and does nothing.
-    // `name` only labels the warnings of a failed build.
+    // `name` only labels the warnings of a failed build (a ".vert" path names each stage's file).
+    // The driver works on RunOnCompileStack's stack.
     void Compile(const std::string& name = std::string());
 
     // Compiles one stage and attaches it to the program; false (with the log, at most
@@ -86,6 +88,8 @@ public:
     bool HasGeometrySource() const { return sources_ && sources_->geometry.has_value(); }
 
 private:
+    // Compile's work with the driver, from compiled_.
+    void Build(const std::string& name);
     // Deletes the program (if any) and forgets its locations and active uniforms.
     void DropProgram();
 
@@ -101,6 +105,13 @@ private:
     GlProgram program_;
     std::uint64_t serial_ = 0;
 };
+
+// Runs `work` (GL calls of the current context) on a thread of its own whose stack holds
+// Limits::ShaderCompileStackBytes: the driver's compiler recurses once per level of a shader's
+// nesting, which CheckShaderSource bounds. The calling thread's context is made current there for
+// the work and current here again after it; the caller waits. Exceptions of the work are rethrown
+// here; std::system_error when no thread can be made. Without a current context the work runs here.
+void RunOnCompileStack(const std::function<void()>& work);
 
 // Guarded uploads to the current program: nothing happens when any component is not uploadable
 // (zero or a normal float). Location -1 is ignored by GL.

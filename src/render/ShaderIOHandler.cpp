@@ -2,18 +2,38 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 
 #include "assets/AssetFiles.h"
+#include "core/Log.h"
 
-std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path);
+std::string ReadTextFile(const std::string& path, std::size_t maxBytes, std::string* refused) {
+    namespace fs = std::filesystem;
+    const auto refuse = [&](std::string why) {
+        if (refused) *refused = std::move(why);
+        return std::string();
+    };
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return std::string();
+    if (!fs::is_regular_file(status)) return refuse("not a regular file");
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return std::string();
+    const auto tooLarge = [&](std::uintmax_t bytes) {
+        return refuse(std::to_string(bytes) + " bytes, more than " + std::to_string(maxBytes));
+    };
+    if (size > maxBytes) return tooLarge(size);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return std::string();
-    std::string text, line;
-    while (!in.eof()) {
-        if (!std::getline(in, line) && !in.eof()) break;
-        text += line;
-        text += '\n';
-    }
+    // Every line with its "\n", the last one too: the file's bytes and one "\n" more. At most one
+    // byte past the limit is read, should the file have grown since its size was taken.
+    std::string text(maxBytes + 1, '\0');
+    in.read(&text[0], static_cast<std::streamsize>(text.size()));
+    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    if (got > maxBytes) return tooLarge(got);
+    text.resize(got);
+    text += '\n';
     return text;
 }
 
@@ -21,14 +41,25 @@ std::string WithExtension(const std::string& path, const char* extension) {
     return std::filesystem::path(path).replace_extension(extension).string();
 }
 
-Shader ReadShaderSources(const std::string& vertexPath) {
-    std::string vertex = ReadTextFile(vertexPath);
-    std::string fragment = ReadTextFile(WithExtension(vertexPath, ".frag"));
-    const std::string geometryPath = WithExtension(vertexPath, ".geom");
+Shader ReadShaderSources(const std::string& vertexPath, const std::string& label) {
+    bool ok = true;
+    const auto read = [&](const char* extension, const char* stage) {
+        std::string refused;
+        std::string text = ReadTextFile(WithExtension(vertexPath, extension), Limits::ShaderMaxSourceBytes, &refused);
+        if (!refused.empty() && ok) {
+            Debug::Warn("shader \"" + WithExtension(label.empty() ? vertexPath : label, extension) + "\": " + stage +
+                        " stage refused before reading: " + refused);
+            ok = false;
+        }
+        return text;
+    };
+    std::string vertex = read(".vert", "vertex");
+    std::string fragment = read(".frag", "fragment");
+    std::optional<std::string> geometry;
     std::error_code ec;
-    if (std::filesystem::exists(geometryPath, ec))
-        return Shader(std::move(vertex), std::move(fragment), ReadTextFile(geometryPath));
-    return Shader(std::move(vertex), std::move(fragment));
+    if (std::filesystem::exists(WithExtension(vertexPath, ".geom"), ec)) geometry = read(".geom", "geometry");
+    if (!ok) return Shader();
+    return Shader(std::move(vertex), std::move(fragment), std::move(geometry));
 }
 
 namespace {
@@ -54,9 +85,9 @@ bool ShaderCTime::operator==(const ShaderCTime& o) const {
     return true;
 }
 
-Shader ShaderIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path&,
+Shader ShaderIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
                              const Json::Value&) {
-    return ReadShaderSources(fullPath.string());
+    return ReadShaderSources(fullPath.string(), relativePath.generic_string());
 }
 
 void ShaderIOHandler::Finalize(const std::filesystem::path&, const std::filesystem::path& relativePath,

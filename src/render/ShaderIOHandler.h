@@ -1,24 +1,30 @@
 #pragma once
 // Shader assets: the ".vert" file is the asset; the ".frag" beside it (same folder and stem) and an
 // optional ".geom" belong to it and travel with it.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "assets/AssetIO.h"
+#include "core/Limits.h"
 #include "render/Shader.h"
 
 // The whole text of a file, line by line, each line followed by "\n": a file that ends with a line
 // end reads with one extra "\n", an empty file reads as "\n", and a file that cannot be opened reads
-// as the empty text.
-std::string ReadTextFile(const std::string& path);
+// as the empty text. A file that is not a regular file or holds more than `maxBytes` is not read
+// (its size is looked at first): it reads as the empty text and `refused`, when given, says why.
+std::string ReadTextFile(const std::string& path, std::size_t maxBytes = Limits::ShaderMaxSourceBytes,
+                         std::string* refused = nullptr);
 
 // The path with its extension replaced ("a/b.vert" -> "a/b.frag").
 std::string WithExtension(const std::string& path, const char* extension);
 
 // Reads the sources of the shader whose ".vert" is at path: vertex, fragment, and the geometry source
-// when a ".geom" exists. The shader is not compiled (program 0); no GL call is made.
-Shader ReadShaderSources(const std::string& vertexPath);
+// when a ".geom" exists. The shader is not compiled (program 0); no GL call is made. When a file is
+// refused (see ReadTextFile) a warning names it (`label` is the ".vert" path to show, relative to its
+// asset root; the path itself when empty) and the shader has no sources, so it never builds.
+Shader ReadShaderSources(const std::string& vertexPath, const std::string& label = std::string());
 
 // Change record of a shader's files: ctime and mtime of the ".vert", the ".frag" and the ".geom"
 // (0 for a file that is absent or cannot be examined).

@@ -74,13 +74,13 @@ void UIManager::ForEachDrawable(Visit&& visit) {
 }
 
 void UIManager::Update() {
-    if (!GameCamera || !ActiveCamera || !transformManager_) return;
-    const Vector2 mouse{Input.CursorPosition.x, GameCamera->viewportHeight - Input.CursorPosition.y};
+    if (!Cameras.game || !Cameras.active || !transformManager_) return;
+    const Vector2 mouse{Input.CursorPosition.x, Cameras.game->viewportHeight - Input.CursorPosition.y};
     ECS::ForEachMember<Component_UI, Component_Transform>(
         entities, [this, &mouse](Entity e, Component_UI& ui, const Component_Transform& t) {
             if (!transformManager_->IsActive(e)) return;
-            const float cx = ActiveCamera->viewportWidth * t.position.x;
-            const float cy = ActiveCamera->viewportHeight * t.position.y;
+            const float cx = Cameras.active->viewportWidth * t.position.x;
+            const float cy = Cameras.active->viewportHeight * t.position.y;
             const float hx = ui.collision.x * 0.5f, hy = ui.collision.y * 0.5f;
             ui.hovered = cx - hx <= mouse.x && mouse.x <= cx + hx && cy - hy <= mouse.y && mouse.y <= cy + hy;
         });
@@ -136,7 +136,7 @@ void UIManager::DrawLayer1() {
 void UIManager::DrawLayer2() { maskWidgetsDrawn = DrawLayerWidgets(false, true); }
 
 void UIManager::DrawWidgets() {
-    if (!GameCamera || GameCamera->uiOff) return;
+    if (!Cameras.game || Cameras.game->uiOff) return;
     ForEachDrawable([](Component_UI& ui, const UIPlacement& at) {
         DrawUIComponent(ui.alpha, ui.widgets, at.x, at.y, at.z, at.scaleX, at.scaleY, at.rotationZ);
     });

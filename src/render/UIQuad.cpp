@@ -26,9 +26,9 @@ void ReleaseUIQuadBuffer() {
 }
 
 bool UIViewportSize(float& width, float& height) {
-    if (!GameCamera) return false;
-    width = (GameCamera->viewportMax.x - GameCamera->viewportMin.x) * GameCamera->viewportWidth;
-    height = (GameCamera->viewportMax.y - GameCamera->viewportMin.y) * GameCamera->viewportHeight;
+    if (!Cameras.game) return false;
+    width = (Cameras.game->viewportMax.x - Cameras.game->viewportMin.x) * Cameras.game->viewportWidth;
+    height = (Cameras.game->viewportMax.y - Cameras.game->viewportMin.y) * Cameras.game->viewportHeight;
     return true;
 }
 

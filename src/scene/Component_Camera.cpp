@@ -9,13 +9,13 @@ void Component_Camera::ToJson(Json::Value& object) const {
 
 void Component_Camera::FromJson(const Json::Value& object) {
     Component::FromJson(object);
-    camera = GameCamera;
+    camera = Cameras.game;
     orthoSize = object["orthoSize"].asFloat();
 }
 
 void Component_Camera::SetEntity(Entity entity) {
     owner = entity;
-    camera = GameCamera;
+    camera = Cameras.game;
 }
 
 void Component_Camera::CopyFrom(Component& source) {

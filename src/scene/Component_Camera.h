@@ -21,5 +21,5 @@ public:
     void CopyFrom(Component& source) override;
 
     float orthoSize = 6.5f;          // the orthographic size CameraSystem gives the camera
-    std::shared_ptr<Camera> camera;  // a share of GameCamera; empty until bound
+    std::shared_ptr<Camera> camera;  // a share of Cameras.game; empty until bound
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,8 @@
 // Last: the X headers define short macro names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -315,6 +318,17 @@ struct Screenshot {
             }
         return count;
     }
+    // The mean of all channels in the box of the given centre and size (as for WhiteIn), 0..255.
+    double MeanLevelIn(double cx, double cy, double w, double h) const {
+        double sum = 0.0;
+        std::size_t count = 0;
+        const int x0 = static_cast<int>((cx - w / 2) * width), x1 = static_cast<int>((cx + w / 2) * width);
+        const int y0 = static_cast<int>((1.0 - cy - h / 2) * height), y1 = static_cast<int>((1.0 - cy + h / 2) * height);
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
+                for (int c = 0; c < 3; ++c, ++count) sum += rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c];
+        return count > 0 ? sum / count : 0.0;
+    }
     // The mean absolute difference of the channels of two screenshots of the same size, 0..255.
     double DifferenceFrom(const Screenshot& other) const {
         if (rgb.size() != other.rgb.size() || rgb.empty()) return 255.0;
@@ -330,9 +344,10 @@ struct Screenshot {
     }
 };
 
-Screenshot GrabScreen() {
+// The screen of the display named (the test's own when none is).
+Screenshot GrabScreen(const char* name = nullptr) {
     Screenshot shot;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = XOpenDisplay(name);
     if (!display) return shot;
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
@@ -356,6 +371,47 @@ Screenshot GrabScreen() {
     return shot;
 }
 
+// An X server of its own (Xvfb, 24 bits) at a screen size of the test's choosing, stopped when it
+// goes; Display() is empty when it could not start.
+class OwnScreen {
+public:
+    OwnScreen(int width, int height) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty() && c == '\n') display_ = ":" + number;
+    }
+    ~OwnScreen() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    OwnScreen(const OwnScreen&) = delete;
+    OwnScreen& operator=(const OwnScreen&) = delete;
+
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
 // The number of times the run's output has the line "autopilot: <line>".
 std::size_t CountLine(const GameCopy& game, const std::string& line) {
     const std::vector<std::string> lines = game.OutputLines("autopilot: ");
@@ -372,6 +428,82 @@ bool WaitForLine(const GameCopy& game, const std::string& line, std::chrono::sec
     return false;
 }
 
+// The index of the first line "autopilot: <line>" of the run's output after the first `after` lines
+// of the autopilot, waiting for it at most the bound; -1 when it did not come.
+int WaitForLineAfter(const GameCopy& game, const std::string& line, std::size_t after, std::chrono::seconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (true) {
+        const std::vector<std::string> lines = game.OutputLines("autopilot: ");
+        for (std::size_t i = after; i < lines.size(); ++i)
+            if (lines[i] == line) return static_cast<int>(i);
+        if (std::chrono::steady_clock::now() >= end) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// A player's keyboard and mouse on the test's display, through the X server's test extension. The
+// game holds the hidden pointer: after every frame it puts the real pointer back at the middle of
+// its window, which covers the screen, and counts only how far the pointer moved from there.
+class FakeInput {
+public:
+    FakeInput() : display_(XOpenDisplay(nullptr)) {}
+    ~FakeInput() {
+        if (display_) XCloseDisplay(display_);
+    }
+    FakeInput(const FakeInput&) = delete;
+    FakeInput& operator=(const FakeInput&) = delete;
+
+    bool Usable() const {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return display_ && XTestQueryExtension(display_, &event, &error, &major, &minor);
+    }
+    int Width() const { return DisplayWidth(display_, DefaultScreen(display_)); }
+    int Height() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+
+    // Presses the key, holds it for `hold` and lets it go.
+    void Tap(KeySym key, std::chrono::milliseconds hold) {
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XFlush(display_);
+        std::this_thread::sleep_for(hold);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XFlush(display_);
+    }
+    // Moves the pointer (dx, dy) pixels, y down, from the middle of the screen.
+    void MoveFromMiddle(int dx, int dy) {
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), Width() / 2 + dx, Height() / 2 + dy, CurrentTime);
+        XFlush(display_);
+    }
+
+private:
+    Display* display_;
+};
+
+// Puts the game's pointer at (x, y) pixels of its window, y down, watching the autopilot's "cursor"
+// lines: first into the top left corner, where the game stops it, then in steps shorter than half
+// the screen, each seen by the game before the next. False when a step was not seen in time.
+bool PutPointer(const GameCopy& game, FakeInput& input, int x, int y) {
+    constexpr auto Bound = std::chrono::seconds(20);
+    const int stepX = input.Width() / 2 - 1, stepY = input.Height() / 2 - 1;
+    for (int tries = 0; tries < 8; ++tries) {
+        const std::size_t before = game.OutputLines("autopilot: ").size();
+        input.MoveFromMiddle(-stepX, -stepY);
+        if (WaitForLineAfter(game, "cursor 0 0", before, std::chrono::seconds(2)) >= 0) break;
+        if (tries == 7) return false;
+    }
+    int atX = 0, atY = 0;
+    while (atX != x || atY != y) {
+        const int dx = std::clamp(x - atX, -stepX, stepX), dy = std::clamp(y - atY, -stepY, stepY);
+        const std::size_t before = game.OutputLines("autopilot: ").size();
+        input.MoveFromMiddle(dx, dy);
+        atX += dx;
+        atY += dy;
+        if (WaitForLineAfter(game, "cursor " + std::to_string(atX) + " " + std::to_string(atY), before, Bound) < 0)
+            return false;
+    }
+    return true;
+}
+
 // One stage of the journey: the map that must be on screen (the autopilot says so a few frames
 // after the map started), and a box (centre and size, fractions of the screen, y up) where text must
 // show.
@@ -386,9 +518,9 @@ struct Stage {
 // and jumping where the way needs it (collecting the four gems on the way until the flag opens the
 // next map), Caverns (the player waits at the crystal until the wisp has walked its path there; the
 // crystal's sparks die out and the next map opens), the end screen's button back to the menu, and
-// the menu's quit button: exit code 0 and no log; the music plays throughout. A screenshot of each
-// stage shows something, differs from the others and has text where the stage's text is (greeting,
-// dialogue line, gem counter, end title).
+// the menu's quit button: exit code 0 and no failure in a log; the music plays throughout. A
+// screenshot of each stage shows something, differs from the others and has text where the stage's
+// text is (greeting, dialogue line, gem counter, hint, end title).
 TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
     GameCopy game;
@@ -404,17 +536,24 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     ASSERT_TRUE(run.Started());
     const std::vector<Stage> stages{
         {"menu", "Maps/MainMenu.pfb", 0.5, 0.58, 0.6, 0.08},
-        {"intro", "Maps/Intro.pfb", 0.5, 0.14, 0.8, 0.08},
+        {"intro", "Maps/Intro.pfb", 0.5, 0.12, 0.8, 0.08},
         {"meadow", "Maps/Meadow.pfb", 0.14, 0.9, 0.2, 0.1},
-        {"caverns", "Maps/Caverns.pfb", 0.14, 0.9, 0.2, 0.1},
+        {"caverns", "Maps/Caverns.pfb", 0.5, 0.9, 0.6, 0.08},
         {"end", "Maps/End.pfb", 0.5, 0.78, 0.5, 0.12},
     };
     std::vector<Screenshot> shots;
+    Screenshot burst;
     for (const Stage& stage : stages) {
         ASSERT_TRUE(WaitForLine(game, std::string("shown ") + stage.map, std::chrono::seconds(30)))
             << stage.name << "\n" << game.OutputText();
         shots.push_back(GrabScreen());
         shots.back().Save(fs::path(ENGINE_BINARY_DIR) / (std::string("screenshot-") + stage.name + ".ppm"));
+        if (std::string(stage.name) != "caverns") continue;
+        // The crystal's burst, a moment after it starts.
+        ASSERT_TRUE(WaitForLine(game, "crystal woken", std::chrono::seconds(60))) << game.OutputText();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        burst = GrabScreen();
+        burst.Save(fs::path(ENGINE_BINARY_DIR) / "screenshot-burst.ppm");
     }
     const RunResult result = run.Wait();
     EXPECT_TRUE(result.exited) << "killed by " << result.signal;
@@ -429,6 +568,10 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
             EXPECT_GT(shots[i].DifferenceFrom(shots[j]), 8.0) << s.name << " looks like " << stages[j].name;
     }
 
+    // The burst lights up the crystal's corner of the cave (the right of the floor): about 25 levels
+    // before, about 80 during it.
+    EXPECT_GT(burst.MeanLevelIn(0.8, 0.3, 0.4, 0.6), shots[3].MeanLevelIn(0.8, 0.3, 0.4, 0.6) + 20.0) << "no burst seen";
+
     const std::vector<std::string> lines = game.OutputLines("autopilot: ");
     const std::vector<std::string> starts{"start Maps/MainMenu.pfb", "start Maps/Intro.pfb", "start Maps/Meadow.pfb",
                                           "start Maps/Caverns.pfb",  "start Maps/End.pfb",   "start Maps/MainMenu.pfb"};
@@ -437,13 +580,30 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     EXPECT_EQ(Starting(lines, "player moved").size(), 2u);
     EXPECT_EQ(Starting(lines, "crystal woken").size(), 1u);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "entity Emblem spinner 25 turned"), lines.end());
+    // The first menu greets a newcomer, the menu after the journey welcomes the player back; the end
+    // screen praises a full set of gems.
+    const std::vector<std::string> greetings = Starting(lines, "entity Greeting says ");
+    ASSERT_EQ(greetings.size(), 2u);
+    EXPECT_TRUE(greetings[0] == "entity Greeting says Welcome, traveller." ||
+                greetings[0] == "entity Greeting says The road to the meadow is open." ||
+                greetings[0] == "entity Greeting says Mind the caverns after dark.")
+        << greetings[0];
+    EXPECT_TRUE(greetings[1] == "entity Greeting says Welcome back, traveller." ||
+                greetings[1] == "entity Greeting says The meadow waits for you again." ||
+                greetings[1] == "entity Greeting says Mind the caverns after dark.")
+        << greetings[1];
+    const std::vector<std::string> score = Starting(lines, "entity Score says ");
+    ASSERT_EQ(score.size(), 1u);
+    EXPECT_TRUE(score[0] == "entity Score says Well done! Gems collected: 4 of 4" ||
+                score[0] == "entity Score says Every gem found! Gems collected: 4 of 4")
+        << score[0];
     const std::vector<std::string> walker = Starting(lines, "walker arrived after a path of ");
     ASSERT_EQ(walker.size(), 1u);
     EXPECT_GT(std::stoi(walker[0].substr(std::string("walker arrived after a path of ").size())), 5);
     EXPECT_EQ(Starting(lines, "gems ").back(), "gems 0") << "the menu starts a new journey";
-    // Meadow's counter counts its four gems (the ledge's one too), Caverns' shows the same.
+    // Meadow's counter counts its four gems (the ledge's one too); Caverns, without gems, has none.
     EXPECT_EQ(Starting(lines, "counter "), (std::vector<std::string>{"counter Gems 0/4", "counter Gems 1/4", "counter Gems 2/4",
-                                                                    "counter Gems 3/4", "counter Gems 4/4", "counter Gems 4/4"}));
+                                                                    "counter Gems 3/4", "counter Gems 4/4"}));
     EXPECT_EQ(Starting(lines, "jump ").size(), 3u) << game.OutputText();
     const auto atGoal = std::find(lines.begin(), lines.end(), "player at goal");
     EXPECT_LT(atGoal, std::find(lines.begin(), lines.end(), "start Maps/Caverns.pfb")) << "the flag stops the player first";
@@ -467,6 +627,147 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
     for (double t = first; t < last && silent < 0.0; t += Quarter)
         if (written.Level(t, Quarter) <= Silent) silent = t;
     EXPECT_LT(silent, 0.0) << "silent at " << silent << " s of " << written.Seconds() << " s";
+}
+
+// The ways through the maps with a player, at the README's screen size and at half of it, each on a
+// screen of its own: the menu opens Meadow, the player is steered right onto the step and the ledge,
+// down into the ditch and out of it to the flag, then through Caverns to the crystal, and the end
+// screen quits. At both sizes no line of text covers the player or a gem at any frame, by the text's
+// band and the player's and gems' squares through the camera (see Autopilot.cs), down in the ditch
+// too. At the README's size the shipped settings start the game without a warning and the run
+// leaves no log.
+TEST(GameRun, NoTextCoversThePlayerOrAGemAtEitherScreenSize) {
+    struct Run {
+        int width, height;
+        std::unique_ptr<OwnScreen> screen;
+        std::unique_ptr<GameCopy> game;
+        std::unique_ptr<GameProcess> process;
+    };
+    std::vector<Run> runs;
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{640, 360}}) {
+        Run run{width, height, std::make_unique<OwnScreen>(width, height), std::make_unique<GameCopy>(), nullptr};
+        if (run.screen->Display().empty()) GTEST_SKIP() << "no Xvfb";
+        const fs::path maps = UseTestScripts(*run.game);
+        ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", Requests("Maps/Meadow.pfb", 1)));
+        Json::Value meadow = SteersRight("-2,4.5,23.2");
+        meadow["lowMark"] = -3.6;
+        ASSERT_TRUE(AddAutopilot(maps / "Meadow.pfb", meadow));
+        ASSERT_TRUE(AddAutopilot(maps / "Caverns.pfb", SteersRight()));
+        ASSERT_TRUE(AddAutopilot(maps / "End.pfb", Requests("", 5)));
+        run.process = std::make_unique<GameProcess>(run.game->Folder(), std::map<std::string, std::string>{
+                                                                            {"DISPLAY", run.screen->Display()}},
+                                                    run.game->Output());
+        ASSERT_TRUE(run.process->Started());
+        runs.push_back(std::move(run));
+    }
+    // A screenshot of each run down in the ditch, for looking at a failed run.
+    std::vector<bool> shot(runs.size(), false);
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+         std::count(shot.begin(), shot.end(), false) > 0 && std::chrono::steady_clock::now() < end;) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (shot[i] || CountLine(*runs[i].game, "player below -3.6") == 0) continue;
+            shot[i] = true;
+            GrabScreen(runs[i].screen->Display().c_str())
+                .Save(fs::path(ENGINE_BINARY_DIR) / ("screenshot-ditch-" + std::to_string(runs[i].width) + ".ppm"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (Run& run : runs) {
+        const std::string size = std::to_string(run.width) + "x" + std::to_string(run.height);
+        const RunResult result = run.process->Wait(std::chrono::seconds(400));
+        EXPECT_TRUE(result.exited) << size << ": killed by " << result.signal;
+        EXPECT_EQ(result.exitCode, 0) << size << "\n" << run.game->OutputText();
+        const std::vector<std::string> lines = run.game->OutputLines("autopilot: ");
+        EXPECT_EQ(Starting(lines, "start "), (std::vector<std::string>{"start Maps/MainMenu.pfb", "start Maps/Meadow.pfb",
+                                                                      "start Maps/Caverns.pfb", "start Maps/End.pfb"}))
+            << size;
+        EXPECT_EQ(Starting(lines, "player below -3.6").size(), 1u)
+            << size << ": the player never went down the ditch\n" << run.game->OutputText();
+        EXPECT_EQ(Starting(lines, "text "), std::vector<std::string>{}) << size;
+        if (run.width == 1280) {
+            EXPECT_EQ(run.game->OutputLines("warning: "), std::vector<std::string>{}) << size;
+            EXPECT_FALSE(fs::exists(run.game->Folder() / "Logs")) << size << ": a log was written";
+        }
+    }
+}
+
+// The menu's keys against the hidden pointer, played through the X server as a player would: the
+// device used last chooses the button. Down selects Quit; the pointer moving onto Play selects Play;
+// Down, with the pointer resting on Play, selects Quit and it stays selected; Up and Down move the
+// selection again; Enter then presses Quit: the game ends with exit code 0 and Play never started.
+TEST(GameRun, MenuKeysMoveTheSelectionWhileThePointerRestsOnAButton) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    FakeInput input;
+    if (!input.Usable()) GTEST_SKIP() << "no X test extension";
+    GameCopy game;
+    const fs::path maps = UseTestScripts(game);
+    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", Requests("~", 1)));
+    GameProcess run(game.Folder(), {}, game.Output());
+    ASSERT_TRUE(run.Started());
+    constexpr auto Bound = std::chrono::seconds(30);
+    constexpr auto Hold = std::chrono::milliseconds(400);
+    ASSERT_TRUE(WaitForLine(game, "shown Maps/MainMenu.pfb", std::chrono::seconds(90))) << game.OutputText();
+    ASSERT_TRUE(WaitForLine(game, "selected 0", Bound)) << game.OutputText();
+
+    // Down, then the pointer onto Play (the button's centre: 0.5 and 0.40 of the screen, y up).
+    std::size_t before = game.OutputLines("autopilot: ").size();
+    input.Tap(XK_Down, Hold);
+    ASSERT_GE(WaitForLineAfter(game, "selected 1", before, Bound), 0) << game.OutputText();
+    before = game.OutputLines("autopilot: ").size();
+    ASSERT_TRUE(PutPointer(game, input, input.Width() / 2, input.Height() - input.Height() * 40 / 100)) << game.OutputText();
+    ASSERT_GE(WaitForLineAfter(game, "selected 0", before, Bound), 0) << "the pointer moved onto Play\n" << game.OutputText();
+
+    // Keys while the pointer rests on Play: each selection holds, half a second later too.
+    for (const auto& [key, selected] : {std::pair{XK_Down, "selected 1"}, std::pair{XK_Up, "selected 0"},
+                                        std::pair{XK_Down, "selected 1"}}) {
+        before = game.OutputLines("autopilot: ").size();
+        input.Tap(key, Hold);
+        ASSERT_GE(WaitForLineAfter(game, selected, before, Bound), 0) << selected << "\n" << game.OutputText();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(Starting(game.OutputLines("autopilot: "), "selected ").back(), selected)
+            << "the resting pointer took the selection back";
+    }
+    input.Tap(XK_Return, Hold);
+    const RunResult result = run.Wait(std::chrono::seconds(60));
+    EXPECT_TRUE(result.exited) << "Enter did not quit, or killed by " << result.signal;
+    EXPECT_EQ(result.exitCode, 0);
+    const std::vector<std::string> lines = game.OutputLines("autopilot: ");
+    EXPECT_EQ(Starting(lines, "start "), std::vector<std::string>{"start Maps/MainMenu.pfb"}) << game.OutputText();
+}
+
+// Taps shorter than any frame (a key pressed and let go at once) count, through the X server as a
+// player gives them: on the menu Down and Up move the selection and Enter presses Play; in Meadow
+// Space makes the player jump; Escape returns to the menu and, there, quits.
+TEST(GameRun, TapsShorterThanAFrameMoveTheMenuAndMakeThePlayerJump) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    FakeInput input;
+    if (!input.Usable()) GTEST_SKIP() << "no X test extension";
+    GameCopy game;
+    const fs::path maps = UseTestScripts(game);
+    for (const char* map : {"MainMenu.pfb", "Intro.pfb", "Meadow.pfb"})
+        ASSERT_TRUE(AddAutopilot(maps / map, Requests("~", 1))) << map;
+    GameProcess run(game.Folder(), {}, game.Output());
+    ASSERT_TRUE(run.Started());
+    constexpr auto Bound = std::chrono::seconds(30);
+    constexpr auto Tap = std::chrono::milliseconds(0);
+    // Taps `key` and waits for the autopilot's line after it.
+    const auto tapFor = [&](KeySym key, const std::string& line) {
+        const std::size_t before = game.OutputLines("autopilot: ").size();
+        input.Tap(key, Tap);
+        return WaitForLineAfter(game, line, before, Bound) >= 0;
+    };
+    ASSERT_TRUE(WaitForLine(game, "shown Maps/MainMenu.pfb", std::chrono::seconds(90))) << game.OutputText();
+    ASSERT_TRUE(WaitForLine(game, "selected 0", Bound)) << game.OutputText();
+    EXPECT_TRUE(tapFor(XK_Down, "selected 1")) << game.OutputText();
+    EXPECT_TRUE(tapFor(XK_Up, "selected 0")) << game.OutputText();
+    ASSERT_TRUE(tapFor(XK_Return, "start Maps/Intro.pfb")) << game.OutputText();
+    ASSERT_TRUE(WaitForLine(game, "shown Maps/Meadow.pfb", std::chrono::seconds(60))) << game.OutputText();
+    EXPECT_TRUE(tapFor(XK_space, "jump 1 at -8.0")) << game.OutputText();
+    ASSERT_TRUE(tapFor(XK_Escape, "shown Maps/MainMenu.pfb")) << game.OutputText();
+    input.Tap(XK_Escape, Tap);
+    const RunResult result = run.Wait(std::chrono::seconds(60));
+    EXPECT_TRUE(result.exited) << "Escape did not quit, or killed by " << result.signal;
+    EXPECT_EQ(result.exitCode, 0);
 }
 
 // SIGINT and SIGTERM, in whatever state they find the game, end it like the quit call: exit

@@ -19,17 +19,17 @@ namespace {
 class QuorvelRuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameCamera = std::make_shared<Camera>();
-        GameCamera->position = {1, 2, 3};
-        GameCamera->zoom = 10;
-        PanelRects.ResetToFullScreen();
-        CurrentPanel = 0;
+        Cameras.game = std::make_shared<Camera>();
+        Cameras.game->position = {1, 2, 3};
+        Cameras.game->zoom = 10;
+        ScreenPanels.rects.ResetToFullScreen();
+        ScreenPanels.current = 0;
         DeltaTime = 0.25f;
     }
     void TearDown() override {
-        GameCamera.reset();
-        PanelRects = PanelRectTable{};
-        CurrentPanel = 0;
+        Cameras.game.reset();
+        ScreenPanels.rects = PanelRectTable{};
+        ScreenPanels.current = 0;
         ResetMaps();
         ResetClock();
     }
@@ -150,15 +150,15 @@ TEST_F(QuorvelRuntimeTest, CameraMoves) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        GameCamera->position = {1, 2, 3};
-        GameCamera->zoom = 10;
+        Cameras.game->position = {1, 2, 3};
+        Cameras.game->zoom = 10;
         QuorvelRuntime r = Make(StatesDiagram(State(1, "Set Camera Position", row.data), ""));
         std::string trace;
         const int ticks = static_cast<int>(std::count(row.trace, row.trace + std::strlen(row.trace), ' ')) + 1;
         for (int i = 0; i < ticks; ++i) {
             r.Tick();
             char text[64];
-            std::snprintf(text, sizeof text, "%s%g,%g", trace.empty() ? "" : " ", GameCamera->position.x, GameCamera->zoom);
+            std::snprintf(text, sizeof text, "%s%g,%g", trace.empty() ? "" : " ", Cameras.game->position.x, Cameras.game->zoom);
             trace += text;
         }
         EXPECT_EQ(trace, row.trace);
@@ -171,8 +171,8 @@ TEST_F(QuorvelRuntimeTest, ACameraMoveCutShortStaysWhereItsFirstUpdateLeftIt) {
                                     Edge(0, "[1]", 2, R"("data": {"dontWaitForStateEnd": true})")));
     r.Tick();
     r.Tick();
-    EXPECT_EQ(GameCamera->position, (Vector3{5, 0, 0}));
-    EXPECT_EQ(GameCamera->zoom, 6.0f);
+    EXPECT_EQ(Cameras.game->position, (Vector3{5, 0, 0}));
+    EXPECT_EQ(Cameras.game->zoom, 6.0f);
 }
 
 TEST_F(QuorvelRuntimeTest, PanelTargetsAndWrites) {
@@ -181,30 +181,30 @@ TEST_F(QuorvelRuntimeTest, PanelTargetsAndWrites) {
                                               "start": {"x": 0, "y": 1, "z": 0, "w": 1}, "end": {"x": 0.5, "y": 1, "z": 0.25, "w": 0.75}})"),
                                     Edge(0, "[1]", 2)));
     r.Tick();
-    EXPECT_EQ(CurrentPanel, 2);
+    EXPECT_EQ(ScreenPanels.current, 2);
     std::string trace;
     for (int i = 0; i < 4; ++i) {
         r.Tick();
         char text[96];
-        std::snprintf(text, sizeof text, "[%g %g %g %g]", PanelRects.min[1].x, PanelRects.max[1].x, PanelRects.min[1].y,
-                      PanelRects.max[1].y);
+        std::snprintf(text, sizeof text, "[%g %g %g %g]", ScreenPanels.rects.min[1].x, ScreenPanels.rects.max[1].x, ScreenPanels.rects.min[1].y,
+                      ScreenPanels.rects.max[1].y);
         trace += text;
     }
     EXPECT_EQ(trace, "[0 1 0 1][0.25 1 0.125 0.875][0.5 1 0.25 0.75][0.5 1 0.25 0.75]");
     EXPECT_TRUE(r.finished);
-    EXPECT_EQ(PanelRects.min[0], (Vector2{0, 0}));  // other panels untouched
+    EXPECT_EQ(ScreenPanels.rects.min[0], (Vector2{0, 0}));  // other panels untouched
 }
 
 TEST_F(QuorvelRuntimeTest, PanelsOutsideTheTableAreIgnored) {
     QuorvelRuntime r = Make(StatesDiagram(State(1, "Set Panel Write", R"({"panel": 3})") + "," +
                                         State(2, "Set Panel Target", R"({"duration": 0, "panel": -1, "end": {"x": 7}})"),
                                     Edge(0, "[1]", 2)));
-    const PanelRectTable before = PanelRects;
+    const PanelRectTable before = ScreenPanels.rects;
     EXPECT_EQ(Trace(r, 2), "2 2*");
-    EXPECT_EQ(CurrentPanel, 0);
+    EXPECT_EQ(ScreenPanels.current, 0);
     for (int p = 0; p < PanelCount; ++p) {
-        EXPECT_EQ(PanelRects.min[p], before.min[p]);
-        EXPECT_EQ(PanelRects.max[p], before.max[p]);
+        EXPECT_EQ(ScreenPanels.rects.min[p], before.min[p]);
+        EXPECT_EQ(ScreenPanels.rects.max[p], before.max[p]);
     }
 }
 

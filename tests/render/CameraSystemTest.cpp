@@ -12,42 +12,42 @@ protected:
     void SetUp() override {
         EcsTest::SetUp();
         InitCameras(1920, 1080);
-        GameCamera->zoom = 3.0f;
-        GameCamera->projectionMode = ProjectionPerspective;
-        SceneViewCamera->projectionMode = ProjectionPerspective;
+        Cameras.game->zoom = 3.0f;
+        Cameras.game->projectionMode = ProjectionPerspective;
+        Cameras.sceneView->projectionMode = ProjectionPerspective;
     }
     void TearDown() override {
         EcsTest::TearDown();
-        GameCamera.reset();
-        SceneViewCamera.reset();
+        Cameras.game.reset();
+        Cameras.sceneView.reset();
     }
 };
 
 TEST_F(CameraSystemTest, ComponentMakesTheGameCameraOrthographic) {
     const Entity e = CreateEntity();
     Component_Camera& c = AddComponent<Component_Camera>(e);
-    EXPECT_EQ(c.camera, GameCamera);
+    EXPECT_EQ(c.camera, Cameras.game);
     EXPECT_EQ(c.orthoSize, 6.5f);
     c.orthoSize = 10.0f;
     GetSystem<CameraSystem>()->Update();
-    EXPECT_EQ(GameCamera->zoom, 10.0f);
-    EXPECT_EQ(GameCamera->position.z, 42.0f);
-    EXPECT_EQ(GameCamera->projectionMode, ProjectionOrthographic);
-    EXPECT_EQ(SceneViewCamera->projectionMode, ProjectionOrthographic);
+    EXPECT_EQ(Cameras.game->zoom, 10.0f);
+    EXPECT_EQ(Cameras.game->position.z, 42.0f);
+    EXPECT_EQ(Cameras.game->projectionMode, ProjectionOrthographic);
+    EXPECT_EQ(Cameras.sceneView->projectionMode, ProjectionOrthographic);
 
     // Whatever was set in between, the next update puts it back.
-    GameCamera->zoom = 99.0f;
-    GameCamera->position.z = 1.0f;
+    Cameras.game->zoom = 99.0f;
+    Cameras.game->position.z = 1.0f;
     GetSystem<CameraSystem>()->Update();
-    EXPECT_EQ(GameCamera->zoom, 10.0f);
-    EXPECT_EQ(GameCamera->position.z, 42.0f);
+    EXPECT_EQ(Cameras.game->zoom, 10.0f);
+    EXPECT_EQ(Cameras.game->position.z, 42.0f);
 }
 
 TEST_F(CameraSystemTest, NoComponentChangesNothing) {
     CreateEntity();
     GetSystem<CameraSystem>()->Update();
-    EXPECT_EQ(GameCamera->zoom, 3.0f);
-    EXPECT_EQ(GameCamera->projectionMode, ProjectionPerspective);
+    EXPECT_EQ(Cameras.game->zoom, 3.0f);
+    EXPECT_EQ(Cameras.game->projectionMode, ProjectionPerspective);
 }
 
 TEST_F(CameraSystemTest, LastComponentInIdOrderWins) {
@@ -55,7 +55,7 @@ TEST_F(CameraSystemTest, LastComponentInIdOrderWins) {
     AddComponent<Component_Camera>(b).orthoSize = 8.0f;
     AddComponent<Component_Camera>(a).orthoSize = 4.0f;
     GetSystem<CameraSystem>()->Update();
-    EXPECT_EQ(GameCamera->zoom, 8.0f);
+    EXPECT_EQ(Cameras.game->zoom, 8.0f);
 }
 
 TEST_F(CameraSystemTest, JsonReadBindsAndCopyKeepsTheShare) {
@@ -66,7 +66,7 @@ TEST_F(CameraSystemTest, JsonReadBindsAndCopyKeepsTheShare) {
     json["isActive"] = true;
     json["orthoSize"] = 12.5;
     record.FromJson(json);
-    EXPECT_EQ(record.camera, GameCamera);
+    EXPECT_EQ(record.camera, Cameras.game);
     EXPECT_EQ(record.orthoSize, 12.5f);
     Json::Value written;
     record.ToJson(written);

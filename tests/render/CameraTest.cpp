@@ -168,21 +168,21 @@ TEST(Camera, FlyControlsNeedFreeCameraControl) {
 
 TEST(Camera, InitCamerasGivesTheStartValues) {
     InitCameras(640, 360);
-    ASSERT_TRUE(GameCamera && SceneViewCamera);
-    EXPECT_NE(GameCamera, SceneViewCamera);
-    ExpectVec3(GameCamera->position, 0.0f, -30.0f, 15.0f);
-    EXPECT_EQ(GameCamera->zoom, 30.0f);
-    EXPECT_EQ(GameCamera->pitch, 30.0f);
-    EXPECT_EQ(GameCamera->projectionMode, ProjectionOrthographic);
-    ExpectVec3(SceneViewCamera->position, 0.0f, 0.0f, 10.0f);
-    EXPECT_EQ(SceneViewCamera->zoom, 20.0f);
-    EXPECT_EQ(SceneViewCamera->pitch, 30.0f);
-    EXPECT_EQ(SceneViewCamera->yaw, -90.0f);
-    for (const auto& c : {GameCamera, SceneViewCamera}) {
+    ASSERT_TRUE(Cameras.game && Cameras.sceneView);
+    EXPECT_NE(Cameras.game, Cameras.sceneView);
+    ExpectVec3(Cameras.game->position, 0.0f, -30.0f, 15.0f);
+    EXPECT_EQ(Cameras.game->zoom, 30.0f);
+    EXPECT_EQ(Cameras.game->pitch, 30.0f);
+    EXPECT_EQ(Cameras.game->projectionMode, ProjectionOrthographic);
+    ExpectVec3(Cameras.sceneView->position, 0.0f, 0.0f, 10.0f);
+    EXPECT_EQ(Cameras.sceneView->zoom, 20.0f);
+    EXPECT_EQ(Cameras.sceneView->pitch, 30.0f);
+    EXPECT_EQ(Cameras.sceneView->yaw, -90.0f);
+    for (const auto& c : {Cameras.game, Cameras.sceneView}) {
         EXPECT_EQ(c->viewportWidth, 640.0f);
         EXPECT_EQ(c->viewportHeight, 360.0f);
     }
-    EXPECT_FALSE(ActiveCamera);
+    EXPECT_FALSE(Cameras.active);
 }
 
 } // namespace

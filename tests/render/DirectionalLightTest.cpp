@@ -45,25 +45,25 @@ protected:
     void SetUp() override {
         light_.projection = Matrix4::Ortho(-30.0f, 30.0f, -30.0f, 30.0f, 0.1f, 100.0f);
         light_.direction = LightDirectionFromAngles(light_.angles);
-        ActiveCamera = std::make_shared<Camera>();
+        Cameras.active = std::make_shared<Camera>();
     }
-    void TearDown() override { ActiveCamera.reset(); }
+    void TearDown() override { Cameras.active.reset(); }
 
     DirectionalLight light_{MainLightPlayColour, 0.01f, 0.5f, {65.0f, 25.0f, 0.0f}};
 };
 
 TEST_F(LightSpace, IsProjectionTimesViewFromTheLightTimesTheCameraFollow) {
-    ActiveCamera->position = {3.0f, -2.0f, 7.0f};
+    Cameras.active->position = {3.0f, -2.0f, 7.0f};
     const Vector3 d = light_.direction;
     const Matrix4 expected = Matrix4::Multiply(
         Matrix4::Multiply(light_.projection, Matrix4::LookAt(d * -1.0f, Vector3Zero, {0.0f, 1.0f, 0.0f})),
-        Matrix4::Translate(Matrix4::Identity(), d * 50.0f - ActiveCamera->position));
+        Matrix4::Translate(Matrix4::Identity(), d * 50.0f - Cameras.active->position));
     EXPECT_EQ(light_.GetLightSpaceMatrix(), expected);
 }
 
 TEST_F(LightSpace, TheMapStaysCentredOnTheCamera) {
     for (const Vector3& camera : {Vector3{0.0f, 0.0f, 0.0f}, Vector3{3.0f, -2.0f, 7.0f}, Vector3{-40.0f, 5.0f, 12.0f}}) {
-        ActiveCamera->position = camera;
+        Cameras.active->position = camera;
         const Matrix4 m = light_.GetLightSpaceMatrix();
         // The camera is 51 units in front of the light's eye, in the middle of the map.
         const Vector4 centre = Apply(m, camera);
@@ -80,9 +80,9 @@ TEST_F(LightSpace, TheMapStaysCentredOnTheCamera) {
 }
 
 TEST_F(LightSpace, NoActiveCameraFollowsTheOrigin) {
-    ActiveCamera->position = Vector3Zero;
+    Cameras.active->position = Vector3Zero;
     const Matrix4 atOrigin = light_.GetLightSpaceMatrix();
-    ActiveCamera.reset();
+    Cameras.active.reset();
     EXPECT_EQ(light_.GetLightSpaceMatrix(), atOrigin);
 }
 

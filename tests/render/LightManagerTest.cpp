@@ -23,7 +23,7 @@ protected:
         lights_ = GetSystem<LightManager>();
     }
     void TearDown() override {
-        ActiveCamera.reset();
+        Cameras.active.reset();
         EcsTest::TearDown();
     }
 
@@ -202,8 +202,8 @@ TEST_F(LightManagerTest, AStaleListIndexNeverReachesAnotherLightOrPastTheList) {
 }
 
 TEST_F(LightManagerTest, ALightBeyondTheViewEdgeIsCulledWhenItsRangeDoesNotReach) {
-    ActiveCamera = std::make_shared<Camera>();
-    Camera& camera = *ActiveCamera;
+    Cameras.active = std::make_shared<Camera>();
+    Camera& camera = *Cameras.active;
     camera.position = {0.0f, 0.0f, 10.0f};
     camera.zoom = 100.0f;  // a view 32 by 18 units
     camera.viewportWidth = 160.0f;

@@ -59,8 +59,8 @@ protected:
         material.loaded = true;
         material_ = std::make_shared<MaterialWrapper>("/game", "Materials/caster.matj", std::move(material), 0x11A011);
 
-        ActiveCamera = std::make_shared<Camera>();
-        ActiveCamera->position = {0.0f, 0.0f, 10.0f};
+        Cameras.active = std::make_shared<Camera>();
+        Cameras.active->position = {0.0f, 0.0f, 10.0f};
         Lights().ambientColour = {0.05f, 0.05f, 0.05f};
         Lights().fogColour = Vector3Zero;
         shadowPass_ = {};
@@ -79,7 +79,7 @@ protected:
         shaders_.clear();
         DestroyRenderTargets();
         DestroySceneTargets();
-        ActiveCamera.reset();
+        Cameras.active.reset();
         DeltaTime = 0.0f;
         FramebufferSize = savedSize_;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -36,7 +36,7 @@ protected:
         CreateUIQuadBuffer();
     }
     void TearDown() override {
-        CurrentPanel = 0;
+        ScreenPanels.current = 0;
         if (GlContext::Available()) {
             ReleaseUIQuadBuffer();
             BindEngineShaders(UIShaders, [](const std::string&) { return Corvath::AssetUUID{0}; });
@@ -129,13 +129,13 @@ TEST_F(PostChainTest, PanelOneTakesTheFrameInsideItsRectangle) {
     Frame();  // panel 0 holds a green frame
     RemoveEntity(green);
     Backdrop({0.6f, 0.0f, 0.0f});
-    PanelRects.min[1] = {0.25f, 0.1f};
-    PanelRects.max[1] = {0.75f, 0.9f};
-    CurrentPanel = 1;
+    ScreenPanels.rects.min[1] = {0.25f, 0.1f};
+    ScreenPanels.rects.max[1] = {0.75f, 0.9f};
+    ScreenPanels.current = 1;
     Frame();
 
-    EXPECT_EQ(GameCamera->viewportMin, (Vector2{0.25f, 0.1f}));
-    EXPECT_EQ(GameCamera->viewportMax, (Vector2{0.75f, 0.9f}));
+    EXPECT_EQ(Cameras.game->viewportMin, (Vector2{0.25f, 0.1f}));
+    EXPECT_EQ(Cameras.game->viewportMax, (Vector2{0.75f, 0.9f}));
     GLuint program = 0;  // the panels row's build this frame
     for (const FramePass& row : FramePassTable())
         if (std::string(row.name) == "PanelsPass") program = PassShader(row)->Program();
@@ -172,8 +172,8 @@ TEST_F(PostChainTest, OnePanelShowsInsideItsRectangleAndBlackElsewhere) {
                           {{0.6f, 0.2f}, {0.4f, 0.8f}},   {{1.2f, 0.0f}, {1.5f, 1.0f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min.x << ", " << c.min.y << " - " << c.max.x << ", " << c.max.y);
-        PanelRects.min[0] = c.min;
-        PanelRects.max[0] = c.max;
+        ScreenPanels.rects.min[0] = c.min;
+        ScreenPanels.rects.max[0] = c.max;
         Frame();
         ASSERT_EQ(FrameTargets.panelsDrawn, 1u);
         const Image screen = ReadScreen();
@@ -191,12 +191,12 @@ TEST_F(PostChainTest, OnePanelShowsInsideItsRectangleAndBlackElsewhere) {
 
 TEST_F(PostChainTest, PanelsOutsideOneAndTwoWritePanelZero) {
     Backdrop({0.5f, 0.5f, 0.5f});
-    PanelRects.min[0] = {0.0f, 0.0f};
-    PanelRects.max[0] = {0.5f, 1.0f};
+    ScreenPanels.rects.min[0] = {0.0f, 0.0f};
+    ScreenPanels.rects.max[0] = {0.5f, 1.0f};
     for (const int panel : {3, -1}) {
-        CurrentPanel = panel;
+        ScreenPanels.current = panel;
         Frame();
-        EXPECT_EQ(GameCamera->viewportMax, (Vector2{0.5f, 1.0f})) << panel;
+        EXPECT_EQ(Cameras.game->viewportMax, (Vector2{0.5f, 1.0f})) << panel;
         EXPECT_GT(ReadTexture(FrameTargets.Texture(FrameTarget::Panel0)).At(W / 2, H / 2).a, 0.5f) << panel;
         for (const int unwritten : {1, 2}) {
             const GLuint texture = FrameTargets.At(FrameTarget::Panel0, unwritten).colourTexture;
@@ -215,7 +215,7 @@ TEST_F(PostChainTest, WithTheUIOffFlagThePostPassReadsNoUIUnitsAndTheLayersKeepT
     static const GLfloat marker[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::UILayer0].framebuffer);
     glClearBufferfv(GL_COLOR, 0, marker);
-    GameCamera->uiOff = true;
+    Cameras.game->uiOff = true;
     Frame();
     for (const int unit : {4, 7, 8}) EXPECT_EQ(BoundTexture(unit), 0u) << unit;
     EXPECT_NEAR(ReadTexture(FrameTargets.Texture(FrameTarget::UILayer0)).At(W / 2, H / 2).g, 1.0f, 0.01f);

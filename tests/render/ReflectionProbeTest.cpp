@@ -29,7 +29,7 @@ const Shader* LightingProgram(EngineShader mode) {
 const Shader* ImageBasedProgramWithoutProbes() {
     for (const FramePass& row : FramePassTable())
         if (row.shader == EngineShader::ferrow_lighting)
-            return EngineShaders.Usable(row.shader)->Variant(row.variants.build(ImageBasedBuildWithoutProbes(row)).defines);
+            return EngineShaders.Usable(row.shader)->Variant(row.builds.build(ImageBasedBuildWithoutProbes(row)).defines);
     return nullptr;
 }
 
@@ -91,7 +91,7 @@ protected:
     void TearDown() override {
         if (GlContext::Available()) {
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-            SceneViewCamera->projectionMode = ProjectionOrthographic;
+            Cameras.sceneView->projectionMode = ProjectionOrthographic;
         }
         DeltaTime = 0.0f;
         RenderFrameTest::TearDown();
@@ -383,7 +383,7 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeIsOnWithProbesOrAPerspectiveSceneVi
             AddProbe({0.0f, 0.0f, 1.0f}, {3.0f, 3.0f, 3.0f});
             Probes().RebuildProbes();
         }
-        SceneViewCamera->projectionMode = row.perspective ? ProjectionPerspective : ProjectionOrthographic;
+        Cameras.sceneView->projectionMode = row.perspective ? ProjectionPerspective : ProjectionOrthographic;
         std::vector<PassRecordEntry> lighting;
         PassObserver = [&](const PassRecordEntry& entry) {
             if (entry.pass == "LightingPass") lighting.push_back(entry);
@@ -428,7 +428,7 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeReadsAtMostTheProbesItHasTextureUni
         for (; added < row.probes; ++added) AddProbe({static_cast<float>(added), 0.0f, 0.0f});
         Probes().RebuildProbes();
         ASSERT_EQ(Probes().ProbeCount(), static_cast<std::size_t>(row.probes));
-        SceneViewCamera->projectionMode = ProjectionPerspective;
+        Cameras.sceneView->projectionMode = ProjectionPerspective;
         LogCapture log;
         Frame();
         Frame();

@@ -95,10 +95,10 @@ protected:
         InitECS();
         ResetClock();
         StartRendererTargets(W, H);
-        GameCamera->position = {0.0f, 0.0f, 10.0f};
-        GameCamera->pitch = 0.0f;
-        GameCamera->yaw = -90.0f;
-        GameCamera->zoom = 30.0f;
+        Cameras.game->position = {0.0f, 0.0f, 10.0f};
+        Cameras.game->pitch = 0.0f;
+        Cameras.game->yaw = -90.0f;
+        Cameras.game->zoom = 30.0f;
         UpdateCameras();
         black_ = MakeTexture(0xF0F0, "Textures/black.png", 0x000000ffu, 0x000000ffu);
         PassObserver = [this](const PassRecordEntry& entry) { passes_.push_back(entry); };

@@ -237,11 +237,11 @@ TEST_F(RenderFrameTest, AMapLoadWarmsTheBuildsItsFramesCanNeed) {
         const int made = madeBuilds();
         RendererOf(e).highlightIntensity = 1.0f;
         Renderers().post.lensGlare = 0.5f;
-        CurrentPanel = 1;
+        ScreenPanels.current = 1;
         Frame();
         Frame();
         Renderers().post.lensGlare = 0.0f;
-        CurrentPanel = 0;
+        ScreenPanels.current = 0;
         if (loaded) {
             EXPECT_EQ(madeBuilds(), made);
         } else {
@@ -267,9 +267,9 @@ TEST(FramePassTable, EachRowBindsEachUnitAndSamplerOnce) {
             EXPECT_LT(input.unit, Limits::FragmentTextureUnits) << row.name;
         }
         // What a build reads texel by texel is among what the row binds.
-        for (int i = 0; i < row.variants.count; ++i)
+        for (int i = 0; i < row.builds.count; ++i)
             for (int unit = 0; unit < 32; ++unit)
-                EXPECT_TRUE(!(row.variants.build(i).texelUnits & (1u << unit)) || units.count(unit) == 1)
+                EXPECT_TRUE(!(row.builds.build(i).texelUnits & (1u << unit)) || units.count(unit) == 1)
                     << row.name << " build " << i << " unit " << unit;
     }
 }
@@ -403,7 +403,7 @@ TEST_F(RenderFrameTest, EveryTargetIsClearedWithTheColourInEffectForItsPass) {
 
     for (const bool uiOff : {false, true}) {
         SCOPED_TRACE(uiOff ? "UI off" : "UI on");
-        GameCamera->uiOff = uiOff;
+        Cameras.game->uiOff = uiOff;
         Frame();
         Frame();  // steady play: the previous frame ended with (0, 0, 0, 1) in effect
         for (const Case& c : cases) {
@@ -419,7 +419,7 @@ TEST_F(RenderFrameTest, EveryTargetIsClearedWithTheColourInEffectForItsPass) {
         const Rgba screen = ReadScreen().Mean(0, 0, W, H);
         EXPECT_NEAR(screen.r + screen.g + screen.b, 0.0f, 1e-3);
     }
-    GameCamera->uiOff = false;
+    Cameras.game->uiOff = false;
     LoadRendererShaders();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

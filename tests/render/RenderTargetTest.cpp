@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
         FrameTargets.lastRenderSize = Vector2{};
-        PanelRects = PanelRectTable{};
+        ScreenPanels.rects = PanelRectTable{};
     }
     void TearDown() override {
         if (!GlContext::Available()) return;
@@ -167,22 +167,22 @@ TEST_F(RenderTargets, SameSizeDoesNotRebuild) {
     ResizeRenderTargets(20, 10);
     const GLuint before = FrameTargets[FrameTarget::GBuffer].framebuffer;
     const GLuint panel = FrameTargets.Texture(FrameTarget::Panel2);
-    PanelRects.max[1] = Vector2{0.5f, 0.5f};
+    ScreenPanels.rects.max[1] = Vector2{0.5f, 0.5f};
     ResizeRenderTargets(20, 10);
     EXPECT_EQ(FrameTargets[FrameTarget::GBuffer].framebuffer, before);
     EXPECT_EQ(FrameTargets.Texture(FrameTarget::Panel2), panel);
-    EXPECT_EQ(PanelRects.max[1], (Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(ScreenPanels.rects.max[1], (Vector2{0.5f, 0.5f}));
 }
 
 TEST_F(RenderTargets, ResizeResetsThePanelRectangles) {
-    EXPECT_EQ(PanelRects.max[0], (Vector2{0.0f, 0.0f}));
+    EXPECT_EQ(ScreenPanels.rects.max[0], (Vector2{0.0f, 0.0f}));
     ResizeRenderTargets(20, 10);
-    PanelRects.min[1] = Vector2{0.25f, 0.1f};
-    PanelRects.max[1] = Vector2{0.75f, 0.9f};
+    ScreenPanels.rects.min[1] = Vector2{0.25f, 0.1f};
+    ScreenPanels.rects.max[1] = Vector2{0.75f, 0.9f};
     ResizeRenderTargets(21, 10);
     for (int i = 0; i < PanelCount; ++i) {
-        EXPECT_EQ(PanelRects.min[i], (Vector2{0.0f, 0.0f}));
-        EXPECT_EQ(PanelRects.max[i], (Vector2{1.0f, 1.0f}));
+        EXPECT_EQ(ScreenPanels.rects.min[i], (Vector2{0.0f, 0.0f}));
+        EXPECT_EQ(ScreenPanels.rects.max[i], (Vector2{1.0f, 1.0f}));
     }
 }
 

@@ -291,7 +291,7 @@ TEST_F(RenderFrameTest, TheForwardPassDrawsCulledRenderersToo) {
     RendererOf(e).culled = true;
     Renderers().CountRenderers();
     OpenPassTarget(FrameTargets[FrameTarget::Composite].framebuffer, W, H, PassClear::ColourAndDepth, OpaqueBlack);
-    Renderers().ForwardPass(GameCamera->view, GameCamera->projection);
+    Renderers().ForwardPass(Cameras.game->view, Cameras.game->projection);
     const Rgba p = ReadTexture(FrameTargets.Texture(FrameTarget::Composite)).At(PixelX(0), PixelY(0));
     EXPECT_GT(p.r, 0.5f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -15,9 +15,9 @@ TEST(InitRenderer, CamerasSceneTargetsAndTheBrdfTexture) {
         return name == "Textures/brdf.png" ? 0xD001 : 0;
     });
     EXPECT_TRUE(BrdfLut.IsBound());
-    ASSERT_TRUE(GameCamera && SceneViewCamera);
-    EXPECT_EQ(GameCamera->viewportWidth, 64.0f);
-    EXPECT_EQ(SceneViewCamera->viewportHeight, 32.0f);
+    ASSERT_TRUE(Cameras.game && Cameras.sceneView);
+    EXPECT_EQ(Cameras.game->viewportWidth, 64.0f);
+    EXPECT_EQ(Cameras.sceneView->viewportHeight, 32.0f);
     EXPECT_EQ(FrameTargets[FrameTarget::GBuffer].width, 64);
     EXPECT_NE(FrameTargets[FrameTarget::GBuffer].textures[3], 0u);
     EXPECT_NE(FrameTargets[FrameTarget::Lighting].textures[9], 0u);
@@ -28,8 +28,8 @@ TEST(InitRenderer, CamerasSceneTargetsAndTheBrdfTexture) {
     EXPECT_NE(FrameTargets[FrameTarget::GBuffer].framebuffer, 0u);
     FrameTargets[FrameTarget::GBuffer].DeleteTextures();
     FrameTargets[FrameTarget::Lighting].DeleteTextures();
-    GameCamera.reset();
-    SceneViewCamera.reset();
+    Cameras.game.reset();
+    Cameras.sceneView.reset();
 }
 
 } // namespace

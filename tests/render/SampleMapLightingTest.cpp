@@ -81,7 +81,7 @@ protected:
 
     // Where the active camera shows a world point, in pixels from the lower left.
     static Pixel ScreenOf(const Vector3& world) {
-        const Matrix4 viewProjection = Matrix4::Multiply(ActiveCamera->projection, ActiveCamera->view);
+        const Matrix4 viewProjection = Matrix4::Multiply(Cameras.active->projection, Cameras.active->view);
         const Vector3 ndc = TransformPoint(viewProjection, world);
         return {static_cast<int>((ndc.x * 0.5f + 0.5f) * W), static_cast<int>((ndc.y * 0.5f + 0.5f) * H)};
     }
@@ -117,7 +117,8 @@ TEST_F(SampleMapLightingTest, ThePointAndSpotLightsBrightenThePictureAroundThem)
     ASSERT_EQ(GetComponent<Component_Light>(glow).lightType, LightTypePoint);
     ASSERT_EQ(GetComponent<Component_Light>(lamp).lightType, LightTypeSpot);
     const Image lit = Frames(12);
-    EXPECT_EQ(GetSystem<LightManager>()->PointLightCount(), 1u);
+    // The wisp's glow, the torch at the player's start and the crystal's light (dark until the burst).
+    EXPECT_EQ(GetSystem<LightManager>()->PointLightCount(), 3u);
     EXPECT_EQ(GetSystem<LightManager>()->SpotLightCount(), 1u);
 
     // Each light switched off alone: the picture darkens around where it shines, and not around
@@ -214,9 +215,9 @@ TEST_P(SkyTest, NoShadowFallsOnIt) {
     EXPECT_LT(skyDifference(plain, Frames(6)), 0.005f);
 }
 
-// Meadow: the west wall's shadow; the intro: the hills'.
+// Meadow: the west wall's shadow, above the windmill and the pinwheels; the intro: the hills'.
 INSTANTIATE_TEST_SUITE_P(SampleMaps, SkyTest,
-                         ::testing::Values(SkyCase{"Maps/Meadow.pfb", {0.5f, 2.5f}}, SkyCase{"Maps/Intro.pfb", {-1.8f, -2.3f}}),
+                         ::testing::Values(SkyCase{"Maps/Meadow.pfb", {2.9f, 3.9f}}, SkyCase{"Maps/Intro.pfb", {-1.8f, -2.3f}}),
                          [](const ::testing::TestParamInfo<SkyCase>& info) {
                              return std::string(info.param.map).substr(5, std::string(info.param.map).size() - 9);
                          });

@@ -195,7 +195,7 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
-        GetSystem<RenderManager>()->ForwardPass(GameCamera->view, GameCamera->projection);
+        GetSystem<RenderManager>()->ForwardPass(Cameras.game->view, Cameras.game->projection);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return ReadTexture(forward_.textures[ColourArraySlots[0]]);
     }
@@ -210,7 +210,7 @@ protected:
     // Every case of the table shaded the given way (the screen's cases only by the deferred pass,
     // which the post chain follows), each in a scene of its own, as a map load builds it.
     void ShadeTheCases(Shading shading) {
-        SceneViewCamera->projectionMode =
+        Cameras.sceneView->projectionMode =
             shading == Shading::ImageBased ? ProjectionPerspective : ProjectionOrthographic;
         for (const Case& c : Cases) {
             if (c.picture == Picture::Screen && shading != Shading::Deferred) continue;

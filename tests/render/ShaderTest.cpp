@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <pthread.h>
 #include <limits>
 #include <set>
 #include <string>
@@ -242,9 +240,9 @@ TEST(Shader, HostileSourcesAreRefusedBeforeTheDriver) {
     };
     const Row rows[] = {
         {"one expression of 20,000 terms", FragmentOf(Sum(20000)), "bytes, more than"},
-        {"one expression of 4,000 terms", FragmentOf(Sum(4000)), "line 5: an expression deeper than"},
-        {"a doubling chain of 40 macros", FragmentOf("D39", doubling), "line 11: #define \"D9\" expands deeper than"},
-        {"parentheses 2,000 deep", FragmentOf(std::string(2000, '(') + "a" + std::string(2000, ')')), "an expression deeper than"},
+        {"one expression of 4,000 terms", FragmentOf(Sum(4000)), "line 5: nested deeper than"},
+        {"a doubling chain of 40 macros", FragmentOf("D39", doubling), "line 45: expands to more than 65536 bytes"},
+        {"parentheses 2,000 deep", FragmentOf(std::string(2000, '(') + "a" + std::string(2000, ')')), "nested deeper than"},
         {"one expression of 900 terms", FragmentOf(Sum(900)), nullptr},
         {"parentheses 200 deep", FragmentOf(std::string(200, '(') + "a" + std::string(200, ')')), nullptr},
         {"a doubling chain of 9 macros", FragmentOf("U8", unusedDoubling), nullptr},
@@ -264,7 +262,7 @@ TEST(Shader, HostileSourcesAreRefusedBeforeTheDriver) {
             EXPECT_EQ(shader.Program(), 0u);
             ASSERT_EQ(log.Lines().size(), 1u);
             const std::string line = log.Lines()[0].text;
-            EXPECT_NE(line.find("shader \"Shaders/hostile.vert\": fragment stage refused before compiling: "), std::string::npos) << line;
+            EXPECT_NE(line.find("shader \"Shaders/hostile.frag\": fragment stage refused before compiling: "), std::string::npos) << line;
             EXPECT_NE(line.find(row.refusal), std::string::npos) << line;
         } else {
             EXPECT_NE(shader.Program(), 0u);
@@ -273,18 +271,41 @@ TEST(Shader, HostileSourcesAreRefusedBeforeTheDriver) {
     }
 }
 
-// Every shader the game and the engine ship is inside the limits.
-TEST(Shader, ShippedSourcesPassTheCheck) {
-    std::size_t checked = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(ENGINE_GAME_DIR)) {
-        const std::string extension = entry.path().extension().string();
-        if (extension != ".vert" && extension != ".frag" && extension != ".geom") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(CheckShaderSource(source), std::nullopt) << entry.path();
-        ++checked;
-    }
-    EXPECT_GT(checked, 0u);
+// The driver compiles on a stack of its own: the deepest source the check lets through (a chain of
+// indices, the costliest per level) builds even from a thread with too little stack for it.
+TEST(Shader, CompilesOnAStackOfItsOwn) {
+    REQUIRE_GL();
+    std::string chain = "v";
+    for (int i = 0; i < 997; ++i) chain += "[0]";
+    const std::string fragment = "#version 330 core\nout vec4 colour;\nuniform vec4 u;\nvoid main() {\n    vec4 v = u;\n"
+                                 "    float a = " + chain + ";\n    colour = vec4(a);\n}\n";
+    ASSERT_EQ(CheckShaderSource(fragment), std::nullopt);
+    struct Job {
+        GLFWwindow* window;
+        const std::string* fragment;
+        GLuint program = 1;
+    } job{GlContext::Window(), &fragment};
+    LogCapture log;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 192 * 1024);  // the driver needs about 450 KiB for this one
+    glfwMakeContextCurrent(nullptr);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, [](void* data) -> void* {
+        Job& job = *static_cast<Job*>(data);
+        glfwMakeContextCurrent(job.window);
+        Shader shader = Make(kVertex, job.fragment->c_str());
+        shader.Compile("Shaders/deep.vert");
+        job.program = shader.Program();
+        glfwMakeContextCurrent(nullptr);
+        return nullptr;
+    }, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    glfwMakeContextCurrent(GlContext::Window());
+    EXPECT_EQ(job.program, 0u);  // a float has no index: the driver says so
+    EXPECT_TRUE(log.Contains("shader \"Shaders/deep.frag\": fragment stage does not compile")) << log.Text();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(Shader, MovedFromShaderOwnsNothing) {

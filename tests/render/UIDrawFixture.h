@@ -19,9 +19,9 @@ protected:
 
     void SetUp() override {
         if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
-        GameCamera = std::make_shared<Camera>();
-        GameCamera->viewportWidth = W;
-        GameCamera->viewportHeight = H;
+        Cameras.game = std::make_shared<Camera>();
+        Cameras.game->viewportWidth = W;
+        Cameras.game->viewportHeight = H;
         CreateUIQuadBuffer();
         target_.width = W;
         target_.height = H;
@@ -36,7 +36,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         target_.DeleteTextures();
         ReleaseUIQuadBuffer();
-        GameCamera.reset();
+        Cameras.game.reset();
     }
 
     static Shader EngineShader(const std::string& name) {

@@ -67,14 +67,14 @@ class UIHoverTest : public ::testing::Test, protected UIManagerBase {
 protected:
     void SetUp() override {
         StartEcs();
-        GameCamera = std::make_shared<Camera>();
-        GameCamera->viewportWidth = 1920;
-        GameCamera->viewportHeight = 1080;
-        ActiveCamera = GameCamera;
+        Cameras.game = std::make_shared<Camera>();
+        Cameras.game->viewportWidth = 1920;
+        Cameras.game->viewportHeight = 1080;
+        Cameras.active = Cameras.game;
     }
     void TearDown() override {
-        GameCamera.reset();
-        ActiveCamera.reset();
+        Cameras.game.reset();
+        Cameras.active.reset();
         ResetInput();
         StopEcs();
     }
@@ -139,7 +139,7 @@ protected:
         UIDrawFixture::SetUp();
         if (IsSkipped()) return;
         StartEcs();
-        ActiveCamera = GameCamera;
+        Cameras.active = Cameras.game;
         shaders_ = std::make_unique<BoundUIShaders>(0xA100);
         UIResources.fonts[UITextFont] = std::make_unique<Font>(Font::Load(std::string(ENGINE_GAME_DIR) + "/" + UIFontPath, 60));
         plane_ = std::make_shared<ModelWrapper>("/game", "Models/plane.fbx", MakeSquareModel(0.5f), kPlaneId);
@@ -158,7 +158,7 @@ protected:
         plane_.reset();
         UIResources.fonts[UITextFont].reset();
         shaders_.reset();
-        ActiveCamera.reset();
+        Cameras.active.reset();
         TotalTime = 0.0f;
         StopEcs();
         UIDrawFixture::TearDown();
@@ -246,11 +246,11 @@ TEST_F(UIDrawTest, ComponentsThatAreNotDrawableDrawNothing) {
         const Entity e = MakeUI({0.5f, 0.5f, 0}, {TextWidget("HH"), ImageWidget(false, false)}, c.alpha);
         GetComponent<Component_UI>(e).textCount = c.textCount;
         GetSystem<TransformManager>()->SetActive(e, c.active);
-        GameCamera->uiOff = c.uiOff;
+        Cameras.game->uiOff = c.uiOff;
         EXPECT_EQ(AnythingDrawn(DrawWidgetsAndRead()), c.drawn) << c.what;
         RemoveEntity(e);
     }
-    GameCamera->uiOff = false;
+    Cameras.game->uiOff = false;
 }
 
 TEST_F(UIDrawTest, TextsOfAnyContentAreDrawnOrSkipped) {

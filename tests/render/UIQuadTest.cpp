@@ -129,7 +129,7 @@ TEST_F(UIQuadDraw, DepthOutsideMinusOneToOneIsClipped) {
 }
 
 TEST_F(UIQuadDraw, ViewportRectangleIsThePixelSpace) {
-    GameCamera->viewportMin = Vector2{0.5f, 0.0f};  // the UI space is 160 x 180 pixels
+    Cameras.game->viewportMin = Vector2{0.5f, 0.0f};  // the UI space is 160 x 180 pixels
     Quad(10.0f, 10.0f, Vector4{1, 1, 1, 1}, true, UITextureGame);
     const Box box = Covered(Read());
     // Anchor 0.5 of 160 pixels is pixel 80, which the projection over 0..160 puts at x = 0 in clip

@@ -179,11 +179,13 @@ TEST_F(SampleGameMapsTest, MeadowsLedgeIsReachedFromTheStepOnly) {
 TEST_F(SampleGameMapsTest, MapsInstantiate) {
     const std::vector<std::vector<std::string>> names{
         {"Main Menu", "Camera", "Title", "Greeting", "Play", "Quit", "Backdrop", "Emblem"},
-        {"Intro", "Sky", "Hills", "Moon", "Director", "Narration"},
-        {"Meadow", "Camera", "Sky", "Ground", "Ditch", "Ground", "Wall West", "Wall East", "Step", "Ledge", "Windmill", "Player",
-         "Lantern", "Gem", "Gem", "Gem", "Gem", "Goal", "Counter", "Hint", "Pinwheel Slow", "Hub", "Pinwheel Fast", "Hub"},
+        {"Intro", "Sky", "Hills", "Earth", "Moon", "Director", "Narration"},
+        {"Meadow", "Camera", "Sky", "Earth", "Ground", "Ditch", "Ground", "Wall West", "Wall East", "Step", "Ledge",
+         "Windmill Post", "Windmill", "Pinwheel Post", "Pinwheel Post", "Player", "Lantern", "Gem", "Gem", "Gem", "Gem", "Goal",
+         "Counter", "Hint", "Pinwheel Slow", "Hub", "Pinwheel Fast", "Hub"},
         {"Caverns", "Camera", "Cave", "Floor", "Ceiling", "Wall West", "Wall East", "Stalactite", "Rock", "Player", "Wisp",
-         "Glow", "Lamp", "Perch", "Probe", "Crystal", "Counter", "Hint", "Pinwheel Backwards", "Hub"},
+         "Glow", "Lamp", "Torch", "Crystal Light", "Perch", "Probe", "Crystal", "Hint", "Pinwheel Cord", "Pinwheel Backwards",
+         "Hub"},
         {"End", "Camera", "Backdrop", "Crystal", "Title", "Score", "Back"},
     };
     const std::vector<const MapEntry*> maps = Maps();

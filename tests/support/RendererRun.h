@@ -28,16 +28,16 @@ inline void StartRendererTargets(int w, int h) {
     GetSystem<LightManager>()->mainLight = MakeMainDirectionalLight();
     CreateRenderTargets(w, h);
     GetSystem<LightManager>()->SetPlayColours();
-    ActiveCamera = GameCamera;
+    Cameras.active = Cameras.game;
 }
 
 // Undoes StartRendererTargets, after the ECS is shut down (with the main light).
 inline void StopRendererTargets() {
     DestroyRenderTargets();
     DestroySceneTargets();
-    ActiveCamera.reset();
-    GameCamera.reset();
-    SceneViewCamera.reset();
+    Cameras.active.reset();
+    Cameras.game.reset();
+    Cameras.sceneView.reset();
 }
 
 // The asset roots of `folder` loaded (the engine's only, or the engine's and the game's), a fresh
@@ -64,7 +64,7 @@ inline void StopRenderer() {
 
 // Both cameras' basis, view, projection and frustum from their values, as play does each frame.
 inline void UpdateCameras() {
-    for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()}) {
+    for (Camera* camera : {Cameras.sceneView.get(), Cameras.game.get()}) {
         camera->UpdateBasis();
         camera->UpdateViewMatrices();
         camera->UpdateProjection();
@@ -75,9 +75,9 @@ inline void UpdateCameras() {
 // The game camera framing a sample map as its camera rig does: looking down -z from 42 units in
 // front of the origin, 4.5 units above and below the centre of a view h pixels high.
 inline void FrameSampleMap(int h) {
-    GameCamera->position = {0.0f, 0.0f, 42.0f};
-    GameCamera->yaw = -90.0f;
-    GameCamera->pitch = 0.0f;
-    GameCamera->zoom = 4.5f * 1000.0f / static_cast<float>(h);
+    Cameras.game->position = {0.0f, 0.0f, 42.0f};
+    Cameras.game->yaw = -90.0f;
+    Cameras.game->pitch = 0.0f;
+    Cameras.game->zoom = 4.5f * 1000.0f / static_cast<float>(h);
     UpdateCameras();
 }

@@ -1,16 +1,24 @@
 // Frames the map: the game camera looks at this entity (or, with `follow`, at the named entity of
 // the map), showing `halfHeight` units above and below the centre whatever the window's height.
-// With walls (`left` below `right`: the world x of the inner faces of the map's west and east
-// walls) the view never shows beyond them, whatever the window's shape: it follows only as far as
-// the walls allow, and sits midway between them when they are closer than the view is wide.
+// With walls (`left` below `right`: the world x the view never passes, west and east) the view
+// never shows beyond them, whatever the window's shape: it follows only as far as the walls allow,
+// and sits midway between them when they are closer than the view is wide. With `below` (above 0)
+// the view also moves down, smoothly, to keep the followed entity's centre at least that far above
+// its bottom edge, and back up to the rig's own height when it can.
 public class CameraRig : Template
 {
     public float halfHeight = 4.5f;
     public string follow = "";
     public float left;
     public float right;
+    public float below;
+
+    // How quickly the view closes on the height it moves to, per second.
+    const float Closing = 6.0f;
 
     uint target = GameObject.None;
+    float restY;
+    bool started;
 
     public CameraRig(uint entity) : base(entity) { }
 
@@ -18,7 +26,9 @@ public class CameraRig : Template
     {
         if (follow.Length > 0)
             target = GameObject.GetChildByName(transform.parent, follow);
+        restY = transform.position.y;
         Frame();
+        started = true;
     }
 
     public override void Update() { Frame(); }
@@ -27,7 +37,12 @@ public class CameraRig : Template
     {
         Vector3 at = transform.position;
         if (target != GameObject.None)
-            at.x = new Transform(target).position.x;
+        {
+            Vector3 followed = new Transform(target).position;
+            at.x = followed.x;
+            if (below > 0.0f)
+                at.y = Towards(at.y, System.Math.Min(restY, followed.y - below + halfHeight));
+        }
         // The orthographic view spans zoom units per 1000 pixels on each side of the centre.
         Vector3 centre = Input.screenCenter;
         if (centre.y >= 0.5f)
@@ -39,6 +54,15 @@ public class CameraRig : Template
         if (target != GameObject.None || left < right)
             transform.position = at;
         Camera.SetPosition(new Vector3(at.x, at.y, 42.0f));
+    }
+
+    // The height y moves to on its way to goal this frame; at the start it is there at once.
+    float Towards(float y, float goal)
+    {
+        if (!started)
+            return goal;
+        float step = Closing * Time.deltaTime;
+        return step >= 1.0f ? goal : y + (goal - y) * step;
     }
 
     // The nearest centre to x whose view, halfWidth to each side, stays between the walls.

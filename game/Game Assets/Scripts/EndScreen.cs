@@ -1,15 +1,23 @@
 // The end of the journey: a line of praise with the gems collected out of the `total` the journey
-// holds; Enter, Space or a click on the button returns to the menu.
+// holds, from the dialogue `label` when every gem was found and from `labelMissed` otherwise; Enter,
+// Space or a click on the button returns to the menu.
 public class EndScreen : Template
 {
     public int widget;
     public int total;
+    public string label = "victory";
+    public string labelMissed = "victory missed";
 
     public EndScreen(uint entity) : base(entity) { }
 
+    // The line shown.
+    public string Line { get; private set; }
+
     public override void Start()
     {
-        UI.SetText(entity, widget, Dialogue.GetRandom("victory") + " Gems collected: " + GemCounter.collected + " of " + total);
+        string praise = Dialogue.GetRandom(GemCounter.collected >= total ? label : labelMissed);
+        Line = praise + " Gems collected: " + GemCounter.collected + " of " + total;
+        UI.SetText(entity, widget, Line);
     }
 
     public override void Update()

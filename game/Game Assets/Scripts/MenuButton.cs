@@ -1,5 +1,8 @@
-// A line of text that acts as a button: the mouse over its box selects it, a left click or (for
-// the selected button of the menu) Enter or Space presses it. The selected button glows.
+// A line of text that acts as a button: a left click on its box presses it, and (for the selected
+// button of the menu) Enter or Space does. The device used last chooses the selected button: the
+// mouse selects a button when the pointer moves onto its box (a pointer already resting there when
+// the map opens selects nothing), and the menu's keys move the selection even while the pointer
+// rests on a button. The selected button glows.
 public class MenuButton : Template
 {
     public string action = "";
@@ -11,16 +14,25 @@ public class MenuButton : Template
     static readonly Color idle = new Color(0.85f, 0.85f, 0.9f, 1.0f);
     static readonly Color lit = new Color(1.0f, 0.8f, 0.35f, 1.0f);
 
+    // Whether the pointer was over the box at the last frame; unknown before the first.
+    bool wasHovered;
+    bool seen;
+
     public MenuButton(uint entity) : base(entity) { }
 
     public override void Update()
     {
         bool hovered = UI.IsMouseOver(entity);
-        if (hovered)
+        if (hovered && !wasHovered && seen)
             selected = order;
-        UI.SetWidgetColor(entity, 0, selected == order ? lit : idle);
+        wasHovered = hovered;
+        seen = true;
         if (hovered && Input.GetKeyDown(Input.MouseLeft))
+        {
+            selected = order;
             Press();
+        }
+        UI.SetWidgetColor(entity, 0, selected == order ? lit : idle);
     }
 
     // Does the button's action: "play" opens the first map, "quit" ends the game, "menu" returns

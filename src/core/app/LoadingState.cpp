@@ -42,7 +42,7 @@ AssetLoadPool* Pool() { return GameAssetManager.loadPool.get(); }
 class EngineLoadingServices final : public ILoadingServices {
 public:
     void SetCameraScreenSizes() override {
-        for (Camera* camera : {GameCamera.get(), SceneViewCamera.get()})
+        for (Camera* camera : {Cameras.game.get(), Cameras.sceneView.get()})
             SetCameraViewportSize(camera, FramebufferSize.width, FramebufferSize.height);
     }
     void StartGameAssetLoad() override { ::StartGameAssetLoad(); }

@@ -42,9 +42,9 @@ void UpdateCamera(Camera* camera) {
 void PlayInit() {
     if (LightManager* lights = GetSystem<LightManager>()) lights->SetPlayColours();
     InvokeObjectList("Start");
-    ActiveCamera = GameCamera;
+    Cameras.active = Cameras.game;
     FixedStepAccumulator = 0.0f;
-    SetCameraViewportSize(GameCamera.get(), FramebufferSize.width, FramebufferSize.height);
+    SetCameraViewportSize(Cameras.game.get(), FramebufferSize.width, FramebufferSize.height);
     StartSystems();
     LoadMenuMap();
 }
@@ -56,14 +56,14 @@ void PlayUpdate() {
     UpdateCursorMode();
     ResizeRenderTargets(FramebufferSize.width, FramebufferSize.height);
     UpdateTime();
-    if (Camera* sceneView = SceneViewCamera.get()) {
+    if (Camera* sceneView = Cameras.sceneView.get()) {
         sceneView->UpdateFlyControls(DeltaTime, FreeCameraControl, Input.KeyStates);
         sceneView->MouseLook(Input.MouseDelta.x, Input.MouseDelta.y);
     }
     UpdateSystems();
     DestroyQueuedEntities();
-    UpdateCamera(SceneViewCamera.get());
-    UpdateCamera(GameCamera.get());
+    UpdateCamera(Cameras.sceneView.get());
+    UpdateCamera(Cameras.game.get());
     EndInputFrame();
     AudioManager::GetInstance()->Update();
 }

@@ -21,37 +21,37 @@ constexpr float FallbackZoom = 10.0f;
 bool Flag(MonoBoolean b) { return (b & 0xFF) != 0; }
 
 Vector2 Internal_CameraGetPosition() {
-    return GameCamera ? Vector2{GameCamera->position.x, GameCamera->position.y} : Vector2Zero;
+    return Cameras.game ? Vector2{Cameras.game->position.x, Cameras.game->position.y} : Vector2Zero;
 }
 
 void Internal_CameraSetPosition(const Vector3* position) {
-    if (!GameCamera || !position) return;
-    GameCamera->position = IsUploadable(*position) ? *position : FallbackPosition;
+    if (!Cameras.game || !position) return;
+    Cameras.game->position = IsUploadable(*position) ? *position : FallbackPosition;
 }
 
 // (pitch, yaw): the reverse of the setter's order.
 Vector2 Internal_CameraGetRotation() {
-    return GameCamera ? Vector2{GameCamera->pitch, GameCamera->yaw} : Vector2Zero;
+    return Cameras.game ? Vector2{Cameras.game->pitch, Cameras.game->yaw} : Vector2Zero;
 }
 
 // (yaw, pitch).
 void Internal_CameraSetRotation(Vector2 yawPitch) {
-    if (!GameCamera) return;
+    if (!Cameras.game) return;
     const bool usable = IsUploadable(yawPitch);
-    GameCamera->yaw = usable ? yawPitch.x : FallbackYaw;
-    GameCamera->pitch = usable ? yawPitch.y : FallbackPitch;
+    Cameras.game->yaw = usable ? yawPitch.x : FallbackYaw;
+    Cameras.game->pitch = usable ? yawPitch.y : FallbackPitch;
 }
 
-float Internal_CameraGetViewportsize() { return GameCamera ? GameCamera->zoom : 0.0f; }
+float Internal_CameraGetViewportsize() { return Cameras.game ? Cameras.game->zoom : 0.0f; }
 
 // Zero is refused too: it would collapse the projection.
 void Internal_CameraSetViewportsize(float zoom) {
-    if (GameCamera) GameCamera->zoom = std::fpclassify(zoom) == FP_NORMAL ? zoom : FallbackZoom;
+    if (Cameras.game) Cameras.game->zoom = std::fpclassify(zoom) == FP_NORMAL ? zoom : FallbackZoom;
 }
 
 // Sets the UI-off flag.
 void Internal_CameraSetPanelEnabled(MonoBoolean off) {
-    if (GameCamera) GameCamera->uiOff = Flag(off);
+    if (Cameras.game) Cameras.game->uiOff = Flag(off);
 }
 
 // Both x values come before both y values. A panel outside 0..2 or a value that is not finite
@@ -60,19 +60,19 @@ void Internal_CameraSetPanelSize(int panel, float minX, float maxX, float minY, 
     if (panel < 0 || panel >= PanelCount) return;
     const Vector2 min{minX, minY}, max{maxX, maxY};
     if (!IsFinite(min) || !IsFinite(max)) return;
-    PanelRects.min[panel] = min;
-    PanelRects.max[panel] = max;
+    ScreenPanels.rects.min[panel] = min;
+    ScreenPanels.rects.max[panel] = max;
 }
 
 // Any value is kept: the panel pass writes panel 0 for every value other than 1 and 2.
-void Internal_CameraSetPanelWrite(int panel) { CurrentPanel = panel; }
+void Internal_CameraSetPanelWrite(int panel) { ScreenPanels.current = panel; }
 
 void Internal_CameraSetPerspective(MonoBoolean perspective) {
-    if (GameCamera) GameCamera->projectionMode = Flag(perspective) ? ProjectionPerspective : ProjectionOrthographic;
+    if (Cameras.game) Cameras.game->projectionMode = Flag(perspective) ? ProjectionPerspective : ProjectionOrthographic;
 }
 
 // The front vector as last derived from yaw and pitch.
-Vector3 Internal_CameraGetLookAt() { return GameCamera ? GameCamera->front : Vector3Zero; }
+Vector3 Internal_CameraGetLookAt() { return Cameras.game ? Cameras.game->front : Vector3Zero; }
 
 } // namespace
 

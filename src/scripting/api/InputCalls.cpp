@@ -24,11 +24,11 @@ Vector3 Internal_InputGetMousePos() { return {Input.CursorPosition.x, Input.Curs
 // Fractions 0..1 of the active camera's view, y up; the zero vector while there is no camera or
 // its viewport has no size.
 Vector3 Internal_InputGetMousePosNDC() {
-    if (!ActiveCamera || !GameCamera) return Vector3Zero;
-    const float width = ActiveCamera->viewportWidth;
-    const float height = ActiveCamera->viewportHeight;
+    if (!Cameras.active || !Cameras.game) return Vector3Zero;
+    const float width = Cameras.active->viewportWidth;
+    const float height = Cameras.active->viewportHeight;
     if (!(width > 0.0f) || !(height > 0.0f)) return Vector3Zero;
-    return {Input.CursorPosition.x / width, (GameCamera->viewportHeight - Input.CursorPosition.y) / height, 0.0f};
+    return {Input.CursorPosition.x / width, (Cameras.game->viewportHeight - Input.CursorPosition.y) / height, 0.0f};
 }
 
 Vector3 Internal_InputGetScreenCenter() {

@@ -54,9 +54,9 @@ Vector3 FiniteOrZero(const Vector3& v) { return IsFinite(v) ? v : Vector3Zero; }
 // 1 at the right and top); z is 0.
 Vector3 Internal_UI_ScreenPosFromEntity(Entity entity) {
     Component_Transform* t = FindForScript<Component_Transform>(entity);
-    if (!t || !ActiveCamera) return Vector3Zero;
+    if (!t || !Cameras.active) return Vector3Zero;
     const Vector3 p = WorldPosition(t);
-    const Matrix4 vp = Matrix4::Multiply(ActiveCamera->projection, ActiveCamera->view);
+    const Matrix4 vp = Matrix4::Multiply(Cameras.active->projection, Cameras.active->view);
     float w = 0.0f;
     const Vector3 c = Apply(vp, p, 1.0f, &w);
     const float k = 0.5f / w;
@@ -151,11 +151,11 @@ void Internal_UIWidget_UpdateUniform(Entity entity, int widget, MonoString* name
 // The cursor's normalised position (y up) times the active camera's projection and view: the product
 // with the matrix itself, not its inverse, and no division by w.
 Vector3 Internal_UI_WorldPosFromMousePos() {
-    if (!ActiveCamera || !GameCamera) return Vector3Zero;
-    const float mx = Input.CursorPosition.x, my = GameCamera->viewportHeight - Input.CursorPosition.y;
-    const Vector3 n{2.0f * mx / ActiveCamera->viewportWidth - 1.0f, 2.0f * my / ActiveCamera->viewportHeight - 1.0f,
+    if (!Cameras.active || !Cameras.game) return Vector3Zero;
+    const float mx = Input.CursorPosition.x, my = Cameras.game->viewportHeight - Input.CursorPosition.y;
+    const Vector3 n{2.0f * mx / Cameras.active->viewportWidth - 1.0f, 2.0f * my / Cameras.active->viewportHeight - 1.0f,
                     1.0f};
-    const Matrix4 m = Matrix4::Multiply(ActiveCamera->projection, ActiveCamera->view);
+    const Matrix4 m = Matrix4::Multiply(Cameras.active->projection, Cameras.active->view);
     return FiniteOrZero(Apply(m, n, 1.0f));
 }
 

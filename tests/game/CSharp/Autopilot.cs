@@ -3,8 +3,9 @@ using System.Globalization;
 
 // Plays the sample game without a player, for the end-to-end tests. On its map root it reports on
 // standard output ("autopilot: " lines) the map it starts in; after `frames` frames, and not before
-// the map is shown (below), whatever the frame rate, it reports each entity under the root (its name, and for a Spinner its rate and whether it has turned since the
-// start) and then acts:
+// the map is shown (below), whatever the frame rate, it reports each entity under the root (its name;
+// for a Spinner its rate and whether it has turned since the start; for a Greeter or an EndScreen
+// " says " and its line) and then acts:
 // - `press` (names separated by commas, one per visit of this map): presses the menu button of
 //   that name, as a click or Enter would;
 // - otherwise `nextMap`: requests that map; "" quits the game; "~" leaves it to the game.
@@ -16,6 +17,15 @@ using System.Globalization;
 // woken" when the map's Crystal has been woken, and at every frame and fixed step "gems N" when the
 // journey's gem count has changed and "counter <text>" when the line of the map's GemCounter
 // ("Counter") has.
+// In a map with menu buttons it reports, at every frame, "selected <order>" when the selected
+// button has changed and "cursor X Y" (whole pixels) when the pointer has moved.
+// In a map with a player it checks at every frame that no line of text on screen covers the player
+// or a gem, by their rectangles on screen: a text entity's band (the full width of the screen, from
+// a descender below its baseline to an ascender above, at its font scale; a Greeter's line only
+// while it shows) against the player's and each gem's square through the camera (its rig's
+// height). It reports each
+// text and entity once as "text <text> over <entity> ...", and once, when the player's centre has
+// first gone below `lowMark`, "player below <lowMark>" and "texts on screen N" (those checked then).
 public class Autopilot : Template
 {
     public string nextMap = "";
@@ -23,6 +33,7 @@ public class Autopilot : Template
     public int frames = 3;
     public float steer;
     public string jumpAt = "";
+    public float lowMark = -1000.0f;
 
     const float ShownAfter = 1.0f;
     static readonly Dictionary<string, int> visits = new Dictionary<string, int>();
@@ -43,6 +54,16 @@ public class Autopilot : Template
     int jumpsSeen;
     uint counter = GameObject.None;
     string counterText = "";
+    int selectedSeen = -1;
+    string cursorSeen = "";
+    bool hasButtons;
+    readonly HashSet<string> coverings = new HashSet<string>();
+    bool lowSeen;
+
+    // A text line's extent about its anchor, in its font's pixels at scale 1: the baseline sits a
+    // quarter of the font's size below the anchor; descenders reach a quarter further, capitals
+    // and ascenders up to the font's size above the baseline.
+    const float TextBelow = 30.0f, TextAbove = 45.0f;
 
     public Autopilot(uint entity) : base(entity) { }
 
@@ -58,6 +79,9 @@ public class Autopilot : Template
         if (player != GameObject.None)
             playerStartX = new Transform(player).position.x;
         counter = GameObject.GetChildByName(entity, "Counter");
+        foreach (uint child in transform.GetAllChildren())
+            if (GOList.GetScript<MenuButton>(child) != null)
+                hasButtons = true;
         string[] marks = jumpAt.Length == 0 ? new string[0] : jumpAt.Split(',');
         jumpMarks = new float[marks.Length];
         for (int i = 0; i < marks.Length; ++i)
@@ -89,6 +113,8 @@ public class Autopilot : Template
     public override void Update()
     {
         Watch();
+        WatchMenu();
+        CheckTexts();
         ++seen;
         played += Time.deltaTime;
         if (!shown && seen >= 5 && played >= ShownAfter)
@@ -107,6 +133,12 @@ public class Autopilot : Template
             if (spinner != null && startAngles.ContainsKey(child))
                 line += " spinner " + spinner.degreesPerSecond.ToString(CultureInfo.InvariantCulture)
                     + (t.localRotation.z != startAngles[child] ? " turned" : " still");
+            Greeter greeter = GOList.GetScript<Greeter>(child);
+            if (greeter != null)
+                line += " says " + greeter.Line;
+            EndScreen end = GOList.GetScript<EndScreen>(child);
+            if (end != null)
+                line += " says " + end.Line;
             Say(line);
         }
         string[] presses = press.Length == 0 ? new string[0] : press.Split(',');
@@ -169,6 +201,91 @@ public class Autopilot : Template
                 crystalWoken = true;
                 Say("crystal woken");
             }
+        }
+    }
+
+    void WatchMenu()
+    {
+        if (!hasButtons)
+            return;
+        if (MenuButton.selected != selectedSeen)
+        {
+            selectedSeen = MenuButton.selected;
+            Say("selected " + selectedSeen);
+        }
+        Vector3 pointer = Input.mousePosition;
+        string at = ((int)System.Math.Round(pointer.x)).ToString(CultureInfo.InvariantCulture) + " "
+            + ((int)System.Math.Round(pointer.y)).ToString(CultureInfo.InvariantCulture);
+        if (at != cursorSeen)
+        {
+            cursorSeen = at;
+            Say("cursor " + at);
+        }
+    }
+
+    // The rectangle (x0, y0, x1, y1) in pixels, y up, of an entity's square of world half-size
+    // `half` (times its world scale) through the camera.
+    static float[] OnScreen(uint e, float width, float height, float pixelsPerUnit)
+    {
+        Transform t = new Transform(e);
+        Vector3 centre = UI.ScreenPosFromEntity(e);
+        Vector3 scale = t.scale;
+        float hx = 0.5f * System.Math.Abs(scale.x) * pixelsPerUnit, hy = 0.5f * System.Math.Abs(scale.y) * pixelsPerUnit;
+        float x = centre.x * width, y = centre.y * height;
+        return new float[] { x - hx, y - hy, x + hx, y + hy };
+    }
+
+    void CheckTexts()
+    {
+        if (player == GameObject.None || !shown)
+            return;
+        Vector3 half = Input.screenCenter;
+        float width = half.x * 2.0f, height = half.y * 2.0f;
+        // The camera's rig shows halfHeight units above and below the middle of the screen.
+        CameraRig rig = null;
+        foreach (uint child in transform.GetAllChildren())
+            if (rig == null)
+                rig = GOList.GetScript<CameraRig>(child);
+        if (width <= 0.0f || height <= 0.0f || rig == null || rig.halfHeight <= 0.0f)
+            return;
+        float pixelsPerUnit = height / (2.0f * rig.halfHeight);
+        int texts = 0;
+        List<uint> covered = new List<uint>();
+        covered.Add(player);
+        foreach (uint child in transform.GetAllChildren())
+            if (new Transform(child).HasName("Gem"))
+                covered.Add(child);
+        foreach (uint child in transform.GetAllChildren())
+        {
+            Vector3 widgetScale = UI.GetWidgetScale(child, 0);
+            if (widgetScale.x == 0.0f && widgetScale.y == 0.0f)
+                continue;
+            Greeter greeter = GOList.GetScript<Greeter>(child);
+            if (greeter != null && greeter.Alpha < 0.01f)
+                continue;
+            Transform t = new Transform(child);
+            float font = t.localScale.x;
+            float anchor = t.localPosition.y * height + UI.GetWidgetPosition(child, 0).y;
+            float bottom = anchor - TextBelow * font, top = anchor + TextAbove * font;
+            ++texts;
+            foreach (uint e in covered)
+            {
+                float[] r = OnScreen(e, width, height, pixelsPerUnit);
+                if (r[1] >= top || r[3] <= bottom || r[2] <= 0.0f || r[0] >= width)
+                    continue;
+                string line = "text " + t.name + " over " + new Transform(e).name;
+                if (coverings.Add(line))
+                    Say(line + " at y " + ((int)r[1]).ToString(CultureInfo.InvariantCulture) + ".."
+                        + ((int)r[3]).ToString(CultureInfo.InvariantCulture) + " of text "
+                        + ((int)bottom).ToString(CultureInfo.InvariantCulture) + ".."
+                        + ((int)top).ToString(CultureInfo.InvariantCulture));
+            }
+        }
+        if (!lowSeen && new Transform(player).position.y < lowMark)
+        {
+            lowSeen = true;
+            Say("player below " + lowMark.ToString("0.0", CultureInfo.InvariantCulture));
+            Say("texts on screen " + texts);
         }
     }
 

@@ -23,14 +23,14 @@ protected:
     void SetUp() override {
         EcsTest::SetUp();
         LoadTestScripts();
-        GameCamera = std::make_shared<Camera>();
-        PanelRects.ResetToFullScreen();
-        CurrentPanel = 0;
+        Cameras.game = std::make_shared<Camera>();
+        ScreenPanels.rects.ResetToFullScreen();
+        ScreenPanels.current = 0;
     }
     void TearDown() override {
-        GameCamera.reset();
-        PanelRects.ResetToFullScreen();
-        CurrentPanel = 0;
+        Cameras.game.reset();
+        ScreenPanels.rects.ResetToFullScreen();
+        ScreenPanels.current = 0;
         EcsTest::TearDown();
     }
 };
@@ -44,12 +44,12 @@ TEST_F(CameraCallsTest, PositionTakesUsableVectorsAndResetsToTheOriginOtherwise)
         {{kInf, 0, 0}, {0, 0, 0}},    {{0, 0, -kInf}, {0, 0, 0}}, {{kSubnormal, 1, 1}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        GameCamera->position = {9, 9, 9};
+        Cameras.game->position = {9, 9, 9};
         Vector3 given = c.given;
         Cam("SetPosition", {&given});
-        EXPECT_EQ(GameCamera->position, c.expected) << c.given.x << " " << c.given.y << " " << c.given.z;
+        EXPECT_EQ(Cameras.game->position, c.expected) << c.given.x << " " << c.given.y << " " << c.given.z;
     }
-    GameCamera->position = {7, 8, 9};
+    Cameras.game->position = {7, 8, 9};
     EXPECT_EQ(Unbox<Vector2>(Cam("GetPosition"), {-1, -1}), (Vector2{7, 8}));
 }
 
@@ -64,8 +64,8 @@ TEST_F(CameraCallsTest, RotationIsSetAsYawPitchAndReadAsPitchYaw) {
     for (const Case& c : cases) {
         Vector2 given = c.given;
         Cam("SetRotation", {&given});
-        EXPECT_EQ(GameCamera->yaw, c.yaw);
-        EXPECT_EQ(GameCamera->pitch, c.pitch);
+        EXPECT_EQ(Cameras.game->yaw, c.yaw);
+        EXPECT_EQ(Cameras.game->pitch, c.pitch);
         EXPECT_EQ(Unbox<Vector2>(Cam("GetRotation"), {-1, -1}), (Vector2{c.pitch, c.yaw}));
     }
 }
@@ -79,7 +79,7 @@ TEST_F(CameraCallsTest, ZoomTakesNormalNumbersAndTenOtherwise) {
     for (const Case& c : cases) {
         float given = c.given;
         Cam("SetViewportSize", {&given});
-        EXPECT_EQ(GameCamera->zoom, c.expected) << c.given;
+        EXPECT_EQ(Cameras.game->zoom, c.expected) << c.given;
         EXPECT_EQ(Unbox<float>(Cam("GetViewportSize"), -1.0f), c.expected);
     }
 }
@@ -87,24 +87,24 @@ TEST_F(CameraCallsTest, ZoomTakesNormalNumbersAndTenOtherwise) {
 TEST_F(CameraCallsTest, FlagsAndProjectionMode) {
     MonoBoolean on = 1, off = 0;
     Cam("SetPanelEnabled", {&on});
-    EXPECT_TRUE(GameCamera->uiOff);
+    EXPECT_TRUE(Cameras.game->uiOff);
     Cam("SetPanelEnabled", {&off});
-    EXPECT_FALSE(GameCamera->uiOff);
+    EXPECT_FALSE(Cameras.game->uiOff);
     Cam("SetPerspective", {&on});
-    EXPECT_EQ(GameCamera->projectionMode, ProjectionPerspective);
+    EXPECT_EQ(Cameras.game->projectionMode, ProjectionPerspective);
     Cam("SetPerspective", {&off});
-    EXPECT_EQ(GameCamera->projectionMode, ProjectionOrthographic);
+    EXPECT_EQ(Cameras.game->projectionMode, ProjectionOrthographic);
 }
 
 TEST_F(CameraCallsTest, LookAtIsTheFrontAsLastDerived) {
-    GameCamera->UpdateBasis();
-    const Vector3 before = GameCamera->front;
+    Cameras.game->UpdateBasis();
+    const Vector3 before = Cameras.game->front;
     Vector2 rotation{0, 45};
     Cam("SetRotation", {&rotation});
     EXPECT_EQ(Unbox<Vector3>(Cam("GetLookAt"), {-1, -1, -1}), before);
-    GameCamera->UpdateBasis();
-    EXPECT_EQ(Unbox<Vector3>(Cam("GetLookAt"), {-1, -1, -1}), GameCamera->front);
-    EXPECT_GT(GameCamera->front.y, 0.7f);
+    Cameras.game->UpdateBasis();
+    EXPECT_EQ(Unbox<Vector3>(Cam("GetLookAt"), {-1, -1, -1}), Cameras.game->front);
+    EXPECT_GT(Cameras.game->front.y, 0.7f);
 }
 
 TEST_F(CameraCallsTest, PanelSizeTakesXsBeforeYsAndRefusesBadPanelsAndValues) {
@@ -112,8 +112,8 @@ TEST_F(CameraCallsTest, PanelSizeTakesXsBeforeYsAndRefusesBadPanelsAndValues) {
         Cam("SetPanelSize", {&panel, &minX, &maxX, &minY, &maxY});
     };
     setSize(1, 0.25f, 0.75f, 0.1f, 0.9f);
-    EXPECT_EQ(PanelRects.min[1], (Vector2{0.25f, 0.1f}));
-    EXPECT_EQ(PanelRects.max[1], (Vector2{0.75f, 0.9f}));
+    EXPECT_EQ(ScreenPanels.rects.min[1], (Vector2{0.25f, 0.1f}));
+    EXPECT_EQ(ScreenPanels.rects.max[1], (Vector2{0.75f, 0.9f}));
 
     for (const int panel : {-1, 3, 1000}) setSize(panel, 0.5f, 0.5f, 0.5f, 0.5f);
     setSize(2, kNaN, 1.0f, 0.0f, 1.0f);
@@ -121,20 +121,20 @@ TEST_F(CameraCallsTest, PanelSizeTakesXsBeforeYsAndRefusesBadPanelsAndValues) {
     for (int i = 0; i < PanelCount; ++i) {
         const Vector2 min = i == 1 ? Vector2{0.25f, 0.1f} : Vector2{0, 0};
         const Vector2 max = i == 1 ? Vector2{0.75f, 0.9f} : Vector2{1, 1};
-        EXPECT_EQ(PanelRects.min[i], min) << i;
-        EXPECT_EQ(PanelRects.max[i], max) << i;
+        EXPECT_EQ(ScreenPanels.rects.min[i], min) << i;
+        EXPECT_EQ(ScreenPanels.rects.max[i], max) << i;
     }
 }
 
 TEST_F(CameraCallsTest, PanelWriteKeepsAnyValue) {
     for (int panel : {1, 2, 3, -1, 0}) {
         Cam("SetPanelWrite", {&panel});
-        EXPECT_EQ(CurrentPanel, panel);
+        EXPECT_EQ(ScreenPanels.current, panel);
     }
 }
 
 TEST_F(CameraCallsTest, CallsWithoutAGameCameraDoNothing) {
-    GameCamera.reset();
+    Cameras.game.reset();
     Vector3 position{1, 2, 3};
     Vector2 rotation{1, 2};
     float zoom = 3;

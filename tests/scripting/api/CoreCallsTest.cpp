@@ -31,9 +31,9 @@ protected:
         ResetInput();
         ResetClock();
         ResetGameStates();
-        GameCamera.reset();
-        SceneViewCamera.reset();
-        ActiveCamera.reset();
+        Cameras.game.reset();
+        Cameras.sceneView.reset();
+        Cameras.active.reset();
         FramebufferSize = {};
     }
     static void EndFrame() { EndInputFrame(10000, 10000, [](double, double) {}); }
@@ -122,12 +122,12 @@ TEST_F(CoreCallsTest, CursorScreenCentreAndViewFractions) {
     EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), Vector3Zero) << "no camera";
 
     InitCameras(1920, 1080);
-    ActiveCamera = GameCamera;
+    Cameras.active = Cameras.game;
     Input.CursorPosition = {0.0f, 1080.0f};
     EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), (Vector3{0, 0, 0})) << "bottom left";
     Input.CursorPosition = {1920.0f, 0.0f};
     EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), (Vector3{1, 1, 0})) << "top right";
-    GameCamera->viewportWidth = 0.0f;
+    Cameras.game->viewportWidth = 0.0f;
     EXPECT_EQ(Unbox<Vector3>(CoreApiCall("MouseNDC")), Vector3Zero) << "a viewport without size";
 }
 

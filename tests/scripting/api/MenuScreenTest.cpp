@@ -62,9 +62,9 @@ protected:
         DestroySceneTargets();
         FreeUIFonts();
         ReleaseUIQuadBuffer();
-        ActiveCamera.reset();
-        GameCamera.reset();
-        SceneViewCamera.reset();
+        Cameras.active.reset();
+        Cameras.game.reset();
+        Cameras.sceneView.reset();
         ReleaseAssetStores();
         Dialogues.clear();
         MapSettingsFromJson(Json::Value());
@@ -79,7 +79,7 @@ protected:
     // One play frame: the systems and scripts, the cameras, then the frame drawn; the screen read back.
     static std::vector<float> FrameOnScreen() {
         UpdateSystems();
-        for (Camera* camera : {SceneViewCamera.get(), GameCamera.get()}) {
+        for (Camera* camera : {Cameras.sceneView.get(), Cameras.game.get()}) {
             camera->UpdateBasis();
             camera->UpdateViewMatrices();
             camera->UpdateProjection();

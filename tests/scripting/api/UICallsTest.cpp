@@ -38,15 +38,15 @@ protected:
         material_ = std::make_shared<MaterialWrapper>("/materials", "Materials/Widget.matj", std::move(shared), kMaterialId);
         texture_ = std::make_shared<GameTextureStore::Wrapper>("/textures", "Textures/ui_hud.png", Texture(), kTextureId);
         GameAssetManager.Store<Texture>().assets.push_back(texture_);
-        GameCamera = std::make_shared<Camera>();
-        ActiveCamera = GameCamera;
+        Cameras.game = std::make_shared<Camera>();
+        Cameras.active = Cameras.game;
     }
     void TearDown() override {
         GameAssetManager.Store<Texture>().Clear();
         texture_.reset();
         material_.reset();
-        GameCamera.reset();
-        ActiveCamera.reset();
+        Cameras.game.reset();
+        Cameras.active.reset();
         ResetInput();
         ScriptEcsTest::TearDown();
     }
@@ -69,7 +69,7 @@ protected:
     }
     // The game camera at (3, 4, 10) looking down -z over a 160 x 90 viewport, matrices derived.
     static Camera& PlaceCamera() {
-        Camera& camera = *GameCamera;
+        Camera& camera = *Cameras.game;
         camera.viewportWidth = 160;
         camera.viewportHeight = 90;
         camera.position = {3, 4, 10};
@@ -283,7 +283,7 @@ TEST_F(UICallsTest, ScreenPositionGoesThroughTheActiveCamera) {
 
     EXPECT_EQ(screen(NoEntity), Vector3Zero);
     EXPECT_EQ(screen(77777), Vector3Zero);
-    ActiveCamera.reset();
+    Cameras.active.reset();
     EXPECT_EQ(screen(e), Vector3Zero);
 }
 
@@ -298,7 +298,7 @@ TEST_F(UICallsTest, WorldPositionOfTheMouseMultipliesByTheCameraMatrices) {
 
     camera.viewportWidth = 0;  // a division by zero answers the zero vector
     EXPECT_EQ(Unbox<Vector3>(UI("WorldPosFromMousePos"), {-1, -1, -1}), Vector3Zero);
-    ActiveCamera.reset();
+    Cameras.active.reset();
     EXPECT_EQ(Unbox<Vector3>(UI("WorldPosFromMousePos"), {-1, -1, -1}), Vector3Zero);
 }
 
