@@ -7,6 +7,7 @@
 
 #include "core/Json.h"
 #include "core/JsonSyntax.h"
+#include "core/Limits.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void BM_JsoncppParsePrefabLike(benchmark::State& state) {
     const std::string text = PrefabLikeDocument();
     Json::CharReaderBuilder builder;
     builder["collectComments"] = true;
-    builder["stackLimit"] = 1000;
+    builder["stackLimit"] = Limits::JsonMaxDepth + 1;
     builder["failIfExtra"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     for (auto _ : state) {

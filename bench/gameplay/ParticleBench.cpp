@@ -9,6 +9,7 @@
 #include "Median.h"
 
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
@@ -65,6 +66,7 @@ double BurstFrameSeconds(const std::vector<Entity>& emitters, bool large) {
 // give both medians and their ratio (hostile / ordinary).
 void BM_ParticleBurstFrame(benchmark::State& state) {
     InitECS();
+    const auto previous = SetLogSink([](LogLevel, const std::string&) {});  // the budget's one line
     DeltaTime = UnscaledDeltaTime = 1.0f / 60.0f;
     std::vector<Entity> emitters;
     for (const std::uint64_t maxParticles : {1000u, 0u, 1000u}) {
@@ -84,10 +86,8 @@ void BM_ParticleBurstFrame(benchmark::State& state) {
         hostile.push_back(BurstFrameSeconds(emitters, true));
         state.SetIterationTime(hostile.back());
     }
-    const double plain = Median(ordinary), large = Median(hostile);
-    state.counters["ordinary_us"] = plain * 1e6;
-    state.counters["hostile_us"] = large * 1e6;
-    state.counters["ratio"] = plain > 0 ? large / plain : 0.0;
+    SetRatioCounters(state, "ordinary", ordinary, "hostile", hostile);
+    SetLogSink(previous);
     ShutdownECS();
     ResetClock();
 }

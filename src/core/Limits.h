@@ -89,6 +89,10 @@ inline constexpr int ShaderMaxConditionalNesting = 64;
 // ... or nests loops deeper than this: the driver unrolls short loops, so nested ones grow its work
 // and memory by their trip counts multiplied (18 nested loops of two steps: 13 s and 530 MB).
 inline constexpr int ShaderMaxLoopNesting = 8;
+// ... or when a function, with the bodies of the functions it calls copied in as the driver copies
+// them, holds more tokens than this (the largest engine shader's main holds about 3,300; a source
+// of ShaderMaxSourceBytes holds some 30,000 tokens).
+inline constexpr std::uint64_t ShaderMaxInlinedTokens = 32 * 1024;
 // The stack the driver compiles and links on (see RunOnCompileStack). The deepest sources the
 // checks above let through need at most 448 KiB of it with Mesa 22.3 (a chain of 1,000 indices; a
 // trivial shader 64 KiB); this leaves room for seventy times that. Reserved address space: only the
@@ -142,8 +146,9 @@ inline constexpr std::uint64_t MaxAnchorEntries = std::uint64_t{1} << 20;
 inline constexpr std::size_t MaxSelectedEntities = 1024;
 // The work of one selection: the entities its steps look at (a step looks at least at one; a step
 // over all living entities looks at up to MaxEntities). A selection that would look at more is
-// refused before that step: it selects nothing and calls nothing (reported once per file). About a
-// millisecond of lookups; thirteen searches of a full map fit, real selectors take one to three steps.
+// refused before that step: it selects nothing and calls nothing (reported once per file). About half
+// a millisecond of lookups (bench/gameplay/SelectorBench.cpp); thirteen searches of a full map fit,
+// real selectors take one to three steps.
 inline constexpr std::size_t MaxSelectionWork = 65536;
 // Sequence diagrams whose selectors are longer than this, or hold more steps than
 // MaxDiagramSelectorSteps together, are refused at load (read as an empty diagram, reported with the

@@ -1,5 +1,6 @@
 #include "render/ShaderSourceCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -147,14 +148,163 @@ std::vector<Token> Tokenize(const Text& text) {
     return tokens;
 }
 
+// The functions of the text the driver compiles, and what calling them costs: the driver copies a
+// function's body into every place it is called from (so a chain of functions each calling the one
+// before twice doubles at each step), and a loop it is called in holds every loop of its body. A
+// function whose body, with the bodies of what it calls copied in, passes
+// Limits::ShaderMaxInlinedTokens, or whose loops nest deeper than Limits::ShaderMaxLoopNesting with
+// those of what it calls, is refused. A call is taken to reach the costliest function of its name
+// declared before it, or of any place once the name has a prototype before it; functions that reach
+// each other so are refused (the driver refuses recursion too).
+class Functions {
+public:
+    // `levels` counts the brackets open around the token plus one, `loops` the loops open.
+    void Take(const Token& t, std::size_t levels, std::uint64_t loops) {
+        ++position_;
+        const Token before = previous_;
+        previous_ = t;
+        const bool named = Is(t, "(") && before.kind == Kind::Identifier;
+        if (inside_) {
+            Function& f = functions_.back();
+            ++f.tokens;
+            if (named) f.calls.push_back(Call{before.text, position_, loops});
+            f.loops = std::max(f.loops, loops);
+            if (Is(t, "}") && levels == 2) inside_ = false;
+            return;
+        }
+        // At the outermost level: "name ( ... ) {" begins a definition, "name ( ... ) ;" is a prototype.
+        if (levels == 1 && named) {
+            header_ = before.text;
+            headerLine_ = before.line;
+            headerOpen_ = true;
+        } else if (headerOpen_ && levels == 2 && Is(t, ")")) {
+            headerOpen_ = false;
+            headerClosed_ = true;
+            return;
+        }
+        if (!headerClosed_) return;
+        headerClosed_ = false;
+        if (Is(t, "{")) {
+            functions_.push_back(Function{header_, headerLine_, position_, 0, 0, {}, 0, 0});
+            byName_[header_].push_back(functions_.size() - 1);
+            inside_ = true;
+        } else if (Is(t, ";") && !prototypes_.count(header_)) {
+            prototypes_[header_] = position_;
+        }
+    }
+
+    void Finish() {
+        // Depth-first from each function, without recursion: the text may hold thousands of them.
+        enum : std::uint8_t { New, Open, Done };
+        std::vector<std::uint8_t> state(functions_.size(), New);
+        for (std::size_t root = 0; root < functions_.size(); ++root) {
+            std::vector<std::size_t> stack{root};
+            while (!stack.empty()) {
+                const std::size_t f = stack.back();
+                if (state[f] == Done) {
+                    stack.pop_back();
+                    continue;
+                }
+                bool waiting = false;
+                if (state[f] == New) {
+                    state[f] = Open;
+                    ForEachCallee(f, [&](const Call&, std::size_t callee) {
+                        if (state[callee] == Open)
+                            Refuse(functions_[f].line, "functions " + Quoted(functions_[f].name) + " and " +
+                                                           Quoted(functions_[callee].name) + " may call each other");
+                        if (state[callee] == New) {
+                            stack.push_back(callee);
+                            waiting = true;
+                        }
+                    });
+                }
+                if (waiting) continue;
+                Cost(f);
+                state[f] = Done;
+                stack.pop_back();
+            }
+        }
+    }
+
+private:
+    struct Call {
+        std::string_view name;
+        std::uint64_t position;  // of its '('
+        std::uint64_t loops;     // loops open around it
+    };
+    struct Function {
+        std::string_view name;
+        std::uint32_t line;
+        std::uint64_t start;  // position of its '{'
+        std::uint64_t tokens = 0;
+        std::uint64_t loops = 0;  // loops nested in its body
+        std::vector<Call> calls;
+        std::uint64_t inlined = 0;  // tokens with what it calls copied in; loops nested so
+        std::uint64_t inlinedLoops = 0;
+    };
+
+    // Calls `visit(call, callee)` for each function each call of `f` may reach.
+    template <class Visit>
+    void ForEachCallee(std::size_t f, Visit&& visit) const {
+        for (const Call& call : functions_[f].calls) {
+            const auto named = byName_.find(call.name);
+            if (named == byName_.end()) continue;
+            const auto prototype = prototypes_.find(call.name);
+            const bool anywhere = prototype != prototypes_.end() && prototype->second < call.position;
+            for (const std::size_t callee : named->second)
+                if (callee != f && (anywhere || functions_[callee].start < call.position)) visit(call, callee);
+        }
+    }
+
+    // Works out what `f` costs, from what its callees cost.
+    void Cost(std::size_t f) {
+        Function& function = functions_[f];
+        std::uint64_t inlined = function.tokens, loops = function.loops;
+        const Call* last = nullptr;
+        std::uint64_t costliest = 0;
+        ForEachCallee(f, [&](const Call& call, std::size_t callee) {
+            if (&call != last) {
+                inlined += costliest;
+                costliest = 0;
+                last = &call;
+            }
+            costliest = std::max(costliest, functions_[callee].inlined);
+            loops = std::max(loops, call.loops + functions_[callee].inlinedLoops);
+            inlined = std::min(inlined, Limits::ShaderMaxInlinedTokens + 1);
+        });
+        inlined = std::min(inlined + costliest, Limits::ShaderMaxInlinedTokens + 1);
+        if (inlined > Limits::ShaderMaxInlinedTokens)
+            Refuse(function.line, "function " + Quoted(function.name) + " grows to more than " +
+                                      std::to_string(Limits::ShaderMaxInlinedTokens) + " tokens with what it calls copied in");
+        if (loops > static_cast<std::uint64_t>(Limits::ShaderMaxLoopNesting))
+            Refuse(function.line, "function " + Quoted(function.name) + " nests loops deeper than " +
+                                      std::to_string(Limits::ShaderMaxLoopNesting) + " with what it calls");
+        function.inlined = inlined;
+        function.inlinedLoops = loops;
+    }
+
+    std::vector<Function> functions_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> byName_;
+    std::unordered_map<std::string_view, std::uint64_t> prototypes_;  // the first prototype of each name
+    Token previous_;  // the token before, a copy: tokens made by macros last no longer than their turn
+    std::uint64_t position_ = 0;
+    std::string_view header_;
+    std::uint32_t headerLine_ = 0;
+    bool headerOpen_ = false, headerClosed_ = false, inside_ = false;
+};
+
 // Measures the text the driver compiles, token by token, and refuses it once it nests deeper than
 // Limits::ShaderMaxExpressionDepth or grows beyond Limits::ShaderMaxSourceBytes.
 class Nesting {
 public:
+    // Judges what calling the functions costs, once all the text is taken.
+    void Finish() { functions_.Finish(); }
+
     void Take(const Token& t) {
         bytes_ += t.text.size() + 1;
         if (bytes_ > Limits::ShaderMaxSourceBytes)
             Refuse(t.line, "expands to more than " + std::to_string(Limits::ShaderMaxSourceBytes) + " bytes");
+        functions_.Take(t, levels_.size(), loops_);
         Level& level = levels_.back();
         if (level.ended) {
             level.ended = false;
@@ -246,6 +396,7 @@ private:
         level.ended = true;
     }
 
+    Functions functions_;
     std::vector<Level> levels_{Level{}};
     std::uint64_t depth_ = 0;  // brackets open beyond the outermost plus every level's counters
     std::uint64_t loops_ = 0;  // loops open: every level's loops
@@ -423,6 +574,7 @@ public:
         }
         Flush(text);
         if (!conditionals_.empty()) Refuse(conditionals_.back().line, "#if without #endif");
+        nesting_.Finish();
     }
 
 private:

@@ -32,6 +32,18 @@ std::string Doubling(int n, const std::string& hash = "#") {
     return out;
 }
 
+// Functions f0 .. f(n-1) of a float x: f0 returns x * x + 1.0; fk has `body` with f(k-1) for f.
+std::string Calls(int n, const std::string& body) {
+    std::string out = "float f0(float x) { return x * x + 1.0; }\n";
+    for (int k = 1; k < n; ++k) {
+        std::string text = body;
+        for (std::size_t at = text.find("f("); at != std::string::npos; at = text.find("f(", at + 2))
+            text.replace(at, 1, "f" + std::to_string(k - 1));
+        out += "float f" + std::to_string(k) + "(float x) { " + text + " }\n";
+    }
+    return out;
+}
+
 struct Row {
     const char* name;
     std::string source;
@@ -76,6 +88,12 @@ TEST(ShaderSourceCheck, HostileFormsAreRefusedWithTheirReason) {
         {"a driver's name defined", Fragment("a = 1.0;", "", "#define GL_ARB_anything 1\n"), "line 2: #define of \"GL_ARB_anything\", a name the driver keeps"},
         {"a #define that depends on the driver", Fragment("a = D;", "", "#ifdef GL_ARB_gpu_shader5\n#define D a\n#endif\n"),
          "line 3: #define under a condition that depends on the driver's macros"},
+        {"functions that each call the one before twice", Fragment("a = f14(a);", Calls(15, "return f(x) + f(x + 1.0);")),
+         "line 15: function \"f11\" grows to more than 32768 tokens with what it calls copied in"},
+        {"loops nested through calls", Fragment("a = f9(a);", Calls(10, "for (int i = 0; i < 2; ++i) x = f(x); return x;")),
+         "line 13: function \"f9\" nests loops deeper than 8 with what it calls"},
+        {"functions that call each other through prototypes", Fragment("a = f(a);", "float g(float x);\nfloat f(float x) { return g(x); }\nfloat g(float x) { return f(x); }\n"),
+         "may call each other"},
         {"conditionals 65 deep", Fragment("a = 1.0;", "", Repeat("#if 1\n", 65) + Repeat("#endif\n", 65)), "line 66: #if nested deeper than 64"},
         {"#endif without #if", Fragment("a = 1.0;", "", "#endif\n"), "line 2: #endif without #if"},
         {"#if without #endif", Fragment("a = 1.0;", "", "#if 1\n"), "line 2: #if without #endif"},
@@ -90,6 +108,9 @@ TEST(ShaderSourceCheck, HostileFormsAreRefusedWithTheirReason) {
         {"3,000 short statements", Fragment(Repeat("a = a * 0.5 + a;\n", 3000)), ""},
         {"function-like macros", Fragment("a = MAX3(a, u.y, u.z) + SQ(u.w);", "", "#define SQ(x) ((x) * (x))\n#define MAX3(x, y, z) max(x, max(y, z))\n"),
          ""},
+        {"functions that each call the one before twice, 9 times", Fragment("a = f9(a);", Calls(10, "return f(x) + f(x + 1.0);")), ""},
+        {"loops nested 8 deep through calls", Fragment("a = f8(a);", Calls(9, "for (int i = 0; i < 2; ++i) x = f(x); return x;")), ""},
+        {"overloads that call one another", Fragment("v = g(v.xyz).xyzz;", "float g(float x) { return x * 2.0; }\nvec3 g(vec3 x) { return vec3(g(x.x), g(x.y), g(x.z)); }\n"), ""},
         {"a section that depends on the driver", Fragment("a = 1.0;", "", "#ifdef GL_ARB_gpu_shader5\nuniform float b;\n#else\nuniform float c;\n#endif\n"),
          ""},
         {"a refused form in a section left out", Fragment("a = 1.0;", "", "#if 0\n#define X a ## b\n#endif\n#if defined(UNSET) && UNSET > 2\n" +
