@@ -309,7 +309,7 @@ SPARKS = node("Sparks", [transform(), emitter(1.0, 60.0, 0.5, 3.0), scripts(("Bu
 INTRO = map_root("Intro", False, "Audio/theme.wav", (0.55, 1.0), [
     sky("Sky", MATERIAL["Night"], (0, 6, -5), (64, 40)),
     quad("Hills", GROUND_MATERIAL_ID, (0, -4.5, -2), (64, 3)),
-    quad("Earth", MATERIAL["Soil"], (0, -21, -2), (64, 30)),
+    quad("Earth", MATERIAL["Soil"], (0, -20.9, -1.95), (64, 30)),  # in front of the hills' lowest texels
     quad("Moon", MATERIAL["Moon"], (-6, 7, -3), (2, 2)),
     node("Director", [transform(), sequence(INTRO_SEQUENCE_ID), audio_listener()]),
     label("Narration", "", (0.5, 0.12), 0.35, [("Greeter", {"label": "intro", "widget": 0})]),
@@ -380,7 +380,7 @@ CAVERNS = map_root("Caverns", False, "Audio/caverns.wav", (0.2, 0.3), [
         node("Glow", [transform((0, 0, 1.5)), light(1, (0.55, 1.0, 0.8), 4.0, 10.0)]),
     ]),
     node("Lamp", [transform((6.0, 3.5, 3.0), rotation=(90, -60, 0)), light(2, (1.0, 0.85, 0.6), 10.0, 14.0, cone=0.8)]),
-    node("Torch", [transform((-6.5, -1.6, 1.5)), light(1, (1.0, 0.7, 0.4), 2.5, 6.0, dynamic=False)]),
+    node("Torch", [transform((-6.5, -1.6, 1.5)), light(1, (1.0, 0.8, 0.55), 5.0, 7.0, dynamic=False)]),
     node("Crystal Light", [transform((6.0, -2.2, 1.5)), light(1, (0.55, 0.95, 1.0), 0.0, 9.0, dynamic=False)]),
     node("Perch", [transform((6.0, 0.5, 0))]),
     node("Probe", [transform((5.0, -2.0, 1.0)), reflection_probe()]),

@@ -1,6 +1,7 @@
 #include "core/LoadingSequence.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/GameState.h"
 
@@ -58,9 +59,7 @@ constexpr float Hold = LoadingSequence::HoldSeconds;
 using Logo = SplashLogo;
 using Ramp = SplashRamp;
 
-} // namespace
-
-const LoadingStep LoadingSteps[LoadingSequence::StepCount] = {
+const LoadingStep StepTable[] = {
     // seconds  work            logo             ramp            progress bar
     {0.0f,      StartTimer,     Logo::None,      Ramp::Full,     false},  //  0
     {Fade,      SizeCameras,    Logo::School,    Ramp::FadeIn,   false},  //  1 every frame
@@ -77,6 +76,11 @@ const LoadingStep LoadingSteps[LoadingSequence::StepCount] = {
     {0.0f,      nullptr,        Logo::None,      Ramp::Full,     false},  // 12
     {0.0f,      HandOverToPlay, Logo::None,      Ramp::Full,     false},  // 13 the last
 };
+static_assert(std::size(StepTable) == LoadingSequence::StepCount, "a row for every step");
+
+} // namespace
+
+const LoadingStep (&LoadingSteps)[LoadingSequence::StepCount] = StepTable;
 
 void LoadingSequence::Begin() {
     step = 0;

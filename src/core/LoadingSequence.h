@@ -77,4 +77,4 @@ private:
 };
 
 // The steps in order; step 0 is the first.
-extern const LoadingStep LoadingSteps[LoadingSequence::StepCount];
+extern const LoadingStep (&LoadingSteps)[LoadingSequence::StepCount];

@@ -70,6 +70,16 @@ constexpr float LeewayShrink = 0.6f;
 constexpr float LeewayWidening = 1.01f;
 // The recent candidates are merged into main once they outnumber this share of main.
 constexpr std::size_t RecentShareOfMain = 4;
+// When more colliders drift in a pass than DriftersRefoundMost plus one in DriftersRefoundShare
+// of the swept bounds, the candidates are found anew rather than the drifters' pairs again.
+constexpr std::size_t DriftersRefoundMost = 16;
+constexpr std::size_t DriftersRefoundShare = 16;
+// Swept bounds wider than WideFactor times the median width are listed apart (BroadPhase::Sweep);
+// the others' widest is noted a little over (SweepWidthMargin), against the rounding of widths.
+constexpr float WideFactor = 4.0f;
+constexpr float SweepWidthMargin = 1.01f;
+// Fewer keys than this are sorted by comparison, more by counting (SortUnique).
+constexpr std::size_t CountingSortFrom = 512;
 
 // Bounds that contain every point the shape tests can find overlapping (whatever the signs of the
 // extents), widened against rounding and by `widen`; false for a shape that is not finite (its
@@ -176,7 +186,7 @@ void AddPartnerKeys(Kind kind, const BroadPhaseStep& s) {
 // Sorts the keys and drops repeats: a few by comparison, many by three rounds of a stable
 // counting sort on ten bits each.
 void SortUnique(std::vector<PassKey>& keys, std::vector<PassKey>& scratch) {
-    if (keys.size() < 512) {
+    if (keys.size() < CountingSortFrom) {
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         return;
@@ -254,7 +264,7 @@ void NoteWidth(BroadPhase::Sweep& sweep, const Bounds& b) {
         const std::pair<std::uint32_t, std::uint32_t> named{b.group, b.index};
         if (std::find(sweep.wide.begin(), sweep.wide.end(), named) == sweep.wide.end()) sweep.wide.push_back(named);
     } else
-        sweep.sweepWidth = std::max(sweep.sweepWidth, 1.01f * width);
+        sweep.sweepWidth = std::max(sweep.sweepWidth, SweepWidthMargin * width);
 }
 
 // Finds the candidate pairs: the pairs whose widened bounds meet (a sweep along x) and the pairs
@@ -273,7 +283,7 @@ void FindCandidates(const BroadPhaseStep& s) {
     if (!sweep.widths.empty()) {
         const auto middle = sweep.widths.begin() + static_cast<std::ptrdiff_t>(sweep.widths.size() / 2);
         std::nth_element(sweep.widths.begin(), middle, sweep.widths.end());
-        sweep.wideLimit = 4.0f * *middle;
+        sweep.wideLimit = WideFactor * *middle;
     }
     sweep.sweepWidth = 0.0f;
     sweep.wide.clear();
@@ -539,7 +549,8 @@ void RefreshCandidates(const BroadPhaseStep& s) {
     for (const Kind kind : Kinds) sweepAgain = sweepAgain || !CollectDrifters(kind, s);
     AdaptLeeways(s);
     s.broad.drift.firstPass = false;
-    if (sweepAgain || s.broad.drift.drifters.size() > 16 + s.broad.sweep.bounds.size() / 16)
+    if (sweepAgain ||
+        s.broad.drift.drifters.size() > DriftersRefoundMost + s.broad.sweep.bounds.size() / DriftersRefoundShare)
         FindCandidates(s);
     else if (!s.broad.drift.drifters.empty())
         RefindDrifters(s);

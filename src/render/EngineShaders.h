@@ -72,6 +72,9 @@ private:
     ShaderHandle handles_[EngineShaderCount];
 };
 
+// One of the renderer's engine-asset sets (EngineShaders, PostEffectTextures, BrdfLut, UIResources):
+// bound at engine start-up and held for the whole run, global rather than a system's because the
+// start-up screens draw with them before the systems run and every pass reads them.
 extern EngineShaderTable EngineShaders;
 
 // The engine store's lookup: the id of the engine shader with the given asset name, or 0.

@@ -108,6 +108,8 @@ private:
     RenderTarget targets_[FrameTargetCount];
 };
 
+// The frame's state held outside the systems (with ScreenPanels, Panels.h): the pass table, not a
+// system, draws into these targets, and they are made at start-up and kept for the run.
 extern FrameTargetSet FrameTargets;
 
 // (Re)makes every target of the group at w x h from its descriptor.

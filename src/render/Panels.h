@@ -13,9 +13,9 @@ struct PanelRectTable {
     void ResetToFullScreen();
 };
 
-// The panels' state, set by scripts and sequences and read by the panel passes. One global set
-// rather than a system's: the panel passes belong to the frame's pass table, not to a system, and
-// making the render targets resets the rectangles.
+// The panels' state, set by scripts and sequences and read by the panel passes. Part of the frame's
+// state held outside the systems (with FrameTargets): the panel passes belong to the frame's pass
+// table, not to a system, and making the render targets resets the rectangles.
 struct PanelState {
     PanelRectTable rects;  // zero until the render targets are first created
     int current = 0;       // the panel the frame is written into, as set (see WrittenPanel)

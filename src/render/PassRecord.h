@@ -14,6 +14,8 @@ struct PassRecordEntry {
     GLuint program = 0;        // the current program
 };
 
+// The one hook of tests and tools, global so that every pass reports to it without knowing who
+// listens; empty in the game.
 extern std::function<void(const PassRecordEntry&)> PassObserver;
 
 // Hands the current GL state to PassObserver under the pass's name; nothing without an observer.

@@ -15,6 +15,8 @@ struct PostEffectTextureSet {
     Corvath::AssetPointer<Texture> lensDirt;          // engine "Textures/LensDirt.png"
     Corvath::AssetPointer<Texture> droplet;           // engine "Textures/droplet.png"
 };
+// One of the renderer's engine-asset sets, held for the whole run (see EngineShaders.h); read by the
+// post chain's rows.
 extern PostEffectTextureSet PostEffectTextures;
 
 // Binds every post-effect texture that holds no asset through the engine texture lookup (re-pointed

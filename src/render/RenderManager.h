@@ -1,7 +1,8 @@
 #pragma once
 // The system over Component_ModelRenderer: culls the renderers against the camera, draws them into
 // the G-buffer, the highlight target, the planar reflection and the probe faces, paints their
-// meshes, and keeps the frame's timers, counts and pass state. Main thread only.
+// meshes, and holds the frame's pass state, the debug lines and the post chain's settings that
+// scripts set. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -6,7 +6,8 @@
 #include "assets/AssetPointer.h"
 #include "assets/Texture.h"
 
-// The engine's "Textures/brdf.png", read by the image-based lighting mode.
+// The engine's "Textures/brdf.png", read by the image-based lighting mode. One of the renderer's
+// engine-asset sets, held for the whole run (see EngineShaders.h).
 extern Corvath::AssetPointer<Texture> BrdfLut;
 
 // Binds BrdfLut through the engine texture lookup (re-pointed only when the id found differs),

@@ -23,9 +23,9 @@ inline constexpr std::uint64_t UIFontSizes[UIFontCount] = {200, 60, 60};
 // The font every UI text is drawn with.
 inline constexpr int UITextFont = 1;
 
-// What UI drawing draws with. One set for the whole run, global rather than UIManager's: the
-// start-up screens draw with it before play (and the systems) start, and it outlives every ECS
-// made and released while the program runs.
+// What UI drawing draws with, one of the renderer's engine-asset sets (see EngineShaders.h): held for
+// the whole run, global rather than UIManager's because the start-up screens draw with it before
+// play (and the systems) start, and it outlives every ECS made and released while the program runs.
 struct UIResourceSet {
     // Engine start-up (InitUIResources).
     TextureHandle titleCard;   // engine "Textures/pellitrove.png", the last splash logo

@@ -2,6 +2,7 @@
 // pass tests the pairs.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gameplay/PhysicsBroadPhase.h"
