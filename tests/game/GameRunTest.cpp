@@ -549,10 +549,16 @@ TEST(GameRun, PlaysFromTheMenuToTheEndAndQuits) {
         shots.push_back(GrabScreen());
         shots.back().Save(fs::path(ENGINE_BINARY_DIR) / (std::string("screenshot-") + stage.name + ".ppm"));
         if (std::string(stage.name) != "caverns") continue;
-        // The crystal's burst, a moment after it starts.
+        // The crystal's burst: the brightest of the screens grabbed while its flare dies down, until
+        // the next map starts (a slow machine shows few frames of it, at times the screenshot can't know).
         ASSERT_TRUE(WaitForLine(game, "crystal woken", std::chrono::seconds(60))) << game.OutputText();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        burst = GrabScreen();
+        const auto flareEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < flareEnd && CountLine(game, "start Maps/End.pfb") == 0) {
+            Screenshot shot = GrabScreen();
+            if (burst.rgb.empty() || shot.MeanLevelIn(0.8, 0.3, 0.4, 0.6) > burst.MeanLevelIn(0.8, 0.3, 0.4, 0.6))
+                burst = std::move(shot);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         burst.Save(fs::path(ENGINE_BINARY_DIR) / "screenshot-burst.ppm");
     }
     const RunResult result = run.Wait();
