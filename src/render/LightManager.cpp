@@ -175,7 +175,9 @@ void LightManager::Upkeep(const Camera* camera) {
         }
         recountTimer_ = 0.0f;
     }
-    if (pointLightCount_ > 0 || spotLightCount_ > 0) UpdateLights();
+    // The lists may hold lights the last recount did not see (a map load rebuilt them since): they
+    // get their values before any frame draws them, never the placeholders.
+    if (pointLightCount_ > 0 || spotLightCount_ > 0 || !pointLights.empty() || !spotLights.empty()) UpdateLights();
 }
 
 void LightManager::SetPlayColours() {

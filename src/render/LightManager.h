@@ -62,7 +62,8 @@ public:
     // The frame's light upkeep, DeltaTime of scaled time later: lights of inactive entities culled;
     // once more than LightRecountSeconds passed since the last recount, every light tested against
     // `camera` (when there is one) and counted by kind, the lists rebuilt when either count differs
-    // from the counts they were last rebuilt for; then UpdateLights while any light was counted.
+    // from the counts they were last rebuilt for; then UpdateLights while any light was counted or
+    // the lists hold a light (lists rebuilt by a map load since the last recount).
     void Upkeep(const Camera* camera);
     // The point and spot lights found at the last recount (0 before the first).
     std::uint64_t PointLightCount() const { return pointLightCount_; }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Clock.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
@@ -116,6 +117,40 @@ TEST_F(LightManagerTest, RebuiltLightsCarryPlaceholdersUntilTheUpdate) {
         EXPECT_NEAR(light->projection[14], -2.0f / 99.99f, 1e-6f);
         EXPECT_EQ(light->projection[15], 0.0f);
     }
+}
+
+// A map without lights was counted, then a map load rebuilt the lists for the next map's lights:
+// the next frame's upkeep, before any recount, gives them their values (the placeholder point light
+// is blue and stands at (1, 2, 0), where it tinted scenery in a map's first frames).
+TEST_F(LightManagerTest, LightsRebuiltSinceTheLastRecountGetTheirValuesInTheNextUpkeep) {
+    const float previous = DeltaTime;
+    DeltaTime = LightRecountSeconds * 2.0f;
+    lights_->CountLights();
+    lights_->Upkeep(nullptr);  // the recount: no light
+    ASSERT_EQ(lights_->PointLightCount() + lights_->SpotLightCount(), 0u);
+
+    Component_Light& point = AddLight(LightTypePoint, false, {-4.0f, 0.5f, 2.0f});
+    Component_Light& spot = AddLight(LightTypeSpot, false, {6.0f, 3.5f, 3.0f});
+    for (Component_Light* light : {&point, &spot}) {
+        light->Colour = {1.0f, 0.8f, 0.5f};
+        light->Intensity = 4.0f;
+    }
+    lights_->RebuildLights();  // as a map load does
+    DeltaTime = LightRecountSeconds * 0.25f;
+    lights_->CountLights();
+    lights_->Upkeep(nullptr);
+    DeltaTime = previous;
+    ASSERT_EQ(lights_->PointLightCount() + lights_->SpotLightCount(), 0u) << "no recount yet";
+
+    ASSERT_EQ(lights_->pointLights.size(), 1u);
+    ASSERT_EQ(lights_->spotLights.size(), 1u);
+    const PointLight* built[] = {lights_->pointLights[0].get(), lights_->spotLights[0].get()};
+    for (const PointLight* light : built) {
+        EXPECT_EQ(light->colour, (Vector3{1.0f, 0.8f, 0.5f}));
+        EXPECT_EQ(light->diffuseIntensity, 4.0f);
+    }
+    EXPECT_EQ(built[0]->position, (Vector3{-4.0f, 0.5f, 2.0f}));
+    EXPECT_EQ(built[1]->position, (Vector3{6.0f, 3.5f, 3.0f}));
 }
 
 TEST_F(LightManagerTest, UpdateCopiesTheComponentValuesAndTheWorldPosition) {
