@@ -60,6 +60,9 @@ const int MAX_SPOT_LIGHTS = 32;
 // Cube shadow maps hold the distance to the light over the far plane every light is made with.
 const float OMNI_FAR_PLANE = 100.0;
 const float OMNI_BIAS = 0.05;
+// A cube shadow map's face spans a right angle in 128 texels (Limits::OmniShadowMapSize): a texel
+// at distance d covers about d * OMNI_TEXEL across the ray.
+const float OMNI_TEXEL = 2.0 / 128.0;
 #ifdef POINT_LIGHTS
 #define POINT_LIGHT_COUNT POINT_LIGHTS
 #else
@@ -138,11 +141,21 @@ float OmniDepth(int id, vec3 dir) {
 #endif
 }
 
-// 1 where a point at distance `d` from a light, in direction `fromLight`, is hidden from it by the
-// light's cube shadow map `id`; 0 for a light without one.
-float OmniShadow(int id, vec3 fromLight, float d) {
+// How much nearer than a point the map's stored distance must be to hide it: OMNI_BIAS, and as much
+// as a surface turned from the light (`facing`: the cosine between its normal and the way to the
+// light) changes its distance across one texel of the map, so that a lit surface never shadows
+// itself in stripes and dots of the map's texels. The turn is counted up to about 84 degrees.
+float OmniBias(float d, float facing) {
+    float c = clamp(facing, 0.1, 1.0);
+    return OMNI_BIAS + d * OMNI_TEXEL * sqrt(1.0 - c * c) / c;
+}
+
+// 1 where a point at distance `d` from a light, in direction `fromLight`, on a surface whose normal
+// makes cosine `facing` with the way to the light, is hidden from it by the light's cube shadow map
+// `id`; 0 for a light without one.
+float OmniShadow(int id, vec3 fromLight, float d, float facing) {
     float closest = OmniDepth(id, fromLight) * OMNI_FAR_PLANE;
-    return id >= 0 && id <= 15 && d - OMNI_BIAS > closest ? 1.0 : 0.0;
+    return id >= 0 && id <= 15 && d - OmniBias(d, facing) > closest ? 1.0 : 0.0;
 }
 
 // 1 where the main light's shadow map hides the point, 0 where it is lit. The map is read through a
@@ -202,7 +215,7 @@ vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
         vec3 toLight;
         float d;
         vec3 lit = PointLightAt(pointLights[i], worldPos, normal, toEye, specular, toLight, d);
-        light += lit * (1.0 - OmniShadow(pointLights[i].shadowID, -toLight, d));
+        light += lit * (1.0 - OmniShadow(pointLights[i].shadowID, -toLight, d, dot(normal, toLight)));
     }
 #endif
 #if !defined(SPOT_LIGHTS) || SPOT_LIGHTS > 0
@@ -214,7 +227,7 @@ vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
         float procedge = spotLights[i].procedge;
         float cone = dot(-toLight, normalize(spotLights[i].direction));
         float soft = clamp((cone - procedge) / max(1.0 - procedge, 0.0001), 0.0, 1.0);
-        light += lit * (soft * (1.0 - OmniShadow(spotLights[i].base.shadowID, -toLight, d)));
+        light += lit * (soft * (1.0 - OmniShadow(spotLights[i].base.shadowID, -toLight, d, dot(normal, toLight))));
     }
 #endif
 

@@ -40,6 +40,9 @@ const int MAX_SPOT_LIGHTS = 32;
 // Cube shadow maps hold the distance to the light over the far plane every light is made with.
 const float OMNI_FAR_PLANE = 100.0;
 const float OMNI_BIAS = 0.05;
+// A cube shadow map's face spans a right angle in 128 texels (Limits::OmniShadowMapSize): a texel
+// at distance d covers about d * OMNI_TEXEL across the ray.
+const float OMNI_TEXEL = 2.0 / 128.0;
 
 uniform sampler2D theTexture;
 uniform sampler2D directionalShadowMap;
@@ -91,12 +94,24 @@ float OmniDepth(int id, vec3 dir) {
 #endif
 }
 
-// 1 where the point at `worldPos` is hidden from a light at `lightPos` by its cube shadow map.
-float OmniShadow(int id, vec3 worldPos, vec3 lightPos) {
+// How much nearer than a point the map's stored distance must be to hide it: OMNI_BIAS, and as much
+// as a surface turned from the light (`facing`: the cosine between its normal and the way to the
+// light) changes its distance across one texel of the map, so that a lit surface never shadows
+// itself in stripes and dots of the map's texels. The turn is counted up to about 84 degrees.
+float OmniBias(float d, float facing) {
+    float c = clamp(facing, 0.1, 1.0);
+    return OMNI_BIAS + d * OMNI_TEXEL * sqrt(1.0 - c * c) / c;
+}
+
+// 1 where the point at `worldPos`, on a surface of unit normal `normal`, is hidden from a light at
+// `lightPos` by its cube shadow map.
+float OmniShadow(int id, vec3 worldPos, vec3 normal, vec3 lightPos) {
     if (id < 0 || id > 15) return 0.0;
     vec3 toPoint = worldPos - lightPos;
+    float d = length(toPoint);
     float closest = OmniDepth(id, toPoint) * OMNI_FAR_PLANE;
-    return length(toPoint) - OMNI_BIAS > closest ? 1.0 : 0.0;
+    float facing = d > 0.0 ? dot(normal, -toPoint) / d : 1.0;
+    return d - OmniBias(d, facing) > closest ? 1.0 : 0.0;
 }
 
 // 1 where the main light's shadow map hides the point, 0 where it is lit: the share of the 3 x 3
@@ -150,7 +165,7 @@ vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
 
     for (int i = 0; i < pointLightCount && i < MAX_POINT_LIGHTS; ++i) {
         vec3 lit = PointLightAt(pointLights[i], worldPos, normal, toEye, specular);
-        if (lit != vec3(0.0)) lit *= 1.0 - OmniShadow(pointLights[i].shadowID, worldPos, pointLights[i].position);
+        if (lit != vec3(0.0)) lit *= 1.0 - OmniShadow(pointLights[i].shadowID, worldPos, normal, pointLights[i].position);
         light += lit;
     }
     for (int i = 0; i < spotLightCount && i < MAX_SPOT_LIGHTS; ++i) {
@@ -160,7 +175,7 @@ vec3 SceneLight(vec3 worldPos, vec3 normal, vec3 toEye, float specular) {
         if (cone <= spotLights[i].procedge) continue;
         float soft = clamp((cone - spotLights[i].procedge) / max(1.0 - spotLights[i].procedge, 0.0001), 0.0, 1.0);
         vec3 lit = PointLightAt(base, worldPos, normal, toEye, specular) * soft;
-        if (lit != vec3(0.0)) lit *= 1.0 - OmniShadow(base.shadowID, worldPos, base.position);
+        if (lit != vec3(0.0)) lit *= 1.0 - OmniShadow(base.shadowID, worldPos, normal, base.position);
         light += lit;
     }
 
