@@ -83,6 +83,12 @@ void DrawLoadingQuad(float x, float y, float depth, float offsetX, float width, 
     DrawUIQuad(quad);
 }
 
+// The splash logos' full sizes in pixels (width by height): each is drawn at t times its size at
+// brightness t.
+constexpr float SchoolLogoWidth = 1140.1381f, SchoolLogoHeight = 275.0f;
+constexpr float FmodLogoWidth = 760.4563f, FmodLogoHeight = 200.0f;
+constexpr float TitleCardWidth = 275.0f, TitleCardHeight = 275.0f;
+
 // Centred on the screen at brightness t and t times its full size.
 void DrawSplashLogo(SplashLogo logo, float t) {
     const SplashLogoLook look = LookOf(logo);
@@ -106,9 +112,9 @@ void DrawProgressBar(float progress) {
 
 SplashLogoLook LookOf(SplashLogo logo) {
     switch (logo) {
-    case SplashLogo::School: return {UITextureSchoolLogo, 1140.1381f, 275.0f};
-    case SplashLogo::Fmod: return {UITextureFmod, 760.4563f, 200.0f};
-    case SplashLogo::TitleCard: return {UITextureTitleCard, 275.0f, 275.0f};
+    case SplashLogo::School: return {UITextureSchoolLogo, SchoolLogoWidth, SchoolLogoHeight};
+    case SplashLogo::Fmod: return {UITextureFmod, FmodLogoWidth, FmodLogoHeight};
+    case SplashLogo::TitleCard: return {UITextureTitleCard, TitleCardWidth, TitleCardHeight};
     case SplashLogo::None: break;
     }
     return {UITextureGame, 0.0f, 0.0f};
