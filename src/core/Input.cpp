@@ -31,13 +31,7 @@ void KeyCallback(GLFWwindow*, int key, int, int action, int) { RecordKey(key, ac
 void MouseButtonCallback(GLFWwindow*, int button, int action, int) { RecordKey(button, action); }
 
 void CursorPosCallback(GLFWwindow*, double x, double y) {
-    const Vector2 position{static_cast<float>(x), static_cast<float>(y)};
-    if (Input.CursorSeen) {
-        Input.MouseDelta.x += position.x - Input.CursorPosition.x;
-        Input.MouseDelta.y += Input.CursorPosition.y - position.y;
-    }
-    Input.CursorSeen = true;
-    Input.CursorPosition = position;
+    Input.CursorPosition = Vector2{static_cast<float>(x), static_cast<float>(y)};
 }
 
 bool KeyHeld(int code) { return InRange(code) && Input.KeyStates.test(static_cast<std::size_t>(code)); }
@@ -53,7 +47,6 @@ void StartInputFrame() {
 
 void EndInputFrame(int width, int height, CursorMover moveCursor) {
     Input.PreviousKeyStates = Input.KeyStates;
-    Input.MouseDelta = Vector2{0.0f, 0.0f};
     Vector2& cursor = Input.CursorPosition;
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);

@@ -28,9 +28,6 @@ struct InputState {
     // the change this frame shows.
     std::bitset<Limits::KeyCount> PendingKeyChanges;
     Vector2 CursorPosition;                           // window pixels, origin top left, y down
-    // Cursor movement reported since the last EndInputFrame: x to the right, y upwards.
-    Vector2 MouseDelta;
-    bool CursorSeen = false;                          // a cursor position was reported
 };
 
 extern InputState Input;
@@ -65,8 +62,7 @@ using CursorMover = void (*)(double x, double y);
 // are pumped.
 void StartInputFrame();
 
-// PreviousKeyStates := KeyStates; MouseDelta := 0; then the cursor is clamped to [0, width] x [0, height], x
-// first, each clamp moving the system cursor at once (a cursor outside in both directions is
+// PreviousKeyStates := KeyStates; then the cursor is clamped to [0, width] x [0, height], x first, each clamp moving the system cursor at once (a cursor outside in both directions is
 // moved twice).
 void EndInputFrame(int width, int height, CursorMover moveCursor);
 

@@ -13,7 +13,6 @@
 
 GLFWwindow* MainWindow = nullptr;
 FramebufferExtent FramebufferSize;
-bool FreeCameraControl = false;
 
 namespace {
 
@@ -37,7 +36,6 @@ void RecordWindowError(int code, const char* description) {
 
 void InitWindow(int width, int height) {
     FramebufferSize = {width, height};
-    FreeCameraControl = false;
     LastWindowError[0] = '\0';
     glfwSetErrorCallback(RecordWindowError);
     if (!glfwInit()) WindowFailure("Cannot start the window system");

@@ -20,8 +20,6 @@ inline constexpr const char* WindowTitle = "Velmoor";
 extern GLFWwindow* MainWindow;
 // Width and height in pixels of what is drawn; read by the input, camera, UI and render code.
 extern FramebufferExtent FramebufferSize;
-// Whether the free camera follows the keyboard and mouse; cleared by InitWindow, set by nothing.
-extern bool FreeCameraControl;
 
 // Creates MainWindow at width by height (clamped by ClampWindowSize, with a warning when that changes
 // it) with its context current and GL entry points loaded,

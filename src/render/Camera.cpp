@@ -1,7 +1,7 @@
 #include "render/Camera.h"
 
-#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "render/Uploadable.h"
 
@@ -25,9 +25,6 @@ Vector4 Row(const Matrix4& m, int r) { return {m.m[r], m.m[4 + r], m.m[8 + r], m
 Vector4 Add(const Vector4& a, const Vector4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 Vector4 Sub(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 Vector4 Neg(const Vector4& a) { return {-a.x, -a.y, -a.z, -a.w}; }
-
-// Window-library key codes of the fly controls.
-constexpr int KeyA = 65, KeyD = 68, KeyO = 79, KeyP = 80, KeyS = 83, KeyW = 87, KeyLeftShift = 340;
 
 } // namespace
 
@@ -78,33 +75,6 @@ void Camera::UpdateFrustumPlanes() {
     frustumPlanes[PlaneFar] = Sub(r2, r3);
     for (int i = 0; i < PlaneCount; ++i)
         planeNormals[i] = NormalizedUnlessZero({frustumPlanes[i].x, frustumPlanes[i].y, frustumPlanes[i].z});
-}
-
-void Camera::UpdateFlyControls(float dt, bool freeControl, const std::bitset<Limits::KeyCount>& held) {
-    if (!freeControl) return;
-    if (held[KeyO]) zoom += dt;
-    if (held[KeyP]) zoom -= dt;
-    speed = held[KeyLeftShift] ? 200.0f : 75.0f;
-    Vector3 forward;
-    float step = speed * dt;
-    if (projectionMode == ProjectionOrthographic) {
-        forward = up;
-    } else if (projectionMode == ProjectionPerspective) {
-        forward = front;
-        step *= 5.0f;
-    } else {
-        return;
-    }
-    if (held[KeyW]) position = position + forward * step;
-    if (held[KeyS]) position = position - forward * step;
-    if (held[KeyA]) position = position - right * step;
-    if (held[KeyD]) position = position + right * step;
-}
-
-void Camera::MouseLook(float dx, float dy) {
-    if (projectionMode != ProjectionPerspective) return;
-    yaw += sensitivity * dx;
-    pitch = std::clamp(pitch + sensitivity * dy, -90.0f, 90.0f);
 }
 
 void InitCameras(int framebufferWidth, int framebufferHeight) {

@@ -3,12 +3,11 @@
 // frustum planes derived from the projection. Angles are in degrees.
 //
 // Two cameras exist for the whole run, made by InitCameras and held in Cameras: the game camera,
-// through which play is drawn, and the scene-view camera, a free camera whose projection mode
-// selects the lighting shader; the active camera names the camera being drawn. Main thread only.
-#include <bitset>
+// through which play is drawn, and the scene-view camera, which nothing moves in play and whose
+// projection mode selects the lighting shader; the active camera names the camera being drawn.
+// Main thread only.
 #include <memory>
 
-#include "core/Limits.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 
@@ -39,8 +38,6 @@ public:
                                          {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
     Vector3 planeNormals[PlaneCount];  // (a, b, c) of each plane, normalised
     Vector3 up;
-    float speed = 5.0f;
-    float sensitivity = 0.25f;
 
     Camera();
 
@@ -53,10 +50,6 @@ public:
     void UpdateProjection();
     // The six planes and their normals from the projection.
     void UpdateFrustumPlanes();
-    // Keyboard movement and zoom, only while freeControl is set (keys by the window library's codes).
-    void UpdateFlyControls(float dt, bool freeControl, const std::bitset<Limits::KeyCount>& heldKeys);
-    // Turns by the mouse movement, in perspective mode only; pitch stays within [-90, 90].
-    void MouseLook(float dx, float dy);
 };
 
 // Where a camera starts: eye position, angles in degrees, zoom and projection mode.
@@ -76,7 +69,7 @@ inline constexpr CameraPose GameStartPose{{0.0f, -30.0f, 15.0f}, 30.0f, -90.0f, 
 // the systems.
 struct CameraSet {
     std::shared_ptr<Camera> game;       // play is drawn through it; scripts, sequences and camera components steer it
-    std::shared_ptr<Camera> sceneView;  // a free camera whose projection mode selects the lighting shader
+    std::shared_ptr<Camera> sceneView;  // nothing moves it in play; its projection mode selects the lighting shader
     std::shared_ptr<Camera> active;     // the camera being drawn: empty until play starts, then the game camera
 };
 

@@ -49,7 +49,6 @@ TEST(Window, BorderlessCoreContextCoveringTheMonitor) {
     EXPECT_EQ(glfwGetInputMode(MainWindow, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_FALSE(FreeCameraControl);
     EXPECT_FALSE(WindowCloseRequested());
 
     // The cursor is held only while the game runs.

@@ -19,8 +19,6 @@ TEST(Camera, NewCameraLooksDownMinusZ) {
     EXPECT_EQ(c.projection, Matrix4{});
     EXPECT_EQ(c.zoom, 12.0f);
     EXPECT_EQ(c.projectionMode, ProjectionOrthographic);
-    EXPECT_EQ(c.speed, 5.0f);
-    EXPECT_EQ(c.sensitivity, 0.25f);
     // The view looks from (0, 0, 1) down -z: the world origin is one unit in front.
     EXPECT_NEAR(c.view.m[14], -1.0f, 1e-6f);
 }
@@ -120,50 +118,6 @@ TEST(Camera, IsMatrixInvalidTestsEveryElement) {
             EXPECT_TRUE(IsMatrixInvalid(m)) << i;
         }
     }
-}
-
-TEST(Camera, MouseLookOnlyInPerspectiveAndClampsPitch) {
-    Camera c;
-    c.MouseLook(100.0f, 100.0f);
-    EXPECT_EQ(c.yaw, -90.0f);
-    EXPECT_EQ(c.pitch, 0.0f);
-    c.projectionMode = ProjectionPerspective;
-    c.MouseLook(4.0f, 200.0f);
-    EXPECT_EQ(c.yaw, -89.0f);
-    EXPECT_EQ(c.pitch, 50.0f);
-    c.MouseLook(0.0f, 400.0f);
-    EXPECT_EQ(c.pitch, 90.0f);
-    c.MouseLook(0.0f, -2000.0f);
-    EXPECT_EQ(c.pitch, -90.0f);
-}
-
-TEST(Camera, FlyControlsNeedFreeCameraControl) {
-    std::bitset<Limits::KeyCount> keys;
-    keys[87] = keys[79] = keys[340] = true;  // W, O, Left Shift
-    Camera c;
-    c.UpdateFlyControls(1.0f, false, keys);
-    EXPECT_EQ(c.speed, 5.0f);
-    EXPECT_EQ(c.zoom, 12.0f);
-    ExpectVec3(c.position, 0.0f, 0.0f, 1.0f);
-
-    // Orthographic: W moves along up, at 200 with Shift held.
-    c.UpdateFlyControls(0.5f, true, keys);
-    EXPECT_EQ(c.speed, 200.0f);
-    EXPECT_EQ(c.zoom, 12.5f);
-    ExpectVec3(c.position, 0.0f, 100.0f, 1.0f, 1e-4f);
-
-    // Perspective: W moves along front, five times faster; opposite keys cancel.
-    Camera p;
-    p.projectionMode = ProjectionPerspective;
-    std::bitset<Limits::KeyCount> forward;
-    forward[87] = true;
-    p.UpdateFlyControls(0.1f, true, forward);
-    EXPECT_EQ(p.speed, 75.0f);
-    ExpectVec3(p.position, 0.0f, 0.0f, 1.0f - 37.5f, 1e-4f);
-    forward[83] = forward[65] = forward[68] = true;
-    const Vector3 before = p.position;
-    p.UpdateFlyControls(0.1f, true, forward);
-    ExpectVec3(p.position, before.x, before.y, before.z, 1e-4f);
 }
 
 TEST(Camera, InitCamerasGivesTheStartValues) {

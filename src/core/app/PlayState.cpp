@@ -56,10 +56,6 @@ void PlayUpdate() {
     UpdateCursorMode();
     ResizeRenderTargets(FramebufferSize.width, FramebufferSize.height);
     UpdateTime();
-    if (Camera* sceneView = Cameras.sceneView.get()) {
-        sceneView->UpdateFlyControls(DeltaTime, FreeCameraControl, Input.KeyStates);
-        sceneView->MouseLook(Input.MouseDelta.x, Input.MouseDelta.y);
-    }
     UpdateSystems();
     DestroyQueuedEntities();
     UpdateCamera(Cameras.sceneView.get());
