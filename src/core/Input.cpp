@@ -45,6 +45,12 @@ void StartInputFrame() {
     Input.PendingKeyChanges &= Input.LatestKeyStates ^ Input.KeyStates;
 }
 
+void SettleInput() {
+    Input.KeyStates = Input.LatestKeyStates;
+    Input.PreviousKeyStates = Input.LatestKeyStates;
+    Input.PendingKeyChanges.reset();
+}
+
 void EndInputFrame(int width, int height, CursorMover moveCursor) {
     Input.PreviousKeyStates = Input.KeyStates;
     Vector2& cursor = Input.CursorPosition;

@@ -13,6 +13,9 @@
 // fires) and released in the frame after; a held code released and pressed again before the next
 // frame is released in that frame and held in the frame after. Several taps of one code between
 // two frames count as one. Held codes behave as the events say.
+//
+// Events are pumped only in play. Those its first poll brings in came before play was on screen:
+// SettleInput takes them as what is held, with no press or release, so none acts in play.
 #include <bitset>
 
 #include "core/Limits.h"
@@ -61,6 +64,11 @@ using CursorMover = void (*)(double x, double y);
 // frame) and stay pending only where that state is not their latest one. Called before events
 // are pumped.
 void StartInputFrame();
+
+// KeyStates and PreviousKeyStates := LatestKeyStates, nothing pending: each code is held as its
+// last event left it, and no code shows a change (no down or up trigger). Called after the poll of
+// play's first frame.
+void SettleInput();
 
 // PreviousKeyStates := KeyStates; then the cursor is clamped to [0, width] x [0, height], x first, each clamp moving the system cursor at once (a cursor outside in both directions is
 // moved twice).

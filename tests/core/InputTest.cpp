@@ -65,6 +65,48 @@ TEST_F(InputFrame, KeyPressedAndReleasedBetweenPollsIsHeldForOneFrame) {
     EXPECT_FALSE(KeyHeldBefore(87));
 }
 
+// Events before play, then play's first frames: SettleInput after the first poll. Each row is a
+// code's events before play; the first frame shows it held or not, with no trigger either way; a
+// code held into play is released by its release in play, with its up trigger.
+TEST_F(InputFrame, InputBeforePlayIsHeldOrNotButNeverPressedOrReleased) {
+    enum Event { Press = InputActions::Press, Release = InputActions::Release };
+    struct Row {
+        const char* what;
+        std::vector<Event> before;
+        bool held;  // in the first frame, and so at its end
+    };
+    const std::vector<Row> rows{
+        {"a tap", {Press, Release}, false},
+        {"two taps", {Press, Release, Press, Release}, false},
+        {"a press held into play", {Press}, true},
+        {"a tap, then a press held into play", {Press, Release, Press}, true},
+        {"a lone release", {Release}, false},
+        {"nothing", {}, false},
+    };
+    constexpr int Code = 257;  // Enter
+    for (const Row& row : rows) {
+        ResetInput();
+        StartInputFrame();
+        for (const Event event : row.before) KeyCallback(nullptr, Code, 0, event, 0);
+        MouseButtonCallback(nullptr, 0, InputActions::Press, 0);  // a click, let go before play
+        MouseButtonCallback(nullptr, 0, InputActions::Release, 0);
+        SettleInput();
+        EXPECT_EQ(KeyHeld(Code), row.held) << row.what;
+        EXPECT_EQ(KeyHeldBefore(Code), row.held) << row.what << ": no down or up trigger";
+        EXPECT_FALSE(KeyHeld(0)) << row.what;
+        EXPECT_FALSE(KeyHeldBefore(0)) << row.what;
+        EXPECT_TRUE(Input.PendingKeyChanges.none()) << row.what;
+        EndInputFrame(1920, 1080, RecordMove);
+        StartInputFrame();  // the second frame, with no event before it
+        EXPECT_EQ(KeyHeld(Code), row.held) << row.what;
+        EXPECT_EQ(KeyHeldBefore(Code), row.held) << row.what;
+        EXPECT_FALSE(KeyHeld(0)) << row.what;
+        KeyCallback(nullptr, Code, 0, InputActions::Release, 0);  // a release in play
+        EXPECT_FALSE(KeyHeld(Code)) << row.what;
+        EXPECT_EQ(KeyHeldBefore(Code), row.held) << row.what << ": the up trigger only for a code held into play";
+    }
+}
+
 TEST_F(InputFrame, EndOfFrameKeepsTheKeysForTheNextFrame) {
     KeyCallback(nullptr, 340, 0, InputActions::Press, 0);
     EXPECT_FALSE(KeyHeldBefore(340));

@@ -144,6 +144,7 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Id() const { return pid_; }
     bool Signal(int signal) const { return pid_ > 0 && kill(pid_, signal) == 0; }
 
     // Waits for the game to end, at most the bound; then it stays running (and is killed by the
@@ -774,6 +775,80 @@ TEST(GameRun, TapsShorterThanAFrameMoveTheMenuAndMakeThePlayerJump) {
     const RunResult result = run.Wait(std::chrono::seconds(60));
     EXPECT_TRUE(result.exited) << "Escape did not quit, or killed by " << result.signal;
     EXPECT_EQ(result.exitCode, 0);
+}
+
+// Keys tapped before play do not act in play. The game is stopped (SIGSTOP) for each tap and tapped
+// only while it has not yet started the menu map, the last thing before play's first frame; every
+// tap is in the X server's queue for the game before it goes on, so all of them come before play.
+// Escape, Return and Down, each tapped while the splash or the loading screen shows; then the menu
+// opens with Play selected and stays so, with no journey and no quit; one tap of Escape shorter
+// than a frame then quits with exit code 0.
+TEST(GameRun, KeysTappedBeforePlayDoNotActInPlay) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    Display* display = XOpenDisplay(nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        if (display) XCloseDisplay(display);
+        GTEST_SKIP() << "no X test extension";
+    }
+    const std::unique_ptr<Display, int (*)(Display*)> own(display, XCloseDisplay);
+    GameCopy game;
+    const fs::path maps = UseTestScripts(game);
+    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", Requests("~", 1)));
+    GameProcess run(game.Folder(), {}, game.Output());
+    ASSERT_TRUE(run.Started());
+    // Stops the game and answers once it has stopped; false when it ended instead.
+    const auto stop = [&] {
+        int status = 0;
+        return kill(run.Id(), SIGSTOP) == 0 && waitpid(run.Id(), &status, WUNTRACED) == run.Id() && WIFSTOPPED(status);
+    };
+    // A press and its release at once, processed by the X server when this returns.
+    const auto tap = [&](KeySym key) {
+        const KeyCode code = XKeysymToKeycode(display, key);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XSync(display, False);
+    };
+    const KeySym keys[] = {XK_Escape, XK_Return, XK_Down};
+    std::map<KeySym, int> tapsOnScreen;  // taps made while a logo or the loading bar showed
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (std::size_t taps = 0;; ++taps) {
+        ASSERT_TRUE(stop()) << "the game ended before play\n" << game.OutputText();
+        const bool menuStarted = CountLine(game, "start Maps/MainMenu.pfb") > 0;
+        if (!menuStarted) {
+            const KeySym key = keys[taps % std::size(keys)];
+            const Screenshot screen = GrabScreen();  // the game's frame: black but for a logo or the bar
+            if (screen.LitShare() > 0.001 && screen.MeanLevelIn(0.05, 0.95, 0.1, 0.1) < 1.0) ++tapsOnScreen[key];
+            tap(key);
+        }
+        ASSERT_EQ(kill(run.Id(), SIGCONT), 0);
+        if (menuStarted) break;
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "no menu\n" << game.OutputText();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    for (const KeySym key : keys) EXPECT_GT(tapsOnScreen[key], 0) << XKeysymToString(key) << " was never tapped on screen";
+
+    // Whether the game has ended (it is left to be reaped).
+    const auto ended = [&] {
+        std::ifstream stat("/proc/" + std::to_string(run.Id()) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t state = line.rfind(')') + 2;
+        return state >= line.size() || line[state] == 'Z';
+    };
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (CountLine(game, "shown Maps/MainMenu.pfb") == 0 && !ended() && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(CountLine(game, "shown Maps/MainMenu.pfb"), 1u) << "the menu did not stay\n" << game.OutputText();
+    const std::vector<std::string> lines = game.OutputLines("autopilot: ");
+    EXPECT_EQ(Starting(lines, "selected "), std::vector<std::string>{"selected 0"}) << game.OutputText();
+    EXPECT_EQ(Starting(lines, "start "), std::vector<std::string>{"start Maps/MainMenu.pfb"}) << game.OutputText();
+
+    tap(XK_Escape);
+    const RunResult result = run.Wait(std::chrono::seconds(60));
+    EXPECT_TRUE(result.exited) << "Escape did not quit, or killed by " << result.signal;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(game.FailureLines(), std::vector<std::string>{});
 }
 
 // SIGINT and SIGTERM, in whatever state they find the game, end it like the quit call: exit

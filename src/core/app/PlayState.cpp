@@ -30,6 +30,9 @@ void FixedUpdateSystems() {
 }
 
 namespace {
+// Set by PlayInit: the next PlayUpdate is play's first frame.
+bool FirstPlayFrame = false;
+
 void UpdateCamera(Camera* camera) {
     if (!camera) return;
     camera->UpdateBasis();
@@ -47,11 +50,16 @@ void PlayInit() {
     SetCameraViewportSize(Cameras.game.get(), FramebufferSize.width, FramebufferSize.height);
     StartSystems();
     LoadMenuMap();
+    FirstPlayFrame = true;
 }
 
 void PlayUpdate() {
     StartInputFrame();
     glfwPollEvents();
+    // The first poll brings in every event since start-up, made before anything of play was on
+    // screen: keys and buttons count as held or not, none as pressed or released.
+    if (FirstPlayFrame) SettleInput();
+    FirstPlayFrame = false;
     CheckQuitRequests();
     UpdateCursorMode();
     ResizeRenderTargets(FramebufferSize.width, FramebufferSize.height);

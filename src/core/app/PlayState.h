@@ -17,6 +17,8 @@ extern float FixedStepAccumulator;
 inline constexpr float FixedStepSeconds = 0.016666668f;
 
 void PlayInit();
+// The first frame after PlayInit takes the input its poll brings in as held or not, without presses
+// or releases (SettleInput): that input came before play was on screen.
 void PlayUpdate();
 void PlayFixedUpdate();
 void PlayDraw();
