@@ -17,8 +17,10 @@ std::string CurrentMapName;
 std::int32_t CurrentMapIndex = -1;
 
 namespace {
-// Written through RequestMap only.
+// Written through RequestMap and RequestMenuMap only: the request's text, and whether it is the
+// menu request (then the text is only the menu map's name, for reading).
 std::string PendingMapRequest;
+bool MenuRequested = false;
 } // namespace
 
 const std::string& MapChangeRequest = PendingMapRequest;
@@ -45,14 +47,15 @@ void ReloadFromScript() {
 
 void Report(const std::string& what) { Debug::Warn(std::string(MapSettingsPath) + ": " + what); }
 
-void SetGravity(Vector2 gravity) {
-    if (MapHooks.setGravity) MapHooks.setGravity(gravity);
+void ClearRequest() {
+    PendingMapRequest.clear();
+    MenuRequested = false;
 }
 
 // Steps shared by a map load and a reload: every entity destroyed, the scripts' object list
 // restarted, the prefab instantiated again with scripts not started.
 void RebuildWorld(const Corvath::AssetPointer<Prefab>& prefab, bool setName, const std::string& name) {
-    PendingMapRequest.clear();
+    ClearRequest();
     ReportedPendingRequest.clear();
     DestroyAllEntities();
     // Requests queued before the load named entities of the old world; their ids may be reused.
@@ -68,6 +71,51 @@ void StartWorld() {
     InvokeObjectList("StartAll");
     if (MapHooks.rebuildLights) MapHooks.rebuildLights();
     RestartFrameTime();
+}
+
+// A map a request names: an entry and its place in AllMaps, or the menu map (no place).
+struct MapChoice {
+    static constexpr std::int32_t Menu = -1;
+    const MapEntry* entry = nullptr;
+    std::int32_t index = Menu;
+};
+
+MapChoice MenuChoice() { return {&MenuMap, MapChoice::Menu}; }
+
+// The map the pending request names; no entry while it names none (reported once per distinct
+// text while it stays pending).
+MapChoice ChooseRequestedMap() {
+    if (MenuRequested) return MenuChoice();
+    const std::string& request = PendingMapRequest;
+    if (request.empty()) return {};
+    if (request == NextMapRequest) {
+        const std::size_t next = static_cast<std::size_t>(CurrentMapIndex + 1);
+        if (next >= AllMaps.size()) return MenuChoice();
+        return {&AllMaps[next], static_cast<std::int32_t>(next)};
+    }
+    if (request == MenuMap.Name()) return MenuChoice();
+    for (std::size_t i = 0; i < AllMaps.size(); ++i)
+        if (AllMaps[i].Name() == request) return {&AllMaps[i], static_cast<std::int32_t>(i)};
+    if (ReportedPendingRequest != request) {
+        ReportedPendingRequest = request;
+        Debug::Warn("Map request \"" + request + "\" names no map; it stays pending");
+    }
+    return {};
+}
+
+// Loads the chosen map (see ApplyMapChangeRequest): a map of the list takes its index before the
+// load and gives its gravity after it; the menu map keeps both.
+void LoadMap(const MapChoice& choice) {
+    const MapEntry& map = *choice.entry;
+    const bool listed = choice.index != MapChoice::Menu;
+    const Vector2 gravity = map.gravity;
+    if (listed) CurrentMapIndex = choice.index;
+    RebuildWorld(map.prefab, true, map.Name());
+    CurrentMap = map.prefab;
+    StartWorld();
+    if (MapHooks.rearmRendererRefresh) MapHooks.rearmRendererRefresh();
+    RunDeferredMapReload();
+    if (listed && MapHooks.setGravity) MapHooks.setGravity(gravity);
 }
 
 } // namespace
@@ -95,14 +143,6 @@ std::string MapEntry::Name() const {
     return wrapper ? wrapper->GetName() : std::string();
 }
 
-void MapEntry::Load() const {
-    RebuildWorld(prefab, true, Name());
-    CurrentMap = prefab;
-    StartWorld();
-    if (MapHooks.rearmRendererRefresh) MapHooks.rearmRendererRefresh();
-    RunDeferredMapReload();
-}
-
 void MapSettingsFromJson(const Json::Value& document) {
     if (!document.isObject() && !document.isNull()) Report("the document is not an object; no maps");
     const Json::Value& root = document.isObject() ? document : Json::Value::nullSingleton();
@@ -115,8 +155,9 @@ void MapSettingsFromJson(const Json::Value& document) {
         AllMaps.reserve(count);
         for (Json::ArrayIndex i = 0; i < count; ++i) AllMaps.emplace_back(all[i], "map " + std::to_string(i));
     }
-    if (MenuMap.prefab.GetUUID() != 0 && !MenuMap.prefab.IsBound())
-        Report("the menu map's prefab " + std::to_string(MenuMap.prefab.GetUUID()) + " is not loaded");
+    if (!MenuMap.prefab.IsBound())
+        Report("the menu map's prefab " + std::to_string(MenuMap.prefab.GetUUID()) +
+               " is not loaded; the menu is an empty world");
     for (std::size_t i = 0; i < AllMaps.size(); ++i)
         if (!AllMaps[i].prefab.IsBound())
             Report("map " + std::to_string(i) + " (\"" + AllMaps[i].stageName + "\"): its prefab " +
@@ -129,34 +170,8 @@ void LoadMapSettings() {
 
 void ApplyMapChangeRequest() {
     RunDeferredMapReload();
-    const std::string request = MapChangeRequest;
-    if (request.empty()) return;
-    if (request == NextMapRequest) {
-        const std::size_t next = static_cast<std::size_t>(CurrentMapIndex + 1);
-        if (next >= AllMaps.size()) {
-            MenuMap.Load();
-            return;
-        }
-        CurrentMapIndex = static_cast<std::int32_t>(next);
-        AllMaps[next].Load();
-        SetGravity(AllMaps[next].gravity);
-        return;
-    }
-    if (request == MenuMap.Name()) {
-        MenuMap.Load();
-        return;
-    }
-    for (std::size_t i = 0; i < AllMaps.size(); ++i) {
-        if (AllMaps[i].Name() != request) continue;
-        CurrentMapIndex = static_cast<std::int32_t>(i);
-        AllMaps[i].Load();
-        SetGravity(AllMaps[i].gravity);
-        return;
-    }
-    if (ReportedPendingRequest != request) {
-        ReportedPendingRequest = request;
-        Debug::Warn("Map request \"" + request + "\" names no map; it stays pending");
-    }
+    const MapChoice choice = ChooseRequestedMap();
+    if (choice.entry) LoadMap(choice);
 }
 
 void ReloadCurrentMap() {
@@ -167,27 +182,26 @@ void ReloadCurrentMap() {
 }
 
 void RequestMap(const std::string& name) {
-    if (name != ReloadMapRequest)
-        PendingMapRequest = name;
-    else if (IsInstantiating())
-        ReloadDeferred = true;
-    else
-        ReloadFromScript();
+    if (name == ReloadMapRequest) {
+        if (IsInstantiating())
+            ReloadDeferred = true;
+        else
+            ReloadFromScript();
+        return;
+    }
+    PendingMapRequest = name;
+    MenuRequested = false;
 }
 
-void RequestMenuMap() { RequestMap(MenuMap.Name()); }
+void RequestMenuMap() {
+    PendingMapRequest = MenuMap.Name();
+    MenuRequested = true;
+}
 
 void RunDeferredMapReload() {
     if (!ReloadDeferred || IsInstantiating()) return;
     ReloadDeferred = false;
     ReloadFromScript();
-}
-
-void LoadMenuMap() {
-    if (!MenuMap.prefab.IsBound())
-        Debug::Warn(std::string(MapSettingsPath) + ": the menu map's prefab " + std::to_string(MenuMap.prefab.GetUUID()) +
-                    " is not loaded; play starts with an empty world");
-    MenuMap.Load();
 }
 
 void ResetMaps() {
@@ -196,7 +210,7 @@ void ResetMaps() {
     CurrentMap = Corvath::AssetPointer<Prefab>();
     CurrentMapName.clear();
     CurrentMapIndex = -1;
-    PendingMapRequest.clear();
+    ClearRequest();
     ReportedPendingRequest.clear();
     ReloadDeferred = false;
 }

@@ -1,10 +1,16 @@
 #pragma once
 // The maps of "Settings/mapSettings.json": the menu map, the playable maps in play order, the
-// pending map-change request applied once per play frame, and the loaded map.
+// pending map-change request, and the loaded map.
+//
+// Every map reaches the world one way: a request (RequestMap, RequestMenuMap) that
+// ApplyMapChangeRequest applies, once at the start of play and then once per play frame; a "-"
+// reload (ReloadCurrentMap) rebuilds the map already loaded. Applying a request is the one place
+// where a map is loaded, its index taken and its gravity given to physics.
 //
 // A map is named by its prefab asset's name (path relative to "Game Assets" with "/" and the
-// ".pfb" extension); requests compare with names as exact byte strings. An entry whose prefab is
-// not loaded keeps its place in the list with the empty name, which no request matches.
+// ".pfb" extension); requests by name compare with names as exact byte strings. An entry whose
+// prefab is not loaded keeps its place in the list with the empty name, which no request by name
+// matches. The menu map is also requested as itself (RequestMenuMap), whatever its prefab.
 // Main thread only.
 #include <cstdint>
 #include <functional>
@@ -24,12 +30,6 @@ struct MapEntry {
     // with a message naming the entry.
     MapEntry(const Json::Value& value, const std::string& where);
 
-    // Loads this map now: request emptied, every entity destroyed, "GOList"."Start", CurrentMapName
-    // := Name(), the prefab instantiated (scripts not started) when bound, CurrentMap := prefab,
-    // "GOList"."StartAll", the light lists rebuilt, the frame clock restarted (the next frame's delta
-    // holds none of the load) and the renderer's one-shot refresh re-armed. Neither CurrentMapIndex
-    // nor gravity changes.
-    void Load() const;
     // The prefab asset's name; "" when the prefab is not loaded.
     std::string Name() const;
 
@@ -44,7 +44,9 @@ extern std::vector<MapEntry> AllMaps;
 extern Corvath::AssetPointer<Prefab> CurrentMap;
 extern std::string CurrentMapName;
 extern std::int32_t CurrentMapIndex;  // -1 before any map of the list was loaded
-extern const std::string& MapChangeRequest;  // the pending request, set by RequestMap
+// The pending request's text: a name, NextMapRequest, the menu map's name for the menu request,
+// "" for none (or for the menu request when the menu map's prefab is not loaded).
+extern const std::string& MapChangeRequest;
 
 // The two requests that name no map: the next map of AllMaps, and the current map reloaded at once.
 inline constexpr const char* NextMapRequest = " ";
@@ -59,15 +61,23 @@ struct MapLoadHooks {
 extern MapLoadHooks MapHooks;
 
 // Reads MapSettingsPath into MenuMap and AllMaps; a missing or malformed file gives a menu map
-// with no prefab and an empty list. Entries whose prefab is not loaded are reported.
+// with no prefab and an empty list. Entries whose prefab is not loaded are reported, and so is a
+// menu map without a loaded prefab (the menu is then an empty world).
 void LoadMapSettings();
 // The same from a parsed document.
 void MapSettingsFromJson(const Json::Value& document);
 
-// Runs a deferred reload first. Applies MapChangeRequest: "" nothing; NextMapRequest the next map of AllMaps (the menu map after the last,
-// index and gravity then unchanged); the menu map's name the menu map; the name of an entry the
-// first such entry (index := its position, then its gravity to physics); any other name stays
+// Runs a deferred reload first, then applies the pending request: none, nothing; the menu request,
+// the menu map; NextMapRequest, the next map of AllMaps (the menu map after the last); the menu
+// map's name, the menu map; the name of an entry, the first such entry; any other name stays
 // pending, reported once per distinct name while it stays so.
+//
+// Loading a map: request emptied, every entity destroyed, "GOList"."Start", CurrentMapName := its
+// name, its prefab instantiated (scripts not started) when loaded, CurrentMap := its prefab,
+// "GOList"."StartAll", the light lists rebuilt, the frame clock restarted (the next frame's delta
+// holds none of the load), the renderer's one-shot refresh re-armed. A map of AllMaps becomes
+// CurrentMapIndex before it loads and gives its gravity to physics after; the menu map leaves both
+// as they are (its "gravity" is read, not applied).
 void ApplyMapChangeRequest();
 // Reloads CurrentMap at once: request emptied, every entity destroyed, the destroy queue emptied,
 // "GOList"."Start", the map instantiated again (scripts not started), "GOList"."StartAll", the
@@ -81,14 +91,11 @@ void ReloadCurrentMap();
 // answers NoEntity); after any other instantiation, at the next ApplyMapChangeRequest. A "-" asked
 // inside Limits::MaxNestedMapReloads reloads is refused with a message.
 void RequestMap(const std::string& name);
-// Requests the menu map through RequestMap: its prefab's name, "" (no request) when that prefab is
-// not loaded.
+// Requests the menu map itself, not by name: applied, it loads the menu map (an empty world when
+// its prefab is not loaded). MapChangeRequest then reads as its name.
 void RequestMenuMap();
 // Runs the reload a "-" deferred, once no prefab is being instantiated; nothing otherwise.
 void RunDeferredMapReload();
-// Loads the menu map (play start); a menu map whose prefab is not loaded is reported and leaves
-// the world empty.
-void LoadMenuMap();
 
 // Back to the values at process start (tests).
 void ResetMaps();

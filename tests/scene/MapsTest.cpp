@@ -8,6 +8,7 @@
 #include "core/GameState.h"
 #include "core/Json.h"
 #include "core/app/PlayState.h"
+#include "render/Camera.h"
 #include "scene/Maps.h"
 #include "PrefabFixture.h"
 
@@ -73,7 +74,8 @@ TEST_F(MapsTest, TimeSpentLoadingAMapIsNotPlayed) {
         {0.1, None, 0.1f, 6},
     };
     Settings(ThreeMaps);
-    LoadMenuMap();
+    RequestMenuMap();
+    ApplyMapChangeRequest();
     MapHooks.rebuildLights = [] { FakeNow += LoadSeconds; };
     FakeNow = 0.0;
     ResetClock();
@@ -117,6 +119,69 @@ TEST_F(MapsTest, TimeSpentLoadingAMapIsNotPlayed) {
     EXPECT_EQ(CurrentMapIndex, 1);
 }
 
+// Play starts by applying the request the end of loading made, the one way every map is loaded:
+// the menu map as itself (index and gravity kept), an empty world for a menu map whose prefab is
+// not loaded, and whatever else was requested instead of the menu.
+TEST_F(MapsTest, PlayStartsByApplyingThePendingRequest) {
+    struct Row {
+        const char* what;
+        const char* settings;
+        void (*request)();
+        const char* world;
+        const char* name;
+        int index;
+        int gravityCalls;
+    };
+    const std::vector<Row> rows{
+        {"the menu map", ThreeMaps, [] { RequestMenuMap(); }, "map0", "maps/m0.pfb", -1, 0},
+        {"a menu map without prefab", R"({"menuMap":{"prefab":4242}})", [] { RequestMenuMap(); }, "", "", -1, 0},
+        {"no menu map", "{}", [] { RequestMenuMap(); }, "", "", -1, 0},
+        {"a map of the list", ThreeMaps, [] { RequestMap("maps/m2.pfb"); }, "map2", "maps/m2.pfb", 1, 1},
+    };
+    for (const Row& row : rows) {
+        ResetMaps();
+        gravityCalls_ = lightRebuilds_ = rearms_ = 0;
+        CreateEntity();  // what the world held before
+        Settings(row.settings);
+        row.request();
+        PlayInit();
+        EXPECT_EQ(World(), row.world) << row.what;
+        EXPECT_EQ(LivingEntities.size(), *row.world ? 1u : 0u) << row.what;
+        EXPECT_EQ(CurrentMapName, row.name) << row.what;
+        EXPECT_EQ(CurrentMapIndex, row.index) << row.what;
+        EXPECT_EQ(gravityCalls_, row.gravityCalls) << row.what;
+        EXPECT_EQ(lightRebuilds_, 1) << row.what << ": loaded once";
+        EXPECT_EQ(rearms_, 1) << row.what;
+        EXPECT_EQ(MapChangeRequest, "") << row.what;
+    }
+    Cameras.active.reset();
+}
+
+// The menu request names the menu map itself: it reads as the menu map's name, a later request
+// replaces it, and the menu map loads by it even when its prefab is also listed or not loaded.
+TEST_F(MapsTest, TheMenuRequestIsTheMenuMapItself) {
+    Settings(R"({"menuMap":{"prefab":101},"allMaps":[{"prefab":101,"gravity":{"y":-9.8}}]})");
+    RequestMenuMap();
+    EXPECT_EQ(MapChangeRequest, "maps/m1.pfb");
+    ApplyMapChangeRequest();
+    EXPECT_EQ(World(), "map1");
+    EXPECT_EQ(CurrentMapIndex, -1);
+    EXPECT_EQ(gravityCalls_, 0);
+    RequestMenuMap();
+    RequestMap("nowhere");
+    ApplyMapChangeRequest();
+    EXPECT_EQ(MapChangeRequest, "nowhere") << "the later request replaced the menu request";
+    EXPECT_EQ(rearms_, 1);
+
+    Settings(R"({"menuMap":{"prefab":4242},"allMaps":[{"prefab":101}]})");
+    RequestMenuMap();
+    EXPECT_EQ(MapChangeRequest, "") << "a menu map without prefab has no name";
+    ApplyMapChangeRequest();
+    EXPECT_TRUE(LivingEntities.empty()) << "yet it is the menu: an empty world";
+    EXPECT_EQ(CurrentMapName, "");
+    EXPECT_EQ(rearms_, 2);
+}
+
 TEST_F(MapsTest, SettingsAreRead) {
     Settings(ThreeMaps);
     EXPECT_EQ(MenuMap.Name(), "maps/m0.pfb");
@@ -143,7 +208,8 @@ TEST_F(MapsTest, MalformedSettingsGiveNoMaps) {
 // The request table, frame by frame: each row is (request, world after the frame, index, gravity calls).
 TEST_F(MapsTest, RequestsFrameByFrame) {
     Settings(ThreeMaps);
-    LoadMenuMap();
+    RequestMenuMap();
+    ApplyMapChangeRequest();
     EXPECT_EQ(World(), "map0");
     EXPECT_EQ(CurrentMapName, "maps/m0.pfb");
     struct Row {
@@ -233,7 +299,8 @@ TEST_F(MapsTest, ReloadBeforeAnyMapAndAMissingMenuMapLeaveAnEmptyWorld) {
     ReloadCurrentMap();
     EXPECT_TRUE(LivingEntities.empty());
     Settings(R"({"menuMap":{"prefab":4242}})");
-    LoadMenuMap();
+    RequestMenuMap();
+    ApplyMapChangeRequest();
     EXPECT_TRUE(LivingEntities.empty());
     EXPECT_EQ(CurrentMapName, "");
 }

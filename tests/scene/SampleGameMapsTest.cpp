@@ -191,7 +191,8 @@ TEST_F(SampleGameMapsTest, MapsInstantiate) {
     const std::vector<const MapEntry*> maps = Maps();
     ASSERT_EQ(maps.size(), names.size());
     for (std::size_t i = 0; i < maps.size(); ++i) {
-        maps[i]->Load();
+        RequestMap(maps[i]->Name());
+        ApplyMapChangeRequest();
         std::vector<std::string> living;
         for (const Entity e : LivingEntities) living.push_back(GetComponent<Component_Transform>(e).name);
         EXPECT_EQ(living, names[i]) << maps[i]->Name();

@@ -49,7 +49,7 @@ void PlayInit() {
     FixedStepAccumulator = 0.0f;
     SetCameraViewportSize(Cameras.game.get(), FramebufferSize.width, FramebufferSize.height);
     StartSystems();
-    LoadMenuMap();
+    ApplyMapChangeRequest();  // the menu map, requested by the end of loading
     FirstPlayFrame = true;
 }
 

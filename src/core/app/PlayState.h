@@ -16,6 +16,7 @@ extern float FixedStepAccumulator;
 // The float nearest 1/60.
 inline constexpr float FixedStepSeconds = 0.016666668f;
 
+// Ends by applying the pending map request: the menu map, which the end of loading requested.
 void PlayInit();
 // The first frame after PlayInit takes the input its poll brings in as held or not, without presses
 // or releases (SettleInput): that input came before play was on screen.

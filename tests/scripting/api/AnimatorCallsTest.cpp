@@ -323,7 +323,8 @@ TEST_F(AnimatorCallsTest, AnInvokeThatReloadsTheMapEndsTheWalkOfTheOldWorld) {
     Load("maps/anim.pfb", animated("reloader", sheetSet) + R"(,"allchild":[)" + animated("later", quietSet) + "}]}", 300);
     std::istringstream settings(R"({"menuMap":{"prefab":300}})");
     MapSettingsFromJson(ParseJsonStream(settings));
-    LoadMenuMap();
+    RequestMenuMap();
+    ApplyMapChangeRequest();
     ASSERT_EQ(Names(), "reloader,later");
     const Entity oldRoot = LivingEntities.front();
     Animators().Update();

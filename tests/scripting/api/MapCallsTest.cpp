@@ -55,7 +55,8 @@ protected:
 };
 
 TEST_F(MapCallsTest, RequestsFromAScriptFrameByFrame) {
-    LoadMenuMap();
+    RequestMenuMap();
+    ApplyMapChangeRequest();
     EXPECT_EQ(Names(), "map0,map0-counter");
     struct Row {
         const char* request;
@@ -107,7 +108,8 @@ TEST_F(MapCallsTest, MapListsAndTheMainMenuRequest) {
 // "-" from Update reloads before the call returns: the loop of updates ends, removals queued before
 // the reload do not touch the new world, even when the new world has the same ids.
 TEST_F(MapCallsTest, ReloadFromUpdateIsImmediateAndSafe) {
-    LoadMenuMap();
+    RequestMenuMap();
+    ApplyMapChangeRequest();
     Request("maps/m1.pfb");
     Frame();
     ASSERT_EQ(T(WorldRoot()).name, "map1");
@@ -134,7 +136,8 @@ TEST_F(MapCallsTest, ReloadFromUpdateIsImmediateAndSafe) {
 TEST_F(MapCallsTest, ReloadFromATriggerCallbackStopsTheDispatch) {
     Load("maps/trigger.pfb", ScriptedNode("trigger", Class("ReloadOnTrigger") + "," + Class("Counter")), 110);
     Settings(R"({"menuMap":{"prefab":110}})");
-    LoadMenuMap();
+    RequestMenuMap();
+    ApplyMapChangeRequest();
     FillEntities();
     const Entity root = WorldRoot();
     Scripts().OnTriggerEnter(root, 4999);
@@ -149,7 +152,8 @@ TEST_F(MapCallsTest, ReloadFromATriggerCallbackStopsTheDispatch) {
 TEST_F(MapCallsTest, ReloadFromStartStopsTheStartOfTheOldWorld) {
     Load("maps/starter.pfb", ScriptedNode("starter", Class("Intruder") + "," + Class("Counter")), 111);
     Settings(R"({"menuMap":{"prefab":111}})");
-    LoadMenuMap();
+    RequestMenuMap();
+    ApplyMapChangeRequest();
     FillEntities();
     CallStatic("Counter", "Reset");
     Arm(ReloadInStart, "", 1);
@@ -165,7 +169,8 @@ TEST_F(MapCallsTest, ReloadDuringASpawnWaitsForTheSpawn) {
     Load("intruder.pfb", ScriptedNode("intruder", Class("Intruder"), "\"allchild\":[" + Node("kid") + "]"), 120);
     for (const int mode : {ReloadInConstructor, ReloadInStart}) {
         SCOPED_TRACE(mode);
-        LoadMenuMap();
+        RequestMenuMap();
+        ApplyMapChangeRequest();
         const Entity before = WorldRoot();
         Arm(mode, "", 1);
         EXPECT_EQ(CallEntity("SceneApi", "Spawn", {ToMonoString("intruder")}), NoEntity);
@@ -179,7 +184,8 @@ TEST_F(MapCallsTest, ReloadDuringASpawnWaitsForTheSpawn) {
 // After an instantiation the engine makes itself, a deferred reload waits for the frame's map step.
 TEST_F(MapCallsTest, ReloadDuringAnEngineInstantiationWaitsForTheMapStep) {
     Load("intruder.pfb", ScriptedNode("intruder", Class("Intruder")), 120);
-    LoadMenuMap();
+    RequestMenuMap();
+    ApplyMapChangeRequest();
     Arm(ReloadInConstructor, "", 1);
     const Entity spawned = Instantiate(Corvath::AssetPointer<Prefab>(120), true);
     EXPECT_TRUE(IsLivingEntity(spawned));
@@ -203,7 +209,8 @@ TEST_F(MapCallsTest, ReloadDuringAMapLoadRunsAfterTheLoad) {
     for (const Case c : {Case{1, 1}, Case{1000, Limits::MaxNestedMapReloads + 1}}) {
         SCOPED_TRACE(c.times);
         Arm(ReloadInConstructor, "", c.times);
-        LoadMenuMap();
+        RequestMenuMap();
+        ApplyMapChangeRequest();
         EXPECT_EQ(StaticInt("Intruder", "reloads"), c.requests);
         EXPECT_EQ(Names(), "restless");
         EXPECT_EQ(CallStaticInt("GOList", "get_ScriptCount"), 2) << "the scripts of one world";

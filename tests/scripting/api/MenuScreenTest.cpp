@@ -54,6 +54,7 @@ protected:
         CreateRenderTargets(W, H);
         LoadUIAssets();
         LoadMapSettings();
+        RequestMenuMap();  // as the end of loading does
     }
     void TearDown() override {
         if (!GlContext::Available()) return;

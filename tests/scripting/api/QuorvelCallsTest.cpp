@@ -127,7 +127,8 @@ protected:
         Load("maps/other.pfb", Node("other"), 401);
         std::istringstream settings(R"({"menuMap":{"prefab":400},"allMaps":[{"prefab":401}]})");
         MapSettingsFromJson(ParseJsonStream(settings));
-        LoadMenuMap();
+        RequestMenuMap();
+        ApplyMapChangeRequest();
         ASSERT_EQ(Names(), "first,second");
     }
 
