@@ -13,6 +13,16 @@
 
 using ShaderHandle = Corvath::AssetPointer<Shader>;
 
+// Each engine shader's sidecar ("Shaders/<name>.vert.smeta") holds its fixed id, {"uuid": id}: the
+// engine's n-th shader has EngineShaderIdBase + n, n counting from 1 in the order the shaders were
+// added (the first 30 in the order of the list below), and a new shader takes the next free n. An id
+// is never changed nor given again: materials name their shader by it (a ".matj"'s "shader"; every
+// material of the sample game names framebuffers_gbuffer's, which scripts/make-sample-maps.py reads
+// from its sidecar), and a shader without one would get a fresh id at every start.
+inline constexpr Corvath::AssetUUID EngineShaderIdBase = 8100000000000000;
+// The ids kept for engine shaders: EngineShaderIdBase + 1 .. EngineShaderIdBase + EngineShaderIdRange.
+inline constexpr Corvath::AssetUUID EngineShaderIdRange = 9999;
+
 // The one list of engine shaders: the renderer's, in binding order, then the UI's.
 #define ENGINE_RENDERER_SHADERS(X)                                                                            \
     X(shader_meshPaint) X(shader_highlight) X(framebuffers_downsample) X(shader_picking) X(shader_pickingpivot) \

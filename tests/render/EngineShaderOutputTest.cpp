@@ -1,7 +1,10 @@
 // What the engine's material shaders compute, read back from their targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
+#include <string>
 
 #include "RenderAssets.h"
 #include "assets/Sidecar.h"
@@ -13,16 +16,24 @@ namespace {
 
 const std::string kShaders = std::string(ENGINE_GAME_DIR) + "/Engine Assets/Shaders/";
 
-// Every engine shader has a stable id of its own in its sidecar, so materials can name it.
+// Every engine shader has a stable id of its own in its sidecar, among the ids kept for engine
+// shaders, so materials can name it. A shader without one is told the next free id.
 TEST(EngineShaderIds, EveryShaderHasAStableDistinctId) {
-    std::set<Corvath::AssetUUID> ids;
+    std::map<std::string, Corvath::AssetUUID> idOf;
+    Corvath::AssetUUID last = EngineShaderIdBase;
     for (EngineShader shader : AllEngineShaders) {
         const std::string name = std::string(EngineShaderName(shader)) + ".vert";
-        const Corvath::SidecarContents sidecar = Corvath::ReadSidecar(kShaders + name, "Shaders/" + name);
-        EXPECT_NE(sidecar.id, 0u) << name;
-        EXPECT_TRUE(ids.insert(sidecar.id).second) << name;
+        idOf[name] = Corvath::ReadSidecar(kShaders + name, "Shaders/" + name).id;
+        last = std::max(last, idOf[name]);
     }
-    EXPECT_EQ(ids.size(), 30u);
+    std::set<Corvath::AssetUUID> ids;
+    for (const auto& [name, id] : idOf) {
+        EXPECT_NE(id, 0u) << "give Shaders/" << name << ".smeta the next free id: {\"uuid\": " << last + 1 << "}";
+        if (id == 0) continue;
+        EXPECT_GT(id, EngineShaderIdBase) << name;
+        EXPECT_LE(id, EngineShaderIdBase + EngineShaderIdRange) << name;
+        EXPECT_TRUE(ids.insert(id).second) << name << " shares its id";
+    }
 }
 
 std::vector<float> ReadTexture(GLuint texture, int w, int h) {

@@ -40,13 +40,42 @@ GLboolean IsTexture(GLuint n) { return glIsTexture(n); }
 GLboolean IsFramebuffer(GLuint n) { return glIsFramebuffer(n); }
 GLboolean IsRenderbuffer(GLuint n) { return glIsRenderbuffer(n); }
 
-struct Layout {
-    const char* name;
-    const RenderTarget* target;
-    std::vector<int> slots;  // -1: the single colour texture
+// What a layout makes: its texture slots in attachment order (-1: the single colour texture), the
+// wrap mode they get unless the target sets its own, and whether it has a depth buffer.
+struct LayoutFacts {
+    std::vector<int> slots;
     GLint wrap;
     bool depth;
 };
+
+LayoutFacts FactsOf(TargetLayout layout) {
+    switch (layout) {
+    case TargetLayout::Colour: return {{-1}, GL_CLAMP_TO_EDGE, false};
+    case TargetLayout::GBuffer: return {{0, 1, 2, 3}, GL_CLAMP_TO_EDGE, true};
+    case TargetLayout::Lighting: return {{4, 5, 6, 9}, GL_CLAMP_TO_EDGE, true};
+    case TargetLayout::ColourArray: return {{20, 21, 22, 23}, GL_REPEAT, true};
+    case TargetLayout::Bloom: return {{20}, GL_CLAMP_TO_EDGE, true};
+    }
+    return {};
+}
+
+// The GL objects and memory per pixel that every target of the list together holds.
+struct ListTotals {
+    int textures = 0, depthBuffers = 0;
+    std::size_t bytesPerPixel = 0;
+};
+
+ListTotals TotalsOfTheList() {
+    ListTotals totals;
+    for (const TargetDesc& desc : FrameTargetList) {
+        const LayoutFacts facts = FactsOf(desc.layout);
+        totals.textures += static_cast<int>(facts.slots.size());
+        totals.depthBuffers += facts.depth ? 1 : 0;
+    }
+    // A half-float RGBA texel is 8 bytes, a depth value 4.
+    totals.bytesPerPixel = static_cast<std::size_t>(totals.textures) * 8u + static_cast<std::size_t>(totals.depthBuffers) * 4u;
+    return totals;
+}
 
 class RenderTargets : public ::testing::Test {
 protected:
@@ -61,66 +90,44 @@ protected:
         DestroySceneTargets();
     }
 
-    static std::vector<Layout> Layouts() {
-        const std::vector<int> gbuffer{0, 1, 2, 3}, lighting{4, 5, 6, 9}, array{20, 21, 22, 23}, single{-1};
-        return {
-            {"GBuffer", &FrameTargets[FrameTarget::GBuffer], gbuffer, GL_CLAMP_TO_EDGE, true},
-            {"LightingTarget", &FrameTargets[FrameTarget::Lighting], lighting, GL_CLAMP_TO_EDGE, true},
-            {"VolumetricTarget", &FrameTargets[FrameTarget::Volumetric], single, GL_CLAMP_TO_EDGE, false},
-            {"HighlightTarget", &FrameTargets[FrameTarget::Highlight], single, GL_CLAMP_TO_EDGE, false},
-            {"PlanarReflectionTarget", &FrameTargets[FrameTarget::PlanarReflection], single, GL_CLAMP_TO_EDGE, false},
-            {"BloomTargets[0]", &FrameTargets[FrameTarget::Bloom0], {20}, GL_CLAMP_TO_EDGE, true},
-            {"BloomTargets[1]", &FrameTargets[FrameTarget::Bloom1], {20}, GL_CLAMP_TO_EDGE, true},
-            {"HeavyBlurTargets[0]", &FrameTargets[FrameTarget::HeavyBlurA], array, GL_REPEAT, true},
-            {"HeavyBlurTargets[1]", &FrameTargets[FrameTarget::HeavyBlurB], array, GL_REPEAT, true},
-            {"LightBlurTargets[0]", &FrameTargets[FrameTarget::LightBlurA], lighting, GL_CLAMP_TO_EDGE, true},
-            {"LightBlurTargets[1]", &FrameTargets[FrameTarget::LightBlurB], lighting, GL_CLAMP_TO_EDGE, true},
-            {"CompositeTarget", &FrameTargets[FrameTarget::Composite], single, GL_CLAMP_TO_EDGE, false},
-            {"UILayerTargets[0]", &FrameTargets[FrameTarget::UILayer0], single, GL_CLAMP_TO_EDGE, false},
-            {"UILayerTargets[1]", &FrameTargets[FrameTarget::UILayer1], single, GL_CLAMP_TO_EDGE, false},
-            {"PostTarget", &FrameTargets[FrameTarget::Post], single, GL_CLAMP_TO_EDGE, false},
-            {"UIBlurTarget", &FrameTargets[FrameTarget::UIBlur], single, GL_REPEAT, false},
-            {"PanelTargets[0]", &FrameTargets[FrameTarget::Panel0], single, GL_CLAMP_TO_EDGE, false},
-            {"PanelTargets[1]", &FrameTargets[FrameTarget::Panel1], single, GL_CLAMP_TO_EDGE, false},
-            {"PanelTargets[2]", &FrameTargets[FrameTarget::Panel2], single, GL_CLAMP_TO_EDGE, false},
-            {"PanelsTarget", &FrameTargets[FrameTarget::Panels], single, GL_CLAMP_TO_EDGE, false},
-        };
-    }
-
+    // Every target of the list at w x h with its layout's textures, wrap mode and depth buffer.
     static void ExpectLayouts(int w, int h) {
-        for (const Layout& l : Layouts()) {
-            SCOPED_TRACE(l.name);
-            EXPECT_EQ(l.target->width, w);
-            EXPECT_EQ(l.target->height, h);
-            ASSERT_NE(l.target->framebuffer, 0u);
+        for (const TargetDesc& desc : FrameTargetList) {
+            SCOPED_TRACE(desc.name);
+            const LayoutFacts facts = FactsOf(desc.layout);
+            const RenderTarget& target = FrameTargets[desc.id];
+            const GLint wrap = desc.wrap != 0 ? desc.wrap : facts.wrap;
+            EXPECT_EQ(target.width, w);
+            EXPECT_EQ(target.height, h);
+            ASSERT_NE(target.framebuffer, 0u);
             int used = 0;
-            for (int slot : l.slots) {
-                const GLuint texture = slot < 0 ? l.target->colourTexture : l.target->textures[slot];
+            for (int slot : facts.slots) {
+                const GLuint texture = slot < 0 ? target.colourTexture : target.textures[slot];
                 ASSERT_NE(texture, 0u) << "slot " << slot;
                 const TextureInfo info = Describe(texture);
                 EXPECT_EQ(info.internalFormat, GL_RGBA16F);
                 EXPECT_EQ(info.width, w);
                 EXPECT_EQ(info.height, h);
-                EXPECT_EQ(info.wrapS, l.wrap);
-                EXPECT_EQ(info.wrapT, l.wrap);
+                EXPECT_EQ(info.wrapS, wrap);
+                EXPECT_EQ(info.wrapT, wrap);
                 EXPECT_EQ(info.minFilter, GL_LINEAR);
                 EXPECT_EQ(info.magFilter, GL_LINEAR);
                 ++used;
             }
             // Slots outside the layout's group stay 0.
-            int nonZero = l.target->colourTexture != 0 ? 1 : 0;
-            for (GLuint t : l.target->textures) nonZero += t != 0;
+            int nonZero = target.colourTexture != 0 ? 1 : 0;
+            for (GLuint t : target.textures) nonZero += t != 0;
             EXPECT_EQ(nonZero, used);
-            EXPECT_EQ(l.target->depthRenderbuffer != 0, l.depth);
+            EXPECT_EQ(target.depthRenderbuffer != 0, facts.depth);
 
             // Attachment order: slot group entry i on GL_COLOR_ATTACHMENT0 + i.
-            glBindFramebuffer(GL_FRAMEBUFFER, l.target->framebuffer);
-            for (std::size_t i = 0; i < l.slots.size(); ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+            for (std::size_t i = 0; i < facts.slots.size(); ++i) {
                 GLint attached = 0;
                 glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
                                                       GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
                 const GLuint expected =
-                    l.slots[i] < 0 ? l.target->colourTexture : l.target->textures[l.slots[i]];
+                    facts.slots[i] < 0 ? target.colourTexture : target.textures[facts.slots[i]];
                 EXPECT_EQ(static_cast<GLuint>(attached), expected);
             }
             EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
@@ -139,10 +146,17 @@ TEST_F(RenderTargets, EveryTargetHasItsLayoutFormatAndSize) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The memory per pixel is that of every texture and depth buffer the target list's layouts make.
 TEST_F(RenderTargets, MemoryPerPixelCountsEveryTextureAndDepthBuffer) {
     ResizeRenderTargets(32, 16);
-    // 38 half-float RGBA textures of 8 bytes and 8 depth buffers of 4 bytes.
-    EXPECT_EQ(RenderTargetBytesPerPixel(), 38u * 8u + 8u * 4u);
+    EXPECT_EQ(RenderTargetBytesPerPixel(), TotalsOfTheList().bytesPerPixel);
+}
+
+// The list's wrap modes: the UI blur target repeats at its edges, every other target keeps its
+// layout's.
+TEST(FrameTargetList, OnlyTheUIBlurTargetRepeats) {
+    for (const TargetDesc& desc : FrameTargetList)
+        EXPECT_EQ(desc.wrap, desc.id == FrameTarget::UIBlur ? GL_REPEAT : 0) << desc.name;
 }
 
 TEST_F(RenderTargets, RepeatedResizesKeepGlObjectCountsStable) {
@@ -158,9 +172,10 @@ TEST_F(RenderTargets, RepeatedResizesKeepGlObjectCountsStable) {
 
     DestroyRenderTargets();
     DestroySceneTargets();
-    EXPECT_EQ(CountLive(IsTexture, range), textures - 38 - 1);  // the targets' textures and the cleared image
-    EXPECT_EQ(CountLive(IsFramebuffer, range), framebuffers - 20);
-    EXPECT_EQ(CountLive(IsRenderbuffer, range), renderbuffers - 8);
+    const ListTotals totals = TotalsOfTheList();
+    EXPECT_EQ(CountLive(IsTexture, range), textures - totals.textures - 1);  // the targets' textures and the cleared image
+    EXPECT_EQ(CountLive(IsFramebuffer, range), framebuffers - static_cast<int>(FrameTargetCount));
+    EXPECT_EQ(CountLive(IsRenderbuffer, range), renderbuffers - totals.depthBuffers);
 }
 
 TEST_F(RenderTargets, SameSizeDoesNotRebuild) {
