@@ -46,9 +46,8 @@ PassBuilds WithoutBlackImages(const std::string& base, std::uint32_t texelUnits 
 
 int Scattering(const FrameFacts& facts) { return facts.lightScatters ? 0 : 1; }
 
-template <bool UILayersHidden>
 int PostEffectsBuild(const FrameFacts& facts) {
-    return (facts.lensGlare ? 0 : 1) | (!UILayersHidden && facts.maskWidgets ? 0 : 2) | (facts.rampGrades ? 0 : 4);
+    return (facts.lensGlare ? 0 : 1) | (facts.maskWidgets ? 0 : 2) | (facts.rampGrades ? 0 : 4);
 }
 
 int UIBlurBuild(const FrameFacts& facts) { return facts.normalWidgets ? 0 : 1; }
@@ -78,12 +77,12 @@ PassBuilds LightBlurBuilds(BlurStep step) {
 
 PassBuilds CompositeBuilds() { return WithoutBlackImages("", Units({1, 5, 6, 7, 11, 12})); }
 
-PassBuilds PostEffectsBuilds(bool uiHidden) {
+PassBuilds PostEffectsBuilds() {
     // The composited image, the mask layer, the bloom and the blurred image at their own texels;
     // the colour ramp at its nearest entry.
     const std::uint32_t texels = Units({1, 3, 7, 10, 13});
     return Combinations("", {"#define NO_GLARE\n", "#define NO_MASK\n", "#define NO_GRADE\n"},
-                        uiHidden ? PostEffectsBuild<true> : PostEffectsBuild<false>, texels);
+                        PostEffectsBuild, texels);
 }
 
 PassBuilds UIBlurBuilds() { return EitherOf({"", Units({2})}, {"#define NO_FROST\n", Units({1})}, UIBlurBuild); }

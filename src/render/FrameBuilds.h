@@ -27,10 +27,10 @@ PassBuilds LightBlurBuilds(BlurStep step);
 // the volumetric light when no light scatters; the lit image and the blurs at their own texels.
 PassBuilds CompositeBuilds();
 
-// The post effects: without the lens glare while it is 0, without the UI's blur mask when the UI
-// layers are not drawn (`uiHidden`: the row that runs while they are not) or the mask layer holds no
-// widget, without the grading while the ramp changes nothing.
-PassBuilds PostEffectsBuilds(bool uiHidden);
+// The post effects: without the lens glare while it is 0, without the UI's blur mask when the mask
+// layer the row reads holds no widget (FrameFacts::maskWidgets: none while the UI layers are not
+// drawn), without the grading while the ramp changes nothing.
+PassBuilds PostEffectsBuilds();
 
 // The UI blur: the image passes through (read at its own texels) while the normal-map layer holds no
 // widget; otherwise the layer is read at its own texels and the image through its filter.

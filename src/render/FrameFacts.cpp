@@ -14,6 +14,8 @@
 #include "render/RenderManager.h"
 #include "render/UIManager.h"
 
+bool UIShown() { return !(Cameras.game && Cameras.game->uiOff); }
+
 FrameFacts CurrentFrameFacts() {
     FrameFacts facts;
     if (const LightManager* lights = GetSystem<LightManager>()) {
@@ -27,9 +29,8 @@ FrameFacts CurrentFrameFacts() {
     const RenderManager* renderer = GetSystem<RenderManager>();
     facts.lensGlare = renderer != nullptr && renderer->post.lensGlare != 0.0f;
     UIManager* ui = GetSystem<UIManager>();
-    const bool uiShown = !(Cameras.game && Cameras.game->uiOff);  // as the UI layer rows test it
     facts.wholeImageBlurRead =
-        EngineMode == EngineModes::StartUpOrQuitting || (uiShown && ui != nullptr && ui->HasMaskWidgets());
+        EngineMode == EngineModes::StartUpOrQuitting || (UIShown() && ui != nullptr && ui->HasMaskWidgets());
     ReadDrawnFacts(facts, renderer, ui);
     return facts;
 }
@@ -37,7 +38,7 @@ FrameFacts CurrentFrameFacts() {
 void ReadDrawnFacts(FrameFacts& facts, const RenderManager* renderer, const UIManager* ui) {
     facts.highlight = renderer != nullptr && renderer->highlightDrawn;
     facts.planarReflection = renderer != nullptr && renderer->planarReflectionDrawn;
-    facts.maskWidgets = ui != nullptr && ui->maskWidgetsDrawn;
+    facts.maskWidgets = ui != nullptr && ui->maskWidgetsDrawn && UIShown();
     facts.normalWidgets = ui != nullptr && ui->normalWidgetsDrawn;
     facts.panelsDrawn = FrameTargets.panelsDrawn;
 }

@@ -20,7 +20,7 @@ struct FrameFacts {
     bool highlight = false;         // the highlight pass drew a renderer this frame
     bool planarReflection = false;  // the planar reflection pass may have drawn a renderer
     bool lensGlare = false;         // RenderManager's lens glare is not 0
-    bool maskWidgets = false;       // the UI's blur-mask layer holds a widget
+    bool maskWidgets = false;       // the UI's blur-mask layer holds a widget, and the UI is shown
     bool normalWidgets = false;     // the UI's normal-map layer holds a widget
     std::uint8_t panelsDrawn = 0;   // bit p: PanelTargets[p] was drawn since it was made
     // A row of this frame reads the heavy blur of the whole lit image: the post effects' blur mask
@@ -28,6 +28,10 @@ struct FrameFacts {
     // rows run.
     bool wholeImageBlurRead = false;
 };
+
+// Whether the game camera shows the UI (its uiOff flag clear): the UI layer rows run and the post
+// effects read the layers.
+bool UIShown();
 
 // The facts as they stand.
 FrameFacts CurrentFrameFacts();

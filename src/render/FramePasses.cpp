@@ -4,8 +4,8 @@
 
 #include "core/GameState.h"
 #include "ecs/ECS.h"
-#include "render/Camera.h"
 #include "render/FrameBuilds.h"
+#include "render/FrameFacts.h"
 #include "render/LightLists.h"
 #include "render/LightingPasses.h"
 #include "render/Panels.h"
@@ -24,8 +24,6 @@ using T = FrameTarget;
 using S = EngineShader;
 constexpr ClearColour LayerBlue{0.5f, 0.5f, 1.0f, 1.0f};
 
-bool UIVisible() { return !(Cameras.game && Cameras.game->uiOff); }
-bool UIHidden() { return !UIVisible(); }
 bool StartUpOrQuitting() { return EngineMode == EngineModes::StartUpOrQuitting; }
 bool Running() { return !StartUpOrQuitting(); }
 bool PlainLighting() { return !ImageBasedLighting(); }
@@ -52,6 +50,8 @@ void DrawGeometry(const PassContext&) {
     }
 }
 
+// UI layer 1 holds the widgets flagged "normal" (normal-map values over the layer's neutral blue), UI
+// layer 2 those flagged "blurmask" (UIManager::DrawLayer1, DrawLayer2).
 void DrawUILayer1(const PassContext& context) {
     NotePass(context.pass.name);
     if (UIManager* ui = GetSystem<UIManager>()) ui->DrawLayer1();
@@ -97,17 +97,25 @@ FramePass LightBlurStep(T target, BlurStep step) {
         .Builds(LightBlurBuilds(step));
 }
 
-// The post effects' inputs; with the UI hidden, units 4, 7 and 8 read nothing. "RadialMaskTexture"
-// and "theTexture" are inputs of the pass that the shader as shipped does not declare (a game's own
-// post shader may read them). No pass draws the image "theTexture" names: it reads the cleared image.
-std::vector<PassInput> PostEffectsInputs(bool uiVisible) {
-    const auto ui = [uiVisible](TextureSource source) { return uiVisible ? source : NoTexture(); };
-    return {{"screenTexture", 1, Output(T::Composite)},
+// The heavy blur's two images, as its shader and the composite's name their sampler array (spelled
+// so: a game's own shaders may declare the name).
+const char* const HeavyBlurImage[2] = {"downsampleThrehold[0]", "downsampleThrehold[1]"};
+
+// The post effects' inputs: the image so far, the engine's post-effect textures, the UI's blur-mask
+// layer, the bloom and the blurred image. The samplers keep the post shader's names, which say
+// something else: the droplets are on "LensDirtTexture", the lens dirt on "theTextureSpecular", the
+// vignette on "theTextureAO", the blur-mask layer on "GlitchTexture" and the bloom on
+// "theTextureNormaldetail". Units 4, 7 and 8 go with the UI layers: while they are not drawn those
+// units read nothing. "RadialMaskTexture" and "theTexture" are inputs of the pass that the shader as
+// shipped does not declare (a game's own post shader may read them); no pass draws the image
+// "theTexture" names: it reads the cleared image.
+std::vector<PassInput> PostEffectsInputs() {
+    return {{"screenTexture", 1, CurrentImage()},
             {"LensDirtTexture", 2, AssetTexture(&PostEffectTextures.droplet)},
             {"LutTexture", 3, AssetTexture(&PostEffectTextures.rampTextureFaded)},
-            {"RadialMaskTexture", 4, ui(Output(T::HeavyBlurA, 1))},
-            {"GlitchTexture", 7, ui(Output(T::UILayer1))},
-            {"theTexture", 8, ui(ClearedImage())},
+            {"RadialMaskTexture", 4, OnlyWhile(UIShown, Output(T::HeavyBlurA, 1))},
+            {"GlitchTexture", 7, OnlyWhile(UIShown, Output(T::UIBlurMaskLayer))},
+            {"theTexture", 8, OnlyWhile(UIShown, ClearedImage())},
             {"theTextureNormaldetail", 10, Output(T::HeavyBlurA, 0)},
             {"theTextureSpecular", 11, AssetTexture(&PostEffectTextures.lensDirt)},
             {"theTextureAO", 12, AssetTexture(&PostEffectTextures.vignette)},
@@ -116,7 +124,9 @@ std::vector<PassInput> PostEffectsInputs(bool uiVisible) {
 
 // The frame, row by row: each row names its pass, its target and its draw function, then what
 // differs from a row's defaults (PassTable.h: the whole viewport, colour and depth cleared to opaque
-// black, no shader, inputs or values, always run).
+// black, no shader, inputs or values, always run). From the composite on, each row of the chain
+// reads the image so far as CurrentImage() and passes its own on, so a row that is switched off
+// (RunsWhen) leaves the rows after it reading the image before it.
 std::vector<FramePass> MakeTable() {
     return {
         FramePass("ShadowPass", T::ShadowMaps, DrawShadows).Clears(PassClear::Nothing),
@@ -153,15 +163,13 @@ std::vector<FramePass> MakeTable() {
             .DrawsWith(S::framebuffers_downsample)
             .Reads({{"lBlurThreshold", 1, Output(T::Lighting, 0)}}),
         HeavyBlurStep(T::HeavyBlurA, BlurStep::AlongX)
-            .Reads({{"downsampleThrehold[0]", 0, Output(T::Bloom0)}, {"downsampleThrehold[1]", 1, Output(T::Bloom1)}})
+            .Reads({{HeavyBlurImage[0], 0, Output(T::Bloom0)}, {HeavyBlurImage[1], 1, Output(T::Bloom1)}})
             .Sets({IntValue("horizontal", 2), FloatValue("sourceRegion", BloomRegion)}),
         HeavyBlurStep(T::HeavyBlurB, BlurStep::AlongY)
-            .Reads({{"downsampleThrehold[0]", 0, Output(T::HeavyBlurA, 0)},
-                    {"downsampleThrehold[1]", 1, Output(T::HeavyBlurA, 1)}})
+            .Reads({{HeavyBlurImage[0], 0, Output(T::HeavyBlurA, 0)}, {HeavyBlurImage[1], 1, Output(T::HeavyBlurA, 1)}})
             .Sets({IntValue("horizontal", 2), FloatValue("sourceRegion", BloomRegion)}),
         HeavyBlurStep(T::HeavyBlurA, BlurStep::Upsample)
-            .Reads({{"downsampleThrehold[0]", 0, Output(T::HeavyBlurB, 0)},
-                    {"downsampleThrehold[1]", 1, Output(T::HeavyBlurB, 1)}})
+            .Reads({{HeavyBlurImage[0], 0, Output(T::HeavyBlurB, 0)}, {HeavyBlurImage[1], 1, Output(T::HeavyBlurB, 1)}})
             .Sets({IntValue("horizontal", 5), FloatValue("sourceRegion", BloomRegion)}),
         LightBlurStep(T::LightBlurA, BlurStep::AlongX)
             .Reads({{"lHighlightColourBlur", 2, Output(T::Highlight)},
@@ -187,34 +195,31 @@ std::vector<FramePass> MakeTable() {
             .Reads({{"lAlbedo", 1, Output(T::Lighting, 0)},
                     {"lBlurThresholdBlur", 5, Output(T::LightBlurA, 2)},
                     {"lHighlightColourBlur", 6, Output(T::LightBlurA, 1)},
-                    {"downsampleThrehold[0]", 7, Output(T::HeavyBlurA, 0)},
-                    {"downsampleThrehold[1]", 8, Output(T::HeavyBlurA, 1)},
+                    {HeavyBlurImage[0], 7, Output(T::HeavyBlurA, 0)},
+                    {HeavyBlurImage[1], 8, Output(T::HeavyBlurA, 1)},
                     {"volumetricBuffer", 11, Output(T::LightBlurA, 3)},
                     {"highlightTexture", 12, Output(T::Highlight)}})
-            .Builds(CompositeBuilds()),
-        FramePass("UILayer1", T::UILayer0, DrawUILayer1).RunsWhen(UIVisible).State(NoBlending),
-        FramePass("UILayer2", T::UILayer1, DrawUILayer2).RunsWhen(UIVisible).ClearTo(LayerBlue).State(NoBlending),
+            .Builds(CompositeBuilds())
+            .PassesImageOn(),
+        FramePass("UILayer1", T::UINormalLayer, DrawUILayer1).RunsWhen(UIShown).State(NoBlending),
+        FramePass("UILayer2", T::UIBlurMaskLayer, DrawUILayer2).RunsWhen(UIShown).ClearTo(LayerBlue).State(NoBlending),
+        // Cleared to the colour the UI layer rows leave in effect, or the composite's without them.
         FramePass("PostEffectsPass", T::Post, DrawPostEffects)
-            .RunsWhen(UIVisible)
-            .ClearTo(TransparentBlack)
+            .ClearTo(TransparentBlack, UIShown)
             .State(NoBlending)
             .DrawsWith(S::framebuffers_postEffects)
-            .Reads(PostEffectsInputs(true))
-            .Builds(PostEffectsBuilds(false)),
-        FramePass("PostEffectsPass", T::Post, DrawPostEffects)
-            .RunsWhen(UIHidden)
-            .State(NoBlending)
-            .DrawsWith(S::framebuffers_postEffects)
-            .Reads(PostEffectsInputs(false))
-            .Builds(PostEffectsBuilds(true)),
+            .Reads(PostEffectsInputs())
+            .Builds(PostEffectsBuilds())
+            .PassesImageOn(),
         FramePass("UIBlur", T::UIBlur, DrawUIBlur)
             .DrawsWith(S::framebuffers_UIBlur)
-            .Reads({{"screenTexture", 1, Output(T::Post)}, {"OverlayTexture", 2, Output(T::UILayer0)}})
-            .Builds(UIBlurBuilds()),
+            .Reads({{"screenTexture", 1, CurrentImage()}, {"OverlayTexture", 2, Output(T::UINormalLayer)}})
+            .Builds(UIBlurBuilds())
+            .PassesImageOn(),
         FramePass("PanelFinalPass", T::CurrentPanel, DrawPanelFinal)
             .State(NoBlending)
             .DrawsWith(S::framebuffers_finalpass)
-            .Reads({{"screenTexture", 1, Output(T::UIBlur)}})
+            .Reads({{"screenTexture", 1, CurrentImage()}})
             .Sets({FloatValue("multiply", 1.0f)})
             .Builds(FinalPassBuilds()),
         FramePass("PanelsPass", T::Panels, DrawPanels)
@@ -223,12 +228,15 @@ std::vector<FramePass> MakeTable() {
             .Reads({{"panelTexture1", 1, Output(T::Panel0)},
                     {"panelTexture2", 2, Output(T::Panel1)},
                     {"panelTexture3", 3, Output(T::Panel2)}})
-            .Builds(PanelsBuilds()),
+            .Builds(PanelsBuilds())
+            .PassesImageOn(),
+        // The screen shows the finished image while the game runs, and the heavy blur of the whole
+        // lit image, brightened, during start-up and after a quit request.
         FramePass("ScreenPass", T::Screen, DrawScreenQuad)
             .RunsWhen(Running)
             .State(NoBlending)
             .DrawsWith(S::framebuffers_finalpass)
-            .Reads({{"screenTexture", 1, Output(T::Panels)}})
+            .Reads({{"screenTexture", 1, CurrentImage()}})
             .Sets({FloatValue("multiply", 1.0f)})
             .Builds(FinalPassBuilds()),
         FramePass("ScreenPass", T::Screen, DrawScreenQuad)

@@ -2,10 +2,8 @@
 // The frame's passes, in the order the frame driver runs them (RenderFrame.h): one row per pass with
 // its target, viewport, clear, shader, inputs, fixed values and draw function (PassTable.h).
 //
-// Each target is cleared to its row's colour: HighlightTarget (0, 0, 0, 1), PlanarReflectionTarget
-// (0, 0, 0, 0), UILayerTargets[0] (0, 0, 0, 1), UILayerTargets[1] (0.5, 0.5, 1, 1), PostTarget
-// (0, 0, 0, 0), or (0, 0, 0, 1) when the UI layers are skipped, every other target (0, 0, 0, 1).
-// Stored shaders see these colours wherever a pass leaves a target undrawn.
+// Each target is cleared to its row's colour, the colour in effect for that pass in steady play
+// (RenderFrameTest pins them): stored shaders see it wherever a pass leaves a target undrawn.
 #include <vector>
 
 #include "render/PassTable.h"

@@ -13,7 +13,9 @@
 enum class FrameTarget : std::uint8_t {
     GBuffer, Lighting, Volumetric,
     HeavyBlurA, HeavyBlurB, LightBlurA, LightBlurB,
-    UILayer0, UILayer1, Highlight, UIBlur, PlanarReflection, Panel0, Panel1, Panel2, Panels, Composite, Post,
+    UINormalLayer,    // UI layer 1: the widgets flagged "normal" ("UILayerTargets[0]")
+    UIBlurMaskLayer,  // UI layer 2: the widgets flagged "blurmask" ("UILayerTargets[1]")
+    Highlight, UIBlur, PlanarReflection, Panel0, Panel1, Panel2, Panels, Composite, Post,
     Bloom0, Bloom1,
     Count,
     // Where a pass may draw besides the targets above:
@@ -56,8 +58,8 @@ inline constexpr TargetDesc FrameTargetList[FrameTargetCount] = {
     {FrameTarget::HeavyBlurB, "HeavyBlurTargets B", TargetLayout::ColourArray, TargetMade::WithChain},
     {FrameTarget::LightBlurA, "LightBlurTargets A", TargetLayout::Lighting, TargetMade::WithChain},
     {FrameTarget::LightBlurB, "LightBlurTargets B", TargetLayout::Lighting, TargetMade::WithChain},
-    {FrameTarget::UILayer0, "UILayerTargets[0]", TargetLayout::Colour, TargetMade::WithChain},
-    {FrameTarget::UILayer1, "UILayerTargets[1]", TargetLayout::Colour, TargetMade::WithChain},
+    {FrameTarget::UINormalLayer, "UILayerTargets[0]", TargetLayout::Colour, TargetMade::WithChain},
+    {FrameTarget::UIBlurMaskLayer, "UILayerTargets[1]", TargetLayout::Colour, TargetMade::WithChain},
     {FrameTarget::Highlight, "HighlightTarget", TargetLayout::Colour, TargetMade::WithChain},
     {FrameTarget::UIBlur, "UIBlurTarget", TargetLayout::Colour, TargetMade::WithChain, GL_REPEAT},
     {FrameTarget::PlanarReflection, "PlanarReflectionTarget", TargetLayout::Colour, TargetMade::WithChain},
@@ -101,6 +103,9 @@ public:
     GlTexture clearedImage;
     // Bit p: PanelTargets[p] was drawn into since it was made (until then it holds (0, 0, 0, 0)).
     std::uint8_t panelsDrawn = 0;
+    // The target whose output 0 is the chain's current image: the last row run that passes its
+    // image on (PassTable.h); Count before any has run.
+    FrameTarget currentImage = FrameTarget::Count;
     Vector2 renderSize;      // the framebuffer size the targets were last created for
     Vector2 lastRenderSize;  // the size ResizeRenderTargets last built for; zero at start
 

@@ -30,13 +30,20 @@ void OpenPassTarget(GLuint framebuffer, int w, int h, PassClear clear, const Cle
 }
 
 GLuint SourceTexture(const TextureSource& source) {
+    if (source.onlyWhile != nullptr && !source.onlyWhile()) return 0;
     switch (source.kind) {
     case TextureSource::Kind::Target: return FrameTargets.Texture(source.target, source.output);
+    case TextureSource::Kind::Current:
+        return FrameTargets.currentImage < FrameTarget::Count ? FrameTargets.Texture(FrameTargets.currentImage) : 0;
     case TextureSource::Kind::Asset: return TextureName(*source.asset);
     case TextureSource::Kind::Cleared: return FrameTargets.clearedImage;
     case TextureSource::Kind::Nothing: break;
     }
     return 0;
+}
+
+ClearColour PassClearColour(const FramePass& pass) {
+    return pass.clearColourWhile == nullptr || pass.clearColourWhile() ? pass.clearColour : OpaqueBlack;
 }
 
 namespace {
@@ -139,7 +146,7 @@ const Shader* UseRowBuild(const PassContext& context, int index) {
 void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& facts) {
     const int w = FramebufferSize.width / pass.viewportDivisor, h = FramebufferSize.height / pass.viewportDivisor;
     if (pass.target != FrameTarget::ShadowMaps)
-        OpenPassTarget(PassFramebuffer(pass.target), w, h, pass.clear, pass.clearColour, pass.state);
+        OpenPassTarget(PassFramebuffer(pass.target), w, h, pass.clear, PassClearColour(pass), pass.state);
     const Shader* base = RowShader(pass);
     const Shader* shader = nullptr;
     std::uint32_t texelUnits = 0;
@@ -161,6 +168,7 @@ void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& fact
     pass.draw(PassContext{pass, shader, texelUnits, &cache});
     MaskOutputs(cleared, false);
     if (scissor) glDisable(GL_SCISSOR_TEST);
+    if (pass.passesImageOn) FrameTargets.currentImage = pass.target;
 }
 
 int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts) {

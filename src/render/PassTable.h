@@ -5,8 +5,7 @@
 // draws. The frame driver runs a table of them in order (FramePasses.h). Main thread, GL context
 // current.
 //
-// Adding a full-screen pass: a row in the table, an entry in the engine shader list, and a draw
-// function (DrawScreenQuad when the row's inputs and values are all the shader needs).
+// Adding a full-screen pass, switched by a flag or not: the README's recipe.
 #include <GL/glew.h>
 
 #include <cstdint>
@@ -32,22 +31,35 @@ inline constexpr ClearColour TransparentBlack{0.0f, 0.0f, 0.0f, 0.0f};
 // What a pass clears when its target is opened.
 enum class PassClear : std::uint8_t { Nothing, Colour, ColourAndDepth };
 
-// Where an input's texture comes from: output n of a frame target, a texture asset behind a handle
-// that lives for the run, the cleared image (an image no pass draws: FrameTargetSet::clearedImage),
-// or nothing (texture 0 bound on the unit).
+// When a row runs; a row without one always does.
+using PassCondition = bool (*)();
+
+// Where an input's texture comes from: output n of a frame target, the chain's current image (the
+// output 0 of the last row run this frame that passes its image on: FramePass::passesImageOn), a
+// texture asset behind a handle that lives for the run, the cleared image (an image no pass draws:
+// FrameTargetSet::clearedImage), or nothing (texture 0 bound on the unit). A source with a condition
+// binds its texture only while the condition holds, and texture 0 otherwise. Each is resolved when
+// the row binds its inputs.
 struct TextureSource {
-    enum class Kind : std::uint8_t { Nothing, Target, Asset, Cleared };
+    enum class Kind : std::uint8_t { Nothing, Target, Current, Asset, Cleared };
     Kind kind = Kind::Nothing;
     FrameTarget target = FrameTarget::Count;
     int output = 0;
     const Corvath::AssetPointer<Texture>* asset = nullptr;
+    PassCondition onlyWhile = nullptr;
 };
 inline TextureSource Output(FrameTarget target, int n = 0) { return {TextureSource::Kind::Target, target, n, nullptr}; }
+inline TextureSource CurrentImage() { return {TextureSource::Kind::Current, FrameTarget::Count, 0, nullptr}; }
 inline TextureSource AssetTexture(const Corvath::AssetPointer<Texture>* handle) {
     return {TextureSource::Kind::Asset, FrameTarget::Count, 0, handle};
 }
 inline TextureSource ClearedImage() { return {TextureSource::Kind::Cleared, FrameTarget::Count, 0, nullptr}; }
 inline TextureSource NoTexture() { return {}; }
+// `source` while `condition` holds, nothing otherwise.
+inline TextureSource OnlyWhile(PassCondition condition, TextureSource source) {
+    source.onlyWhile = condition;
+    return source;
+}
 
 // A texture the pass reads: bound on `unit`, with the sampler uniform of that name set to the unit.
 struct PassInput {
@@ -77,8 +89,6 @@ struct PassContext {
     PassLocations* cache = nullptr;  // the row's builds (UseRowBuild)
 };
 using PassDraw = void (*)(const PassContext&);
-// When a row runs; a row without one always does.
-using PassCondition = bool (*)();
 
 // One build of a row's shader: its definitions (Shader::Variant; empty: the shader as written) and
 // the texture units it reads texel by texel, each at this pixel's own texel of an image the size of
@@ -126,6 +136,7 @@ struct FramePass {
     int viewportDivisor = 1;  // viewport = framebuffer size / divisor (integer division)
     PassClear clear = PassClear::ColourAndDepth;
     ClearColour clearColour = OpaqueBlack;  // the colour the target is cleared to
+    PassCondition clearColourWhile = nullptr;  // while it does not hold, the target is cleared to OpaqueBlack
     // Made current after the opening; NoShader for passes that choose their own.
     EngineShader shader = NoShader;
     std::vector<PassInput> inputs;
@@ -144,6 +155,10 @@ struct FramePass {
     // before drawing (so the driver sees the state of a real frame); it must change nothing but GL
     // state and uniforms. Without one, the full-screen quad.
     PassDraw warmDraw = nullptr;
+    // Whether the row's target (its output 0) becomes the chain's current image once the row has
+    // run, for the rows after it that read CurrentImage(). A row that does not run leaves the
+    // current image as it was, so the rows after a row switched off read the image before it.
+    bool passesImageOn = false;
 
     FramePass(const char* passName, FrameTarget passTarget, PassDraw drawFunction)
         : name(passName), target(passTarget), draw(drawFunction) {}
@@ -151,6 +166,10 @@ struct FramePass {
     FramePass& ViewportDivisor(int divisor) { return Set(&FramePass::viewportDivisor, divisor); }
     FramePass& Clears(PassClear what) { return Set(&FramePass::clear, what); }
     FramePass& ClearTo(ClearColour colour) { return Set(&FramePass::clearColour, colour); }
+    FramePass& ClearTo(ClearColour colour, PassCondition onlyWhile) {
+        clearColourWhile = onlyWhile;
+        return ClearTo(colour);
+    }
     FramePass& DrawsWith(EngineShader id) { return Set(&FramePass::shader, id); }
     FramePass& Reads(std::vector<PassInput> list) { return Set(&FramePass::inputs, std::move(list)); }
     FramePass& Sets(std::vector<PassValue> list) { return Set(&FramePass::values, std::move(list)); }
@@ -160,6 +179,7 @@ struct FramePass {
     FramePass& Builds(PassBuilds choice) { return Set(&FramePass::builds, std::move(choice)); }
     FramePass& MayRunWhen(PassCondition condition) { return Set(&FramePass::mayRun, condition); }
     FramePass& WarmsWith(PassDraw warm) { return Set(&FramePass::warmDraw, warm); }
+    FramePass& PassesImageOn() { return Set(&FramePass::passesImageOn, true); }
 
 private:
     template <typename Field>
@@ -175,8 +195,11 @@ GLuint PassFramebuffer(FrameTarget target);
 // colour, and clears.
 void OpenPassTarget(GLuint framebuffer, int w, int h, PassClear clear, const ClearColour& colour,
                     std::uint8_t state = 0);
-// The texture behind a source (0 for nothing or an empty handle).
+// The texture behind a source as it stands (0 for nothing, an empty handle, a condition that does not
+// hold, or no current image yet).
 GLuint SourceTexture(const TextureSource& source);
+// The colour the row clears its target to as the frame stands.
+ClearColour PassClearColour(const FramePass& pass);
 
 // The build of its shader a row draws with under `facts` (an index into its builds; 0 without).
 int PassBuildIndex(const FramePass& pass, const FrameFacts& facts);

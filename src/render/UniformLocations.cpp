@@ -108,7 +108,7 @@ void VisitSlots(UniformLocations& t, Visit&& visit) {
     array("maxY[%d]", t.maxY, Limits::ShaderPanelRects);
     array("shadowTexture[%d]", t.shadowTexture, Limits::ShaderShadowTextures);
     array("downsampleAlbedo[%d]", t.downsampleAlbedo, Limits::ShaderDownsampleLevels);
-    array("downsampleThrehold[%d]", t.downsampleThrehold, Limits::ShaderDownsampleLevels);
+    array("downsampleThrehold[%d]", t.downsampleThreshold, Limits::ShaderDownsampleLevels);
     array("bones[%d]", t.bones, Limits::ShaderBones);
     for (int i = 0; i < Limits::ShaderReflectionProbes; ++i)
         for (const ProbeField& f : kProbeFields) {

@@ -67,7 +67,7 @@ struct UniformLocations {
     std::int32_t minY[Limits::ShaderPanelRects], maxY[Limits::ShaderPanelRects];
     std::int32_t shadowTexture[Limits::ShaderShadowTextures];
     std::int32_t downsampleAlbedo[Limits::ShaderDownsampleLevels];
-    std::int32_t downsampleThrehold[Limits::ShaderDownsampleLevels];
+    std::int32_t downsampleThreshold[Limits::ShaderDownsampleLevels];  // "downsampleThrehold[i]", spelled so
     std::int32_t bones[Limits::ShaderBones];
     ReflectionProbeUniforms reflectionProbes[Limits::ShaderReflectionProbes];
     PointLightUniforms pointLights[Limits::ShaderPointLights];

@@ -209,16 +209,16 @@ TEST_F(PostChainTest, WithTheUIOffFlagThePostPassReadsNoUIUnitsAndTheLayersKeepT
     Backdrop({0.3f, 0.3f, 0.3f});
     Frame();
     for (const int unit : {4, 7, 8}) EXPECT_NE(BoundTexture(unit), 0u) << unit;
-    const Rgba layer = ReadTexture(FrameTargets.Texture(FrameTarget::UILayer0)).At(W / 2, H / 2);
+    const Rgba layer = ReadTexture(FrameTargets.Texture(FrameTarget::UINormalLayer)).At(W / 2, H / 2);
     EXPECT_NEAR(layer.b, 1.0f, 0.01f);  // the layer's background
 
     static const GLfloat marker[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::UILayer0].framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTargets[FrameTarget::UINormalLayer].framebuffer);
     glClearBufferfv(GL_COLOR, 0, marker);
     Cameras.game->uiOff = true;
     Frame();
     for (const int unit : {4, 7, 8}) EXPECT_EQ(BoundTexture(unit), 0u) << unit;
-    EXPECT_NEAR(ReadTexture(FrameTargets.Texture(FrameTarget::UILayer0)).At(W / 2, H / 2).g, 1.0f, 0.01f);
+    EXPECT_NEAR(ReadTexture(FrameTargets.Texture(FrameTarget::UINormalLayer)).At(W / 2, H / 2).g, 1.0f, 0.01f);
     EXPECT_TRUE(PassesNamed("UILayer1").empty());
 }
 

@@ -2,6 +2,7 @@
 // followed row by row, and the colours the targets are cleared to.
 #include "RenderFrameFixture.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -45,8 +46,8 @@ TEST_F(RenderFrameTest, PassesDrawIntoTheTargetsOfThePassTable) {
         {"LightBlurPass", FrameTargets[FrameTarget::LightBlurB].framebuffer, W, H},
         {"LightBlurPass", FrameTargets[FrameTarget::LightBlurA].framebuffer, W, H},
         {"CompositePass", FrameTargets[FrameTarget::Composite].framebuffer, W, H},
-        {"UILayer1", FrameTargets[FrameTarget::UILayer0].framebuffer, W, H},
-        {"UILayer2", FrameTargets[FrameTarget::UILayer1].framebuffer, W, H},
+        {"UILayer1", FrameTargets[FrameTarget::UINormalLayer].framebuffer, W, H},
+        {"UILayer2", FrameTargets[FrameTarget::UIBlurMaskLayer].framebuffer, W, H},
         {"PostEffectsPass", FrameTargets[FrameTarget::Post].framebuffer, W, H},
         {"UIBlur", FrameTargets[FrameTarget::UIBlur].framebuffer, W, H},
         {"PanelFinalPass", FrameTargets[FrameTarget::Panel0].framebuffer, W, H},
@@ -299,7 +300,7 @@ TEST_F(RenderFrameTest, UndrawnTargetsShowTheirClearColours) {
     const Case cases[] = {
         {"HighlightTarget", FrameTargets.Texture(FrameTarget::Highlight), {0, 0, 0, 1}},
         {"PlanarReflectionTarget", FrameTargets.Texture(FrameTarget::PlanarReflection), {0, 0, 0, 0}},
-        {"UILayerTargets[1]", FrameTargets.Texture(FrameTarget::UILayer1), {0.5f, 0.5f, 1, 1}},
+        {"UILayerTargets[1]", FrameTargets.Texture(FrameTarget::UIBlurMaskLayer), {0.5f, 0.5f, 1, 1}},
         {"GBuffer albedo", FrameTargets.Texture(FrameTarget::GBuffer, 2), {0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
@@ -309,6 +310,91 @@ TEST_F(RenderFrameTest, UndrawnTargetsShowTheirClearColours) {
         EXPECT_NEAR(p.b, c.colour.b, 1e-3) << c.target;
         EXPECT_NEAR(p.a, c.colour.a, 1e-3) << c.target;
     }
+}
+
+// The chain's current image is always defined where it is read: every row that reads it comes after
+// a row that always runs and passes its image on, and a row passes on the image of a frame target.
+TEST(FramePassTable, TheCurrentImageIsPassedOnBeforeItIsRead) {
+    bool passedOn = false;
+    for (const FramePass& row : FramePassTable()) {
+        for (const PassInput& input : row.inputs) {
+            if (input.source.kind == TextureSource::Kind::Current) {
+                EXPECT_TRUE(passedOn) << row.name;
+            }
+        }
+        if (row.passesImageOn) {
+            EXPECT_LT(row.target, FrameTarget::Count) << row.name;
+        }
+        passedOn = passedOn || (row.passesImageOn && row.when == nullptr);
+    }
+}
+
+// The texture on unit 1 when a row's draw function runs.
+GLuint boundOnUnit1 = 0;
+void NoteUnit1(const PassContext&) {
+    glActiveTexture(GL_TEXTURE1);
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    boundOnUnit1 = static_cast<GLuint>(texture);
+}
+bool switchedOn = false;
+bool SwitchedOn() { return switchedOn; }
+
+// A row switched off leaves the chain's current image as it was: the row after it reads the image of
+// the last row that ran and passes its image on, whether or not the switched row runs.
+TEST_F(RenderFrameTest, ARowSwitchedOffLeavesTheRowsAfterItReadingTheImageBeforeIt) {
+    const std::vector<FramePass> rows{
+        FramePass("First", FrameTarget::Composite, DrawScreenQuad).PassesImageOn(),
+        FramePass("Switched", FrameTarget::Post, DrawScreenQuad).RunsWhen(SwitchedOn).PassesImageOn(),
+        FramePass("Reader", FrameTarget::UIBlur, NoteUnit1)
+            .DrawsWith(EngineShader::framebuffers_finalpass)
+            .Reads({{"screenTexture", 1, CurrentImage()}}),
+    };
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        switchedOn = on;
+        boundOnUnit1 = 0;
+        std::vector<PassLocations> caches(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (PassRuns(rows[i])) RunPass(rows[i], caches[i], CurrentFrameFacts());
+        EXPECT_EQ(boundOnUnit1, FrameTargets.Texture(on ? FrameTarget::Post : FrameTarget::Composite));
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// In a frame, each row that reads the chain's current image binds the output 0 of the last row run
+// before it that passes its image on, with the UI layers drawn and without them.
+TEST_F(RenderFrameTest, TheChainsRowsReadTheImageOfTheRowBeforeThem) {
+    std::vector<std::pair<std::string, GLuint>> read;
+    PassObserver = [&read](const PassRecordEntry& entry) {
+        GLint texture = 0;
+        glActiveTexture(GL_TEXTURE1);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        read.emplace_back(entry.pass, static_cast<GLuint>(texture));
+    };
+    for (const bool uiOff : {false, true}) {
+        SCOPED_TRACE(uiOff ? "UI off" : "UI on");
+        Cameras.game->uiOff = uiOff;
+        Frame();
+        read.clear();
+        Frame();
+        std::vector<std::pair<std::string, GLuint>> expected;
+        FrameTarget current = FrameTarget::Count;
+        for (const FramePass& row : FramePassTable()) {
+            if (!PassRuns(row)) continue;
+            for (const PassInput& input : row.inputs)
+                if (input.unit == 1 && input.source.kind == TextureSource::Kind::Current)
+                    expected.emplace_back(row.name, FrameTargets.Texture(current));
+            if (row.passesImageOn) current = row.target;
+        }
+        ASSERT_FALSE(expected.empty());
+        for (const auto& [pass, texture] : expected) {
+            const auto it = std::find_if(read.begin(), read.end(), [&](const auto& r) { return r.first == pass; });
+            ASSERT_NE(it, read.end()) << pass;
+            EXPECT_EQ(it->second, texture) << pass;
+        }
+    }
+    Cameras.game->uiOff = false;
 }
 
 // Every target the frame makes is drawn into by a row of the table (the current panel stands for
@@ -325,7 +411,7 @@ TEST(FramePassTable, EveryTargetIsDrawnByARow) {
 
 // The post pass's "theTexture" names an image no pass draws: it reads the value a cleared target
 // holds, (0, 0, 0, 0), in every pixel. A post shader that shows it, offset by a quarter, writes a
-// quarter everywhere, with the UI layers drawn (the UI-off row binds nothing on its unit).
+// quarter everywhere, with the UI layers drawn (with the UI off the row binds nothing on its unit).
 TEST_F(RenderFrameTest, ThePostPassReadsTheClearedValueForTheImageNoPassDraws) {
     const auto shows = MakeShader(0xF0F3,
                                   Shader(std::string("#version 330 core\n"
@@ -381,8 +467,8 @@ TEST_F(RenderFrameTest, EveryTargetIsClearedWithTheColourInEffectForItsPass) {
         {"BloomTargets[0]", FrameTargets.Texture(FrameTarget::Bloom0), black, black},
         {"BloomTargets[1]", FrameTargets.Texture(FrameTarget::Bloom1), black, black},
         {"CompositeTarget", FrameTargets.Texture(FrameTarget::Composite), black, black},
-        {"UILayerTargets[0]", FrameTargets.Texture(FrameTarget::UILayer0), black, black},
-        {"UILayerTargets[1]", FrameTargets.Texture(FrameTarget::UILayer1), blue, blue},
+        {"UILayerTargets[0]", FrameTargets.Texture(FrameTarget::UINormalLayer), black, black},
+        {"UILayerTargets[1]", FrameTargets.Texture(FrameTarget::UIBlurMaskLayer), blue, blue},
         {"PostTarget", FrameTargets.Texture(FrameTarget::Post), clear, black},
         {"UIBlurTarget", FrameTargets.Texture(FrameTarget::UIBlur), black, black},
         {"PanelTargets[0]", FrameTargets.Texture(FrameTarget::Panel0), black, black},
