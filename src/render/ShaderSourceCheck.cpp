@@ -986,8 +986,11 @@ private:
 } // namespace
 
 std::optional<std::string> CheckShaderSource(std::string_view source) {
-    if (source.size() > Limits::ShaderMaxSourceBytes)
-        return std::to_string(source.size()) + " bytes, more than " + std::to_string(Limits::ShaderMaxSourceBytes);
+    // A final line end is not counted: the reader adds one to every file (ReadTextFile), so a file
+    // at the bound passes and a larger one is counted as the file was.
+    const std::size_t bytes = source.size() - (!source.empty() && source.back() == '\n' ? 1 : 0);
+    if (bytes > Limits::ShaderMaxSourceBytes)
+        return std::to_string(bytes) + " bytes, more than " + std::to_string(Limits::ShaderMaxSourceBytes);
     const Text text = RemoveComments(JoinContinuedLines(source));
     try {
         Preprocessor(Tokenize(text)).Run();

@@ -6,7 +6,8 @@
 // The check judges the text the driver's compiler will see: comments removed, line continuations
 // joined, conditional sections chosen and macros expanded (object-like and function-like, their
 // arguments included). A source is refused when:
-// - it is larger than Limits::ShaderMaxSourceBytes, or expands to more than that;
+// - it is larger than Limits::ShaderMaxSourceBytes (a final line end not counted: the reader adds
+//   one to every file), or expands to more than that;
 // - expanding its macros takes more than Limits::ShaderMaxExpansionTokens tokens of work, or nests
 //   macro calls in arguments deeper than Limits::ShaderMaxMacroNesting;
 // - the nesting depth at some point passes Limits::ShaderMaxExpressionDepth: every bracket, brace

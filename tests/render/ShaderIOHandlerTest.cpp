@@ -178,6 +178,40 @@ TEST(ShaderIOHandler, HostileShadersAreRefusedByName) {
     }
 }
 
+// The size bound is the file's: a stage file of exactly Limits::ShaderMaxSourceBytes builds (the line
+// end the reader adds is not counted), one byte more is refused with the file's own size.
+TEST(ShaderIOHandler, SizeBoundCountsTheFileBytes) {
+    REQUIRE_GL();
+    TempDir dir;
+    const std::string vertex = "#version 330 core\nlayout(location = 0) in vec2 p;\nvoid main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
+    const std::string fragment = "#version 330 core\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n// ";
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        const char* warning;  // null: builds
+    } rows[] = {
+        {"Shaders/limit.vert", Limits::ShaderMaxSourceBytes, nullptr},
+        {"Shaders/over.vert", Limits::ShaderMaxSourceBytes + 1,
+         "shader \"Shaders/over.frag\": fragment stage refused before reading: 65537 bytes, more than 65536"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dir.Write(row.name, vertex);
+        dir.Write(WithExtension(row.name, ".frag"), fragment + std::string(row.bytes - fragment.size(), 'x'));
+        ASSERT_EQ(fs::file_size(dir / WithExtension(row.name, ".frag")), row.bytes);
+        LogCapture log;
+        const auto shader = LoadShaderAsset(dir.Path(), row.name);
+        if (!row.warning) {
+            EXPECT_NE(shader->GetAsset()->Program(), 0u);
+            EXPECT_TRUE(log.Lines().empty()) << log.Text();
+            continue;
+        }
+        EXPECT_EQ(shader->GetAsset()->Program(), 0u);
+        ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
+        EXPECT_EQ(log.Lines()[0].text, row.warning);
+    }
+}
+
 TEST(ShaderIOHandler, MovesTheThreeFilesTogether) {
     TempDir dir;
     dir.Write("a.vert", "v");
