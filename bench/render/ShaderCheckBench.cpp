@@ -1,6 +1,7 @@
-// The shader source check against reading the sources it checks, and the compile's hand-over to
-// the thread it runs on against the compile itself. The compile benchmark needs a display (run
-// under xvfb-run) and skips itself without one.
+// The shader source check against reading the sources it checks, the compile's hand-over to the
+// thread it runs on against the compile itself, and the start-up cost of compiling game shaders
+// first in the compile guard's child against compiling them in process. The compile benchmarks
+// need a display (run under xvfb-run) and skip themselves without one.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -8,13 +9,16 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BenchContext.h"
 #include "Median.h"
+#include "core/Limits.h"
 #include "render/Shader.h"
+#include "render/ShaderGuard.h"
 #include "render/ShaderIOHandler.h"
 #include "render/ShaderSourceCheck.h"
 
@@ -113,5 +117,133 @@ void BM_ShaderCompileHandOff(benchmark::State& state) {
     state.counters["compile_x"] = Median(compiles) / std::max(Median(here), 1e-12);
 }
 BENCHMARK(BM_ShaderCompileHandOff)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(60);
+
+} // namespace
+
+namespace {
+
+// The compile guard's child program, beside the game program (the benchmark runs one folder down).
+std::string GuardProgram() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path().parent_path() / "shader_guard").string();
+}
+
+// One program's stage sources.
+struct ProgramSources {
+    std::string vertex, fragment;
+    std::optional<std::string> geometry;
+};
+
+// The programs the engine ships (the sample game's own tree holds no shader: there the guard is
+// never started and costs nothing), as the game would load them were they game shaders.
+std::vector<ProgramSources> ShippedPrograms() {
+    std::vector<ProgramSources> programs;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ENGINE_GAME_DIR)) {
+        if (entry.path().extension() != ".vert") continue;
+        const std::string path = entry.path().string();
+        ProgramSources program{ReadTextFile(path), ReadTextFile(WithExtension(path, ".frag")), std::nullopt};
+        if (std::filesystem::exists(WithExtension(path, ".geom"))) program.geometry = ReadTextFile(WithExtension(path, ".geom"));
+        programs.push_back(std::move(program));
+    }
+    return programs;
+}
+
+// 50 different programs of a game's usual size: a textured, lit surface with a few effects.
+std::vector<ProgramSources> FiftyPrograms() {
+    std::vector<ProgramSources> programs;
+    for (int i = 0; i < 50; ++i) {
+        const std::string k = std::to_string(i + 1) + ".0";
+        programs.push_back(ProgramSources{
+            "#version 330 core\nlayout(location = 0) in vec3 aPosition;\nlayout(location = 1) in vec2 aUv;\n"
+            "layout(location = 2) in vec3 aNormal;\nuniform mat4 projection;\nuniform mat4 view;\nuniform mat4 model;\n"
+            "out vec2 uv;\nout vec3 normal;\nout vec3 world;\nvoid main() {\n    vec4 w = model * vec4(aPosition, 1.0);\n"
+            "    world = w.xyz;\n    uv = aUv * " + k + ";\n    normal = mat3(model) * aNormal;\n"
+            "    gl_Position = projection * view * w;\n}\n",
+            "#version 330 core\nin vec2 uv;\nin vec3 normal;\nin vec3 world;\nuniform sampler2D theTexture;\n"
+            "uniform sampler2D theTextureNormal;\nuniform vec3 eyePosition;\nuniform vec4 tintColor;\nuniform float effect_x;\n"
+            "out vec4 colour;\nvec3 Light(vec3 n, vec3 l, vec3 v) {\n    float d = max(dot(n, l), 0.0);\n"
+            "    float s = pow(max(dot(reflect(-l, n), v), 0.0), " + k + ");\n    return vec3(d + s);\n}\n"
+            "void main() {\n    vec3 n = normalize(normal + texture(theTextureNormal, uv).xyz * 0.1);\n"
+            "    vec3 v = normalize(eyePosition - world);\n    vec3 lit = vec3(0.0);\n"
+            "    for (int i = 0; i < 4; ++i) lit += Light(n, normalize(vec3(float(i) - 1.5, 1.0, 0.5)), v);\n"
+            "    vec4 albedo = texture(theTexture, uv + vec2(effect_x, 0.0));\n"
+            "    colour = vec4(albedo.rgb * lit * tintColor.rgb, albedo.a);\n}\n",
+            std::nullopt});
+    }
+    return programs;
+}
+
+// `source` with a comment naming the round: the driver's shader cache never serves a round from
+// an earlier one.
+std::string Fresh(const std::string& source, int round) { return source + "// round " + std::to_string(round) + "\n"; }
+
+// Builds every program in process as the engine's shaders are built; false when one fails.
+bool CompileInProcess(const std::vector<ProgramSources>& programs, int round) {
+    for (const ProgramSources& p : programs) {
+        Shader shader(Fresh(p.vertex, round), Fresh(p.fragment, round),
+                      p.geometry ? std::optional<std::string>(Fresh(*p.geometry, round)) : std::nullopt);
+        shader.Compile();
+        if (shader.Program() == 0) return false;
+    }
+    return true;
+}
+
+// The game's way for game shaders: a fresh guard (its child's start included), each program
+// checked there, then built in process; false when one fails.
+bool CompileGuarded(const std::vector<ProgramSources>& programs, int round, double& startSeconds) {
+    ShaderGuard guard(ShaderGuard::Settings{GuardProgram(), std::chrono::milliseconds(Limits::ShaderGuardTimeMilliseconds),
+                                            Limits::ShaderGuardMemoryBytes});
+    bool first = true;
+    for (const ProgramSources& p : programs) {
+        const std::string vertex = Fresh(p.vertex, round), fragment = Fresh(p.fragment, round);
+        const std::optional<std::string> geometry = p.geometry ? std::optional<std::string>(Fresh(*p.geometry, round)) : std::nullopt;
+        std::vector<ShaderGuard::Stage> stages{{GL_VERTEX_SHADER, &vertex}};
+        if (geometry) stages.push_back({GL_GEOMETRY_SHADER, &*geometry});
+        stages.push_back({GL_FRAGMENT_SHADER, &fragment});
+        const auto start = Clock::now();
+        if (guard.Check(stages).outcome != ShaderGuard::Outcome::Passed) return false;
+        if (first) startSeconds = Seconds(start);  // the child's start and the first program's check
+        first = false;
+        Shader shader(vertex, fragment, geometry);
+        shader.Compile();
+        if (shader.Program() == 0) return false;
+    }
+    return true;
+}
+
+// Each iteration, interleaved: the programs built in process (the reference), then the game's way
+// for game shaders, guard first. Both on this one thread, one after the other: in the game the
+// guard's part runs on the load workers beside the main thread's work, so this is the cost when
+// nothing overlaps. Reports medians in milliseconds, the ratio, and the first guarded program's
+// time (child start included) as "first_ms".
+void ShaderGuardStartUp(benchmark::State& state, const std::vector<ProgramSources>& programs) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    std::vector<double> inProcess, guarded, firsts;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        auto start = Clock::now();
+        if (!CompileInProcess(programs, round)) return state.SkipWithError("a program did not build");
+        inProcess.push_back(Seconds(start));
+        double first = 0.0;
+        start = Clock::now();
+        if (!CompileGuarded(programs, round, first)) return state.SkipWithError("the guard refused a program, or did not start");
+        guarded.push_back(Seconds(start));
+        firsts.push_back(first);
+        state.SetIterationTime(guarded.back());
+    }
+    state.counters["programs"] = static_cast<double>(programs.size());
+    state.counters["in_process_ms"] = Median(inProcess) * 1e3;
+    state.counters["guarded_ms"] = Median(guarded) * 1e3;
+    state.counters["first_ms"] = Median(firsts) * 1e3;
+    state.counters["ratio"] = Median(guarded) / std::max(Median(inProcess), 1e-12);
+}
+
+void BM_ShaderGuardShipped(benchmark::State& state) { ShaderGuardStartUp(state, ShippedPrograms()); }
+BENCHMARK(BM_ShaderGuardShipped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_ShaderGuardFifty(benchmark::State& state) { ShaderGuardStartUp(state, FiftyPrograms()); }
+BENCHMARK(BM_ShaderGuardFifty)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace

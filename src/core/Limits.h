@@ -101,6 +101,17 @@ inline constexpr std::uint64_t ShaderMaxArrayElements = 64 * 1024;
 // trivial shader 64 KiB); this leaves room for seventy times that. Reserved address space: only the
 // pages a compile touches are ever committed.
 inline constexpr std::size_t ShaderCompileStackBytes = 32 * 1024 * 1024;
+// Game shaders are compiled and linked first by the compile guard's child process (see
+// render/ShaderGuard.h): a program it does not build within this time (its start counts apart),
+// or for which its address space grows by more than this over what its GL context took, is refused.
+// The time is some thirty times what the largest engine shader takes on a loaded software driver.
+inline constexpr int ShaderGuardTimeMilliseconds = 10000;
+inline constexpr std::size_t ShaderGuardMemoryBytes = std::size_t{1} << 30;
+// The child compiles on a stack of this size, a quarter of the game's: what builds there fits here.
+inline constexpr std::size_t ShaderGuardStackBytes = 8 * 1024 * 1024;
+static_assert(ShaderGuardStackBytes * 4 <= ShaderCompileStackBytes, "the game's compile stack has room to spare");
+// A wait for the child looks for a stop (quitting) this often.
+inline constexpr int ShaderGuardPollMilliseconds = 20;
 
 // The lighting shaders are built with the point-light and the spot-light count as constants (their
 // loops unrolled, every uniform and sampler index constant: a software rasteriser reads an indexed

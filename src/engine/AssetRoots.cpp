@@ -1,6 +1,7 @@
 #include "engine/AssetRoots.h"
 
 #include "render/RendererAssetLookups.h"
+#include "render/ShaderGuard.h"
 
 // Defined together so that the engine root is destroyed before the game root.
 GameAssetManagerType GameAssetManager;
@@ -50,13 +51,17 @@ bool LoadEngineAssetFile(const std::filesystem::path& relativePath) {
     return EngineAssetManager.LoadFileNow(relativePath);
 }
 
-void StartGameAssetLoad() { GameAssetManager.StartLoad(); }
+void StartGameAssetLoad() {
+    GameShaderGuard().Resume();
+    GameAssetManager.StartLoad();
+}
 
 std::shared_ptr<Corvath::IJobBundle> DispatchGameAssetFile(const std::filesystem::path& relativePath) {
     return GameAssetManager.Dispatch(relativePath);
 }
 
 void ReleaseAssetStores() {
+    GameShaderGuard().Stop();  // a worker waiting on the guard returns at once
     GameAssetManager.loadPool.reset();
     GameAssetManager.ReleaseStores();
     EngineAssetManager.ReleaseStores();

@@ -18,11 +18,13 @@ void InitAssetSystem();
 void LoadEngineAssets();
 // Loads one file of "Engine Assets"; false when it is not an engine asset.
 bool LoadEngineAssetFile(const std::filesystem::path& relativePath);
-// Walks "Game Assets" into load jobs and starts the pool (GameAssetManager.loadPool).
+// Walks "Game Assets" into load jobs and starts the pool (GameAssetManager.loadPool); the game's
+// shader guard serves again if it was stopped.
 void StartGameAssetLoad();
 // The load job of one file of "Game Assets", or null when no type claims it.
 std::shared_ptr<Corvath::IJobBundle> DispatchGameAssetFile(const std::filesystem::path& relativePath);
-// Stops any load pool, then empties the game root's stores in type order and the engine root's.
+// Stops the game's shader guard and any load pool, then empties the game root's stores in type
+// order and the engine root's.
 void ReleaseAssetStores();
 
 // The lookups by name: the first asset with the name in the store each searches (the engine root's

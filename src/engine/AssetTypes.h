@@ -21,6 +21,7 @@ using Texture = ::Texture;
 using TextureHandler = ::TextureIOHandler;
 using Shader = ::Shader;
 using ShaderHandler = ::ShaderIOHandler;
+using GameShaderHandler = ::GameShaderIOHandler;  // compiled first by the shader guard
 using Material = ::Material;
 using MaterialHandler = ::MaterialIOHandler;
 using AnimationSet = ::AnimationSet;
@@ -45,7 +46,7 @@ using MonoSourceHandler = ::MonoSourceIOHandler;
 // "Game Assets": every type above.
 using GameAssetManagerType = AssetManager<
     AssetStore<AssetTypes::Texture, AssetTypes::TextureHandler>,
-    AssetStore<AssetTypes::Shader, AssetTypes::ShaderHandler>,
+    AssetStore<AssetTypes::Shader, AssetTypes::GameShaderHandler>,
     AssetStore<AssetTypes::Material, AssetTypes::MaterialHandler>,
     AssetStore<AssetTypes::AnimationSet, AssetTypes::AnimationSetHandler>,
     AssetStore<AssetTypes::AnimationDiagram, AssetTypes::AnimationDiagramHandler>,

@@ -18,33 +18,6 @@
 
 namespace {
 
-const char* StageName(GLenum kind) {
-    switch (kind) {
-    case GL_VERTEX_SHADER: return "vertex";
-    case GL_GEOMETRY_SHADER: return "geometry";
-    case GL_FRAGMENT_SHADER: return "fragment";
-    default: return "unknown";
-    }
-}
-
-const char* StageExtension(GLenum kind) {
-    switch (kind) {
-    case GL_VERTEX_SHADER: return ".vert";
-    case GL_GEOMETRY_SHADER: return ".geom";
-    default: return ".frag";
-    }
-}
-
-std::string Label(const std::string& name) { return name.empty() ? std::string("shader") : "shader \"" + name + "\""; }
-
-// The label of one stage: its own file when the shader is named by its ".vert".
-std::string StageLabel(const std::string& name, GLenum kind) {
-    const std::string vert = ".vert";
-    if (name.size() > vert.size() && name.compare(name.size() - vert.size(), vert.size(), vert) == 0)
-        return Label(name.substr(0, name.size() - vert.size()) + StageExtension(kind));
-    return Label(name);
-}
-
 // `source` with `defines` after its #version line (in front of it when it has none).
 std::string WithDefines(const std::string& source, const std::string& defines) {
     const std::size_t version = source.find("#version");
@@ -60,6 +33,36 @@ std::optional<std::string> StageWithDefines(const std::optional<std::string>& so
 }
 
 } // namespace
+
+const char* ShaderStageName(std::uint32_t kind) {
+    switch (kind) {
+    case GL_VERTEX_SHADER: return "vertex";
+    case GL_GEOMETRY_SHADER: return "geometry";
+    case GL_FRAGMENT_SHADER: return "fragment";
+    default: return "unknown";
+    }
+}
+
+namespace {
+
+const char* ShaderStageExtension(std::uint32_t kind) {
+    switch (kind) {
+    case GL_VERTEX_SHADER: return ".vert";
+    case GL_GEOMETRY_SHADER: return ".geom";
+    default: return ".frag";
+    }
+}
+
+} // namespace
+
+std::string ShaderLabel(const std::string& name) { return name.empty() ? std::string("shader") : "shader \"" + name + "\""; }
+
+std::string ShaderStageLabel(const std::string& name, std::uint32_t kind) {
+    const std::string vert = ".vert";
+    if (name.size() > vert.size() && name.compare(name.size() - vert.size(), vert.size(), vert) == 0)
+        return ShaderLabel(name.substr(0, name.size() - vert.size()) + ShaderStageExtension(kind));
+    return ShaderLabel(name);
+}
 
 Shader::Shader(std::optional<std::string> vertex, std::optional<std::string> fragment,
                std::optional<std::string> geometry)
@@ -118,7 +121,7 @@ void Shader::Compile(const std::string& name) {
     try {
         RunOnCompileStack([&] { Build(name); });
     } catch (const std::system_error& e) {
-        Debug::Warn(Label(name) + ": not compiled: " + e.what());
+        Debug::Warn(ShaderLabel(name) + ": not compiled: " + e.what());
         DropProgram();
     }
 }
@@ -127,7 +130,7 @@ void Shader::Build(const std::string& name) {
     const Sources& sources = *compiled_;
     program_ = GlProgram::Make();
     bool ok = program_ != 0;
-    if (!ok) Debug::Warn(Label(name) + ": glCreateProgram gave no program");
+    if (!ok) Debug::Warn(ShaderLabel(name) + ": glCreateProgram gave no program");
     GLuint stages[3] = {};
     int stageCount = 0;
     const auto add = [&](const std::string& source, GLenum kind) {
@@ -167,7 +170,7 @@ const Shader* Shader::Variant(const std::string& defines) const {
 
 bool Shader::AddStage(GLuint program, const std::string& source, GLenum kind, const std::string& name) {
     if (const std::optional<std::string> refused = CheckShaderSource(source)) {
-        Debug::Warn(StageLabel(name, kind) + ": " + StageName(kind) + " stage refused before compiling: " + *refused);
+        Debug::Warn(ShaderStageLabel(name, kind) + ": " + ShaderStageName(kind) + " stage refused before compiling: " + *refused);
         return false;
     }
     const GLuint stage = glCreateShader(kind);
@@ -181,7 +184,7 @@ bool Shader::AddStage(GLuint program, const std::string& source, GLenum kind, co
     if (status != GL_TRUE) {
         char log[Limits::ShaderInfoLogBytes] = {};
         glGetShaderInfoLog(stage, sizeof log, nullptr, log);
-        Debug::Warn(StageLabel(name, kind) + ": " + StageName(kind) + " stage does not compile: " + log);
+        Debug::Warn(ShaderStageLabel(name, kind) + ": " + ShaderStageName(kind) + " stage does not compile: " + log);
         glDeleteShader(stage);
         return false;
     }
@@ -196,7 +199,7 @@ bool Shader::Link(const std::string& name) {
     if (status != GL_TRUE) {
         char log[Limits::ShaderInfoLogBytes] = {};
         glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        Debug::Warn(Label(name) + ": program does not link: " + log);
+        Debug::Warn(ShaderLabel(name) + ": program does not link: " + log);
         return false;
     }
     uniforms_.Fill(program_);

@@ -108,10 +108,19 @@ private:
 
 // Runs `work` (GL calls of the current context) on a thread of its own whose stack holds
 // Limits::ShaderCompileStackBytes: the driver's compiler recurses once per level of a shader's
-// nesting, which CheckShaderSource bounds. The calling thread's context is made current there for
+// nesting, which CheckShaderSource bounds, and a game shader is built here only once the compile
+// guard built it on a smaller stack (Limits::ShaderGuardStackBytes), whatever the stack of the
+// thread that loads it. The calling thread's context is made current there for
 // the work and current here again after it; the caller waits. Exceptions of the work are rethrown
 // here; std::system_error when no thread can be made. Without a current context the work runs here.
 void RunOnCompileStack(const std::function<void()>& work);
+
+// Names in the messages about shaders: "vertex", "geometry" or "fragment"; `shader "<name>"`; and
+// the label of one stage: its own file when the shader is named by its ".vert" ("a/b.vert" and a
+// fragment stage: `shader "a/b.frag"`).
+const char* ShaderStageName(std::uint32_t kind);
+std::string ShaderLabel(const std::string& name);
+std::string ShaderStageLabel(const std::string& name, std::uint32_t kind);
 
 // Guarded uploads to the current program: nothing happens when any component is not uploadable
 // (zero or a normal float). Location -1 is ignored by GL.
