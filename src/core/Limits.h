@@ -164,15 +164,29 @@ inline constexpr std::size_t MaxSelectedEntities = 1024;
 // a millisecond of lookups (bench/gameplay/SelectorBench.cpp); thirteen searches of a full map fit,
 // real selectors take one to three steps.
 inline constexpr std::size_t MaxSelectionWork = 65536;
-// Sequence diagrams whose selectors are longer than this, or hold more steps than
-// MaxDiagramSelectorSteps together, are refused at load (read as an empty diagram, reported with the
+// The selection work of one frame, all sequences and animators together, counted as above (and a
+// selection without steps, of its owner alone, as one). A selection that would take it past this is
+// refused as above until the next frame (reported once per file). Four selections at their bound,
+// about two milliseconds of lookups; the sample game's maps make none.
+inline constexpr std::size_t MaxFrameSelectionWork = 4 * MaxSelectionWork;
+// Sequence diagrams and animation sets whose selectors are longer than this, or hold more steps than
+// MaxDiagramSelectorSteps together in one file, are refused at load (read as empty, reported with the
 // file). Real selectors take one to three steps; real diagrams have a few dozen states.
 inline constexpr std::size_t MaxSelectorSteps = 64;
 inline constexpr std::size_t MaxDiagramSelectorSteps = 4096;
 
-// Sprite clips: one animator update plays at most this many frame steps; the time beyond is dropped
-// (bounds the work of a huge rate or frame time).
+// Sprite clips: one animator update plays at most MaxClipStepsPerUpdate frame steps and fires at most
+// MaxInvokesPerAnimatorUpdate invokes; the time beyond is dropped (reported once per file and clip).
+// The selections of its invokes together look at no more than MaxSelectionWork entities. This bounds
+// the work of a huge rate or frame time: a clip of one frame at a billion frames a second would
+// otherwise fire every invoke at each of the steps.
 inline constexpr std::uint32_t MaxClipStepsPerUpdate = 4096;
+inline constexpr std::size_t MaxInvokesPerAnimatorUpdate = 64;
+// Animation sets with a clip of more invokes than this are refused at load (read as an empty set,
+// reported with the file): one update can always fire a whole pass of a clip. Real clips fire none
+// to a few.
+inline constexpr std::size_t MaxClipInvokes = 64;
+static_assert(MaxClipInvokes <= MaxInvokesPerAnimatorUpdate, "an update fires every invoke of one frame step");
 
 // Physics: collider layers 0..CollisionLayers-1, one rule bit per unordered pair of layers.
 inline constexpr int CollisionLayers = 8;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "core/Limits.h"
@@ -64,6 +65,17 @@ int debugBuffer::sync() {
 }
 
 void Warn(const std::string& message) { LogMessage(LogLevel::Warning, message); }
+
+bool FirstReport(const std::string& key) {
+    static std::mutex mutex;
+    static std::set<std::string> given;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return given.insert(key).second;
+}
+
+void WarnOnce(const std::string& key, const std::string& message) {
+    if (FirstReport(key)) Warn(message);
+}
 
 } // namespace Debug
 

@@ -26,6 +26,11 @@ protected:
 
 // Non-fatal diagnostics (a file skipped, a value clamped) go to the message sink.
 void Warn(const std::string& message);
+// True the first time `key` is given (from any thread), false ever after: for a fault met again and
+// again, in every frame or for every entity, the key names the file and the fault, and the log keeps
+// one line. WarnOnce warns the first time only.
+bool FirstReport(const std::string& key);
+void WarnOnce(const std::string& key, const std::string& message);
 
 } // namespace Debug
 

@@ -1,5 +1,10 @@
 #include "gameplay/AnimationSet.h"
 
+#include <utility>
+
+#include "core/Limits.h"
+#include "core/LoadingFile.h"
+#include "core/Log.h"
 #include "gameplay/KeyedArray.h"
 
 AnimationInvoke AnimationInvoke::FromJson(const Json::Value& object) {
@@ -23,6 +28,7 @@ AnimationClip AnimationClip::FromJson(const Json::Value& object) {
     clip.loop = object["loop"].asBool();
     clip.reverse = object["reverse"].asBool();
     clip.flipHorizontal = object["flipHorizontal"].asBool();
+    clip.asset = LoadingFile::Current();
     KeyedArray::ReadMember(object, "invokes", [&](const Json::Value& array) {
         KeyedArray::ForEachValue(array, [&](const Json::Value& invoke) {
             clip.invokes.push_back(AnimationInvoke::FromJson(invoke));
@@ -58,4 +64,28 @@ Json::Value AnimationSet::ToJson() const {
     document["clips"] = KeyedArray::Write(
         clips, [](const std::string& name) { return Json::Value(name); }, [](const AnimationClip& clip) { return clip.ToJson(); });
     return document;
+}
+
+std::string InvokeBoundFault(const AnimationSet& set) {
+    std::size_t total = 0;
+    for (const auto& [name, clip] : set.clips) {
+        const std::string quoted = "clip \"" + QuoteForLog(name) + "\"";
+        if (clip.invokes.size() > Limits::MaxClipInvokes)
+            return quoted + " has " + std::to_string(clip.invokes.size()) + " invokes (at most " +
+                   std::to_string(Limits::MaxClipInvokes) + ")";
+        for (std::size_t i = 0; i < clip.invokes.size(); ++i) {
+            const std::size_t steps = clip.invokes[i].instructions.size();
+            std::string fault = SelectorLengthFault(steps, "invoke " + std::to_string(i + 1) + " of " + quoted);
+            if (!fault.empty()) return fault;
+            total += steps;
+        }
+    }
+    return SelectorTotalFault(total);
+}
+
+AnimationSet AnimationSetIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
+                                         const Json::Value& meta) {
+    AnimationSet set = JsonFileIO<AnimationSet>::Load(fullPath, relativePath, meta);
+    const std::string fault = InvokeBoundFault(set);
+    return RefuseWhenFaulty(std::move(set), fault, relativePath, "an empty set");
 }

@@ -3,6 +3,7 @@
 // texture at a rate, looping or once, forwards or reversed, optionally mirrored, and fires script
 // calls when given frames are reached.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct AnimationClip {
     bool flipHorizontal = false;
     std::vector<AnimationInvoke> invokes;        // file order in a set; sorted by frame when played
     std::int32_t loopCount = 0;                  // completed passes; counted only in an animator's copy
+    std::string asset;                           // the file it was read from (LoadingFile), for messages; not written
 
     // "spritesheet" (a texture's asset id, else none), "framesPerSecond", "loop", "reverse",
     // "flipHorizontal", "invokes"; loopCount is neither read nor written.
@@ -47,5 +49,14 @@ struct AnimationSet {
     Json::Value ToJson() const;
 };
 
-// Loads ".ans" files on the load workers; the sidecar's "data" is neither read nor written.
-class AnimationSetIOHandler : public JsonFileIO<AnimationSet> {};
+// Why the set is over its bounds: a clip of more than Limits::MaxClipInvokes invokes, or invoke
+// selectors over their bounds (SelectorLengthFault, SelectorTotalFault); empty within them.
+std::string InvokeBoundFault(const AnimationSet& set);
+
+// Loads ".ans" files on the load workers; the sidecar's "data" is neither read nor written. A set
+// over its bounds is refused: it reads as an empty set, with a warning naming the file and the reason.
+class AnimationSetIOHandler : public JsonFileIO<AnimationSet> {
+public:
+    AnimationSet Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
+                      const Json::Value& meta) override;
+};

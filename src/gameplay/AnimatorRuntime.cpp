@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/Limits.h"
+#include "core/Log.h"
 #include "gameplay/RuntimeCall.h"
 #include "scene/Component_Animator.h"
 
@@ -39,6 +40,7 @@ void AnimatorRuntime::SwitchClip(const std::string& clipName) {
         currentClip.flipHorizontal = clip.flipHorizontal;
         currentClip.invokes = clip.invokes;
         currentClip.loopCount = 0;
+        currentClip.asset = clip.asset;
     }
     std::sort(currentClip.invokes.begin(), currentClip.invokes.end(),
               [](const AnimationInvoke& a, const AnimationInvoke& b) { return a.frame < b.frame; });
@@ -62,9 +64,12 @@ bool AnimatorRuntime::AdvanceClip(const std::string& clipName) {
         return true;
     }
     std::uint32_t steps = 0;
+    std::size_t fired = 0;
+    const SelectionUpdate selections;  // the selections of this update share one work bound
     while (frameAccumulator >= 1.0f) {
-        // Time worth more frames than one update may play is dropped.
+        // Time worth more frame steps or invokes than one update may play is dropped.
         if (steps++ == Limits::MaxClipStepsPerUpdate) {
+            ReportCut("play more than " + std::to_string(Limits::MaxClipStepsPerUpdate) + " frame steps");
             frameAccumulator = 0.0f;
             break;
         }
@@ -79,18 +84,39 @@ bool AnimatorRuntime::AdvanceClip(const std::string& clipName) {
                 frameIndex = frames - 1;
             }
         }
-        while (nextInvokeIndex < currentClip.invokes.size() && frameIndex >= currentClip.invokes[nextInvokeIndex].frame) {
+        bool full = false, refused = false;
+        while (!refused && nextInvokeIndex < currentClip.invokes.size() &&
+               frameIndex >= currentClip.invokes[nextInvokeIndex].frame) {
+            if (fired == Limits::MaxInvokesPerAnimatorUpdate) {
+                full = true;  // the invokes still due fire at the next step
+                break;
+            }
             // The call may rebuild this runtime: it runs on its own copy of the invoker.
             const Invoker invoker = currentClip.invokes[nextInvokeIndex];
             const RuntimeCallTicket ticket = TicketBeforeCall(owner, identity_);
-            invoker.Invoke(owner);
+            refused = !invoker.Invoke(owner);
             if (!SurvivedCall<Component_Animator>(*this, identity_, ticket)) return false;
             nextInvokeIndex += 1;
+            fired += 1;
         }
         displayedFrame = currentClip.reverse ? frames - 1 - frameIndex : frameIndex;
         dirty = true;
+        if (full) ReportCut("fire more than " + std::to_string(Limits::MaxInvokesPerAnimatorUpdate) + " invokes");
+        // A refused selection (reported by the selector) spent this update's or this frame's work.
+        if (full || refused) {
+            frameAccumulator = 0.0f;
+            break;
+        }
     }
     return true;
+}
+
+void AnimatorRuntime::ReportCut(const std::string& what) const {
+    const std::string clip = "clip \"" + QuoteForLog(currentClipName) + "\"";
+    const std::string& file = currentClip.asset;
+    Debug::WarnOnce("clip update\n" + file + "\n" + currentClipName + "\n" + what,
+                    (file.empty() ? "A " + clip : file + ": " + clip) + " would " + what +
+                        " in one update; the time beyond is dropped");
 }
 
 bool AnimatorRuntime::Update() {

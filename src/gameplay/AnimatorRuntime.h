@@ -26,7 +26,10 @@ public:
     // diagram nothing happens. False when a script call made during the update destroyed or
     // replaced this runtime (the caller must not touch it again).
     bool Update();
-    // One step of the clip player with the requested clip name. False as for Update.
+    // One step of the clip player with the requested clip name: at most Limits::MaxClipStepsPerUpdate
+    // frame steps and Limits::MaxInvokesPerAnimatorUpdate invokes, whose selections share one
+    // SelectionUpdate; the time beyond is dropped (reported once per file and clip). An invoke whose
+    // selection is refused ends the update's steps the same way. False as for Update.
     bool AdvanceClip(const std::string& clipName);
     // Frame accumulator, frame index and next invoke index := 0 (the displayed frame and loopCount
     // stay).
@@ -46,6 +49,8 @@ public:
 
 private:
     void SwitchClip(const std::string& clipName);
+    // Reports, once per file, clip and bound, that an update stopped short of `what`.
+    void ReportCut(const std::string& what) const;
 
     RuntimeIdentity identity_;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <set>
 #include <utility>
 
 #include "core/Limits.h"
@@ -51,29 +50,59 @@ std::size_t StepWork(const SelectorInstruction& step, const std::vector<Entity>&
     return std::max<std::size_t>(work, 1);
 }
 
-// Warns once per kind of limit and file.
-void WarnOnce(const char* kind, const std::string& asset, const std::string& what) {
-    static std::set<std::pair<std::string, std::string>> reported;  // main thread only
-    if (reported.emplace(kind, asset).second)
-        Debug::Warn((asset.empty() ? std::string("A selector") : asset + ": a selector") + " " + what);
+// The selection work counted in the present frame and in the open SelectionUpdate. Main thread only.
+struct SelectionLedger {
+    std::size_t frame = 0;
+    std::vector<const void*> started;  // the systems that started an update in this frame
+    std::size_t* update = nullptr;     // the open SelectionUpdate's count
+};
+
+SelectionLedger& Ledger() {
+    static SelectionLedger ledger;
+    return ledger;
 }
 
-// Adds up the work of a selection's steps; false, reported, once the next step would pass the bound.
+// Warns once per kind of limit and file.
+void WarnOnce(const char* kind, const std::string& asset, const std::string& what) {
+    Debug::WarnOnce(std::string("selection ") + kind + "\n" + asset,
+                    (asset.empty() ? std::string("A selector") : asset + ": a selector") + " " + what);
+}
+
+// Adds up the work of a selection; false, reported, once the next step would pass a bound: the
+// selection's own (or its update's), or the frame's.
 class SelectionWork {
 public:
     explicit SelectionWork(const std::string& asset) : asset_(asset) {}
-    bool Take(const SelectorInstruction& step, const std::vector<Entity>& input) {
-        work_ += StepWork(step, input);
-        if (work_ <= Limits::MaxSelectionWork) return true;
-        WarnOnce("work", asset_, "would look at more than " + std::to_string(Limits::MaxSelectionWork) +
-                                     " entities in one selection (" + std::to_string(LivingEntities.size()) +
-                                     " living); refused, it selects nothing");
-        return false;
+    bool Take(std::size_t work) {
+        SelectionLedger& ledger = Ledger();
+        std::size_t& spent = ledger.update ? *ledger.update : own_;
+        if (spent + work > Limits::MaxSelectionWork) {
+            if (ledger.update)
+                WarnOnce("update", asset_, "would take the selections of one animator update past " +
+                                               std::to_string(Limits::MaxSelectionWork) + " entities looked at" + Living() +
+                                               "; refused, it selects nothing");
+            else
+                WarnOnce("work", asset_, "would look at more than " + std::to_string(Limits::MaxSelectionWork) +
+                                             " entities in one selection" + Living() + "; refused, it selects nothing");
+            return false;
+        }
+        if (ledger.frame + work > Limits::MaxFrameSelectionWork) {
+            WarnOnce("frame", asset_, "would take the selections of one frame, all sequences and animators together, past " +
+                                          std::to_string(Limits::MaxFrameSelectionWork) + " entities looked at" + Living() +
+                                          "; refused, it selects nothing in that frame");
+            return false;
+        }
+        spent += work;
+        ledger.frame += work;
+        return true;
     }
+    bool Take(const SelectorInstruction& step, const std::vector<Entity>& input) { return Take(StepWork(step, input)); }
 
 private:
+    static std::string Living() { return " (" + std::to_string(LivingEntities.size()) + " living)"; }
+
     const std::string& asset_;
-    std::size_t work_ = 0;
+    std::size_t own_ = 0;
 };
 
 } // namespace
@@ -140,11 +169,15 @@ Json::Value SelectorInstruction::ToJson() const {
     return object;
 }
 
-std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner, const std::string& asset) {
+namespace {
+
+// SelectEntities; none when the selection is refused.
+std::optional<std::vector<Entity>> Select(const SelectorInstructions& instructions, Entity owner, const std::string& asset) {
     std::vector<Entity> selected{owner};
     SelectionWork work(asset);
+    if (instructions.empty() && !work.Take(1)) return std::nullopt;
     for (const SelectorInstruction& instruction : instructions) {
-        if (!work.Take(instruction, selected)) return {};
+        if (!work.Take(instruction, selected)) return std::nullopt;
         selected = instruction.SelectAll(selected);
     }
     if (selected.size() > Limits::MaxSelectedEntities) {
@@ -155,15 +188,54 @@ std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Ent
     return selected;
 }
 
+} // namespace
+
+std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner, const std::string& asset) {
+    return Select(instructions, owner, asset).value_or(std::vector<Entity>());
+}
+
 std::optional<Entity> SelectOneEntity(const SelectorInstructions& instructions, Entity owner, const std::string& asset) {
     std::vector<Entity> entity{owner};
     SelectionWork work(asset);
+    if (instructions.empty() && !work.Take(1)) return std::nullopt;
     for (const SelectorInstruction& instruction : instructions) {
         if (entity[0] == NoEntity) break;  // every later step finds none without looking
         if (!work.Take(instruction, entity)) return std::nullopt;
         entity[0] = instruction.SelectOne(entity[0]);
     }
     return entity[0];
+}
+
+SelectionUpdate::SelectionUpdate() : outer_(Ledger().update) { Ledger().update = &spent_; }
+
+SelectionUpdate::~SelectionUpdate() { Ledger().update = outer_; }
+
+void StartSelectionFrame(const void* system) {
+    std::vector<const void*>& started = Ledger().started;
+    if (std::find(started.begin(), started.end(), system) != started.end()) {
+        started.clear();
+        Ledger().frame = 0;
+    }
+    started.push_back(system);
+}
+
+void ResetSelectionFrame() {
+    Ledger().started.clear();
+    Ledger().frame = 0;
+}
+
+std::size_t FrameSelectionWork() { return Ledger().frame; }
+
+std::string SelectorLengthFault(std::size_t steps, const std::string& where) {
+    if (steps <= Limits::MaxSelectorSteps) return std::string();
+    return "the selector of " + where + " has " + std::to_string(steps) + " steps (at most " +
+           std::to_string(Limits::MaxSelectorSteps) + ")";
+}
+
+std::string SelectorTotalFault(std::size_t total) {
+    if (total <= Limits::MaxDiagramSelectorSteps) return std::string();
+    return "its selectors have " + std::to_string(total) + " steps in all (at most " +
+           std::to_string(Limits::MaxDiagramSelectorSteps) + ")";
 }
 
 SelectorInstructions ReadSelector(const Json::Value& selector) {
@@ -182,17 +254,20 @@ Json::Value WriteSelector(const SelectorInstructions& instructions) {
     return selector;
 }
 
-void Invoker::Invoke(Entity owner) const {
+bool Invoker::Invoke(Entity owner) const {
     if (single) {
-        if (const std::optional<Entity> entity = SelectOneEntity(instructions, owner, asset))
-            InvokeScriptMethod(*entity, className, functionName);
-        return;
+        const std::optional<Entity> entity = SelectOneEntity(instructions, owner, asset);
+        if (!entity) return false;
+        InvokeScriptMethod(*entity, className, functionName, asset);
+        return true;
     }
     // A call may destroy entities (a map reload) or free ids for new ones: each entity is called
-    // only while it is the entity that was selected.
+    // only while it is the entity that was selected. A refused selection is empty.
+    const std::optional<std::vector<Entity>> selected = Select(instructions, owner, asset);
+    if (!selected) return false;
     std::vector<EntityRef> storage;
-    ForEachStillLiving(SelectEntities(instructions, owner, asset), storage,
-                       [&](Entity entity) { InvokeScriptMethod(entity, className, functionName); });
+    ForEachStillLiving(*selected, storage, [&](Entity entity) { InvokeScriptMethod(entity, className, functionName, asset); });
+    return true;
 }
 
 Invoker Invoker::FromJson(const Json::Value& object) {

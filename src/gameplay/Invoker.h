@@ -6,6 +6,7 @@
 //
 // An entity's name is the name of its Component_Transform; an entity without one has no parent,
 // no children and only matches the empty filter. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,15 +41,46 @@ struct SelectorInstruction {
 using SelectorInstructions = std::vector<SelectorInstruction>;
 
 // Starts from the owner alone and replaces the list by SelectAll of each step in turn. A selection
-// whose steps would look at more than Limits::MaxSelectionWork entities is refused before that step
-// and selects nothing; one of more than Limits::MaxSelectedEntities entities is cut to its first
-// ones. Each is reported once per asset, naming `asset`, the file the selector was read from.
+// is refused before the step that would take its work (the entities its steps look at; the owner
+// alone counts one) past Limits::MaxSelectionWork, or that of the open SelectionUpdate, or the
+// frame's past Limits::MaxFrameSelectionWork: it then selects nothing. One of more than
+// Limits::MaxSelectedEntities entities is cut to its first ones. Each is reported once per asset,
+// naming `asset`, the file the selector was read from.
 std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner,
                                    const std::string& asset = std::string());
 // The owner followed through SelectOne of each step in turn (NoEntity once a step finds none); empty
-// when the steps would look at more than Limits::MaxSelectionWork entities (reported as above).
+// when refused as above.
 std::optional<Entity> SelectOneEntity(const SelectorInstructions& instructions, Entity owner,
                                       const std::string& asset = std::string());
+
+// While one lives, the selections made share one Limits::MaxSelectionWork: those of one animator
+// update. Main thread only; scopes nest, the innermost counts.
+class SelectionUpdate {
+public:
+    SelectionUpdate();
+    ~SelectionUpdate();
+    SelectionUpdate(const SelectionUpdate&) = delete;
+    SelectionUpdate& operator=(const SelectionUpdate&) = delete;
+
+private:
+    std::size_t spent_ = 0;
+    std::size_t* outer_;
+};
+
+// The frame's selection work is counted afresh when a system whose update makes selections (the
+// animators', the sequences') starts an update again: each such update begins by calling this with
+// its system, so the frame runs from the first of them, whatever their order.
+void StartSelectionFrame(const void* system);
+// Counts the frame afresh and forgets which systems started (a new set of systems).
+void ResetSelectionFrame();
+// The selection work counted in this frame so far.
+std::size_t FrameSelectionWork();
+
+// Why the selectors of one file are over their bounds: one of `steps` steps, `where` naming it ("state
+// 3"), over Limits::MaxSelectorSteps; `total` steps in all over Limits::MaxDiagramSelectorSteps. Empty
+// within them.
+std::string SelectorLengthFault(std::size_t steps, const std::string& where);
+std::string SelectorTotalFault(std::size_t total);
 
 // The selector object {"instructions": [...]}; absent or null instructions read as no steps, and no
 // steps are written as null.
@@ -64,8 +96,10 @@ struct Invoker {
 
     // Single: one call on the entity the steps lead to, the class's static method when they lead
     // to none. Otherwise one call per selected entity (SelectEntities), in order; an entity a
-    // previous call of this invoke destroyed is skipped. A refused selection calls nothing.
-    void Invoke(Entity owner) const;
+    // previous call of this invoke destroyed is skipped. A refused selection calls nothing. Calls
+    // that find no class, method or script are skipped, reported once per file (InvokeScriptMethod).
+    // False when the selection was refused.
+    bool Invoke(Entity owner) const;
 
     // Reads "function" {"className", "functionName"}, "selector" and "single"; "className" (with
     // "functionName") on the object itself replaces the names of "function".

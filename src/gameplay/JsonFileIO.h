@@ -3,6 +3,7 @@
 // animation sets): Load parses the file and builds T::FromJson of it; Save writes T::ToJson.
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <json/json.h>
 
@@ -30,6 +31,15 @@ inline void WriteDataFile(const std::filesystem::path& fullPath, const std::file
         return;
     }
     WriteJsonStream(value, out);
+}
+
+// The asset when `fault` (why it is over its bounds) is empty; otherwise T(), read as `what`, after a
+// warning naming the file by `relativePath`: "<file>: refused, read as <what>: <fault>".
+template <class T>
+T RefuseWhenFaulty(T asset, const std::string& fault, const std::filesystem::path& relativePath, const char* what) {
+    if (fault.empty()) return asset;
+    Debug::Warn(relativePath.generic_string() + ": refused, read as " + what + ": " + fault);
+    return T();
 }
 
 // T: static T FromJson(const Json::Value&) and Json::Value ToJson() const. Load runs on the load

@@ -1,7 +1,6 @@
 #include "gameplay/QuorvelDiagram.h"
 
-#include "core/Limits.h"
-#include "core/Log.h"
+#include <utility>
 
 Json::Value QuorvelState::WriteData() const {
     if (!object) return Json::Value();
@@ -22,22 +21,16 @@ std::string SelectorBoundFault(const QuorvelDiagram& diagram) {
     for (const auto& [id, state] : diagram.states) {
         if (!state.object) continue;
         const std::size_t steps = SelectorSteps(*state.object);
-        if (steps > Limits::MaxSelectorSteps)
-            return "the selector of state " + std::to_string(id) + " has " + std::to_string(steps) + " steps (at most " +
-                   std::to_string(Limits::MaxSelectorSteps) + ")";
+        std::string fault = SelectorLengthFault(steps, "state " + std::to_string(id));
+        if (!fault.empty()) return fault;
         total += steps;
     }
-    if (total > Limits::MaxDiagramSelectorSteps)
-        return "its selectors have " + std::to_string(total) + " steps in all (at most " +
-               std::to_string(Limits::MaxDiagramSelectorSteps) + ")";
-    return std::string();
+    return SelectorTotalFault(total);
 }
 
 QuorvelDiagram QuorvelDiagramIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
                                              const Json::Value& meta) {
     QuorvelDiagram diagram = JsonFileIO<QuorvelDiagram>::Load(fullPath, relativePath, meta);
     const std::string fault = SelectorBoundFault(diagram);
-    if (fault.empty()) return diagram;
-    Debug::Warn(relativePath.generic_string() + ": refused, read as an empty diagram: " + fault);
-    return QuorvelDiagram();
+    return RefuseWhenFaulty(std::move(diagram), fault, relativePath, "an empty diagram");
 }

@@ -4,6 +4,7 @@
 #include "ecs/ECS.h"
 #include "ecs/EntityRef.h"
 #include "scene/Component_Mono.h"
+#include "scene/EntityLabel.h"
 #include "scripting/mono/ScriptRuntime.h"
 
 namespace {
@@ -102,10 +103,23 @@ void MonoSystem::OnTriggerExit(Entity entity, Entity other) { DispatchEvent(enti
 void MonoSystem::OnCollision(Entity entity, Entity other) { DispatchEvent(entity, other, "OnCollision"); }
 bool MonoSystem::HasScripts() const { return ECS::Components().GetArray<Component_Mono>().Size() > 0; }
 
-void InvokeScriptMethod(Entity entity, const std::string& className, const std::string& method) {
+void InvokeScriptMethod(Entity entity, const std::string& className, const std::string& method, const std::string& asset) {
+    // Reports the mistake once per file, kind, class and method; `why` builds the reason.
+    const auto skip = [&](const char* kind, auto why) {
+        // Met again for every call: the key is built without allocating once its buffer has grown.
+        static std::string key;  // main thread only
+        key.assign("script call ").append(kind).append("\n").append(asset).append("\n").append(className).append("\n").append(method);
+        if (!Debug::FirstReport(key)) return;
+        Debug::Warn((asset.empty() ? std::string() : asset + ": ") + "call of C# \"" + QuoteForLog(className) + "\".\"" +
+                    QuoteForLog(method) + "\" skipped: " + why());
+    };
     const std::shared_ptr<Kestrune::MonoClass> named = ScriptRuntime::Instance().FindScriptClass(className);
     if (!named) {
-        Debug::Warn("No C# class \"" + className + "\" for method \"" + method + "\"");
+        skip("class", [] { return std::string("no loaded assembly has the class"); });
+        return;
+    }
+    if (!named->FindMethod(method, 0)) {
+        skip("method", [] { return std::string("the class has no method of that name without parameters"); });
         return;
     }
     if (entity == NoEntity) {
@@ -123,5 +137,7 @@ void InvokeScriptMethod(Entity entity, const std::string& className, const std::
             return;
         }
     }
-    AssertFail("C# component no there");
+    skip("script", [&] {
+        return EntityLabel(entity) + " has no script of the class (the first entity met; others without one are skipped too)";
+    });
 }

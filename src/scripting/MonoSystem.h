@@ -39,7 +39,9 @@ void InvokeObjectList(const char* method);
 void NotifyScriptRemoval(Entity entity);
 
 // Calls a named method without arguments: the static one of the named class for entity NoEntity,
-// otherwise on the entity's first script whose class is the named one or derives from it. A class
-// no loaded assembly has is reported and nothing is called; an entity without a fitting script is
-// fatal "C# component no there".
-void InvokeScriptMethod(Entity entity, const std::string& className, const std::string& method);
+// otherwise on the entity's first script whose class is the named one or derives from it. A class no
+// loaded assembly has, a class without that method (taking no arguments), and an entity without a
+// fitting script are mistakes in the game's data: nothing is called, and the mistake is reported once
+// per `asset` (the file that asked for the call), class and method, naming the first entity met.
+void InvokeScriptMethod(Entity entity, const std::string& className, const std::string& method,
+                        const std::string& asset = std::string());

@@ -118,10 +118,24 @@ TEST_F(MonoSystemTest, InvokeScriptMethodOnAnUnknownClassIsReportedNotFatal) {
     EXPECT_NE(capture.Text().find("NoSuchClass"), std::string::npos);
 }
 
-TEST_F(MonoSystemTest, InvokeScriptMethodWithoutAFittingScriptIsFatal) {
-    const Entity e = MakeEntity();
-    AddScripts(e, ScriptJson({"Counter"}));
-    EXPECT_THROW(InvokeScriptMethod(e, "Invokable", "Poke"), AssertionFailure);
+// A mistake in the game's data, not the engine's: the call is skipped and play goes on, with one
+// line for the file, class and method, naming the first entity met.
+TEST_F(MonoSystemTest, InvokeScriptMethodWithoutAFittingScriptIsSkippedAndReportedOnce) {
+    const Entity plain = MakeEntity("Plain");
+    AddScripts(plain, ScriptJson({"Counter"}));
+    const Entity bare = MakeEntity("Bare");
+    const int before = StaticInt("Invokable", "instanceCalls");
+    LogCapture capture;
+    for (int i = 0; i < 3; ++i) {
+        InvokeScriptMethod(plain, "Invokable", "Poke", "Sequences/Skip.mdg");
+        InvokeScriptMethod(bare, "Invokable", "Poke", "Sequences/Skip.mdg");
+    }
+    EXPECT_EQ(StaticInt("Invokable", "instanceCalls"), before);
+    ASSERT_EQ(capture.Lines().size(), 1u) << capture.Text();
+    EXPECT_EQ(capture.Lines()[0].text, "Sequences/Skip.mdg: call of C# \"Invokable\".\"Poke\" skipped: entity " +
+                                           std::to_string(plain) +
+                                           " \"Plain\" has no script of the class (the first entity met; others without "
+                                           "one are skipped too)");
 }
 
 TEST_F(MonoSystemTest, WithoutAssembliesTheObjectListCallsDoNothing) {

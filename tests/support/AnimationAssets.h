@@ -2,6 +2,7 @@
 // Sprite animation and sequence assets for tests: sheets with a given frame count, and diagrams,
 // animation sets and sequence diagrams read from JSON text, each registered under a fresh asset id
 // while the fixture holds it.
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -45,6 +46,14 @@ public:
     Corvath::AssetUUID Sequence(const std::string& json) {
         return Keep(Corvath::MakeAssetWrapper<QuorvelDiagram, QuorvelDiagramIOHandler>("/tests", "s.mdg",
                                                                                       QuorvelDiagram(Parse(json))));
+    }
+
+    // The asset in the file `relative` under `root`, read by its IO handler as the asset loader reads
+    // it (messages name the file by `relative`).
+    template <class T, class Handler>
+    Corvath::AssetUUID Load(const std::filesystem::path& root, const std::string& relative) {
+        T asset = Handler().LoadWithMeta(root / relative, relative).asset;
+        return Keep(Corvath::MakeAssetWrapper<T, Handler>(root.string(), relative, std::move(asset)));
     }
 
     static Json::Value Parse(const std::string& json) {
