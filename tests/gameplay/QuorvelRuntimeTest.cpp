@@ -212,7 +212,8 @@ TEST_F(QuorvelRuntimeTest, MapRequests) {
     QuorvelRuntime named = Make(StatesDiagram(State(1, "Load Map", R"({"mapName": "maps/b.pfb"})"), ""));
     named.Tick();
     EXPECT_EQ(MapChangeRequest, "maps/b.pfb");
-    // The menu map's prefab is not loaded here: the menu request is the empty one, as from the C# call.
+    // The menu map's prefab is not loaded here: the menu request, as from the C# call, replaces the
+    // pending one and reads as the menu map's name, which is empty.
     RequestMap("keep");
     QuorvelRuntime menu = Make(StatesDiagram(State(1, "Load Map", R"({"mapName": ""})"), ""));
     menu.Tick();
