@@ -166,14 +166,18 @@ MATERIAL = {rel.split("/")[1][:-5]: mid for rel, mid, _t, _c in MATERIALS}
 CUT_OUT_MATERIALS = {MATERIAL[name] for name in ("Pinwheel", "Gem", "Crystal", "Flag", "Moon")}
 
 
-def camera_rig(half_height, follow="", walls=(0.0, 0.0), below=0.0):
+def camera_rig(half_height, follow="", walls=(0.0, 0.0), below=0.0, glide=None):
     """The map's camera: Component_Camera for the system, and the rig that frames the map; walls:
     the world x the view never passes, west and east (the middle of the map's walls, so the player
     beside a wall is seen whole with the wall's edge); below: the least height of the followed
-    entity's centre above the view's bottom edge (0: the view stays at the rig's height)."""
-    return [camera(half_height), scripts(("CameraRig", {"halfHeight": float(half_height), "follow": follow,
-                                                        "left": float(walls[0]), "right": float(walls[1]),
-                                                        "below": float(below)}))]
+    entity's centre above the view's bottom edge (0: the view stays at the rig's height); glide:
+    (seconds, x, y, half height) the view glides from to the rig's own framing."""
+    fields = {"halfHeight": float(half_height), "follow": follow, "left": float(walls[0]), "right": float(walls[1]),
+              "below": float(below)}
+    if glide:
+        fields.update({"glideSeconds": float(glide[0]), "glideFromX": float(glide[1]), "glideFromY": float(glide[2]),
+                       "glideFromHalfHeight": float(glide[3])})
+    return [camera(half_height), scripts(("CameraRig", fields))]
 
 
 def sprite(material_id):
@@ -267,18 +271,15 @@ def post(name, x, bottom, top, z, width=0.14):
 
 
 def label(name, text, position, scale, scripts_=(), collision=(0.0, 0.0)):
-    """A line of text on screen; position in fractions of the screen (x right, y up)."""
-    components = [transform((position[0], position[1], 0), scale=(scale, scale, 1)),
-                  text_ui(text, (0, 0), (1.0, 1.0), collision)]
-    if scripts_:
-        components.append(scripts(*scripts_))
-    return node(name, components)
+    """A line of text on screen; position in fractions of the screen (x right, y up); scale for a
+    window of 1280 x 720 pixels (ScreenText keeps the line's share of any window)."""
+    return node(name, [transform((position[0], position[1], 0), scale=(scale, scale, 1)),
+                       text_ui(text, (0, 0), (1.0, 1.0), collision), scripts(*scripts_, ("ScreenText", {}))])
 
 
 MAIN_MENU = map_root("Main Menu", True, "Audio/theme.wav", (0.55, 1.0), [
     node("Camera", [transform((0, 0, 0))] + camera_rig(4.5) + [audio_listener()]),
-    node("Title", [transform((0.5, 0.74, 0)), text_ui("Velmoor", (0, 0), (1.0, 1.0)),
-]),
+    label("Title", "Velmoor", (0.5, 0.74), 1.0),
     label("Greeting", "", (0.5, 0.58), 0.35, [("Greeter", {"label": "greeting", "labelAgain": "greeting again", "widget": 0})]),
     label("Play", "Play", (0.5, 0.40), 0.5, [("MenuButton", {"action": "play", "order": 0})], (150.0, 34.0)),
     label("Quit", "Quit", (0.5, 0.28), 0.5, [("MenuButton", {"action": "quit", "order": 1})], (150.0, 34.0)),
@@ -301,17 +302,21 @@ SPARKS = node("Sparks", [transform(), emitter(1.0, 60.0, 0.5, 3.0), scripts(("Bu
 ] + [node("Shard", [transform((0, 0, 0.2), rotation=(0, 0, 36 * i), scale=(0.35, 0.5, 1)),
                     model(PLANE_ID, asset_id("Materials/Crystal.matj"), False)]) for i in range(SPARK_SHARDS)])
 
-# The intro: the camera glides down from the night sky onto the meadow while a line of dialogue
-# shows; then the sequence opens Meadow.
-# The view's height follows the window's (the sequence sets the zoom), so the earth reaches far
-# below the hills and the sky far above: no window shows past them. The line of dialogue stands low,
-# where the moon never passes as the camera glides down.
+# The intro: the camera glides down from the night sky onto the meadow (the director's rig, the same
+# view at any window size) while a line of dialogue shows; then the sequence opens Meadow. The earth
+# reaches far below the hills and the sky far above: no window shape shows past them. The line of
+# dialogue stands low, on the earth below the hills, where the moon never passes.
+# The intro's view: 9 units above and below its end point (0, 0), gliding there in 2 s from 7.2 units
+# about (-4, 8).
+INTRO_HALF_HEIGHT = 9.0
+INTRO_GLIDE = (2.0, -4.0, 8.0, 7.2)
 INTRO = map_root("Intro", False, "Audio/theme.wav", (0.55, 1.0), [
     sky("Sky", MATERIAL["Night"], (0, 6, -5), (64, 40)),
     quad("Hills", GROUND_MATERIAL_ID, (0, -4.5, -2), (64, 3)),
     quad("Earth", MATERIAL["Soil"], (0, -20.9, -1.95), (64, 30)),  # in front of the hills' lowest texels
     quad("Moon", MATERIAL["Moon"], (-6, 7, -3), (2, 2)),
-    node("Director", [transform(), sequence(INTRO_SEQUENCE_ID), audio_listener()]),
+    node("Director", [transform()] + camera_rig(INTRO_HALF_HEIGHT, glide=INTRO_GLIDE) +
+         [sequence(INTRO_SEQUENCE_ID), audio_listener()]),
     label("Narration", "", (0.5, 0.12), 0.35, [("Greeter", {"label": "intro", "widget": 0})]),
 ])
 
@@ -401,7 +406,8 @@ END = map_root("End", False, "Audio/theme.wav", (0.55, 1.0), [
     quad("Crystal", MATERIAL["Crystal"], (0, 0.6, -1), (1.4, 1.8), [scripts(("Spinner", {"degreesPerSecond": 40.0}))]),
     label("Title", "The End", (0.5, 0.78), 0.8),
     label("Score", "", (0.5, 0.36), 0.35, [("EndScreen", {"widget": 0, "total": len(MEADOW_GEMS),
-                                                          "label": "victory", "labelMissed": "victory missed"})]),
+                                                          "label": "victory", "labelMissed": "victory missed",
+                                                          "button": "Back"})]),
     label("Back", "Press Enter to return to the menu", (0.5, 0.2), 0.3, [("MenuButton", {"action": "menu", "order": 0})],
           (400.0, 30.0)),
 ])
@@ -427,13 +433,14 @@ MAP_SETTINGS = {
     ],
 }
 
-# The greeting of the game's first menu, and of the menu shown again after that; the end screen's
-# praise when every gem was found, and when some were missed.
+# The greeting of the game's first menu, and of the menu shown again after that (every line of it
+# welcomes the player back, none is a first-run line); the end screen's praise when every gem was
+# found, and when some were missed.
 DIALOGUES = {"allDialogues": [
     {"name": "greeting", "allNames": ["Welcome, traveller.", "The road to the meadow is open.",
                                       "Mind the caverns after dark."]},
     {"name": "greeting again", "allNames": ["Welcome back, traveller.", "The meadow waits for you again.",
-                                            "Mind the caverns after dark."]},
+                                            "Good to see you again."]},
     {"name": "intro", "allNames": ["Night falls on Velmoor. A light waits in the caverns."]},
     {"name": "meadow", "allNames": ["Arrows move, Space jumps. Find the four gems and reach the flag."]},
     {"name": "caverns", "allNames": ["Follow the wisp to the crystal and touch it."]},
@@ -483,17 +490,12 @@ HERO_SET = clip_set({"idle": clip("hero_idle", 3, True), "walk": clip("hero_walk
 WISP_DIAGRAM = diagram({}, {1: {"clipName": "float"}}, [])
 WISP_SET = clip_set({"float": clip("wisp", 4, True)})
 
-# The intro sequence: glide (2 s), hold (2.5 s), open Meadow.
+# The intro sequence: the glide (2 s, the director's rig) and a hold (2.5 s), then open Meadow.
 INTRO_SEQUENCE = diagram(
     {},
-    {1: {"type": "Set Camera Position", "data": {
-        "duration": 2.0, "useStartValues": True, "curve": {"type": 0},
-        "start": {"position": vec(-4, 8, 42), "orthoSize": 10.0},
-        "end": {"position": vec(0, 0, 42), "orthoSize": 12.5}}},
-     2: {"type": "Wait For Duration", "data": {"duration": 2.5}},
-     3: {"type": "Load Map", "data": {"mapName": "Maps/Meadow.pfb"}}},
-    [([1], 2, {}, 0, {"dontWaitForStateEnd": False}),
-     ([2], 3, {}, 0, {"dontWaitForStateEnd": False})])
+    {1: {"type": "Wait For Duration", "data": {"duration": INTRO_GLIDE[0] + 2.5}},
+     2: {"type": "Load Map", "data": {"mapName": "Maps/Meadow.pfb"}}},
+    [([1], 2, {}, 0, {"dontWaitForStateEnd": False})])
 
 DOCUMENTS = [
     ("Animations/Hero.adg", HERO_DIAGRAM_ID, HERO_DIAGRAM),

@@ -4,7 +4,10 @@
 // never shows beyond them, whatever the window's shape: it follows only as far as the walls allow,
 // and sits midway between them when they are closer than the view is wide. With `below` (above 0)
 // the view also moves down, smoothly, to keep the followed entity's centre at least that far above
-// its bottom edge, and back up to the rig's own height when it can.
+// its bottom edge, and back up to the rig's own height when it can. A rig that neither follows nor
+// has walls may glide first: with `glideSeconds` (above 0) the view moves evenly from
+// (`glideFromX`, `glideFromY`) showing `glideFromHalfHeight` units above and below the centre to the
+// rig's own place and `halfHeight`, in that many seconds of game time, whatever the window's height.
 public class CameraRig : Template
 {
     public float halfHeight = 4.5f;
@@ -12,6 +15,10 @@ public class CameraRig : Template
     public float left;
     public float right;
     public float below;
+    public float glideSeconds;
+    public float glideFromX;
+    public float glideFromY;
+    public float glideFromHalfHeight = 4.5f;
 
     // How quickly the view closes on the height it moves to, per second.
     const float Closing = 6.0f;
@@ -19,6 +26,7 @@ public class CameraRig : Template
     uint target = GameObject.None;
     float restY;
     bool started;
+    float glided;
 
     public CameraRig(uint entity) : base(entity) { }
 
@@ -31,11 +39,23 @@ public class CameraRig : Template
         started = true;
     }
 
-    public override void Update() { Frame(); }
+    public override void Update()
+    {
+        glided += Time.deltaTime;
+        Frame();
+    }
 
     void Frame()
     {
         Vector3 at = transform.position;
+        float shown = halfHeight;
+        if (glideSeconds > 0.0f && glided < glideSeconds && target == GameObject.None && left >= right)
+        {
+            float t = glided / glideSeconds;
+            at.x = glideFromX + (at.x - glideFromX) * t;
+            at.y = glideFromY + (at.y - glideFromY) * t;
+            shown = glideFromHalfHeight + (halfHeight - glideFromHalfHeight) * t;
+        }
         if (target != GameObject.None)
         {
             Vector3 followed = new Transform(target).position;
@@ -47,9 +67,9 @@ public class CameraRig : Template
         Vector3 centre = Input.screenCenter;
         if (centre.y >= 0.5f)
         {
-            Camera.SetViewportSize(halfHeight * 1000.0f / (centre.y * 2.0f));
+            Camera.SetViewportSize(shown * 1000.0f / (centre.y * 2.0f));
             if (left < right)
-                at.x = BetweenWalls(at.x, halfHeight * centre.x / centre.y);
+                at.x = BetweenWalls(at.x, shown * centre.x / centre.y);
         }
         if (target != GameObject.None || left < right)
             transform.position = at;

@@ -1,12 +1,13 @@
 // The end of the journey: a line of praise with the gems collected out of the `total` the journey
-// holds, from the dialogue `label` when every gem was found and from `labelMissed` otherwise; Enter,
-// Space or a click on the button returns to the menu.
+// holds, from the dialogue `label` when every gem was found and from `labelMissed` otherwise. Enter
+// or Space presses the map's menu button named `button`, as a click on it does (with its click).
 public class EndScreen : Template
 {
     public int widget;
     public int total;
     public string label = "victory";
     public string labelMissed = "victory missed";
+    public string button = "Back";
 
     public EndScreen(uint entity) : base(entity) { }
 
@@ -22,7 +23,10 @@ public class EndScreen : Template
 
     public override void Update()
     {
-        if (Input.GetKeyDown(Input.KeyEnter) || Input.GetKeyDown(Input.KeySpace))
-            Map.LoadMainMenu();
+        if (!Input.GetKeyDown(Input.KeyEnter) && !Input.GetKeyDown(Input.KeySpace))
+            return;
+        MenuButton pressed = GOList.GetScript<MenuButton>(GameObject.GetChildByName(transform.parent, button));
+        if (pressed != null)
+            pressed.Press();
     }
 }

@@ -120,7 +120,8 @@ TEST_F(MenuScreenTest, TheGreetingIsOnScreen) {
     const std::vector<float> blank = FrameOnScreen();
 
     // The text's band: centred at (0.5, 0.58) of the screen, from a quarter of the font size below
-    // that point to the font size above it. White text lifts many pixels there.
+    // that point to the font size above it. White text lifts many pixels there (the line keeps its
+    // share of the window: at 320 x 180 its letters are about 5 pixels high).
     int lifted = 0, liftedOutside = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -129,7 +130,7 @@ TEST_F(MenuScreenTest, TheGreetingIsOnScreen) {
             const bool band = y >= static_cast<int>(0.58f * H) - 20 && y <= static_cast<int>(0.58f * H) + 50;
             if (gain > 0.6f) ++(band ? lifted : liftedOutside);
         }
-    EXPECT_GT(lifted, 200) << "text pixels at the greeting's place";
+    EXPECT_GT(lifted, 40) << "text pixels at the greeting's place";
     EXPECT_EQ(liftedOutside, 0);
 }
 
