@@ -10,22 +10,27 @@ using System.Globalization;
 //   that name, as a click or Enter would;
 // - otherwise `nextMap`: requests that map; "" quits the game; "~" leaves it to the game.
 // After a second and at least 5 frames it reports "shown <map>" (the map is on screen, its lights
-// counted). From then on it steers the map's "Player" by `steer` (its PlayerController's autoSteer)
+// counted). With `holdUntil` (a file name) the game's time then stands still, frames still drawn,
+// until that file exists in the game folder (the test has looked at the screen); it reports
+// "released <map>" and goes on. From then on it steers the map's "Player" by `steer` (its PlayerController's autoSteer)
 // and makes it jump once past each x of `jumpAt` (numbers separated by commas, in order), reporting
 // "jump N at X" for each jump the player takes. It reports once "player moved" when the player has
-// gone one unit right, "player at goal" when it has reached the flag, "walker arrived" when the map's PathWalker has reached its goal, "crystal
-// woken" when the map's Crystal has been woken, and at every frame and fixed step "gems N" when the
-// journey's gem count has changed and "counter <text>" when the line of the map's GemCounter
-// ("Counter") has.
+// gone one unit right, "player at goal" when it has reached the flag, "walker arrived" when the
+// map's PathWalker has reached its goal, "crystal woken" when the map's Crystal has been woken (at
+// the frame or fixed step it is first seen; with `burstHoldUntil`, a file name, the game's time then
+// stands still, it reports "burst on screen" once a frame of the burst has been drawn, and goes on
+// when that file exists), and at every frame and fixed step "gems N" when the journey's gem count
+// has changed and "counter <text>" when the line of the map's GemCounter ("Counter") has. With
+// `tick` above 0 it reports "frame N" every `tick` frames.
 // In a map with menu buttons it reports, at every frame, "selected <order>" when the selected
 // button has changed and "cursor X Y" (whole pixels) when the pointer has moved.
 // In a map with a player it checks at every frame that no line of text on screen covers the player
 // or a gem, by their rectangles on screen: a text entity's band (the full width of the screen, from
 // a descender below its baseline to an ascender above, at its font scale; a Greeter's line only
 // while it shows) against the player's and each gem's square through the camera (its rig's
-// height). It reports each
-// text and entity once as "text <text> over <entity> ...", and once, when the player's centre has
-// first gone below `lowMark`, "player below <lowMark>" and "texts on screen N" (those checked then).
+// height). It reports each text and entity once as "text <text> over <entity> ...". At every frame
+// and fixed step it watches the player's centre: once, when it has first gone below `lowMark`, it
+// reports "player below <lowMark>".
 public class Autopilot : Template
 {
     public string nextMap = "";
@@ -34,6 +39,9 @@ public class Autopilot : Template
     public float steer;
     public string jumpAt = "";
     public float lowMark = -1000.0f;
+    public string holdUntil = "";
+    public string burstHoldUntil = "";
+    public int tick;
 
     const float ShownAfter = 1.0f;
     static readonly Dictionary<string, int> visits = new Dictionary<string, int>();
@@ -59,6 +67,11 @@ public class Autopilot : Template
     bool hasButtons;
     readonly HashSet<string> coverings = new HashSet<string>();
     bool lowSeen;
+    // The file the game's time stands still for ("" while it runs), and whether the frame drawn
+    // since it stopped is to be reported as the burst's.
+    string holding = "";
+    bool holdingBurst;
+    int heldAt;
 
     // A text line's extent about its anchor, in its font's pixels at scale 1: the baseline sits a
     // quarter of the font's size below the anchor; descenders reach a quarter further, capitals
@@ -92,7 +105,9 @@ public class Autopilot : Template
     {
         PlayerController controller = GOList.GetScript<PlayerController>(player);
         WatchCount();
-        if (controller == null || !shown)
+        WatchLow();
+        WatchCrystal();
+        if (controller == null || !shown || holding.Length > 0)
             return;
         controller.autoSteer = steer;
         float x = new Transform(player).position.x;
@@ -116,11 +131,28 @@ public class Autopilot : Template
         WatchMenu();
         CheckTexts();
         ++seen;
+        if (tick > 0 && seen % tick == 0)
+            Say("frame " + seen);
         played += Time.deltaTime;
         if (!shown && seen >= 5 && played >= ShownAfter)
         {
             shown = true;
             Say("shown " + Map.current);
+            Hold(holdUntil, false);
+        }
+        if (holding.Length > 0)
+        {
+            // A frame drawn wholly after the one the hold began in.
+            if (holdingBurst && seen > heldAt + 1)
+            {
+                holdingBurst = false;
+                Say("burst on screen");
+            }
+            if (!System.IO.File.Exists(holding))
+                return;
+            holding = "";
+            Time.SetTimeScale(1.0f);
+            Say("released " + Map.current);
         }
         if (!shown || acted || seen < frames)
             return;
@@ -176,9 +208,46 @@ public class Autopilot : Template
         }
     }
 
+    // Stops the game's time until the file exists; the burst's hold reports the next frame drawn.
+    void Hold(string file, bool burst)
+    {
+        if (file.Length == 0 || holding.Length > 0)
+            return;
+        holding = file;
+        holdingBurst = burst;
+        heldAt = seen;
+        Time.SetTimeScale(0.0f);
+    }
+
+    void WatchLow()
+    {
+        if (lowSeen || player == GameObject.None || new Transform(player).position.y >= lowMark)
+            return;
+        lowSeen = true;
+        Say("player below " + lowMark.ToString("0.0", CultureInfo.InvariantCulture));
+    }
+
+    void WatchCrystal()
+    {
+        if (crystalWoken)
+            return;
+        foreach (uint child in transform.GetAllChildren())
+        {
+            Crystal crystal = GOList.GetScript<Crystal>(child);
+            if (crystal != null && crystal.Woken && !crystalWoken)
+            {
+                crystalWoken = true;
+                Say("crystal woken");
+                Hold(burstHoldUntil, true);
+            }
+        }
+    }
+
     void Watch()
     {
         WatchCount();
+        WatchLow();
+        WatchCrystal();
         if (!moved && player != GameObject.None && new Transform(player).position.x > playerStartX + 1.0f)
         {
             moved = true;
@@ -191,15 +260,6 @@ public class Autopilot : Template
             {
                 walkerArrived = true;
                 Say("walker arrived after a path of " + walker.pathLength + " points");
-            }
-        }
-        foreach (uint child in transform.GetAllChildren())
-        {
-            Crystal crystal = GOList.GetScript<Crystal>(child);
-            if (crystal != null && crystal.Woken && !crystalWoken)
-            {
-                crystalWoken = true;
-                Say("crystal woken");
             }
         }
     }
@@ -249,7 +309,6 @@ public class Autopilot : Template
         if (width <= 0.0f || height <= 0.0f || rig == null || rig.halfHeight <= 0.0f)
             return;
         float pixelsPerUnit = height / (2.0f * rig.halfHeight);
-        int texts = 0;
         List<uint> covered = new List<uint>();
         covered.Add(player);
         foreach (uint child in transform.GetAllChildren())
@@ -267,7 +326,6 @@ public class Autopilot : Template
             float font = t.localScale.x;
             float anchor = t.localPosition.y * height + UI.GetWidgetPosition(child, 0).y;
             float bottom = anchor - TextBelow * font, top = anchor + TextAbove * font;
-            ++texts;
             foreach (uint e in covered)
             {
                 float[] r = OnScreen(e, width, height, pixelsPerUnit);
@@ -280,12 +338,6 @@ public class Autopilot : Template
                         + ((int)bottom).ToString(CultureInfo.InvariantCulture) + ".."
                         + ((int)top).ToString(CultureInfo.InvariantCulture));
             }
-        }
-        if (!lowSeen && new Transform(player).position.y < lowMark)
-        {
-            lowSeen = true;
-            Say("player below " + lowMark.ToString("0.0", CultureInfo.InvariantCulture));
-            Say("texts on screen " + texts);
         }
     }
 
