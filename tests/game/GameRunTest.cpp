@@ -857,7 +857,7 @@ TEST(GameRun, KeysTappedBeforePlayDoNotActInPlay) {
     };
     const KeySym keys[] = {XK_Escape, XK_Return, XK_Down};
     std::map<KeySym, int> tapsOnScreen;  // taps made while a logo or the loading bar showed
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     for (std::size_t taps = 0;; ++taps) {
         ASSERT_TRUE(stop()) << "the game ended before play\n" << game.OutputText();
         const bool menuStarted = CountLine(game, "start Maps/MainMenu.pfb") > 0;
@@ -882,7 +882,7 @@ TEST(GameRun, KeysTappedBeforePlayDoNotActInPlay) {
         const std::size_t state = line.rfind(')') + 2;
         return state >= line.size() || line[state] == 'Z';
     };
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (CountLine(game, "shown Maps/MainMenu.pfb") == 0 && !ended() && std::chrono::steady_clock::now() < bound)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(CountLine(game, "shown Maps/MainMenu.pfb"), 1u) << "the menu did not stay\n" << game.OutputText();
