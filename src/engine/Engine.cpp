@@ -11,6 +11,7 @@
 #include "render/LightManager.h"
 #include "render/MaterialManager.h"
 #include "render/ReflectionSystem.h"
+#include "render/RenderFrame.h"
 #include "render/RenderManager.h"
 #include "render/UIManager.h"
 #include "scene/ComponentTypes.h"
@@ -108,9 +109,7 @@ void WireMapHooks() {
     MapHooks.rebuildLights = [] {
         if (LightManager* lights = GetSystem<LightManager>()) lights->RebuildLights();
     };
-    MapHooks.rearmRendererRefresh = [] {
-        if (RenderManager* renderer = GetSystem<RenderManager>()) renderer->RearmRefresh();
-    };
+    MapHooks.rearmRendererRefresh = [] { PrepareFramesForMap(); };
 }
 
 // The physics step's events, delivered to the scripts.

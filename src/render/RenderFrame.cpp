@@ -1,5 +1,8 @@
 #include "render/RenderFrame.h"
 
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
 #include <algorithm>
 
 #include "core/Limits.h"
@@ -11,6 +14,7 @@
 #include "render/LightingPasses.h"
 #include "render/ReflectionSystem.h"
 #include "render/RenderManager.h"
+#include "render/ShadowPass.h"
 #include "render/UIManager.h"
 
 namespace {
@@ -30,12 +34,13 @@ void RunRows(RenderManager& renderer, const char* name) {
     }
 }
 
-// After the first frame of a map: every build a row that can run on the map may need while it is
-// played (its lights, probes and ramp as they are, everything play changes in every state), so that
-// no later frame waits for a shader to be built.
+// Every build a row that can run on the map may need while it is played (its lights, probes and
+// ramp as they are, everything play changes in every state), made and drawn once out of sight, so
+// that no frame waits for a shader to be built or for the driver's first draw with it.
 void WarmRows(RenderManager& renderer, const ReflectionSystem& probes) {
     renderer.warmPassBuilds = false;
     const std::vector<FramePass>& table = FramePassTable();
+    renderer.passLocations.resize(table.size());
     FrameFacts now = CurrentFrameFacts();
     // The probes the map holds are baked a moment after it loads.
     now.probes = std::max(now.probes, static_cast<int>(std::min<std::uint64_t>(probes.activeProbeCount,
@@ -46,6 +51,16 @@ void WarmRows(RenderManager& renderer, const ReflectionSystem& probes) {
         const FramePass& pass = table[i];
         if (pass.mayRun == nullptr || pass.mayRun()) WarmPass(pass, renderer.passLocations[i], facts);
     }
+}
+
+// The shadow maps as the frames of the map draw them: the main light's, and the cube map of every
+// shadow-casting point and spot light in view (where the frames take turns).
+void DrawEveryShadow(RenderManager& renderer, LightManager& lights) {
+    ShadowPass(renderer.shadowPass);
+    for (const auto& light : lights.pointLights)
+        if (light->castsShadow && !light->culled) RenderOmniShadow(*light);
+    for (const auto& light : lights.spotLights)
+        if (light->castsShadow && !light->culled) RenderOmniShadow(*light);
 }
 
 } // namespace
@@ -59,8 +74,38 @@ void RenderFrame() {
     probes.CountProbes();
     lights.Upkeep(Cameras.active.get());
     probes.Upkeep();
-    RunRows(renderer, nullptr);
     if (renderer.warmPassBuilds) WarmRows(renderer, probes);
+    RunRows(renderer, nullptr);
+}
+
+void PrepareFramesForMap() {
+    RenderManager* renderer = GetSystem<RenderManager>();
+    LightManager* lights = GetSystem<LightManager>();
+    ReflectionSystem* probes = GetSystem<ReflectionSystem>();
+    if (renderer == nullptr || lights == nullptr || probes == nullptr) return;
+    renderer->RearmRefresh();
+    // Without a GL context (maps loaded by tools and tests), a frame drawn later warms its builds.
+    if (glfwGetCurrentContext() == nullptr) return;
+    // The view the map's scripts set up, the renderers culled against it, the lights' values.
+    renderer->CountRenderers();
+    if (Camera* camera = Cameras.active.get()) {
+        camera->UpdateBasis();
+        camera->UpdateViewMatrices();
+        camera->UpdateProjection();
+        camera->UpdateFrustumPlanes();
+        for (std::uint64_t i = 0; i < renderer->RendererCount(); ++i)
+            renderer->RefreshRenderer(renderer->Renderer(i), *camera);
+    }
+    lights->UpdateLights();
+    // The map's probes, baked now with its lights and shadows in place, rather than by a frame of
+    // play half a second in; a map without probes drops those of the map before.
+    probes->CountActiveProbes();
+    if (probes->ProbesChanged()) {
+        if (probes->activeProbeCount > 0) DrawEveryShadow(*renderer, *lights);
+        probes->RebuildProbes();
+        probes->CountActiveProbes();
+    }
+    WarmRows(*renderer, *probes);
 }
 
 void RunFramePasses(const std::string& name) { RunRows(*GetSystem<RenderManager>(), name.c_str()); }

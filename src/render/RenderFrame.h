@@ -6,7 +6,8 @@
 //      UpdateLights while there are lights
 //   3  the probes' upkeep (ReflectionSystem::Upkeep): re-baked when their number changed, once
 //      they have existed ProbeRebakeSeconds
-//   4  the frame's pass table (FramePasses.h), every row whose condition holds, in order
+//   4  after a map load that did not prepare its frames (PrepareFramesForMap), their warm-up
+//   5  the frame's pass table (FramePasses.h), every row whose condition holds, in order
 #include <string>
 
 void RenderFrame();
@@ -14,3 +15,12 @@ void RenderFrame();
 // The rows of the pass table with this name whose condition holds, run as the frame runs them (for
 // tests and benchmarks of single passes).
 void RunFramePasses(const std::string& name);
+
+// A map load's last step, while the screen still shows the map before, so that the map's first
+// frames take no longer than the frames after them and look the same: the renderer's one-shot
+// refresh re-armed; the active camera's matrices brought to the view the map's scripts set, and
+// every renderer culled against it; the lights given their values; the map's probes baked, the
+// shadow maps drawn first (a map without probes drops those of the map before); then the builds of
+// the rows' shaders the map can need made and drawn once, out of sight, so that the driver's first
+// use of them falls here.
+void PrepareFramesForMap();

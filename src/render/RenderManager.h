@@ -34,8 +34,9 @@ public:
     bool planarReflectionDrawn = false;  // PlanarReflectionPass may have drawn this frame
 
     // The frame's pass table as the frame driver runs it: the locations and builds of each row's
-    // shader, one per row, and whether the next frame warms the builds the map can need (set by a
-    // map load).
+    // shader, one per row, and whether the builds the map can need are still to be warmed (set by
+    // a map load; the load's PrepareFramesForMap warms them, else the next frame does before its
+    // rows).
     std::vector<PassLocations> passLocations;
     bool warmPassBuilds = false;
     // The shadow pass's round robin from frame to frame.
@@ -80,7 +81,7 @@ public:
     void PaintArea(const Vector3& centre, const Vector3& colour, float range);
 
     // After a map load: the one-shot refresh of every renderer runs again InitialRefreshSeconds
-    // later, and the next frame warms the shader builds the map can need.
+    // later, and the shader builds the map can need are to be warmed (warmPassBuilds).
     void RearmRefresh();
     // Scaled seconds since the last map load, and whether the one-shot refresh has run since.
     float InitialRefreshTimer() const { return initialRefreshTimer_; }

@@ -113,7 +113,10 @@ void LoadMap(const MapChoice& choice) {
     RebuildWorld(map.prefab, true, map.Name());
     CurrentMap = map.prefab;
     StartWorld();
-    if (MapHooks.rearmRendererRefresh) MapHooks.rearmRendererRefresh();
+    if (MapHooks.rearmRendererRefresh) {
+        MapHooks.rearmRendererRefresh();
+        RestartFrameTime();  // the renderer's preparation for the map is part of the load, not played
+    }
     RunDeferredMapReload();
     if (listed && MapHooks.setGravity) MapHooks.setGravity(gravity);
 }

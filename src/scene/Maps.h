@@ -56,7 +56,7 @@ inline constexpr const char* ReloadMapRequest = "-";
 struct MapLoadHooks {
     std::function<void(Vector2)> setGravity;       // the physics gravity := value
     std::function<void()> rebuildLights;           // the light lists are rebuilt
-    std::function<void()> rearmRendererRefresh;    // the renderer's one-shot refresh runs again
+    std::function<void()> rearmRendererRefresh;    // the renderer re-armed, the map's frames prepared
 };
 extern MapLoadHooks MapHooks;
 

@@ -88,6 +88,32 @@ Picture ReadPicture(const std::filesystem::path& file) {
     return picture;
 }
 
+// How far a frame lies from another: the mean absolute difference per channel, the share of pixels
+// off by more than PixelTolerance on some channel, and the largest difference.
+struct Difference {
+    double mean = 0.0, share = 0.0;
+    int largest = 0;
+};
+
+Difference Compare(const Picture& a, const Picture& b) {
+    Difference d;
+    double sum = 0.0;
+    int outliers = 0;
+    for (std::size_t p = 0; p + 2 < a.rgb.size() && p + 2 < b.rgb.size(); p += 3) {
+        int worst = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int diff = std::abs(static_cast<int>(a.rgb[p + c]) - static_cast<int>(b.rgb[p + c]));
+            sum += diff;
+            worst = std::max(worst, diff);
+        }
+        if (worst > PixelTolerance) ++outliers;
+        d.largest = std::max(d.largest, worst);
+    }
+    d.mean = sum / static_cast<double>(a.rgb.size());
+    d.share = static_cast<double>(outliers) / static_cast<double>(W * H);
+    return d;
+}
+
 class SampleMapFramesTest : public ::testing::TestWithParam<SampleMap> {
 protected:
     // The sample game's assets, loaded once for every map.
@@ -157,23 +183,44 @@ TEST_P(SampleMapFramesTest, TheFrameMatchesItsReference) {
     ASSERT_EQ(reference.width, W) << file << " (make it with ENGINE_WRITE_FRAME_REFERENCES=1)";
     ASSERT_EQ(reference.height, H) << file;
 
-    double sum = 0.0;
-    int outliers = 0, largest = 0;
-    for (std::size_t p = 0; p < frame.rgb.size(); p += 3) {
-        int worst = 0;
-        for (std::size_t c = 0; c < 3; ++c) {
-            const int d = std::abs(static_cast<int>(frame.rgb[p + c]) - static_cast<int>(reference.rgb[p + c]));
-            sum += d;
-            worst = std::max(worst, d);
-        }
-        if (worst > PixelTolerance) ++outliers;
-        largest = std::max(largest, worst);
+    const Difference d = Compare(frame, reference);
+    EXPECT_LE(d.mean, MeanTolerance) << map.name << ": mean difference in levels";
+    EXPECT_LE(d.share, OutlierShare) << map.name << ": share of pixels off by more than " << PixelTolerance
+                                     << " levels (largest " << d.largest << ")";
+}
+
+// A map's first frame against its second, loaded the way a map load loads it (its lights rebuilt,
+// its frames prepared) after a map without lights, at a few frames a second: the second frame comes
+// 0.45 s of scaled time after the first, so the light recount, the probes' re-bake time and the
+// spot lights' shadow time fall between them. Nothing in these maps moves without their scripts:
+// the two frames show the same pixels, within the references' tolerance. (The first frames once
+// drew the rebuilt lists' placeholder lights until the recount, and no probe until half a second.)
+TEST_P(SampleMapFramesTest, TheFirstFrameLooksLikeTheSecond) {
+    const SampleMap& map = GetParam();
+    // The map before: no light, counted LightRecountSeconds * 0.7 ago.
+    DeltaTime = LightRecountSeconds * 0.7f;
+    GetSystem<LightManager>()->Upkeep(nullptr);
+    const auto prefab = GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(map.prefab);
+    ASSERT_NE(Instantiate(Corvath::AssetPointer<Prefab>(prefab), false), NoEntity) << map.prefab;
+    StartSystems();
+    FrameSampleMap(H);
+    GetSystem<LightManager>()->RebuildLights();
+    PrepareFramesForMap();
+    Picture frames[2];
+    const float deltas[2] = {0.1f, 0.45f};
+    for (int i = 0; i < 2; ++i) {
+        DeltaTime = deltas[i];
+        GetSystem<TransformManager>()->Update();
+        GetSystem<CameraSystem>()->Update();
+        GetSystem<RenderManager>()->Update();
+        FrameSampleMap(H);
+        RenderFrame();
+        frames[i] = ReadScreen();
     }
-    const double mean = sum / static_cast<double>(frame.rgb.size());
-    const double share = static_cast<double>(outliers) / static_cast<double>(W * H);
-    EXPECT_LE(mean, MeanTolerance) << map.name << ": mean difference in levels";
-    EXPECT_LE(share, OutlierShare) << map.name << ": share of pixels off by more than " << PixelTolerance
-                                   << " levels (largest " << largest << ")";
+    const Difference d = Compare(frames[0], frames[1]);
+    EXPECT_LE(d.mean, MeanTolerance) << map.name << ": mean difference in levels";
+    EXPECT_LE(d.share, OutlierShare) << map.name << ": share of pixels off by more than " << PixelTolerance
+                                     << " levels (largest " << d.largest << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleMapFramesTest,
