@@ -16,8 +16,8 @@
 
 #include "Median.h"
 #include "startup/ChildProgram.h"
+#include "startup/SampleGameCopy.h"
 #include "startup/GameLoopRecord.h"
-#include "support/GameFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,23 +25,12 @@ namespace {
 
 constexpr int TimedFrames = 20;
 
-// The copy of the sample game the runs share (a run writes nothing there unless it fails).
-const fs::path& GameCopy() {
-    static const fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "engine-bench-loop-XXXXXX").string();
-        const fs::path made = mkdtemp(pattern.data());
-        CopyGameFolder(made);
-        return made;
-    }();
-    return root;
-}
-
 // One run of the child under a new X server of w x h; ok false when it could not run or reported
 // nothing.
 GameLoopRecord RunOnce(const std::string& map, int w, int h) {
     const std::string screen = "-screen 0 " + std::to_string(w) + "x" + std::to_string(h) + "x24";
     return RunChildForRecord<GameLoopRecord>({"xvfb-run", "-a", "-s", screen,
-                                              ChildProgram("engine_gameloop_child").string(), GameCopy().string(),
+                                              ChildProgram("engine_gameloop_child").string(), SampleGameCopy().string(),
                                               map, std::to_string(TimedFrames), std::to_string(ChildRecordFd)});
 }
 

@@ -26,6 +26,7 @@
 #include "core/app/PlayState.h"
 #include "core/Window.h"
 #include "startup/ChildProgram.h"
+#include "startup/SkippedSplash.h"
 #include "startup/GameLoopRecord.h"
 #include "render/FrameFloor.h"
 #include "scene/Maps.h"
@@ -41,22 +42,10 @@ std::string Map;
 int FramesWanted = 0;
 int FramesOnMap = 0;
 bool Requested = false;
-bool SplashDrawn = false;
 Clock::time_point FrameStart;
 std::unique_ptr<FrameFloor> Floor;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void SkippingUpdate() {
-    LoadingUpdate();
-    if (SplashDrawn && Loading.step < 8) Loading.step = 8;  // the logos' show times
-    if (Loading.step == 11) Loading.step = 12;              // the title card's fade-out
-}
-
-void NotingDraw() {
-    LoadingDraw();
-    SplashDrawn = true;
-}
 
 void TimedPlayUpdate() {
     FrameStart = Clock::now();
@@ -99,8 +88,7 @@ void TimedPlayDraw() {
 
 GameStateTable TimedTable() {
     GameStateTable table = EngineStateTable();
-    table.startUp.Update = SkippingUpdate;
-    table.startUp.Draw = NotingDraw;
+    SkipSplash(table);
     table.play.Update = TimedPlayUpdate;
     table.play.Draw = TimedPlayDraw;
     return table;

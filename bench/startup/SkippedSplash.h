@@ -1,0 +1,24 @@
+#pragma once
+// The start-up state's callbacks for the child programs that time play: the loading sequence as the
+// game runs it, with the splash logos' show times and the title card's fade-out skipped.
+#include "core/GameState.h"
+#include "core/app/LoadingState.h"
+
+inline bool SplashDrawn = false;
+
+inline void SkippingUpdate() {
+    LoadingUpdate();
+    if (SplashDrawn && Loading.step < 8) Loading.step = 8;  // the logos' show times
+    if (Loading.step == 11) Loading.step = 12;              // the title card's fade-out
+}
+
+inline void NotingDraw() {
+    LoadingDraw();
+    SplashDrawn = true;
+}
+
+// The start-up callbacks of `table` replaced by the skipping ones.
+inline void SkipSplash(GameStateTable& table) {
+    table.startUp.Update = SkippingUpdate;
+    table.startUp.Draw = NotingDraw;
+}
