@@ -511,9 +511,12 @@ SIDECARS_ONLY = [
     ("Textures/default.png", DEFAULT_TEXTURE_ID, None),
     ("Textures/pellitrove.png", TITLE_TEXTURE_ID, None),
 ] + [("Textures/%s.png" % name, tid,
-      {"isSpritesheet": True, "spriteWidth": 32, "spriteHeight": 32, "spriteCount": SHEET_FRAMES[name],
-       "sheetOffsetX": 0, "sheetOffsetY": 0, "sheetPaddingX": 0, "sheetPaddingY": 0}
-      if name in SHEET_FRAMES else None)
+      # Each world texture is drawn once across its plane, never tiled: its edges are clamped, so
+      # that filtering never blends in the opposite edge (grass along the ground's underside).
+      dict({"clampEdges": True},
+           **({"isSpritesheet": True, "spriteWidth": 32, "spriteHeight": 32, "spriteCount": SHEET_FRAMES[name],
+               "sheetOffsetX": 0, "sheetOffsetY": 0, "sheetPaddingX": 0, "sheetPaddingY": 0}
+              if name in SHEET_FRAMES else {})))
      for name, tid in sorted(TEXTURE_IDS.items())] + [
     ("Audio/%s.wav" % name, asset_id("Audio/%s.wav" % name), {"loopCount": -1} if name in MUSIC else None)
     for name in SOUNDS]

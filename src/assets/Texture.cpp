@@ -162,6 +162,7 @@ std::string Texture::ReadMetaJson(const Json::Value& meta) {
         return {};
     }
     isSpritesheet = meta["isSpritesheet"].asBool();
+    clampEdges = meta["clampEdges"].asBool();
     if (isSpritesheet) {
         sheetOffsetX = meta["sheetOffsetX"].asUInt();
         sheetPaddingX = meta["sheetPaddingX"].asUInt();
@@ -212,6 +213,7 @@ std::string Texture::ReadMetaJson(const Json::Value& meta) {
 void Texture::WriteMetaJson(Json::Value& meta) const {
     meta["type"] = type;
     meta["isSpritesheet"] = isSpritesheet;
+    if (clampEdges) meta["clampEdges"] = true;
     if (isSpritesheet) {
         meta["sheetOffsetX"] = sheetOffsetX;
         meta["sheetPaddingX"] = sheetPaddingX;
@@ -248,8 +250,9 @@ void Texture::Upload() {
     }
     textureId.Generate();
     glBindTexture(GL_TEXTURE_2D, textureId);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    const GLint wrap = clampEdges ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (imageData->channels < 3) glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);

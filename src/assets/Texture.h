@@ -73,6 +73,9 @@ public:
     std::int32_t channels = 0;
     std::int32_t type = 0;  // stored and written back; nothing interprets it
     bool isSpritesheet = false;
+    // The image is drawn once across its surface, not tiled (the sidecar's "clampEdges"): its
+    // edges are clamped, so that linear filtering at one edge never blends in the opposite edge.
+    bool clampEdges = false;
     std::uint32_t sheetOffsetX = 0;
     std::uint32_t sheetPaddingX = 0;
     std::uint32_t spriteWidth = 0;
@@ -92,19 +95,20 @@ public:
     GlTexture textureId;  // 0 until uploaded
     std::unique_ptr<ImageData> imageData;  // from decoding until upload
 
-    // Reads the sidecar's "data" object: the sheet flag, the sheet keys when it is a sheet, the
-    // anchors, then derives the grid and texture coordinates. Null meta gives the whole image.
+    // Reads the sidecar's "data" object: the sheet flag, the clamped edges (absent: repeated), the
+    // sheet keys when it is a sheet, the anchors, then derives the grid and texture coordinates. Null meta gives the whole image.
     // A grid the image cannot hold (an offset beyond the image plus one padding, sums that do not
     // fit 32 bits) gives the whole image; an anchor table too large to reshape stays as read.
     // Returns a description of what was refused, empty when nothing was.
     // A value of the wrong JSON type throws Json::LogicError.
     std::string ReadMetaJson(const Json::Value& meta);
 
-    // Writes "type", "isSpritesheet", the sheet keys (sheets only, "spriteCount" the effective
-    // count) and "anchors".
+    // Writes "type", "isSpritesheet", "clampEdges" (only when set, so that files without it stay as
+    // they are), the sheet keys (sheets only, "spriteCount" the effective count) and "anchors".
     void WriteMetaJson(Json::Value& meta) const;
 
-    // Main thread: creates the GL texture from the pixels (repeat wrap, linear filtering) and
+    // Main thread: creates the GL texture from the pixels (repeat wrap, or clamped edges when
+    // clampEdges is set; linear filtering) and
     // frees them. Grey images upload as one channel read as grey, grey-and-alpha as two channels
     // read as grey with alpha. Does nothing without pixels.
     void Upload();

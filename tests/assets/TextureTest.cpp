@@ -544,6 +544,38 @@ TEST(TextureUpload, TexelsReadBackAsStbDecodesThem) {
     }
 }
 
+// "clampEdges" in the sidecar (a texture drawn once across its surface, not tiled) is read, written
+// back only when set, and uploads the texture with clamped edges, so that linear filtering at its
+// bottom row never blends in its top row; without it the texture repeats.
+TEST(TextureUpload, ClampedEdgesAreReadWrittenAndUploaded) {
+    REQUIRE_GL();
+    for (const bool clamped : {false, true}) {
+        SCOPED_TRACE(clamped);
+        Texture t;
+        t.ReadMetaJson(ParseJsonText(clamped ? R"({"clampEdges": true})" : R"({})"));
+        EXPECT_EQ(t.clampEdges, clamped);
+        Json::Value meta;
+        t.WriteMetaJson(meta);
+        EXPECT_EQ(meta.isMember("clampEdges"), clamped);
+        // Rows from the top: green, then brown.
+        const unsigned char rgba[] = {60, 160, 50, 255, 110, 75, 45, 255};
+        t.imageData = std::make_unique<ImageData>();
+        t.imageData->width = t.width = 1;
+        t.imageData->height = t.height = 2;
+        t.imageData->channels = t.channels = 4;
+        t.imageData->pixels = static_cast<unsigned char*>(std::malloc(sizeof rgba));
+        std::memcpy(t.imageData->pixels, rgba, sizeof rgba);
+        t.Upload();
+        glBindTexture(GL_TEXTURE_2D, t.textureId);
+        GLint wrapS = 0, wrapT = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(wrapS, clamped ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+        EXPECT_EQ(wrapT, clamped ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    }
+}
+
 TEST(TextureUpload, GreyImagesSampleAsGrey) {
     REQUIRE_GL();
     struct Case {
