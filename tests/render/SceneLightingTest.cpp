@@ -80,6 +80,13 @@ const Placed TiltedBox{&BoxFile, {0.0f, 0.0f, 0.0f}, {45.0f, 0.0f, 0.0f}, 0.7f};
 const Case Cases[] = {
     {"APointLightAboveTheFloorLightsIt", {Floor}, {}, {{{0.0f, 0.0f, 1.5f}}}, Picture::Lit,
      {{{0.0f, 0.0f}, std::nullopt, Lit, Unbounded}, {{0.0f, 0.0f}, Vector2{-4.0f, -2.2f}, Lit, Unbounded}}},
+    // Low over the floor, the lamp reaches far across it at a slant: the floor casts its own cube
+    // shadow, and must not shadow itself in the map's texels (stripes and dots of darkness). The
+    // least is nine tenths of what the lamp adds to the grey floor there without any shadow.
+    {"APointLightLowOverTheFloorLightsItAcrossWithoutShadowingIt", {Floor}, {}, {{{0.0f, 0.0f, 0.8f}, 8.0f}},
+     Picture::Lit,
+     {{{2.5f, 0.0f}, std::nullopt, 0.34f, Unbounded}, {{-2.0f, 1.5f}, std::nullopt, 0.34f, Unbounded},
+      {{3.5f, -1.0f}, std::nullopt, 0.12f, Unbounded}}},
     {"APointLightBelowTheFloorLeavesItDark", {Floor}, {}, {{{0.0f, 0.0f, -1.5f}}}, Picture::Lit,
      {{{0.0f, 0.0f}, std::nullopt, -Nothing, Nothing}}},
     {"TheMainLightFromAboveLightsTheFloor", {Floor}, {{90.0f, 0.0f, 0.0f}, 1.0f}, {}, Picture::Lit,
