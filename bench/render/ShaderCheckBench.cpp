@@ -4,6 +4,8 @@
 // need a display (run under xvfb-run) and skip themselves without one.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -174,9 +176,13 @@ std::vector<ProgramSources> FiftyPrograms() {
     return programs;
 }
 
-// `source` with a comment naming the round: the driver's shader cache never serves a round from
-// an earlier one.
-std::string Fresh(const std::string& source, int round) { return source + "// round " + std::to_string(round) + "\n"; }
+// `source` with a comment naming this run and the round: the driver's shader cache (kept on disk
+// across runs) never serves a round from an earlier one.
+std::string Fresh(const std::string& source, int round) {
+    static const std::string run = std::to_string(getpid()) + "." +
+                                   std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+    return source + "// run " + run + ", round " + std::to_string(round) + "\n";
+}
 
 // Builds every program in process as the engine's shaders are built; false when one fails.
 bool CompileInProcess(const std::vector<ProgramSources>& programs, int round) {
