@@ -9,12 +9,8 @@ namespace Corvath {
 SidecarContents ReadSidecar(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath) {
     SidecarContents contents;
     const std::string name = SidecarPath(relativePath).generic_string();
-    const Json::Value root = ParseJsonFile(SidecarPath(fullPath).string(), name);
+    const Json::Value root = ParseJsonObjectFile(SidecarPath(fullPath).string(), name);
     if (root.isNull()) return contents;
-    if (!root.isObject()) {
-        Debug::Warn(name + ": the sidecar is not a JSON object; read as no stored id and no data");
-        return contents;
-    }
     if (const Json::Value* uuid = root.find("uuid", "uuid" + 4)) {
         if (!TryReadAssetUUID(*uuid, contents.id)) {
             contents.id = 0;

@@ -81,7 +81,8 @@ std::vector<Anchor> ReadAnchors(const Json::Value& array) {
     list.reserve(count);
     for (Json::ArrayIndex i = 0; i < count; ++i) {
         const Json::Value& element = array[i];
-        list.push_back({element["x"].asFloat(), element["y"].asFloat(), element["angle"].asFloat()});
+        list.push_back({ReadJsonNumber<float>(element, "x"), ReadJsonNumber<float>(element, "y"),
+                        ReadJsonNumber<float>(element, "angle")});
     }
     return list;
 }
@@ -164,18 +165,18 @@ std::string Texture::ReadMetaJson(const Json::Value& meta) {
     isSpritesheet = meta["isSpritesheet"].asBool();
     clampEdges = meta["clampEdges"].asBool();
     if (isSpritesheet) {
-        sheetOffsetX = meta["sheetOffsetX"].asUInt();
-        sheetPaddingX = meta["sheetPaddingX"].asUInt();
-        spriteWidth = meta["spriteWidth"].asUInt();
-        sheetOffsetY = meta["sheetOffsetY"].asUInt();
-        sheetPaddingY = meta["sheetPaddingY"].asUInt();
-        spriteHeight = meta["spriteHeight"].asUInt();
-        spriteCount = meta["spriteCount"].asUInt();
+        sheetOffsetX = ReadJsonNumber<std::uint32_t>(meta, "sheetOffsetX");
+        sheetPaddingX = ReadJsonNumber<std::uint32_t>(meta, "sheetPaddingX");
+        spriteWidth = ReadJsonNumber<std::uint32_t>(meta, "spriteWidth");
+        sheetOffsetY = ReadJsonNumber<std::uint32_t>(meta, "sheetOffsetY");
+        sheetPaddingY = ReadJsonNumber<std::uint32_t>(meta, "sheetPaddingY");
+        spriteHeight = ReadJsonNumber<std::uint32_t>(meta, "spriteHeight");
+        spriteCount = ReadJsonNumber<std::uint32_t>(meta, "spriteCount");
     }
     const Json::Value& anchorObject = meta["anchors"];
     AnchorTable table;
     table.anchors = ReadAnchors(anchorObject["anchors"]);
-    table.anchorCount = anchorObject["anchorCount"].asUInt64();
+    table.anchorCount = ReadJsonNumber<std::uint64_t>(anchorObject, "anchorCount");
     table.spriteCount = table.anchorCount != 0 ? table.anchors.size() / table.anchorCount : 0;
     anchors = std::move(table);
 

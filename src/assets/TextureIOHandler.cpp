@@ -3,11 +3,12 @@
 #include <string>
 
 #include "assets/AssetWrapper.h"
+#include "core/Json.h"
 #include "core/Log.h"
 
 Texture TextureIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
                                const Json::Value& meta) {
-    const std::int32_t type = meta.isMember("type") ? meta["type"].asInt() : 1;
+    const std::int32_t type = meta.isMember("type") ? ReadJsonNumber<std::int32_t>(meta, "type") : 1;
     const std::string name = Corvath::detail::AssetNameOf(relativePath);
 
     std::string reason;

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "core/JsonSyntax.h"
@@ -95,6 +100,148 @@ Json::Value ParseJsonStream(std::istream& in, const std::string& name) {
     return Json::Value();
 }
 
+namespace {
+
+// What a value that is not the expected kind is, for messages.
+const char* KindOf(const Json::Value& value) {
+    switch (value.type()) {
+    case Json::nullValue: return "null";
+    case Json::booleanValue: return "a boolean";
+    case Json::stringValue: return "a string";
+    case Json::arrayValue: return "an array";
+    case Json::objectValue: return "an object";
+    default: return "a number";
+    }
+}
+
+} // namespace
+
+Json::Value ParseJsonObjectStream(std::istream& in, const std::string& name) {
+    Json::Value document = ParseJsonStream(in, name);
+    if (document.isObject() || document.isNull()) return document;
+    Debug::Warn(name + ": the top level is " + KindOf(document) + ", not an object; read as empty");
+    return Json::Value();
+}
+
+Json::Value ParseJsonObjectFile(const std::string& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    return ParseJsonObjectStream(in, name.empty() ? path : name);
+}
+
+namespace {
+
+template <class T>
+struct NumberType;
+template <>
+struct NumberType<float> { static constexpr const char* name = "a float"; };
+template <>
+struct NumberType<double> { static constexpr const char* name = "a double"; };
+template <>
+struct NumberType<std::int32_t> { static constexpr const char* name = "a 32-bit integer"; };
+template <>
+struct NumberType<std::uint32_t> { static constexpr const char* name = "an unsigned 32-bit integer"; };
+template <>
+struct NumberType<std::int64_t> { static constexpr const char* name = "a 64-bit integer"; };
+template <>
+struct NumberType<std::uint64_t> { static constexpr const char* name = "an unsigned 64-bit integer"; };
+
+// The shortest text that reads back as the same double.
+std::string RealText(double d) {
+    char text[64];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, d);
+    return std::string(text, written.ptr);
+}
+
+template <class T>
+std::string OutOfRange(const std::string& text) {
+    return text + " is out of the range of " + NumberType<T>::name;
+}
+
+// Whether the real lies in T's range as the library checks it, before truncation; 2^63 and 2^64,
+// which the largest 64-bit integers round to as doubles, are outside.
+template <class T>
+bool RealInRange(double d) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max());
+    } else if constexpr (sizeof(T) == 8) {
+        constexpr double bound = std::is_signed_v<T> ? 9223372036854775808.0 : 18446744073709551616.0;  // 2^63, 2^64
+        return d < bound && d >= (std::is_signed_v<T> ? -bound : 0.0);
+    } else {
+        return d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+               d <= static_cast<double>(std::numeric_limits<T>::max());
+    }
+}
+
+} // namespace
+
+template <class T>
+std::string ConvertJsonNumber(const Json::Value& value, T& out) {
+    switch (value.type()) {
+    case Json::nullValue:
+        out = T(0);
+        return {};
+    case Json::booleanValue:
+        out = value.asBool() ? T(1) : T(0);
+        return {};
+    case Json::intValue: {
+        const Json::Int64 i = value.asInt64();
+        if constexpr (!std::is_floating_point_v<T>) {
+            const bool fits = std::is_signed_v<T>
+                                  ? i >= static_cast<Json::Int64>(std::numeric_limits<T>::min()) &&
+                                        i <= static_cast<Json::Int64>(std::numeric_limits<T>::max())
+                                  : i >= 0 && static_cast<Json::UInt64>(i) <= std::numeric_limits<T>::max();
+            if (!fits) return OutOfRange<T>(std::to_string(i));
+        }
+        out = static_cast<T>(i);
+        return {};
+    }
+    case Json::uintValue: {
+        const Json::UInt64 u = value.asUInt64();
+        if constexpr (!std::is_floating_point_v<T>) {
+            if (u > static_cast<Json::UInt64>(std::numeric_limits<T>::max())) return OutOfRange<T>(std::to_string(u));
+        }
+        out = static_cast<T>(u);
+        return {};
+    }
+    case Json::realValue: {
+        const double d = value.asDouble();
+        if (!RealInRange<T>(d)) return OutOfRange<T>(RealText(d));
+        out = static_cast<T>(d);
+        return {};
+    }
+    default:
+        return std::string(KindOf(value)) + " is not a number";
+    }
+}
+
+template <class T>
+T JsonNumber(const Json::Value& value, const std::string& field) {
+    T out{};
+    const std::string refused = ConvertJsonNumber(value, out);
+    if (!refused.empty()) throw Json::LogicError(field.empty() ? refused : field + ": " + refused);
+    return out;
+}
+
+template <class T>
+T ReadJsonNumber(const Json::Value& object, const char* key) {
+    const std::string field = std::string("\"") + key + "\"";
+    if (!object.isObject() && !object.isNull())
+        throw Json::LogicError(field + ": looked up in " + KindOf(object) + ", not in an object");
+    return JsonNumber<T>(object[key], field);
+}
+
+#define ENGINE_JSON_NUMBER(T)                                                   \
+    template std::string ConvertJsonNumber<T>(const Json::Value&, T&);          \
+    template T JsonNumber<T>(const Json::Value&, const std::string&);           \
+    template T ReadJsonNumber<T>(const Json::Value&, const char*);
+ENGINE_JSON_NUMBER(float)
+ENGINE_JSON_NUMBER(double)
+ENGINE_JSON_NUMBER(std::int32_t)
+ENGINE_JSON_NUMBER(std::uint32_t)
+ENGINE_JSON_NUMBER(std::int64_t)
+ENGINE_JSON_NUMBER(std::uint64_t)
+#undef ENGINE_JSON_NUMBER
+
 Json::ArrayIndex BoundedCount(const Json::Value& array, std::size_t limit, const std::string& what) {
     if (!array.isArray()) return 0;
     if (array.size() <= limit) return array.size();
@@ -126,8 +273,10 @@ bool WriteJsonFile(const Json::Value& value, const std::string& path) {
 
 namespace {
 float FloatMember(const Json::Value& value, const char* name) {
-    // const lookup: never inserts; null reads as an empty object, other non-objects throw.
-    return value[name].asFloat();
+    // const lookup: never inserts; null reads as an empty object.
+    if (!value.isObject() && !value.isNull())
+        throw Json::LogicError(std::string(KindOf(value)) + " is not a vector object");
+    return ReadJsonNumber<float>(value, name);
 }
 } // namespace
 

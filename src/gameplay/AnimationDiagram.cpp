@@ -1,5 +1,7 @@
 #include "gameplay/AnimationDiagram.h"
 
+#include "core/Json.h"
+
 void AnimationState::ReadData(const Json::Value& data) { clipName = data["clipName"].asString(); }
 
 Json::Value AnimationState::WriteData() const {
@@ -9,7 +11,7 @@ Json::Value AnimationState::WriteData() const {
 }
 
 void AnimationTransition::ReadData(const Json::Value& data) {
-    waitForLoopCount = data["waitForLoopCount"].asInt();
+    waitForLoopCount = ReadJsonNumber<std::int32_t>(data, "waitForLoopCount");
     preserveProgress = data["preserveProgress"].asBool();
 }
 

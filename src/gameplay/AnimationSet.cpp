@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/Json.h"
 #include "core/Limits.h"
 #include "core/LoadingFile.h"
 #include "core/Log.h"
@@ -10,7 +11,7 @@
 AnimationInvoke AnimationInvoke::FromJson(const Json::Value& object) {
     AnimationInvoke invoke;
     static_cast<Invoker&>(invoke) = Invoker::FromJson(object);
-    invoke.frame = object["frame"].asUInt64();
+    invoke.frame = ReadJsonNumber<std::uint64_t>(object, "frame");
     return invoke;
 }
 
@@ -24,7 +25,7 @@ Json::Value AnimationInvoke::ToJson() const {
 AnimationClip AnimationClip::FromJson(const Json::Value& object) {
     AnimationClip clip;
     clip.spritesheet.FromJson(object["spritesheet"]);
-    clip.framesPerSecond = object["framesPerSecond"].asFloat();
+    clip.framesPerSecond = ReadJsonNumber<float>(object, "framesPerSecond");
     clip.loop = object["loop"].asBool();
     clip.reverse = object["reverse"].asBool();
     clip.flipHorizontal = object["flipHorizontal"].asBool();

@@ -1,8 +1,6 @@
 #include "gameplay/AudioIOHandler.h"
 
-#include <cmath>
-#include <limits>
-
+#include "core/Json.h"
 #include "core/Log.h"
 #include "gameplay/AudioManager.h"
 
@@ -22,9 +20,9 @@ bool ReadInt(const Json::Value& v, std::int32_t* out) {
 }
 
 bool ReadFloat(const Json::Value& v, float* out) {
-    if (!v.isNumeric() || !std::isfinite(v.asDouble()) || std::fabs(v.asDouble()) > std::numeric_limits<float>::max())
-        return false;
-    *out = v.asFloat();
+    float value = 0.0f;
+    if (!v.isNumeric() || !ConvertJsonNumber(v, value).empty()) return false;
+    *out = value;
     return true;
 }
 

@@ -253,7 +253,7 @@ namespace detail {
 
 inline IdSet ReadIdSet(const Json::Value& array) {
     IdSet ids;
-    KeyedArray::ForEachValue(array, [&](const Json::Value& id) { ids.insert(id.asInt64()); });
+    KeyedArray::ForEachValue(array, [&](const Json::Value& id) { ids.insert(JsonNumber<StateId>(id, "a state id")); });
     return ids;
 }
 
@@ -283,20 +283,20 @@ void Diagram<State, Transition>::ReadJson(const Json::Value& document) {
     using KeyedArray::ReadMember;
     ReadMember(document, "groups", [&](const Json::Value& array) {
         KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& value) {
-            const StateId id = key.asInt64();
+            const StateId id = JsonNumber<StateId>(key, "\"key\"");
             if (groups.count(id) == 0) groups.emplace(id, detail::ReadIdSet(value));
         });
     });
     ReadMember(document, "names", [&](const Json::Value& array) {
         KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& value) {
-            names.emplace(key.asInt64(), value.asString());
+            names.emplace(JsonNumber<StateId>(key, "\"key\""), value.asString());
         });
     });
-    ReadMember(document, "startPoint", [&](const Json::Value& value) { startPoint = value.asInt64(); });
+    ReadMember(document, "startPoint", [&](const Json::Value& value) { startPoint = JsonNumber<StateId>(value, {}); });
     ReadMember(document, "conditions", [&](const Json::Value& array) { conditions = detail::ReadConditions(array); });
     ReadMember(document, "states", [&](const Json::Value& array) {
         KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& value) {
-            const StateId id = key.asInt64();
+            const StateId id = JsonNumber<StateId>(key, "\"key\"");
             if (states.count(id) != 0) return;
             State state;
             state.id = id;
@@ -308,15 +308,15 @@ void Diagram<State, Transition>::ReadJson(const Json::Value& document) {
     });
     ReadMember(document, "transitions", [&](const Json::Value& array) {
         KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& value) {
-            const TransitionId id = key.asUInt64();
+            const TransitionId id = JsonNumber<TransitionId>(key, "\"key\"");
             if (transitions.count(id) != 0) return;
             Transition transition;
             transition.id = id;
-            transition.to = value["to"].asInt64();
+            transition.to = ReadJsonNumber<std::int64_t>(value, "to");
             transition.from = detail::ReadIdSet(value["from"]);
             transition.conditions = detail::ReadConditions(value["conditions"]);
             transition.position = ReadVector2(value["position"]);
-            transition.priority = value["priority"].asUInt64();
+            transition.priority = ReadJsonNumber<std::uint64_t>(value, "priority");
             transition.ReadData(value["data"]);
             transitions.emplace(id, std::move(transition));
         });

@@ -9,12 +9,13 @@
 
 namespace {
 
-// One reader and one writer per field type; absent (null) values read as 0, false or zero vectors.
-void Read(const Json::Value& v, float& out) { out = v.asFloat(); }
+// One reader and one writer per field type; absent (null) values read as 0, false or zero vectors,
+// and a number the field's type cannot hold is refused (JsonNumber).
+template <class T>
+void Read(const Json::Value& v, T& out) {
+    out = JsonNumber<T>(v, {});
+}
 void Read(const Json::Value& v, bool& out) { out = v.asBool(); }
-void Read(const Json::Value& v, std::uint32_t& out) { out = v.asUInt(); }
-void Read(const Json::Value& v, std::int32_t& out) { out = v.asInt(); }
-void Read(const Json::Value& v, std::uint64_t& out) { out = v.asUInt64(); }
 void Read(const Json::Value& v, Vector3& out) { out = ReadVector3(v); }
 void Read(const Json::Value& v, Vector4& out) { out = ReadVector4(v); }
 
@@ -26,11 +27,12 @@ Json::Value Write(std::uint64_t u) { return Json::Value(static_cast<Json::UInt64
 Json::Value Write(const Vector3& v) { return WriteVector3(v); }
 Json::Value Write(const Vector4& v) { return WriteVector4(v); }
 
+// Reads each field from its key; an error names the key.
 struct FieldReader {
     const Json::Value& object;
     template <class T>
     void operator()(const char* key, T& field) const {
-        Read(object[key], field);
+        ReadInField(std::string("\"") + key + "\"", [&] { Read(object[key], field); });
     }
 };
 
@@ -131,15 +133,22 @@ Json::Value Written(const M& m, void (*fields)(const M&, FieldWriter&&)) {
     return object;
 }
 
+// Reads a record's fields from `object` (an object, or null for an absent one); an error names
+// `where`, the record's place in the emitter's object.
 template <class M>
-void ReadInto(const Json::Value& object, M& m, void (*fields)(M&, FieldReader&&)) {
-    fields(m, FieldReader{object});
+void ReadInto(const Json::Value& object, M& m, void (*fields)(M&, FieldReader&&), const std::string& where) {
+    ReadInField(where, [&] {
+        if (!object.isObject() && !object.isNull()) throw Json::LogicError("not an object");
+        fields(m, FieldReader{object});
+    });
 }
 
 } // namespace
 
 Json::Value BaseModule::ToJson() const { return Written<BaseModule>(*this, &BaseFields<const BaseModule, FieldWriter>); }
-void BaseModule::FromJson(const Json::Value& object) { ReadInto<BaseModule>(object, *this, &BaseFields<BaseModule, FieldReader>); }
+void BaseModule::FromJson(const Json::Value& object) {
+    ReadInto<BaseModule>(object, *this, &BaseFields<BaseModule, FieldReader>, "\"BaseModule\"");
+}
 
 Json::Value EmissionModule::ToJson() const {
     Json::Value object(Json::objectValue);
@@ -153,9 +162,14 @@ Json::Value EmissionModule::ToJson() const {
 }
 
 void EmissionModule::FromJson(const Json::Value& object) {
-    Read(object["isActive"], isActive);
-    Read(object["rateOverTime"], rateOverTime);
+    ReadInField("\"EmissionModule\"", [&] {
+        if (!object.isObject() && !object.isNull()) throw Json::LogicError("not an object");
+        const FieldReader read{object};
+        read("isActive", isActive);
+        read("rateOverTime", rateOverTime);
+    });
     const Json::Value& list = object["burstList"];
+    std::size_t entry = 0;
     for (const Json::Value& element : list) {
         if (burstList.size() >= Limits::MaxBurstsPerEmitter) {
             Debug::Warn(InLoadingFile("emitter \"burstList\": " + std::to_string(list.size()) + " bursts; only " +
@@ -163,13 +177,16 @@ void EmissionModule::FromJson(const Json::Value& object) {
             break;
         }
         EmissionBurst burst;
-        ReadInto<EmissionBurst>(element, burst, &BurstFields<EmissionBurst, FieldReader>);
+        ReadInto<EmissionBurst>(element, burst, &BurstFields<EmissionBurst, FieldReader>,
+                                "\"EmissionModule\": \"burstList\" entry " + std::to_string(entry++));
         burstList.push_back(burst);
     }
 }
 
 Json::Value ShapeModule::ToJson() const { return Written<ShapeModule>(*this, &ShapeFields<const ShapeModule, FieldWriter>); }
-void ShapeModule::FromJson(const Json::Value& object) { ReadInto<ShapeModule>(object, *this, &ShapeFields<ShapeModule, FieldReader>); }
+void ShapeModule::FromJson(const Json::Value& object) {
+    ReadInto<ShapeModule>(object, *this, &ShapeFields<ShapeModule, FieldReader>, "\"ShapeModule\"");
+}
 
 Json::Value ToJson(const ScaleOverTimeModule& m) { return Written<ScaleOverTimeModule>(m, &ScaleFields<const ScaleOverTimeModule, FieldWriter>); }
 Json::Value ToJson(const RotationOverTimeModule& m) {
@@ -179,11 +196,13 @@ Json::Value ToJson(const IncreaseEmissionOverTimeModule& m) {
     return Written<IncreaseEmissionOverTimeModule>(m, &IncreaseFields<const IncreaseEmissionOverTimeModule, FieldWriter>);
 }
 void FromJson(const Json::Value& object, ScaleOverTimeModule& m) {
-    ReadInto<ScaleOverTimeModule>(object, m, &ScaleFields<ScaleOverTimeModule, FieldReader>);
+    ReadInto<ScaleOverTimeModule>(object, m, &ScaleFields<ScaleOverTimeModule, FieldReader>, "\"ScaleOverTimeModule\"");
 }
 void FromJson(const Json::Value& object, RotationOverTimeModule& m) {
-    ReadInto<RotationOverTimeModule>(object, m, &RotationFields<RotationOverTimeModule, FieldReader>);
+    ReadInto<RotationOverTimeModule>(object, m, &RotationFields<RotationOverTimeModule, FieldReader>,
+                                     "\"RotationOverTimeModule\"");
 }
 void FromJson(const Json::Value& object, IncreaseEmissionOverTimeModule& m) {
-    ReadInto<IncreaseEmissionOverTimeModule>(object, m, &IncreaseFields<IncreaseEmissionOverTimeModule, FieldReader>);
+    ReadInto<IncreaseEmissionOverTimeModule>(object, m, &IncreaseFields<IncreaseEmissionOverTimeModule, FieldReader>,
+                                             "\"IncreaseEmissionOverTimeModule\"");
 }

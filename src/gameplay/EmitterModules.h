@@ -4,8 +4,10 @@
 // Each module is a plain value. The defaults below are those of a newly built emitter; reading a
 // module object gives every absent key (and every key of an absent module object) 0, false or a
 // zero vector, not these defaults. A value of an incompatible JSON type (a string for a number, a
-// negative number for an unsigned field, a module or burst that is not an object) throws
-// Json::LogicError. Readers are safe on loader threads.
+// number the field's type cannot hold, a module or burst that is not an object) throws
+// Json::LogicError naming the module and the key, for example "\"EmissionModule\": \"burstList\"
+// entry 0: \"burstCount\": 2e+64 is out of the range of an unsigned 32-bit integer". Readers are safe
+// on loader threads.
 #include <cstdint>
 #include <vector>
 

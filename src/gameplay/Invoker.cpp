@@ -4,6 +4,7 @@
 #include <bitset>
 #include <utility>
 
+#include "core/Json.h"
 #include "core/Limits.h"
 #include "core/LoadingFile.h"
 #include "core/Log.h"
@@ -158,7 +159,7 @@ std::vector<Entity> SelectorInstruction::SelectAll(const std::vector<Entity>& en
 SelectorInstruction SelectorInstruction::FromJson(const Json::Value& object) {
     SelectorInstruction instruction;
     instruction.filter = object["filter"].asString();
-    instruction.source = object["source"].asInt();
+    instruction.source = ReadJsonNumber<std::int32_t>(object, "source");
     return instruction;
 }
 

@@ -12,14 +12,14 @@
 #include "core/Log.h"
 
 // The parsed file; null, with a warning naming the file by `relativePath` (its path relative to its
-// asset root), when it cannot be opened or is not JSON.
+// asset root), when it cannot be opened, is not JSON or its top level is not an object.
 inline Json::Value ReadDataFile(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath) {
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) {
         Debug::Warn(relativePath.generic_string() + ": cannot be opened; read as empty");
         return Json::Value();
     }
-    return ParseJsonStream(in, relativePath.generic_string());
+    return ParseJsonObjectStream(in, relativePath.generic_string());
 }
 
 // Writes the value to the file (truncating it); a file that cannot be written is reported.
@@ -43,8 +43,9 @@ T RefuseWhenFaulty(T asset, const std::string& fault, const std::filesystem::pat
 }
 
 // T: static T FromJson(const Json::Value&) and Json::Value ToJson() const. Load runs on the load
-// workers; a file that cannot be opened or is not JSON gives T of null after a warning naming the
-// file (ReadDataFile); a value of an incompatible JSON type throws Json::LogicError naming the key.
+// workers; a file that cannot be opened, is not JSON or is not an object gives T of null after a
+// warning naming the file (ReadDataFile); a value of an incompatible JSON type throws
+// Json::LogicError naming the key.
 // The sidecar's "data" is neither read nor written (it stays null).
 template <class T>
 class JsonFileIO : public Corvath::AssetIO<T, Corvath::DefaultCTime> {

@@ -9,6 +9,8 @@
 
 #include <json/json.h>
 
+#include "core/Json.h"
+
 namespace KeyedArray {
 
 // Calls read(element["key"], element["value"]) for each element in order; null elements (left by a
@@ -59,11 +61,7 @@ Json::Value WriteSet(const Set& set, WriteMember writeMember) {
 // Runs read(object[name]); a Json::LogicError it raises is raised again with the name in front.
 template <class Read>
 void ReadMember(const Json::Value& object, const char* name, Read read) {
-    try {
-        read(object[name]);
-    } catch (const Json::LogicError& error) {
-        throw Json::LogicError(std::string("\"") + name + "\": " + error.what());
-    }
+    ReadInField(std::string("\"") + name + "\"", [&] { read(object[name]); });
 }
 
 } // namespace KeyedArray

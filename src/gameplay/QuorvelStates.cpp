@@ -60,7 +60,7 @@ Json::Value WriteEndpoint(const CameraEndpoint& endpoint) {
 }
 
 CameraEndpoint ReadEndpoint(const Json::Value& object) {
-    return CameraEndpoint{ReadVector3(object["position"]), object["orthoSize"].asFloat()};
+    return CameraEndpoint{ReadVector3(object["position"]), ReadJsonNumber<float>(object, "orthoSize")};
 }
 
 } // namespace
@@ -195,7 +195,7 @@ std::unique_ptr<Base> Build(const Json::Value& data) {
 void ReadInvoke(CSInvoke& s, const Json::Value& d) {
     KeyedArray::ReadMember(d, "invoker", [&](const Json::Value& v) { s.invoker = Invoker::FromJson(v); });
 }
-void ReadWait(WaitForDuration& s, const Json::Value& d) { s.duration = d["duration"].asFloat(); }
+void ReadWait(WaitForDuration& s, const Json::Value& d) { s.duration = ReadJsonNumber<float>(d, "duration"); }
 void ReadAnimatorValue(SetAnimatorValue& s, const Json::Value& d) {
     KeyedArray::ReadMember(d, "selector", [&](const Json::Value& v) { s.instructions = ReadSelector(v); });
     s.single = d["single"].asBool();
@@ -204,20 +204,20 @@ void ReadAnimatorValue(SetAnimatorValue& s, const Json::Value& d) {
     s.asset = LoadingFile::Current();
 }
 void ReadCamera(SetCameraPosition& s, const Json::Value& d) {
-    s.duration = d["duration"].asFloat();
+    s.duration = ReadJsonNumber<float>(d, "duration");
     s.useStartValues = d["useStartValues"].asBool();
     s.start = ReadEndpoint(d["start"]);
     s.end = ReadEndpoint(d["end"]);
-    s.curveType = d["curve"]["type"].asInt();
+    s.curveType = ReadJsonNumber<std::int32_t>(d["curve"], "type");
 }
-void ReadPanelWrite(SetPanelWrite& s, const Json::Value& d) { s.panel = d["panel"].asInt(); }
+void ReadPanelWrite(SetPanelWrite& s, const Json::Value& d) { s.panel = ReadJsonNumber<std::int32_t>(d, "panel"); }
 void ReadLoadMap(LoadMap& s, const Json::Value& d) { s.mapName = d["mapName"].asString(); }
 void ReadPanelTarget(SetPanelTarget& s, const Json::Value& d) {
-    s.duration = d["duration"].asFloat();
+    s.duration = ReadJsonNumber<float>(d, "duration");
     s.start = ReadVector4(d["start"]);
     s.end = ReadVector4(d["end"]);
-    s.panel = d["panel"].asInt();
-    s.curveType = d["curve"]["type"].asInt();
+    s.panel = ReadJsonNumber<std::int32_t>(d, "panel");
+    s.curveType = ReadJsonNumber<std::int32_t>(d["curve"], "type");
 }
 
 const std::map<std::string, Factory, std::less<>>& StateFactories() {

@@ -27,8 +27,8 @@ bool Holds(const Uniform::Value& v) {
 // next unit of the material's run). The pointer argument only picks the kind; std::visit also needs
 // the empty value's forms, which no kind uses.
 bool ReadValue(const Json::Value& v, bool*) { return v.asBool(); }
-std::int32_t ReadValue(const Json::Value& v, std::int32_t*) { return static_cast<std::int32_t>(v.asInt()); }
-float ReadValue(const Json::Value& v, float*) { return v.asFloat(); }
+std::int32_t ReadValue(const Json::Value& v, std::int32_t*) { return JsonNumber<std::int32_t>(v, {}); }
+float ReadValue(const Json::Value& v, float*) { return JsonNumber<float>(v, {}); }
 Vector2 ReadValue(const Json::Value& v, Vector2*) { return ReadVector2(v); }
 Vector3 ReadValue(const Json::Value& v, Vector3*) { return ReadVector3(v); }
 Vector4 ReadValue(const Json::Value& v, Vector4*) { return ReadVector4(v); }
@@ -148,12 +148,12 @@ void Material::FromJson(const Json::Value& object) {
     shader = Corvath::ReadAssetUUID(object["shader"]);
     doublesided = object["shader_doublesided"].asBool();
     transparency = object["shader_transparency"].asBool();
-    specularIntensity = object["specularIntensity"].asFloat();
-    shininess = object["shininess"].asFloat();
-    tiling_x_detail = object["tiling_x_detail"].asFloat();
-    tiling_y_detail = object["tiling_y_detail"].asFloat();
+    specularIntensity = ReadJsonNumber<float>(object, "specularIntensity");
+    shininess = ReadJsonNumber<float>(object, "shininess");
+    tiling_x_detail = ReadJsonNumber<float>(object, "tiling_x_detail");
+    tiling_y_detail = ReadJsonNumber<float>(object, "tiling_y_detail");
     diffuseColour = ReadVector3(object["diffuseColour"]);
-    slotSize = object["slotSize"].asUInt();
+    slotSize = ReadJsonNumber<std::uint32_t>(object, "slotSize");
     ReadSlots(object["slots"]);
     if (LoadedShader() != nullptr) SyncUniformsWithShader();
     loaded = true;
@@ -169,12 +169,16 @@ void Material::ReadSlots(const Json::Value& slots) {
     for (std::uint64_t i = 0; i < count; ++i) {
         const Json::Value& slot = i < present ? slots[static_cast<Json::ArrayIndex>(i)] : null;
         Uniform u;
-        u.type = slot["type"].asInt();
-        const std::string name = slot["name"].asString();
-        if (const UniformKind* kind = KindOf(u.type)) {
-            const Json::Value& value = slot[kind->key];
-            if (!value.isNull() || kind->nullInSlot == Absent::Zero) u.value = kind->read(value);
-        }
+        std::string name;
+        ReadInField("\"slots\" entry " + std::to_string(i), [&] {
+            u.type = ReadJsonNumber<std::int32_t>(slot, "type");
+            name = slot["name"].asString();
+            if (const UniformKind* kind = KindOf(u.type)) {
+                const Json::Value& value = slot[kind->key];
+                if (!value.isNull() || kind->nullInSlot == Absent::Zero)
+                    ReadInField(std::string("\"") + kind->key + "\"", [&] { u.value = kind->read(value); });
+            }
+        });
         uniforms.emplace(name, std::move(u));
     }
 }
@@ -279,7 +283,7 @@ Json::Value Material::WriteSlots() const {
 
 Material MaterialIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
                                  const Json::Value&) {
-    const Json::Value object = ParseJsonFile(fullPath.string(), relativePath.generic_string());
+    const Json::Value object = ParseJsonObjectFile(fullPath.string(), relativePath.generic_string());
     Material material;
     material.FromJson(object);
     return material;

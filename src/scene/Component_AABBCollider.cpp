@@ -1,5 +1,6 @@
 #include "scene/Component_AABBCollider.h"
 
+#include "core/Json.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "gameplay/PhysicsManager.h"
@@ -21,8 +22,8 @@ void Component_AABBCollider::ToJson(Json::Value& object) const {
 
 void Component_AABBCollider::FromJson(const Json::Value& object) {
     ColliderFromJson(object);
-    halfWidth = object["halfWidth"].asFloat();
-    halfHeight = object["halfHeight"].asFloat();
+    halfWidth = ReadJsonNumber<float>(object, "halfWidth");
+    halfHeight = ReadJsonNumber<float>(object, "halfHeight");
 }
 
 void Component_AABBCollider::SetEntity(Entity entity) {

@@ -1,5 +1,6 @@
 #include "scene/Component_AudioSource.h"
 
+#include "core/Json.h"
 #include "gameplay/AudioManager.h"
 
 void Component_AudioSource::ToJson(Json::Value& object) const {
@@ -17,7 +18,7 @@ void Component_AudioSource::ToJson(Json::Value& object) const {
 
 void Component_AudioSource::FromJson(const Json::Value& object) {
     Component::FromJson(object);
-    groupVol = object["groupVol"].asFloat();
+    groupVol = ReadJsonNumber<float>(object, "groupVol");
     channelGroup = object["channelGroup"].asString();
     sfxGroups.clear();
     const Json::Value& groups = object["sfxGroups"];

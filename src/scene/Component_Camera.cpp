@@ -1,5 +1,6 @@
 #include "scene/Component_Camera.h"
 
+#include "core/Json.h"
 #include "render/Camera.h"
 
 void Component_Camera::ToJson(Json::Value& object) const {
@@ -10,7 +11,7 @@ void Component_Camera::ToJson(Json::Value& object) const {
 void Component_Camera::FromJson(const Json::Value& object) {
     Component::FromJson(object);
     camera = Cameras.game;
-    orthoSize = object["orthoSize"].asFloat();
+    orthoSize = ReadJsonNumber<float>(object, "orthoSize");
 }
 
 void Component_Camera::SetEntity(Entity entity) {

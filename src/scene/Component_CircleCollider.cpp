@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Json.h"
 #include "ecs/ECS.h"
 #include "gameplay/PhysicsManager.h"
 #include "scene/EntityTransform.h"
@@ -13,7 +14,7 @@ void Component_CircleCollider::ToJson(Json::Value& object) const {
 
 void Component_CircleCollider::FromJson(const Json::Value& object) {
     ColliderFromJson(object);
-    radius = object["radius"].asFloat();
+    radius = ReadJsonNumber<float>(object, "radius");
 }
 
 void Component_CircleCollider::SetEntity(Entity entity) {

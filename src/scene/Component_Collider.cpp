@@ -68,7 +68,7 @@ void Component_Collider::ColliderFromJson(const Json::Value& object) {
     Component::FromJson(object);
     colliderOffset = ReadVector2(object["colliderOffset"]);
     isTrigger = object["isTrigger"].asBool();
-    layer = object["layer"].asInt();
+    layer = ReadJsonNumber<std::int32_t>(object, "layer");
 }
 
 bool Component_Collider::ColliderSetEntity(Entity entity) {

@@ -36,10 +36,10 @@ void Component_Light::ToJson(Json::Value& object) const {
 
 void Component_Light::FromJson(const Json::Value& object) {
     Component::FromJson(object);
-    lightType = object["lightType"].asInt();
+    lightType = ReadJsonNumber<std::int32_t>(object, "lightType");
     dynamic = object["dynamic"].asBool();
     Colour = ReadVector3(object["Colour"]);
-    for (const FloatKey& f : FloatKeys) this->*f.member = object[f.key].asFloat();
+    for (const FloatKey& f : FloatKeys) this->*f.member = ReadJsonNumber<float>(object, f.key);
 }
 
 void Component_Light::SetEntity(Entity entity) {

@@ -1,5 +1,6 @@
 #include "scene/Component_ModelRenderer.h"
 
+#include "core/Json.h"
 #include "ecs/Component_Transform.h"
 #include "scene/Component_Material.h"
 #include "scene/EntityTransform.h"
@@ -24,12 +25,12 @@ void Component_ModelRenderer::FromJson(const Json::Value& object) {
     model.FromJson(object["modelName"]);
     spriteAnimation = object["spriteAnimation"].asBool();
     planar = object["planar"].asBool();
-    animation = object["animation"].asFloat();
+    animation = ReadJsonNumber<float>(object, "animation");
     shadowCaster = object["shadowCaster"].asBool();
     directionalShadowCaster = object["directionalShadowCaster"].asBool();
     if (spriteAnimation) {
         texture.FromJson(object["textureName"]);
-        spriteIndex = object["spriteIndex"].asUInt();
+        spriteIndex = ReadJsonNumber<std::uint32_t>(object, "spriteIndex");
         flipHorizontal = object["flipHorizontal"].asBool();
     }
 }

@@ -1,5 +1,6 @@
 #include "scene/Component_Rigidbody.h"
 
+#include "core/Json.h"
 #include "ecs/ECS.h"
 #include "gameplay/PhysicsManager.h"
 #include "scene/Component_AABBCollider.h"
@@ -15,9 +16,9 @@ void Component_Rigidbody::ToJson(Json::Value& object) const {
 
 void Component_Rigidbody::FromJson(const Json::Value& object) {
     Component::FromJson(object);
-    invMass = object["invMass"].asFloat();
-    elasticity = object["elasticity"].asFloat();
-    invDragFactor = object["invDragFactor"].asFloat();
+    invMass = ReadJsonNumber<float>(object, "invMass");
+    elasticity = ReadJsonNumber<float>(object, "elasticity");
+    invDragFactor = ReadJsonNumber<float>(object, "invDragFactor");
 }
 
 void Component_Rigidbody::SetEntity(Entity entity) {

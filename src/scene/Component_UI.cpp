@@ -24,14 +24,14 @@ void Component_UI::FromJson(const Json::Value& object) {
     Component::FromJson(object);
     const Json::Value& all = object["allText"];
     const int present = static_cast<int>(BoundedCount(all, Limits::MaxUITextsPerComponent, "UI component \"allText\""));
-    textCount = std::clamp(object["textCount"].asInt(), 0, present);
+    textCount = std::clamp(ReadJsonNumber<std::int32_t>(object, "textCount"), 0, present);
     widgets.clear();
     widgets.reserve(static_cast<std::size_t>(textCount));
     for (int i = 0; i < textCount; ++i) widgets.push_back(UIWidget::FromJson(all[static_cast<Json::ArrayIndex>(i)]));
     collision = ReadVector2(object["collision"]);
-    alignment = object["alignment"].asInt();
-    font = object["font"].asInt();
-    alpha = object["alpha"].asFloat();
+    alignment = ReadJsonNumber<std::int32_t>(object, "alignment");
+    font = ReadJsonNumber<std::int32_t>(object, "font");
+    alpha = ReadJsonNumber<float>(object, "alpha");
 }
 
 void Component_UI::CopyFrom(Component& source) {

@@ -24,10 +24,7 @@ bool IsText(const Json::Value& value) { return !value.isArray() && !value.isObje
 } // namespace
 
 void DialoguesFromJson(const Json::Value& document) {
-    if (!document.isObject()) {
-        if (!document.isNull()) Debug::Warn(std::string(DialoguesPath) + ": the document is not an object; no dialogues");
-        return;
-    }
+    if (!document.isObject()) return;
     const Json::Value* all = ArrayMember(document, "allDialogues", "");
     if (!all) return;
     const Json::ArrayIndex dialogues = BoundedCount(*all, Limits::MaxDialogues, std::string(DialoguesPath) + ": \"allDialogues\"");
@@ -61,7 +58,7 @@ void DialoguesFromJson(const Json::Value& document) {
 }
 
 void LoadDialogues() {
-    const Json::Value document = ParseJsonFile(DialoguesPath);
+    const Json::Value document = ParseJsonObjectFile(DialoguesPath);
     Dialogues.clear();
     DialoguesFromJson(document);
 }

@@ -18,9 +18,10 @@ extern const char* const DialoguesPath;  // "Settings/dialogues.json", relative 
 
 // Clears the table and reads DialoguesPath into it; a missing or malformed file leaves it empty.
 void LoadDialogues();
-// Appends one Dialogue per element of "allDialogues". Values of the wrong JSON type (a list that is
-// not an array, a dialogue that is not an object, a line that is an array or object) are skipped
-// with a message; numbers and booleans read as their text, null as "".
+// Appends one Dialogue per element of "allDialogues"; a document that is not an object adds none (the
+// file's reader warns of it). Values of the wrong JSON type (a list that is not an array, a dialogue
+// that is not an object, a line that is an array or object) are skipped with a message; numbers and
+// booleans read as their text, null as "".
 void DialoguesFromJson(const Json::Value& document);
 
 // A line drawn with rand() among all lines of all lists together (list by list, line by line);

@@ -147,7 +147,6 @@ std::string MapEntry::Name() const {
 }
 
 void MapSettingsFromJson(const Json::Value& document) {
-    if (!document.isObject() && !document.isNull()) Report("the document is not an object; no maps");
     const Json::Value& root = document.isObject() ? document : Json::Value::nullSingleton();
     MenuMap = MapEntry(root["menuMap"], "\"menuMap\"");
     AllMaps.clear();
@@ -168,7 +167,7 @@ void MapSettingsFromJson(const Json::Value& document) {
 }
 
 void LoadMapSettings() {
-    MapSettingsFromJson(ParseJsonFile(MapSettingsPath));
+    MapSettingsFromJson(ParseJsonObjectFile(MapSettingsPath));
 }
 
 void ApplyMapChangeRequest() {

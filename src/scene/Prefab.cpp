@@ -34,8 +34,8 @@ Vector3 VectorMember(const Json::Value& object, const char* key, const std::stri
     if (!object.isObject()) return {0.0f, 0.0f, 0.0f};
     try {
         return ReadVector3(object[key]);
-    } catch (const Json::LogicError&) {
-        Report(file, std::string("\"") + key + "\" is not a vector object; read as (0, 0, 0)");
+    } catch (const Json::LogicError& error) {
+        Report(file, std::string("\"") + key + "\": " + error.what() + "; read as (0, 0, 0)");
         return {0.0f, 0.0f, 0.0f};
     }
 }
@@ -109,7 +109,11 @@ PrefabNode::PrefabNode(const Json::Value& value, const std::string& file) : name
                 Report(file, "component " + std::to_string(i) + " of node \"" + name + "\" is not an object; skipped");
                 continue;
             }
-            components.push_back(CreateComponentFromJson(record));
+            // A bad value in a record ends the load (the factory's rule); its message names the record.
+            const Json::Value& type = record["type-name"];
+            const std::string typeName = type.isString() ? " (" + QuoteForLog(type.asString()) + ")" : std::string();
+            ReadInField("component " + std::to_string(i) + typeName + " of node \"" + name + "\"",
+                        [&] { components.push_back(CreateComponentFromJson(record)); });
         }
     }
     if (const Json::Value* list = ListMember(value, "allchild", file)) {

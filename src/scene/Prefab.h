@@ -9,8 +9,10 @@
 //              "instanceData": [instance...]}
 //   instance: {"target": asset id, "selfName": string, "translate"/"rotation"/"scale": {"x","y","z"},
 //              "monoIndependence": [{"className": string, <field>: value, ...}...]}
-// An absent "scale" reads as (0, 0, 0). Values of the wrong JSON type read as their empty value
-// and are reported with the file's name; an unknown component "type-name" is fatal (the factory's).
+// An absent "scale" reads as (0, 0, 0). Values of the wrong JSON type in the tree read as their empty
+// value and are reported with the file's name. Inside a component record an unknown "type-name" and a
+// value its reader refuses (a wrong JSON type, a number out of its field's range) end the load: the
+// error names the component and node, and the field where the reader names it.
 // Reading runs on the asset load workers; it touches no shared state but the asset id registry.
 #include <map>
 #include <memory>

@@ -8,7 +8,7 @@
 Prefab PrefabIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
                              const Json::Value&) {
     const std::string file = relativePath.generic_string();
-    const Json::Value document = ParseJsonFile(fullPath.string(), file);
+    const Json::Value document = ParseJsonObjectFile(fullPath.string(), file);
     Prefab prefab;
     prefab.root = std::make_unique<PrefabNode>(document, file);
     return prefab;

@@ -32,7 +32,7 @@ UIWidget UIWidget::FromJson(const Json::Value& object) {
     widget.blurmask = object["blurmask"].asBool();
     widget.material.FromJson(object["materialName"]);
     widget.model.FromJson(object["modelName"]);
-    widget.cutoff = object["cutoff"].asFloat();
+    widget.cutoff = ReadJsonNumber<float>(object, "cutoff");
     widget.colour = ReadVector4(object["color"]);
     widget.min = ReadVector2(object["min"]);
     widget.max = ReadVector2(object["max"]);

@@ -100,7 +100,7 @@ void ScriptFieldFromJson(const Json::Value& value, MonoObject* object, const Kes
     try {
         switch (static_cast<ScriptFieldKind>(field.kind)) {
         case ScriptFieldKind::Int:
-            WriteInteger(object, field, value.asInt());
+            WriteInteger(object, field, JsonNumber<std::int32_t>(value, {}));
             break;
         case ScriptFieldKind::Vector3:
             WriteField(object, field, ReadVector3(value));
@@ -112,7 +112,7 @@ void ScriptFieldFromJson(const Json::Value& value, MonoObject* object, const Kes
             WriteField(object, field, ReadVector4(value));
             break;
         case ScriptFieldKind::Float:
-            WriteField(object, field, value.asFloat());
+            WriteField(object, field, JsonNumber<float>(value, {}));
             break;
         case ScriptFieldKind::Double:
             WriteField(object, field, value.asDouble());

@@ -19,6 +19,7 @@ TEST(EngineSettings, SizesAndDefaults) {
         {"fraction truncated", R"({"engineWidth": 640.9, "engineHeight": 360})", 640, 360},
         {"other members ignored", R"({"foo": "bar", "engineHeight": 100})", 1600, 100},
         {"truncated reads as empty", R"({"engineWidth": 1024, "engineHeight": )", 1600, 800},
+        {"not an object reads as empty", R"([1, 2])", 1600, 800},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -35,10 +36,9 @@ TEST(EngineSettings, SizesAndDefaults) {
 TEST(EngineSettingsDeathTest, WrongTypeIsFatalNamingFileAndKey) {
     struct Case { const char* text; const char* pattern; };
     const Case cases[] = {
-        {R"({"engineWidth": "1280"})", "configSettings.json: \"engineWidth\" is not a 32-bit integer"},
-        {R"({"engineHeight": [1]})", "configSettings.json: \"engineHeight\" is not a 32-bit integer"},
-        {R"({"engineWidth": 1e12})", "\"engineWidth\" is not a 32-bit integer"},
-        {R"([1, 2])", "configSettings.json: the document is not a JSON object"},
+        {R"({"engineWidth": "1280"})", "configSettings.json: \"engineWidth\": a string is not a number"},
+        {R"({"engineHeight": [1]})", "configSettings.json: \"engineHeight\": an array is not a number"},
+        {R"({"engineWidth": 1e12})", "\"engineWidth\": 1e\\+12 is out of the range of a 32-bit integer"},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -222,6 +224,138 @@ TEST(Json, ConversionRulesPinned) {
     EXPECT_THROW(doc["s"].asInt(), Json::LogicError);
     EXPECT_THROW((void)doc["i"]["x"], Json::LogicError);
     EXPECT_TRUE(doc["absent"]["x"].isNull());
+}
+
+// Each row: a value read as each number type, what it reads as or why it is refused. The reading
+// rules hold (null 0, booleans 1 and 0, reals truncated); a number the type cannot hold is refused,
+// at the edges too, where a double rounds the largest 64-bit integers up to 2^63 and 2^64.
+TEST(Json, NumbersAreReadOnlyWhenTheirTypeHoldsThem) {
+    struct Row {
+        const char* text;
+        std::string asInt32, asUInt32, asInt64, asUInt64, asFloat;  // the value's text, or the reason
+    };
+    const std::string string = "a string is not a number";
+    const Row rows[] = {
+        {"null", "0", "0", "0", "0", "0"},
+        {"true", "1", "1", "1", "1", "1"},
+        {"false", "0", "0", "0", "0", "0"},
+        {"3.9", "3", "3", "3", "3", "3.9"},
+        {"-3.9", "-3", "-3.9 is out of the range of an unsigned 32-bit integer", "-3",
+         "-3.9 is out of the range of an unsigned 64-bit integer", "-3.9"},
+        {"-1", "-1", "-1 is out of the range of an unsigned 32-bit integer", "-1",
+         "-1 is out of the range of an unsigned 64-bit integer", "-1"},
+        {"2147483647", "2147483647", "2147483647", "2147483647", "2147483647", "2147483647"},
+        {"2147483648", "2147483648 is out of the range of a 32-bit integer", "2147483648", "2147483648", "2147483648",
+         "2147483648"},
+        {"4294967296", "4294967296 is out of the range of a 32-bit integer",
+         "4294967296 is out of the range of an unsigned 32-bit integer", "4294967296", "4294967296", "4294967296"},
+        {"2e64", "2e+64 is out of the range of a 32-bit integer", "2e+64 is out of the range of an unsigned 32-bit integer",
+         "2e+64 is out of the range of a 64-bit integer", "2e+64 is out of the range of an unsigned 64-bit integer",
+         "2e+64 is out of the range of a float"},
+        {"9223372036854775807", "9223372036854775807 is out of the range of a 32-bit integer",
+         "9223372036854775807 is out of the range of an unsigned 32-bit integer", "9223372036854775807",
+         "9223372036854775807", "9223372036854775807"},
+        {"9223372036854775808.0", "9223372036854775808 is out of the range of a 32-bit integer",
+         "9223372036854775808 is out of the range of an unsigned 32-bit integer",
+         "9223372036854775808 is out of the range of a 64-bit integer", "9223372036854775808", "9223372036854775808"},
+        {"18446744073709551615", "18446744073709551615 is out of the range of a 32-bit integer",
+         "18446744073709551615 is out of the range of an unsigned 32-bit integer",
+         "18446744073709551615 is out of the range of a 64-bit integer", "18446744073709551615", "18446744073709551615"},
+        {"18446744073709551616.0", "18446744073709551616 is out of the range of a 32-bit integer",
+         "18446744073709551616 is out of the range of an unsigned 32-bit integer",
+         "18446744073709551616 is out of the range of a 64-bit integer",
+         "18446744073709551616 is out of the range of an unsigned 64-bit integer", "18446744073709551616"},
+        {"3.4028234663852886e38", "3.4028234663852886e+38 is out of the range of a 32-bit integer",
+         "3.4028234663852886e+38 is out of the range of an unsigned 32-bit integer",
+         "3.4028234663852886e+38 is out of the range of a 64-bit integer",
+         "3.4028234663852886e+38 is out of the range of an unsigned 64-bit integer", "3.4028234663852886e38"},
+        {"-1e39", "-1e+39 is out of the range of a 32-bit integer", "-1e+39 is out of the range of an unsigned 32-bit integer",
+         "-1e+39 is out of the range of a 64-bit integer", "-1e+39 is out of the range of an unsigned 64-bit integer",
+         "-1e+39 is out of the range of a float"},
+        {"\"7\"", string, string, string, string, string},
+        {"[1]", "an array is not a number", "an array is not a number", "an array is not a number",
+         "an array is not a number", "an array is not a number"},
+        {"{}", "an object is not a number", "an object is not a number", "an object is not a number",
+         "an object is not a number", "an object is not a number"},
+    };
+    const auto text = [](auto value) {
+        std::ostringstream out;
+        out.precision(17);
+        out << value;
+        return out.str();
+    };
+    const auto read = [&](const Json::Value& value, auto zero) {
+        const std::string refused = ConvertJsonNumber(value, zero);
+        return refused.empty() ? text(zero) : refused;
+    };
+    // A float column's number is given as decimal text: the float nearest to it.
+    const auto asFloat = [&](const std::string& expected) {
+        return expected.find(' ') != std::string::npos ? expected : text(static_cast<float>(std::stod(expected)));
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const Json::Value value = Parse(std::string("[") + row.text + "]")[0];
+        EXPECT_EQ(read(value, std::int32_t{}), row.asInt32);
+        EXPECT_EQ(read(value, std::uint32_t{}), row.asUInt32);
+        EXPECT_EQ(read(value, std::int64_t{}), row.asInt64);
+        EXPECT_EQ(read(value, std::uint64_t{}), row.asUInt64);
+        EXPECT_EQ(read(value, float{}), asFloat(row.asFloat));
+    }
+}
+
+TEST(Json, ANumberReadNamesItsField) {
+    const Json::Value object = Parse(R"({"count": 2e64, "name": "n"})");
+    const auto message = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const Json::LogicError& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(message([&] { ReadJsonNumber<std::uint32_t>(object, "count"); }),
+              "\"count\": 2e+64 is out of the range of an unsigned 32-bit integer");
+    EXPECT_EQ(message([&] { ReadJsonNumber<float>(object, "name"); }), "\"name\": a string is not a number");
+    EXPECT_EQ(message([&] { ReadJsonNumber<float>(Parse("[1]"), "x"); }), "\"x\": looked up in an array, not in an object");
+    EXPECT_EQ(message([&] { JsonNumber<std::int32_t>(object["count"], "entry 3"); }),
+              "entry 3: 2e+64 is out of the range of a 32-bit integer");
+    EXPECT_EQ(message([&] { JsonNumber<std::int32_t>(object["count"], {}); }), "2e+64 is out of the range of a 32-bit integer");
+    EXPECT_EQ(message([&] { ReadInField("outer", [&] { ReadJsonNumber<float>(object, "name"); }); }),
+              "outer: \"name\": a string is not a number");
+    EXPECT_EQ(message([&] { ReadVector3(Parse(R"({"y": 1e39})")); }), "\"y\": 1e+39 is out of the range of a float");
+    EXPECT_EQ(message([&] { ReadVector3(Parse("[1]")); }), "an array is not a vector object");
+    EXPECT_EQ(ReadJsonNumber<std::uint32_t>(Json::Value(), "absent"), 0u);
+}
+
+// A document of the engine's own formats has an object at its top level; any other value reads as
+// null with one line naming the file. Null (a missing or refused file) and objects pass unchanged.
+TEST(Json, ADocumentWhoseTopLevelIsNotAnObjectReadsAsEmpty) {
+    struct Row {
+        const char* text;
+        const char* warning;  // null: no warning
+    };
+    const Row rows[] = {
+        {"{\"a\": 1}", nullptr},
+        {"[1]", "Settings/x.json: the top level is an array, not an object; read as empty"},
+        {"\"x\"", "Settings/x.json: the top level is a string, not an object; read as empty"},
+        {"5", "Settings/x.json: the top level is a number, not an object; read as empty"},
+        {"true", "Settings/x.json: the top level is a boolean, not an object; read as empty"},
+        {"null", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        LogCapture log;
+        std::istringstream in(row.text);
+        const Json::Value document = ParseJsonObjectStream(in, "Settings/x.json");
+        if (!row.warning) {
+            EXPECT_TRUE(log.Lines().empty()) << log.Text();
+            EXPECT_TRUE(document.isObject() || document.isNull());
+            continue;
+        }
+        EXPECT_TRUE(document.isNull());
+        ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
+        EXPECT_EQ(log.Lines()[0].text, row.warning);
+    }
 }
 
 } // namespace

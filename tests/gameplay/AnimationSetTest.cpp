@@ -102,8 +102,10 @@ TEST(AnimationSetTest, HostileFiles) {
          "instructions"},
         {"source beyond 32 bits", R"({"clips": [{"key": "a", "value": {"invokes": [{"selector": {"instructions": [{"source": 9999999999}]}}]}}]})",
          "clips"},
-        {"odd rates", R"({"clips": [{"key": "a", "value": {"framesPerSecond": -5}}, {"key": "b", "value": {"framesPerSecond": 1e300}},
+        {"odd rates", R"({"clips": [{"key": "a", "value": {"framesPerSecond": -5}}, {"key": "b", "value": {"framesPerSecond": 3e38}},
                           {"key": "c", "value": {"framesPerSecond": 0}}]})", nullptr},
+        {"a rate beyond a float", R"({"clips": [{"key": "b", "value": {"framesPerSecond": 1e300}}]})",
+         "\"framesPerSecond\": 1e+300 is out of the range of a float"},
     };
     CheckHostileRows(rows, ReadSet, [](const AnimationSet&) {});
 }

@@ -71,7 +71,7 @@ TEST_F(AnimatorRuntimeTest, ClipPlaybackTraces) {
         {"no sheet", R"({"framesPerSecond": 10, "loop": true})", 0.5f, 2, "0/0/0 0/0/0"},
         {"once passes the end many times in one update", R"({"spritesheet": $3, "framesPerSecond": 10})", 0.6f, 2,
          "2/2/4 2/2/4"},
-        {"an infinite rate is refused", R"({"spritesheet": $4, "framesPerSecond": 1e300, "loop": true})", 0.1f, 2,
+        {"an infinite step is refused", R"({"spritesheet": $4, "framesPerSecond": 3e38, "loop": true})", 10.0f, 2,
          "0/0/0 0/0/0"},
         {"time scale 0", R"({"spritesheet": $4, "framesPerSecond": 10, "loop": true})", 0.0f, 2, "0/0/0 0/0/0"},
     };

@@ -147,7 +147,7 @@ void JoinGameAssetLoad() {
 }
 
 void LoadEditorSettings() {
-    const Json::Value root = ParseJsonFile(EditorSettingsPath);
+    const Json::Value root = ParseJsonObjectFile(EditorSettingsPath);
     if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->LoadCollisionRules(root);
     AudioManager::GetInstance()->LoadSettings(root);
 }

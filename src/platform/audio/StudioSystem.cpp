@@ -27,8 +27,9 @@ struct ParsedEvent {
 bool ReadNumber(const Json::Value& object, const char* key, float* out) {
     const Json::Value& v = object[key];
     if (v.isNull()) return true;
-    if (!v.isNumeric() || !std::isfinite(v.asDouble())) return false;
-    *out = v.asFloat();
+    float value = 0.0f;
+    if (!v.isNumeric() || !ConvertJsonNumber(v, value).empty()) return false;
+    *out = value;
     return true;
 }
 
@@ -53,11 +54,12 @@ std::string ReadParameter(const Json::Value& p, detail::ParameterDef* out) {
     out->defaultValue = std::clamp(out->defaultValue, out->minimum, out->maximum);
     const Json::Value& gain = p["volume"];
     if (!gain.isNull()) {
+        float atMin = 0.0f, atMax = 0.0f;
         if (!gain.isArray() || gain.size() != 2 || !gain[0].isNumeric() || !gain[1].isNumeric() ||
-            !std::isfinite(gain[0].asDouble()) || !std::isfinite(gain[1].asDouble()))
+            !ConvertJsonNumber(gain[0], atMin).empty() || !ConvertJsonNumber(gain[1], atMax).empty())
             return "parameter \"" + out->name + "\" has a \"volume\" that is not two numbers";
-        out->gainAtMin = std::max(0.0f, gain[0].asFloat());
-        out->gainAtMax = std::max(0.0f, gain[1].asFloat());
+        out->gainAtMin = std::max(0.0f, atMin);
+        out->gainAtMax = std::max(0.0f, atMax);
     }
     return "";
 }
@@ -117,7 +119,7 @@ Bank StudioSystem::LoadBankFile(const std::string& path, const std::string& name
     if (!std::filesystem::is_regular_file(path, ec)) {
         Debug::Warn(shown + "file missing; loaded as an empty bank");
     } else {
-        const Json::Value root = ParseJsonFile(path, name);
+        const Json::Value root = ParseJsonObjectFile(path, name);
         if (!root.isObject() || !root["events"].isArray()) {
             Debug::Warn(shown + "not a bank (a JSON object with an \"events\" array); loaded as an empty bank");
         } else {
