@@ -1,6 +1,5 @@
 // The natives of the C# class Debug: the log call (which does nothing) and timed debug lines (a null
-// reference or a non-finite value adds no line); and the object list's report of a script that threw,
-// which goes to the log as a warning.
+// reference or a non-finite value adds no line).
 #include <cmath>
 
 #include <mono/metadata/object.h>
@@ -30,8 +29,6 @@ void Internal_DebugRemoveLines() {
     if (RenderManager* renderer = GetSystem<RenderManager>()) renderer->debugLines.Clear();
 }
 
-void Internal_ReportScriptFailure(MonoString* text) { Debug::Warn(FromMonoString(text)); }
-
 } // namespace
 
 void RegisterDebugCalls() {
@@ -40,5 +37,4 @@ void RegisterDebugCalls() {
         ENGINE_NATIVE(c, Internal_DebugAddLine);
         ENGINE_NATIVE(c, Internal_DebugRemoveLines);
     });
-    WithScriptClass("GOList", [](const Kestrune::MonoClass& c) { ENGINE_NATIVE(c, Internal_ReportScriptFailure); });
 }

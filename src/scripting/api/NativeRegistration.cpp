@@ -9,9 +9,11 @@ void WithScriptClass(const char* name, void (*registerClass)(const Kestrune::Mon
 
 void RegisterAllNativeCalls() {
     RegisterTransformCalls();
-    RegisterAnimatorCalls();
+    RegisterTemplateCalls();
+    RegisterGameObjectCalls();
     RegisterInputCalls();
     RegisterDebugCalls();
+    RegisterGOListCalls();
     RegisterTimeCalls();
     RegisterCameraCalls();
     RegisterAudioCalls();

@@ -1,12 +1,15 @@
 #pragma once
-// The registration functions of the C# API's natives, one per C# class group. Each finds its class by
-// simple name and registers the class's natives under "<class>::<native>"; a missing class registers
-// nothing.
+// The natives of the C# API, one file per C# class: the natives of class <Class> and the function
+// that registers them, Register<Class>Calls, live in src/scripting/api/<Class>Calls.cpp. Each
+// registration function finds its class by simple name and registers the class's natives under
+// "<Class>::<native>"; a missing class registers nothing.
 
-void RegisterTransformCalls();  // Transform, Template, GameObject
-void RegisterAnimatorCalls();   // Template's animator natives
+void RegisterTransformCalls();
+void RegisterTemplateCalls();
+void RegisterGameObjectCalls();
 void RegisterInputCalls();
-void RegisterDebugCalls();      // Debug, and the object list's failure report
+void RegisterDebugCalls();
+void RegisterGOListCalls();  // the object list's report of a script that threw
 void RegisterTimeCalls();
 void RegisterCameraCalls();
 void RegisterAudioCalls();

@@ -1,26 +1,18 @@
-// The natives of the C# classes Transform, Template and GameObject that act on the transform
-// hierarchy and on entity lifetime. Each checks the entity (in range, living, with a transform); a
-// miss does nothing and answers the zero vector, false, NoEntity or "". Non-finite vectors are
-// refused like a miss.
+// The natives of the C# class Transform: the entity's local and world position, rotation and scale,
+// its active state, parent, name and descendants. Each checks the entity (in range, living, with a
+// transform); a miss does nothing and answers the zero vector, false, NoEntity or "". Non-finite
+// vectors are refused like a miss.
 #include <mono/metadata/object.h>
 
 #include "ecs/Component_Transform.h"
-#include "ecs/EntityRef.h"
 #include "ecs/TransformManager.h"
-#include "engine/AssetRoots.h"
 #include "scene/EntityTransform.h"
-#include "scene/Maps.h"
-#include "scene/PrefabInstantiation.h"
 #include "scripting/mono/NativeCall.h"
 #include "scripting/api/NativeEntity.h"
 #include "scripting/api/NativeRegistration.h"
 #include "scripting/mono/ScriptString.h"
 
 namespace {
-
-TransformManager& Transforms() { return *GetSystem<TransformManager>(); }
-
-Component_Transform* FindTransform(Entity entity) { return FindForScript<Component_Transform>(entity); }
 
 // Getters: the value read from the entity's transform, or the zero vector.
 template <Vector3 (*Read)(Component_Transform&)>
@@ -103,62 +95,6 @@ MonoString* Internal_TransformGetAllChildrenStr(Entity entity) {
     return ToMonoString(t ? Transforms().GetAllChildrenStr(*t) : EmptyScriptString);
 }
 
-Entity Internal_GameObjectGetChildByName(Entity entity, MonoString* name) {
-    const Component_Transform* t = FindTransform(entity);
-    if (!t) return NoEntity;
-    const std::string wanted = FromMonoString(name);
-    for (const Entity child : t->children) {
-        const Component_Transform* c = FindTransform(child);
-        if (c && c->name == wanted) return child;
-    }
-    return NoEntity;
-}
-
-// Queues a living entity for removal after the frame's system updates; requests for an entity
-// already queued stand twice and are skipped when the queue is flushed.
-void Internal_Destroy(Entity entity) {
-    if (IsLivingEntity(entity)) EntitiesToDestroy.push_back(entity);
-}
-
-// Spawning instantiates a game prefab with its scripts started; NoEntity when no prefab has the
-// name (path relative to "Game Assets" without ".pfb") or id, or its tree does not fit. A map reload
-// its scripts asked for meanwhile runs before the call returns; the spawned tree is then gone and
-// the answer is NoEntity.
-Entity SpawnPrefab(const Corvath::AssetPointer<Prefab>& prefab) {
-    const Entity root = Instantiate(prefab, true);
-    if (root == NoEntity) return NoEntity;
-    const EntityRef spawned = EntityRef::To(root);
-    RunDeferredMapReload();
-    return spawned.IsLiving() ? root : NoEntity;
-}
-
-// With a parent: the parent must be NoEntity (the root stays unparented) or a living entity with a
-// transform, else nothing is spawned. The root goes under the parent with its local values kept and
-// is placed at (0, 0, 0.001).
-template <class PrefabKey>
-Entity SpawnUnder(const PrefabKey& key, Entity parent) {
-    if (parent != NoEntity && !FindTransform(parent)) return NoEntity;
-    const Entity root = SpawnPrefab(Corvath::AssetPointer<Prefab>(key));
-    Component_Transform* t = FindTransform(root);
-    if (!t) return NoEntity;
-    Transforms().SetParent(*t, parent);
-    t = FindTransform(root);
-    t->position = Vector3{0.0f, 0.0f, 0.001f};
-    Transforms().MarkDirty(*t);
-    return root;
-}
-
-std::string PrefabName(MonoString* name) { return FromMonoString(name) + ".pfb"; }
-
-Entity Internal_EntitySpawnPrefab(MonoString* name) {
-    return SpawnPrefab(Corvath::AssetPointer<Prefab>(PrefabName(name)));
-}
-Entity Internal_EntitySpawnPrefabSetParent(MonoString* name, Entity parent) { return SpawnUnder(PrefabName(name), parent); }
-Entity Internal_EntitySpawnPrefab_Asset(std::uint64_t id) {
-    return SpawnPrefab(Corvath::AssetPointer<Prefab>(id));
-}
-Entity Internal_EntitySpawnPrefabSetParent_Asset(std::uint64_t id, Entity parent) { return SpawnUnder(id, parent); }
-
 // The vector getters and setters under their C# names.
 constexpr auto Internal_TransformGetLocalPosition = GetVector<LocalPosition>;
 constexpr auto Internal_TransformGetLocalRotation = GetVector<LocalRotation>;
@@ -195,23 +131,6 @@ void RegisterTransformClass(const Kestrune::MonoClass& c) {
     ENGINE_NATIVE(c, Internal_TransformGetAllChildrenStr);
 }
 
-// The animator and rigid-body natives of Template are registered with their systems.
-void RegisterTemplateClass(const Kestrune::MonoClass& c) {
-    ENGINE_NATIVE(c, Internal_Destroy);
-    ENGINE_NATIVE(c, Internal_EntitySpawnPrefab);
-    ENGINE_NATIVE(c, Internal_EntitySpawnPrefabSetParent);
-    ENGINE_NATIVE(c, Internal_EntitySpawnPrefab_Asset);
-    ENGINE_NATIVE(c, Internal_EntitySpawnPrefabSetParent_Asset);
-}
-
-void RegisterGameObjectClass(const Kestrune::MonoClass& c) {
-    ENGINE_NATIVE(c, Internal_GameObjectGetChildByName);
-}
-
 } // namespace
 
-void RegisterTransformCalls() {
-    WithScriptClass("Transform", RegisterTransformClass);
-    WithScriptClass("Template", RegisterTemplateClass);
-    WithScriptClass("GameObject", RegisterGameObjectClass);
-}
+void RegisterTransformCalls() { WithScriptClass("Transform", RegisterTransformClass); }
