@@ -21,6 +21,7 @@
 #include "scene/Component_Quorvel.h"
 #include "scene/Component_Rigidbody.h"
 #include "scene/Component_UI.h"
+#include "scene/ComponentTypes.h"
 #include "support/JsonText.h"
 
 namespace {
@@ -104,6 +105,7 @@ const char* const RoundTrips[] = {
     R"({"type-name": "Component_AudioSource", "isActive": true, "groupVol": 1, "channelGroup": "Default",
         "sfxGroups": null})",
     R"({"type-name": "Component_ReflectionProbe", "isActive": true})",
+    R"({"type-name": " Component_Mono", "isActive": true, "allClass": null})",
 };
 
 } // namespace
@@ -121,6 +123,36 @@ TEST(ComponentJson, EveryTypeRoundTripsWithItsExactKeys) {
         CreateComponentFromJson(written)->ToJson(again);
         ExpectSameJson(written, again, original["type-name"].asString() + " (second pass)");
     }
+}
+
+// Reading, copying and writing agree on every field: each type's complete form above, read, copied
+// onto a fresh component of its type and written again, gives back what went in, so a field that
+// reading and writing know and the copy misses fails here. The fresh component is made twice, by
+// its constructor and by reading an empty form, so a missed field cannot pass by holding the
+// sample's value already. Every component type needs a form above. (The script component's saved
+// classes become live objects when copied: their copy is tested with the script runtime, in
+// tests/scripting.)
+TEST(ComponentJson, EveryTypeSurvivesACopy) {
+    ForEachComponentName([](auto tag, const char* name) {
+        using T = typename decltype(tag)::Type;
+        int forms = 0;
+        for (const char* text : RoundTrips) {
+            const Json::Value original = ParseJsonText(text);
+            if (original["type-name"].asString() != name) continue;
+            ++forms;
+            const std::unique_ptr<Component> read = CreateComponentFromJson(original);
+            Json::Value empty(Json::objectValue);
+            empty["type-name"] = name;
+            std::unique_ptr<Component> targets[] = {std::make_unique<T>(), CreateComponentFromJson(empty)};
+            for (const std::unique_ptr<Component>& target : targets) {
+                target->CopyFrom(*read);
+                Json::Value written;
+                target->ToJson(written);
+                ExpectSameJson(original, written, std::string(name) + " (copied)");
+            }
+        }
+        EXPECT_GT(forms, 0) << "no complete form of \"" << name << "\"";
+    });
 }
 
 TEST(ComponentJson, AbsentKeysReadAsZeroNotAsTheConstructorsDefaults) {
