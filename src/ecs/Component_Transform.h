@@ -19,6 +19,8 @@ struct Prefab;  // a prefab asset; the handle needs no complete type
 
 class Component_Transform : public ComponentOf<Component_Transform, TransformManager> {
 public:
+    // The leading blank is part of the name, not a slip: stored prefab and map files name the type
+    // with it, and the factory matches type names byte for byte.
     static constexpr const char* TypeNameValue = " Component_Transform";
     static constexpr const char* DefaultName = "New Game Object";
 

@@ -8,14 +8,15 @@ namespace ECS {
 
 using TypeKey = const void*;
 
+// The one object whose address is T's key.
 template <class T>
-struct TypeTag {
-    static constexpr char tag = 0;
+struct KeyAnchor {
+    static constexpr char anchor = 0;
 };
 
 template <class T>
 TypeKey KeyOf() {
-    return &TypeTag<T>::tag;
+    return &KeyAnchor<T>::anchor;
 }
 
 // The readable (demangled) name of a type, for messages.

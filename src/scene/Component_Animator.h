@@ -9,6 +9,8 @@ class AnimatorSystem;
 // on the entity's sprite renderer.
 class Component_Animator : public ComponentOf<Component_Animator, AnimatorSystem> {
 public:
+    // The leading blank is part of the name, not a slip: stored prefab and map files name the type
+    // with it, and the factory matches type names byte for byte.
     static constexpr const char* TypeNameValue = " Component_Animator";
 
     // Base keys, then "diagram" and "animSet" (the bound assets' ids, else 0).

@@ -43,6 +43,8 @@ class Component_Mono : public ComponentOf<Component_Mono, MonoSystem> {
 public:
     // Scripts are started by the instantiation's start step, not when copied.
     static constexpr bool PrepareOnCopy = false;
+    // The leading blank is part of the name, not a slip: stored prefab and map files name the type
+    // with it, and the factory matches type names byte for byte.
     static constexpr const char* TypeNameValue = " Component_Mono";
 
     Component_Mono() = default;

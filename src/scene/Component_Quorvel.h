@@ -8,6 +8,8 @@ class QuorvelSystem;
 // A scripted sequence: the sequence diagram that QuorvelSystem runs for the entity.
 class Component_Quorvel : public ComponentOf<Component_Quorvel, QuorvelSystem> {
 public:
+    // The leading blank is part of the name, not a slip: stored prefab and map files name the type
+    // with it, and the factory matches type names byte for byte.
     static constexpr const char* TypeNameValue = " Component_Quorvel";
 
     // Base keys, then "diagram" (the bound asset's id, else 0).
