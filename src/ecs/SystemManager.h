@@ -53,6 +53,12 @@ public:
     const std::vector<Signature>& SignaturesOf() const {
         return EntryFor<T>().signatures;
     }
+    // The same for a registered system reached as its System_Base part (when walking them all).
+    const std::vector<Signature>& SignaturesOf(const System_Base& system) const {
+        for (const Entry& entry : entries_)
+            if (entry.base == &system) return entry.signatures;
+        AssertFail("System not registered: " + ECS::ReadableTypeName(typeid(system)));
+    }
 
     // Makes the entity a member of every system with an accepted signature that the given
     // signature contains, and erases it from every other. Calls no system operation.

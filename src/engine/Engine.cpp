@@ -30,7 +30,17 @@ struct Accepts {
     }
 };
 
-// One system: its place in the init, start and play orders, and the signatures it accepts.
+// One system: its ranks in the three orders (0 runs first; in each order every rank 0..count-1 is
+// given once, which a static_assert below checks) and the signatures it accepts (alternatives;
+// an entity joins when it has every component type one of them names).
+//  - Init: its place when InitECS initialises the systems. Every system is registered and has its
+//    signatures by then, and every base Init has run; a system whose Init reads another's state
+//    ranks after it.
+//  - Start: its place when play starts (StartSystems: OnEntityAdded for each member); a system
+//    that reads what another prepares for its entities ranks after it.
+//  - Play: its place in every frame's Update and every fixed step's FixedUpdate; a system that
+//    reads what another computes in the same frame ranks after it (after TransformManager for
+//    fresh world matrices, for example).
 template <class System, std::size_t InitRank, std::size_t StartRank, std::size_t PlayRank, class... Signatures>
 struct SystemRow {
     using Type = System;
@@ -40,7 +50,10 @@ struct SystemRow {
     static void AddSignatures() { (ECS::Systems().AddSignature<System>(Signatures::Make()), ...); }
 };
 
-// The engine's systems in registration order, each with its places in the three orders.
+// The engine's systems, the one list of them: registration order is row order (a new system is
+// appended); Limits::SystemCount is its length. Everything else about the systems (registration,
+// signatures, the three orders) derives from it; tests/engine/EngineTest.cpp holds the one oracle
+// of the orders and signatures the existing systems must keep.
 using EngineSystems = TypeList<
     //        system            init start play  accepted signatures
     SystemRow<TransformManager,    8,  6,   0,  Accepts<Component_Transform>>,

@@ -19,18 +19,13 @@ void InitECS();
 // Releases the ECS (ECS::Release).
 void ShutdownECS();
 
-// The systems in the init order: AnimatorSystem, CameraSystem, LightManager, MaterialManager,
-// UIManager, MonoSystem, PhysicsManager, RenderManager, TransformManager, ParticleSystem,
-// QuorvelSystem, AudioSystem, ReflectionSystem.
+// Each system's place in the three orders is its rank in EngineSystems (Engine.cpp), the one list
+// of the systems; these arrays are derived from it.
+// The init order: InitECS runs every system's base Init, then each one's own Init, in this order.
 SystemOrder InitOrder();
-// The play-start order: AnimatorSystem, CameraSystem, LightManager, MaterialManager, PhysicsManager,
-// RenderManager, TransformManager, ParticleSystem, MonoSystem, UIManager, QuorvelSystem,
-// AudioSystem, ReflectionSystem.
+// The play-start order: StartSystems calls each system's OnEntityAdded for its members in it.
 SystemOrder StartOrder();
-// The play order, used for both the per-frame and the fixed update: TransformManager,
-// AnimatorSystem, CameraSystem, LightManager, MaterialManager, RenderManager, ParticleSystem,
-// UIManager, PhysicsManager, MonoSystem, QuorvelSystem, AudioSystem, ReflectionSystem.
-// Null entries before InitECS.
+// The play order, used for both the per-frame and the fixed update. Null entries before InitECS.
 SystemOrder PlayOrder();
 
 // OnEntityAdded of every system for every member, in the start order (ECS::StartMembers).

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "ecs/Component_Transform.h"
@@ -39,90 +42,99 @@
 
 namespace {
 
-// A system's accepted signatures as 32-bit masks.
-template <class T>
-std::vector<unsigned long> Masks() {
-    std::vector<unsigned long> masks;
-    for (const Signature& s : gSystemManager->SignaturesOf<T>()) masks.push_back(s.to_ulong());
-    return masks;
-}
-
 using Adder = std::function<void(Entity)>;
 template <class T>
 Adder Add() {
     return [](Entity e) { AddComponent<T>(e); };
 }
 
-// Membership of each system, in registration order.
-std::vector<bool> Membership(Entity e) {
-    std::vector<bool> in;
-    gSystemManager->ForEachSystem([&](const System_Base& s) { in.push_back(s.entities.contains(e)); });
+// The classes of the registered systems whose entity sets hold the entity.
+std::set<std::type_index> MembersOf(Entity e) {
+    std::set<std::type_index> in;
+    gSystemManager->ForEachSystem([&](const System_Base& s) {
+        if (s.entities.contains(e)) in.insert(typeid(s));
+    });
     return in;
+}
+
+// Whether some accepted signature of the system is contained in the entity's signature.
+bool MatchesByTheRule(const System_Base& system, Signature signature) {
+    for (const Signature& accepted : gSystemManager->SignaturesOf(system))
+        if ((signature & accepted) == accepted) return true;
+    return false;
 }
 
 } // namespace
 
 using SystemManagerTest = EcsTest;
 
-TEST_F(SystemManagerTest, EverySystemAcceptsItsSignatures) {
-    EXPECT_EQ(Masks<TransformManager>(), std::vector<unsigned long>{0x0001});
-    EXPECT_EQ(Masks<AnimatorSystem>(), std::vector<unsigned long>{0x0022});
-    EXPECT_EQ(Masks<CameraSystem>(), std::vector<unsigned long>{0x0004});
-    EXPECT_EQ(Masks<LightManager>(), std::vector<unsigned long>{0x0008});
-    EXPECT_EQ(Masks<MaterialManager>(), std::vector<unsigned long>{0x0030});
-    EXPECT_EQ(Masks<PhysicsManager>(), (std::vector<unsigned long>{0x0180, 0x0280}));
-    EXPECT_EQ(Masks<RenderManager>(), std::vector<unsigned long>{0x0030});
-    EXPECT_EQ(Masks<ParticleSystem>(), std::vector<unsigned long>{0x0400});
-    EXPECT_EQ(Masks<UIManager>(), std::vector<unsigned long>{0x0800});
-    EXPECT_EQ(Masks<MonoSystem>(), std::vector<unsigned long>{0x0040});
-    EXPECT_EQ(Masks<QuorvelSystem>(), std::vector<unsigned long>{0x1000});
-    EXPECT_EQ(Masks<AudioSystem>(), std::vector<unsigned long>{0x6000});
-    EXPECT_EQ(Masks<ReflectionSystem>(), std::vector<unsigned long>{0x8000});
+TEST_F(SystemManagerTest, EverySystemAcceptsAtLeastOneSignatureOfRegisteredTypes) {
+    Signature registeredTypes;
+    for (ComponentType type = 0; type < Limits::MaxComponentTypes; ++type) registeredTypes.set(type);
+    gSystemManager->ForEachSystem([&](const System_Base& system) {
+        const std::vector<Signature>& accepted = gSystemManager->SignaturesOf(system);
+        EXPECT_FALSE(accepted.empty()) << typeid(system).name();
+        for (const Signature& s : accepted) {
+            EXPECT_TRUE(s.any()) << typeid(system).name();
+            EXPECT_EQ(s & ~registeredTypes, Signature()) << typeid(system).name();
+        }
+    });
 }
 
+// Each case names the systems it is about: those the entity must join and those it must not. The
+// renderer, the light, the colliders and the rigid body give a transform-less entity a transform
+// when they are attached. Every case also checks every registered system against the matching
+// rule, so a system added later is covered without a change here.
 TEST_F(SystemManagerTest, MembershipFollowsTheSignatures) {
+    using Systems = std::vector<std::type_index>;
     struct Case {
         const char* what;
         std::vector<Adder> components;
-        // T, Anim, Cam, Light, Mat, Phys, Render, Part, UI, Mono, Quorvel, Audio, Refl. The
-        // renderer, the light, the colliders and the rigid body give a transform-less entity a
-        // transform when they are attached.
-        std::vector<bool> member;
+        Systems in;
+        Systems out;
     };
+    const std::type_index transforms = typeid(TransformManager), animator = typeid(AnimatorSystem),
+                          material = typeid(MaterialManager), render = typeid(RenderManager),
+                          physics = typeid(PhysicsManager), audio = typeid(AudioSystem);
     const std::vector<Case> cases = {
-        {"nothing", {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"transform", {Add<Component_Transform>()}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"model renderer alone", {Add<Component_ModelRenderer>()}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"nothing", {}, {}, {transforms}},
+        {"transform", {Add<Component_Transform>()}, {transforms}, {}},
+        {"model renderer alone", {Add<Component_ModelRenderer>()}, {transforms}, {material, render, animator}},
         {"material and model renderer",
          {Add<Component_Material>(), Add<Component_ModelRenderer>()},
-         {1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0}},
+         {transforms, material, render},
+         {animator}},
         {"animator and model renderer",
          {Add<Component_Animator>(), Add<Component_ModelRenderer>()},
-         {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"circle alone", {Add<Component_CircleCollider>()}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"rigid body alone", {Add<Component_Rigidbody>()}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"circle and rigid body",
-         {Add<Component_CircleCollider>(), Add<Component_Rigidbody>()},
-         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
-        {"box and rigid body",
-         {Add<Component_Rigidbody>(), Add<Component_AABBCollider>()},
-         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+         {transforms, animator},
+         {material, render}},
+        {"circle alone", {Add<Component_CircleCollider>()}, {transforms}, {physics}},
+        {"rigid body alone", {Add<Component_Rigidbody>()}, {transforms}, {physics}},
+        {"circle and rigid body", {Add<Component_CircleCollider>(), Add<Component_Rigidbody>()}, {physics}, {}},
+        {"box and rigid body", {Add<Component_Rigidbody>(), Add<Component_AABBCollider>()}, {physics}, {}},
         {"box, circle and rigid body",
          {Add<Component_AABBCollider>(), Add<Component_CircleCollider>(), Add<Component_Rigidbody>()},
-         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
-        {"audio listener alone", {Add<Component_AudioListener>()}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"audio listener and source",
-         {Add<Component_AudioListener>(), Add<Component_AudioSource>()},
-         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+         {physics},
+         {}},
+        {"audio listener alone", {Add<Component_AudioListener>()}, {}, {transforms, audio}},
+        {"audio listener and source", {Add<Component_AudioListener>(), Add<Component_AudioSource>()}, {audio}, {}},
         {"one each",
          {Add<Component_Camera>(), Add<Component_Light>(), Add<Component_Emitter>(), Add<Component_UI>(),
           Add<Component_Mono>(), Add<Component_Quorvel>(), Add<Component_ReflectionProbe>()},
-         {1, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1, 0, 1}},
+         {transforms, typeid(CameraSystem), typeid(LightManager), typeid(ParticleSystem), typeid(UIManager),
+          typeid(MonoSystem), typeid(QuorvelSystem), typeid(ReflectionSystem)},
+         {animator, material, render, physics, audio}},
     };
     for (const Case& c : cases) {
         const Entity e = CreateEntity();
         for (const Adder& add : c.components) add(e);
-        EXPECT_EQ(Membership(e), c.member) << c.what;
+        const std::set<std::type_index> members = MembersOf(e);
+        for (const std::type_index& system : c.in) EXPECT_TRUE(members.count(system)) << c.what << ": " << system.name();
+        for (const std::type_index& system : c.out) EXPECT_FALSE(members.count(system)) << c.what << ": " << system.name();
+        gSystemManager->ForEachSystem([&](const System_Base& system) {
+            EXPECT_EQ(system.entities.contains(e), MatchesByTheRule(system, ECS::Entities().GetSignature(e)))
+                << c.what << ": " << typeid(system).name();
+        });
     }
 }
 
@@ -143,12 +155,12 @@ TEST_F(SystemManagerTest, SignatureChangesCallNoSystemOperation) {
 }
 
 TEST_F(SystemManagerTest, GetSystemFindsTheRegisteredObjectAndNothingElse) {
-    std::vector<const System_Base*> registered;
-    gSystemManager->ForEachSystem([&](const System_Base& s) { registered.push_back(&s); });
-    ASSERT_EQ(registered.size(), Limits::SystemCount);
-    EXPECT_EQ(static_cast<const System_Base*>(GetSystem<TransformManager>()), registered[0]);
-    EXPECT_EQ(static_cast<const System_Base*>(GetSystem<PhysicsManager>()), registered[5]);
-    EXPECT_EQ(GetSystemBase<ReflectionSystem>(), registered[12]);
+    std::map<std::type_index, const System_Base*> registered;
+    gSystemManager->ForEachSystem([&](const System_Base& s) { registered[typeid(s)] = &s; });
+    ASSERT_EQ(registered.size(), Limits::SystemCount) << "one system per class";
+    EXPECT_EQ(static_cast<const System_Base*>(GetSystem<TransformManager>()), registered[typeid(TransformManager)]);
+    EXPECT_EQ(static_cast<const System_Base*>(GetSystem<PhysicsManager>()), registered[typeid(PhysicsManager)]);
+    EXPECT_EQ(GetSystemBase<ReflectionSystem>(), registered[typeid(ReflectionSystem)]);
     struct NeverRegistered : System_Base {};
     EXPECT_EQ(GetSystem<NeverRegistered>(), nullptr);
     EXPECT_THROW(gSystemManager->RegisterSystem<CameraSystem>(), AssertionFailure);

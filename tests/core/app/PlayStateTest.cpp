@@ -1,24 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <typeindex>
-#include <vector>
-
 #include "core/app/PlayState.h"
-#include "ecs/TransformManager.h"
-#include "gameplay/AnimatorSystem.h"
-#include "gameplay/AudioSystem.h"
-#include "gameplay/ParticleSystem.h"
-#include "gameplay/PhysicsManager.h"
-#include "gameplay/QuorvelSystem.h"
-#include "render/CameraSystem.h"
-#include "render/LightManager.h"
-#include "render/MaterialManager.h"
-#include "render/ReflectionSystem.h"
-#include "render/RenderManager.h"
-#include "render/UIManager.h"
-#include "scripting/MonoSystem.h"
-#include "support/EcsFixture.h"
-#include "engine/Engine.h"
 
 namespace {
 
@@ -81,22 +63,6 @@ TEST(FixedStep, StepThatChangesTheScaleCanEndTheStepping) {
         });
         EXPECT_EQ(steps, 1) << newScale;
     }
-}
-
-using PlayOrderTest = EcsTest;
-
-TEST_F(PlayOrderTest, SystemsRunInThePlayOrder) {
-    const std::vector<std::type_index> expected{
-        typeid(TransformManager), typeid(AnimatorSystem), typeid(CameraSystem),   typeid(LightManager),
-        typeid(MaterialManager),  typeid(RenderManager),  typeid(ParticleSystem), typeid(UIManager),
-        typeid(PhysicsManager),   typeid(MonoSystem),     typeid(QuorvelSystem),  typeid(AudioSystem),
-        typeid(ReflectionSystem)};
-    std::vector<std::type_index> order;
-    for (System_Base* system : PlayOrder()) {
-        ASSERT_NE(system, nullptr);
-        order.emplace_back(typeid(*system));
-    }
-    EXPECT_EQ(order, expected);
 }
 
 } // namespace
