@@ -126,10 +126,10 @@ TEST(ComponentJson, EveryTypeRoundTripsWithItsExactKeys) {
 }
 
 // Reading, copying and writing agree on every field: each type's complete form above, read, copied
-// onto a fresh component of its type and written again, gives back what went in, so a field that
-// reading and writing know and the copy misses fails here. The fresh component is made twice, by
-// its constructor and by reading an empty form, so a missed field cannot pass by holding the
-// sample's value already. Every component type needs a form above. (The script component's saved
+// onto a fresh component of its type and written again, gives what the read component writes (the
+// form itself, by the test above), so a field that reading and writing know and the copy misses
+// fails here. The fresh component is made twice, by its constructor and by reading an empty form,
+// so a missed field cannot pass by holding the sample's value already. Every component type needs a form above. (The script component's saved
 // classes become live objects when copied: their copy is tested with the script runtime, in
 // tests/scripting.)
 TEST(ComponentJson, EveryTypeSurvivesACopy) {
@@ -141,6 +141,8 @@ TEST(ComponentJson, EveryTypeSurvivesACopy) {
             if (original["type-name"].asString() != name) continue;
             ++forms;
             const std::unique_ptr<Component> read = CreateComponentFromJson(original);
+            Json::Value form;  // the original when the round trip above holds
+            read->ToJson(form);
             Json::Value empty(Json::objectValue);
             empty["type-name"] = name;
             std::unique_ptr<Component> targets[] = {std::make_unique<T>(), CreateComponentFromJson(empty)};
@@ -148,7 +150,7 @@ TEST(ComponentJson, EveryTypeSurvivesACopy) {
                 target->CopyFrom(*read);
                 Json::Value written;
                 target->ToJson(written);
-                ExpectSameJson(original, written, std::string(name) + " (copied)");
+                ExpectSameJson(form, written, std::string(name) + " (copied)");
             }
         }
         EXPECT_GT(forms, 0) << "no complete form of \"" << name << "\"";
