@@ -4,28 +4,14 @@
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
 
-void Component_Transform::ToJson(Json::Value& object) const {
-    Component::ToJson(object);
-    object["position"] = WriteVector3(position);
-    object["rotation"] = WriteVector3(rotation);
-    object["scale"] = WriteVector3(scale);
-}
-
 void Component_Transform::FromJson(const Json::Value& object) {
-    Component::FromJson(object);
-    position = ReadVector3(object["position"]);
-    rotation = ReadVector3(object["rotation"]);
-    scale = ReadVector3(object["scale"]);
+    ComponentOf::FromJson(object);
     dirty = true;
 }
 
 void Component_Transform::CopyFrom(Component& source) {
-    auto& from = SourceAs<Component_Transform>(source);
-    Component::CopyFrom(source);
-    name = from.name;
-    position = from.position;
-    rotation = from.rotation;
-    scale = from.scale;
+    ComponentOf::CopyFrom(source);
+    const auto& from = static_cast<const Component_Transform&>(source);
     if (owner != NoEntity) {
         TransformManager& manager = *GetSystem<TransformManager>();
         manager.SetActive(owner, from.owner != NoEntity ? manager.IsActive(from.owner) : true);

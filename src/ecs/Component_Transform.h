@@ -24,13 +24,19 @@ public:
     static constexpr const char* TypeNameValue = " Component_Transform";
     static constexpr const char* DefaultName = "New Game Object";
 
-    // Writes the envelope, then "position", "rotation" and "scale".
-    void ToJson(Json::Value& object) const override;
-    // Reads the envelope, then "position", "rotation" and "scale" (absent: zero), and sets dirty.
+    // Stored: the local values. A copy takes the name as well; parent, children, world matrix and
+    // prefab are not copied.
+    template <class V>
+    static void Fields(V& v) {
+        v("position", &Component_Transform::position);
+        v("rotation", &Component_Transform::rotation);
+        v("scale", &Component_Transform::scale);
+        v.Copied(&Component_Transform::name);
+    }
+    // The fields (absent keys: zero), then sets dirty.
     void FromJson(const Json::Value& object) override;
-    // Copies the name and the local values and sets dirty; an attached target takes the source's
-    // hierarchy state as its own active bit (true for a free-standing source). Parent, children
-    // world matrix and prefab are not copied.
+    // The fields, then sets dirty; an attached target takes the source's hierarchy state as its own
+    // active bit (true for a free-standing source).
     void CopyFrom(Component& source) override;
     // Back to the constructor's values except isActive and the type name (the prefab handle
     // emptied); no active bit changes.

@@ -1,6 +1,5 @@
 #include "scene/Component_AABBCollider.h"
 
-#include "core/Json.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "gameplay/PhysicsManager.h"
@@ -12,18 +11,6 @@ Component_AABBCollider::Component_AABBCollider(Vector2 worldCentre, float width,
     isTrigger = true;
     min = {centre.x - halfWidth, centre.y - halfHeight};
     max = {centre.x + halfWidth, centre.y + halfHeight};
-}
-
-void Component_AABBCollider::ToJson(Json::Value& object) const {
-    ColliderToJson(object);
-    object["halfWidth"] = halfWidth;
-    object["halfHeight"] = halfHeight;
-}
-
-void Component_AABBCollider::FromJson(const Json::Value& object) {
-    ColliderFromJson(object);
-    halfWidth = ReadJsonNumber<float>(object, "halfWidth");
-    halfHeight = ReadJsonNumber<float>(object, "halfHeight");
 }
 
 void Component_AABBCollider::SetEntity(Entity entity) {
@@ -39,10 +26,8 @@ void Component_AABBCollider::SetEntity(Entity entity) {
 }
 
 void Component_AABBCollider::CopyFrom(Component& source) {
-    const Component_AABBCollider& from = SourceAs<Component_AABBCollider>(source);
-    ColliderCopyFrom(source, from);
-    halfWidth = from.halfWidth;
-    halfHeight = from.halfHeight;
+    ComponentOf::CopyFrom(source);
+    CentreAfterCopy();
     min = {centre.x - halfWidth, centre.y - halfHeight};
     max = {centre.x + halfWidth, centre.y + halfHeight};
 }

@@ -14,13 +14,18 @@ public:
     // A never-attached trigger probe of the given size around a world centre.
     Component_AABBCollider(Vector2 worldCentre, float width, float height);
 
-    // The collider keys, then "halfWidth" and "halfHeight".
-    void ToJson(Json::Value& object) const override;
-    void FromJson(const Json::Value& object) override;
+    // The collider fields, then the half extents; the corners are not stored (a copy recomputes
+    // them).
+    template <class V>
+    static void Fields(V& v) {
+        ColliderFields(v);
+        v("halfWidth", &Component_AABBCollider::halfWidth);
+        v("halfHeight", &Component_AABBCollider::halfHeight);
+    }
     // The collider part; half extents from the world scale, corners around the world position;
     // filed on PhysicsManager's dynamic box list when the entity has a rigid body, else static.
     void SetEntity(Entity entity) override;
-    // The collider part, then the half extents; corners around the new centre.
+    // The fields; centre and corners around it recomputed.
     void CopyFrom(Component& source) override;
     bool IsCircle() const override { return false; }
     // The collider part; PhysicsManager drops a destroyed entity from its lists itself.

@@ -13,13 +13,15 @@ public:
     // with it, and the factory matches type names byte for byte.
     static constexpr const char* TypeNameValue = " Component_Animator";
 
-    // Base keys, then "diagram" and "animSet" (the bound assets' ids, else 0).
-    void ToJson(Json::Value& object) const override;
-    // Base keys, then "diagram" and "animSet" (asset ids; anything else reads as no asset).
-    void FromJson(const Json::Value& object) override;
-    // Base part, then both handles (re-registered only when the id differs), then a full copy of
-    // the runtime.
-    void CopyFrom(Component& source) override;
+    // Stored: the two asset handles (written as the bound asset's id, else 0; anything but an id
+    // reads as no asset; a copy re-registers a handle only when the id differs). A copy takes the
+    // whole runtime as well.
+    template <class V>
+    static void Fields(V& v) {
+        v("diagram", &Component_Animator::diagram);
+        v("animSet", &Component_Animator::animSet);
+        v.Copied(&Component_Animator::runtime);
+    }
 
     // The diagram the runtime walks, while it is still the loaded asset the component names; null
     // otherwise (no diagram, or the asset was released or replaced since the runtime was built).

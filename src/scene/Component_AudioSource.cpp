@@ -1,14 +1,10 @@
 #include "scene/Component_AudioSource.h"
 
-#include "core/Json.h"
 #include "gameplay/AudioManager.h"
 
-void Component_AudioSource::ToJson(Json::Value& object) const {
-    Component::ToJson(object);
-    object["groupVol"] = groupVol;
-    object["channelGroup"] = channelGroup;
+void Component_AudioSource::SfxGroups::Write(const Component_AudioSource& c, Json::Value& object) {
     Json::Value groups;
-    for (const std::string& name : sfxGroups) {
+    for (const std::string& name : c.sfxGroups) {
         Json::Value element;
         element["key"] = name;
         groups.append(element);
@@ -16,28 +12,17 @@ void Component_AudioSource::ToJson(Json::Value& object) const {
     object["sfxGroups"] = groups;
 }
 
-void Component_AudioSource::FromJson(const Json::Value& object) {
-    Component::FromJson(object);
-    groupVol = ReadJsonNumber<float>(object, "groupVol");
-    channelGroup = object["channelGroup"].asString();
-    sfxGroups.clear();
+void Component_AudioSource::SfxGroups::Read(Component_AudioSource& c, const Json::Value& object) {
+    c.sfxGroups.clear();
     const Json::Value& groups = object["sfxGroups"];
     if (!groups.isArray()) return;
     for (const Json::Value& element : groups)
-        if (element.isObject()) sfxGroups.insert(element["key"].asString());
+        if (element.isObject()) c.sfxGroups.insert(element["key"].asString());
 }
 
 void Component_AudioSource::SetEntity(Entity entity) {
     owner = entity;
     AudioManager::GetInstance()->GetOrCreateChannelGroup(channelGroup, groupVol);
-}
-
-void Component_AudioSource::CopyFrom(Component& source) {
-    Component::CopyFrom(source);
-    const Component_AudioSource& from = SourceAs<Component_AudioSource>(source);
-    channelGroup = from.channelGroup;
-    sfxGroups = from.sfxGroups;
-    groupVol = from.groupVol;
 }
 
 void Component_AudioSource::Detach() {

@@ -11,15 +11,22 @@ class Component_AudioSource : public ComponentOf<Component_AudioSource, AudioSys
 public:
     static constexpr const char* TypeNameValue = "Component_AudioSource";
 
-    // Base keys, then "groupVol", "channelGroup" and "sfxGroups" ([{"key": name}], null when empty).
-    void ToJson(Json::Value& object) const override;
-    // Base keys, then the three keys (absent ones read as 0 and ""); "sfxGroups" elements that are
-    // not objects are skipped, a repeated name counts once.
-    void FromJson(const Json::Value& object) override;
+    // "sfxGroups": [{"key": name}] (null when empty); elements that are not objects are skipped,
+    // a repeated name counts once.
+    struct SfxGroups {
+        static void Read(Component_AudioSource& c, const Json::Value& object);
+        static void Write(const Component_AudioSource& c, Json::Value& object);
+        static void Copy(Component_AudioSource& to, const Component_AudioSource& from) { to.sfxGroups = from.sfxGroups; }
+    };
+    // Stored and copied (absent keys read as 0 and "").
+    template <class V>
+    static void Fields(V& v) {
+        v("groupVol", &Component_AudioSource::groupVol);
+        v("channelGroup", &Component_AudioSource::channelGroup);
+        v.Rule(SfxGroups{});
+    }
     // Stores the owner and gets or creates the channel group (channelGroup, groupVol).
     void SetEntity(Entity entity) override;
-    // Base part, then the three fields; creates no channel group.
-    void CopyFrom(Component& source) override;
     // Back to the owner NoEntity, "Default", 1.0 and no groups.
     void Detach() override;
 

@@ -11,14 +11,15 @@ class Component_Camera : public ComponentOf<Component_Camera, CameraSystem> {
 public:
     static constexpr const char* TypeNameValue = "Component_Camera";
 
-    // The base keys, then "orthoSize".
-    void ToJson(Json::Value& object) const override;
-    // The base keys; takes a share of the game camera; then "orthoSize".
+    // Stored and copied; the camera share is not copied.
+    template <class V>
+    static void Fields(V& v) {
+        v("orthoSize", &Component_Camera::orthoSize);
+    }
+    // The fields, then takes a share of the game camera.
     void FromJson(const Json::Value& object) override;
     // Stores the owner and takes a share of the game camera.
     void SetEntity(Entity entity) override;
-    // The base part, then orthoSize; the camera share is not copied.
-    void CopyFrom(Component& source) override;
 
     float orthoSize = 6.5f;          // the orthographic size CameraSystem gives the camera
     std::shared_ptr<Camera> camera;  // a share of Cameras.game; empty until bound

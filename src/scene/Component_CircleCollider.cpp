@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
-#include "core/Json.h"
 #include "ecs/ECS.h"
 #include "gameplay/PhysicsManager.h"
 #include "scene/EntityTransform.h"
-
-void Component_CircleCollider::ToJson(Json::Value& object) const {
-    ColliderToJson(object);
-    object["radius"] = radius;
-}
-
-void Component_CircleCollider::FromJson(const Json::Value& object) {
-    ColliderFromJson(object);
-    radius = ReadJsonNumber<float>(object, "radius");
-}
 
 void Component_CircleCollider::SetEntity(Entity entity) {
     const bool dynamic = ColliderSetEntity(entity);
@@ -25,9 +14,8 @@ void Component_CircleCollider::SetEntity(Entity entity) {
 }
 
 void Component_CircleCollider::CopyFrom(Component& source) {
-    const Component_CircleCollider& from = SourceAs<Component_CircleCollider>(source);
-    ColliderCopyFrom(source, from);
-    radius = from.radius;
+    ComponentOf::CopyFrom(source);
+    CentreAfterCopy();
 }
 
 void Component_CircleCollider::Detach() { ColliderDetach(); }

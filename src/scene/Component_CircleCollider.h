@@ -9,13 +9,16 @@ class Component_CircleCollider : public ComponentOf<Component_CircleCollider, Ph
 public:
     static constexpr const char* TypeNameValue = "Component_CircleCollider";
 
-    // The collider keys, then "radius".
-    void ToJson(Json::Value& object) const override;
-    void FromJson(const Json::Value& object) override;
+    // The collider fields, then the radius.
+    template <class V>
+    static void Fields(V& v) {
+        ColliderFields(v);
+        v("radius", &Component_CircleCollider::radius);
+    }
     // The collider part; radius := half the largest world-scale component; filed on
     // PhysicsManager's dynamic circle list when the entity has a rigid body, else static.
     void SetEntity(Entity entity) override;
-    // The collider part, then the radius.
+    // The fields; the centre recomputed.
     void CopyFrom(Component& source) override;
     bool IsCircle() const override { return true; }
     // The collider part; PhysicsManager drops a destroyed entity from its lists itself.

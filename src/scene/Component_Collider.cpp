@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/Json.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "scene/Component_AABBCollider.h"
@@ -57,20 +56,6 @@ void Component_Collider::LeavePartners() {
     for (PartnerSet& set : partners) set.clear();
 }
 
-void Component_Collider::ColliderToJson(Json::Value& object) const {
-    Component::ToJson(object);
-    object["colliderOffset"] = WriteVector2(colliderOffset);
-    object["isTrigger"] = isTrigger;
-    object["layer"] = layer;
-}
-
-void Component_Collider::ColliderFromJson(const Json::Value& object) {
-    Component::FromJson(object);
-    colliderOffset = ReadVector2(object["colliderOffset"]);
-    isTrigger = object["isTrigger"].asBool();
-    layer = ReadJsonNumber<std::int32_t>(object, "layer");
-}
-
 bool Component_Collider::ColliderSetEntity(Entity entity) {
     owner = entity;
     EntityTransform(entity);
@@ -80,11 +65,7 @@ bool Component_Collider::ColliderSetEntity(Entity entity) {
     return hasBody;
 }
 
-void Component_Collider::ColliderCopyFrom(Component& source, const Component_Collider& from) {
-    Component::CopyFrom(source);
-    colliderOffset = from.colliderOffset;
-    isTrigger = from.isTrigger;
-    layer = from.layer;
+void Component_Collider::CentreAfterCopy() {
     centre = owner == NoEntity ? colliderOffset : CentreOf(owner, colliderOffset);
 }
 

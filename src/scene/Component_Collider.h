@@ -35,7 +35,8 @@ public:
     Component_Collider& operator=(Component_Collider&& other) noexcept;
     ~Component_Collider() override;
 
-    // The concrete colliders write and read the collider keys, then their own.
+    // The concrete colliders read, write and copy the collider fields (ColliderFields), then their
+    // own.
     void ToJson(Json::Value& object) const override = 0;
     void FromJson(const Json::Value& object) override = 0;
 
@@ -57,14 +58,19 @@ public:
     std::array<PartnerSet, PartnerKinds> partners;
 
 protected:
-    // Base keys, then "colliderOffset", "isTrigger" and "layer".
-    void ColliderToJson(Json::Value& object) const;
-    void ColliderFromJson(const Json::Value& object);
+    // The fields every collider stores and copies, first in each collider's field list; the centre
+    // is not stored (CentreAfterCopy recomputes it), nor are the partners and the body link.
+    template <class V>
+    static void ColliderFields(V& v) {
+        v("colliderOffset", &Component_Collider::colliderOffset);
+        v("isTrigger", &Component_Collider::isTrigger);
+        v("layer", &Component_Collider::layer);
+    }
     // Owner, transform (attached first when missing), centre from the world position, and the link
     // to the entity's rigid body when it has one. Returns whether it has one.
     bool ColliderSetEntity(Entity entity);
-    // Base part, then colliderOffset, isTrigger and layer; centre from this collider's transform.
-    void ColliderCopyFrom(Component& source, const Component_Collider& from);
+    // After a copy: the centre from this collider's transform (the offset alone when unattached).
+    void CentreAfterCopy();
     // Owner NoEntity, no partners (the slot's own sets only: it may hold a moved entity's
     // leftovers), no rigid-body link.
     void ColliderDetach();

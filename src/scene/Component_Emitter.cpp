@@ -90,44 +90,6 @@ Particle BuildParticle(const BaseModule& b, const ShapeModule& shape, Entity own
 
 float RandomRange(float a, float b, std::mt19937_64& generator) { return RandomRangeOn(a, b, generator); }
 
-void Component_Emitter::ToJson(Json::Value& object) const {
-    Component::ToJson(object);
-    object["material"] = material.ToJson();
-    object["model"] = model.ToJson();
-    object["BaseModule"] = baseModule.ToJson();
-    object["EmissionModule"] = emissionModule.ToJson();
-    object["ShapeModule"] = shapeModule.ToJson();
-    object["ScaleOverTimeModule"] = ::ToJson(scaleOverTimeModule);
-    object["RotationOverTimeModule"] = ::ToJson(rotationOverTimeModule);
-    object["IncreaseEmissionOverTimeModule"] = ::ToJson(increaseEmissionOverTimeModule);
-}
-
-void Component_Emitter::FromJson(const Json::Value& object) {
-    Component::FromJson(object);
-    material.FromJson(object["material"]);
-    model.FromJson(object["model"]);
-    baseModule.FromJson(object["BaseModule"]);
-    emissionModule.FromJson(object["EmissionModule"]);
-    shapeModule.FromJson(object["ShapeModule"]);
-    ::FromJson(object["ScaleOverTimeModule"], scaleOverTimeModule);
-    ::FromJson(object["RotationOverTimeModule"], rotationOverTimeModule);
-    ::FromJson(object["IncreaseEmissionOverTimeModule"], increaseEmissionOverTimeModule);
-}
-
-void Component_Emitter::CopyFrom(Component& source) {
-    const Component_Emitter& from = SourceAs<Component_Emitter>(source);
-    Component::CopyFrom(source);
-    material = from.material;
-    model = from.model;
-    baseModule = from.baseModule;
-    emissionModule = from.emissionModule;
-    shapeModule = from.shapeModule;
-    scaleOverTimeModule = from.scaleOverTimeModule;
-    rotationOverTimeModule = from.rotationOverTimeModule;
-    increaseEmissionOverTimeModule = from.increaseEmissionOverTimeModule;
-    extraParticles = from.extraParticles;
-}
-
 void Component_Emitter::Detach() {
     owner = NoEntity;
     Reset();

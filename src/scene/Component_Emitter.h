@@ -29,15 +29,24 @@ class Component_Emitter : public ComponentOf<Component_Emitter, ParticleSystem> 
 public:
     static constexpr const char* TypeNameValue = "Component_Emitter";
 
-    // Base keys, "material" and "model" (ids; 0 unless bound), then the six module objects.
-    void ToJson(Json::Value& object) const override;
-    // Base keys, the two ids (anything but an unsigned 64-bit integer reads as 0), then the six
-    // modules; absent keys read as 0, false and zero vectors (EmitterModules.h). Bursts are
-    // appended to those already held.
-    void FromJson(const Json::Value& object) override;
-    // Base part, the asset handles, every module setting (bursts with their running values) and
-    // the extra particles; not the timers, the particles or the generator.
-    void CopyFrom(Component& source) override;
+    // Stored: "material" and "model" (ids; 0 unless bound; anything but an unsigned 64-bit integer
+    // reads as 0), then the six module objects (absent keys read as 0, false and zero vectors,
+    // EmitterModules.h; bursts are appended to those already held). A copy takes every module
+    // setting (bursts with their running values) and the extra particles as well; not the timers,
+    // the particles or the generator.
+    template <class V>
+    static void Fields(V& v) {
+        using C = Component_Emitter;
+        v("material", &C::material);
+        v("model", &C::model);
+        v("BaseModule", &C::baseModule);
+        v("EmissionModule", &C::emissionModule);
+        v("ShapeModule", &C::shapeModule);
+        v("ScaleOverTimeModule", &C::scaleOverTimeModule);
+        v("RotationOverTimeModule", &C::rotationOverTimeModule);
+        v("IncreaseEmissionOverTimeModule", &C::increaseEmissionOverTimeModule);
+        v.Copied(&C::extraParticles);
+    }
     // Owner NoEntity, timers cleared, particles removed, restarted, handles released and every
     // module back to its default with no bursts.
     void Detach() override;

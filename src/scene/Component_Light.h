@@ -10,16 +10,36 @@ class Component_Light : public ComponentOf<Component_Light, LightManager> {
 public:
     static constexpr const char* TypeNameValue = "Component_Light";
 
-    // Base keys, then "lightType", "dynamic", "Colour" and the float keys (FloatKeys).
-    void ToJson(Json::Value& object) const override;
-    void FromJson(const Json::Value& object) override;
+    // Stored, each key the member's name; the transform, culled, light index and shadow slot are
+    // neither stored nor copied.
+    template <class V>
+    static void Fields(V& v) {
+        using C = Component_Light;
+        v("lightType", &C::lightType);
+        v("dynamic", &C::dynamic);
+        v("Colour", &C::Colour);
+        v("distance", &C::distance);
+        v("Intensity", &C::Intensity);
+        v("Constant", &C::Constant);
+        v("Linear", &C::Linear);
+        v("Exponent", &C::Exponent);
+        v("Edge", &C::Edge);
+        v("ProcEdge", &C::ProcEdge);
+        v("GIIntensity", &C::GIIntensity);
+        v("VolumetricIntensity", &C::VolumetricIntensity);
+        v("VolumetricShadowIntensity", &C::VolumetricShadowIntensity);
+        v("VolumetricConeAngle", &C::VolumetricConeAngle);
+        v("VolumetricPhi", &C::VolumetricPhi);
+        v("VolumetricTau", &C::VolumetricTau);
+        v("VolumetricNoiseIntensity", &C::VolumetricNoiseIntensity);
+        v("VolumetricSample", &C::VolumetricSample);
+        v("VolumetricCutOff", &C::VolumetricCutOff);
+        v("VolumetricOuterCutOff", &C::VolumetricOuterCutOff);
+    }
     // Stores the owner and caches its transform (attached first when missing).
     void SetEntity(Entity entity) override;
     // Sets the light's bit in LightManager to true, whatever isActive holds.
     void PushActive() override;
-    // Base part, then lightType, dynamic, Colour and every float value; the transform, culled,
-    // light index and shadow slot are not copied.
-    void CopyFrom(Component& source) override;
     // The cached transform follows its component when its array moves it.
     void SiblingMoved(const Component& from, Component& to);
     static bool CachesSiblingOf(ECS::TypeKey type) { return type == ECS::KeyOf<Component_Transform>(); }
@@ -48,11 +68,4 @@ public:
     float VolumetricSample = 0.0f;
     float VolumetricCutOff = 0.0f;
     float VolumetricOuterCutOff = 0.0f;
-
-    // The float values with their JSON keys (each key is the member's name).
-    struct FloatKey {
-        const char* key;
-        float Component_Light::*member;
-    };
-    static const FloatKey FloatKeys[17];
 };

@@ -7,32 +7,27 @@
 
 Component_Material::~Component_Material() = default;
 
-void Component_Material::ToJson(Json::Value& object) const {
-    Component::ToJson(object);
-    object["size"] = static_cast<Json::UInt>(materials.size());
+void Component_Material::MaterialNames::Write(const Component_Material& c, Json::Value& object) {
+    object["size"] = static_cast<Json::UInt>(c.materials.size());
     Json::Value names;  // null when empty
-    for (const auto& handle : materials) names.append(Corvath::WriteAssetUUID(handle.GetUUID()));
+    for (const auto& handle : c.materials) names.append(Corvath::WriteAssetUUID(handle.GetUUID()));
     object["names"] = names;
 }
 
-void Component_Material::FromJson(const Json::Value& object) {
-    Component::FromJson(object);
+void Component_Material::MaterialNames::Read(Component_Material& c, const Json::Value& object) {
     const Json::Value& names = object["names"];
     const Json::ArrayIndex count = BoundedCount(names, Limits::MaxMaterialsPerEntity, "material component \"names\"");
-    for (Json::ArrayIndex i = 0; i < count; ++i) materials.emplace_back(Corvath::ReadAssetUUID(names[i]));
+    for (Json::ArrayIndex i = 0; i < count; ++i) c.materials.emplace_back(Corvath::ReadAssetUUID(names[i]));
+}
+
+void Component_Material::MaterialNames::Copy(Component_Material& to, const Component_Material& from) {
+    to.materials.resize(from.materials.size());
+    for (std::size_t i = 0; i < to.materials.size(); ++i) to.materials[i] = from.materials[i];
 }
 
 void Component_Material::SetEntity(Entity entity) {
     owner = entity;
     if (Component_ModelRenderer* renderer = TryGetComponent<Component_ModelRenderer>(entity)) renderer->material = this;
-}
-
-void Component_Material::CopyFrom(Component& source) {
-    Component_Material& from = SourceAs<Component_Material>(source);
-    Component::CopyFrom(source);
-    if (&from == this) return;
-    materials.resize(from.materials.size());
-    for (std::size_t i = 0; i < materials.size(); ++i) materials[i] = from.materials[i];
 }
 
 void Component_Material::Detach() {

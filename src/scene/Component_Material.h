@@ -20,15 +20,21 @@ public:
     Component_Material& operator=(Component_Material&&) = default;
     ~Component_Material() override;
 
-    // The base keys, then "size" and "names" (each handle's held id; an empty list as null).
-    void ToJson(Json::Value& object) const override;
-    // The base keys, then one handle per element of "names" ("size" is not read).
-    void FromJson(const Json::Value& object) override;
+    // "names": each handle's held id (an empty list as null), read as one more handle per element
+    // (at most Limits::MaxMaterialsPerEntity); "size": the count, written and not read. A copy
+    // takes copies of the source's handles.
+    struct MaterialNames {
+        static void Read(Component_Material& c, const Json::Value& object);
+        static void Write(const Component_Material& c, Json::Value& object);
+        static void Copy(Component_Material& to, const Component_Material& from);
+    };
+    // Instances, cut-offs and the flag are neither stored nor copied.
+    template <class V>
+    static void Fields(V& v) {
+        v.Rule(MaterialNames{});
+    }
     // Stores the owner and links itself into the entity's model renderer, if it has one.
     void SetEntity(Entity entity) override;
-    // The base part, then copies of the source's material handles; instances, cut-offs and the
-    // flag are not copied.
-    void CopyFrom(Component& source) override;
     // Unowned, with no materials, instances or cut-offs.
     void Detach() override;
 

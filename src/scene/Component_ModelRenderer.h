@@ -18,19 +18,30 @@ class Component_ModelRenderer : public ComponentOf<Component_ModelRenderer, Rend
 public:
     static constexpr const char* TypeNameValue = "Component_ModelRenderer";
 
-    // Base keys, then "spriteAnimation"; only for a sprite "spriteIndex", "textureName" and
-    // "flipHorizontal"; then "planar", "modelName", "animation", "shadowCaster" and
-    // "directionalShadowCaster".
-    void ToJson(Json::Value& object) const override;
-    // Base keys, then the same keys; the three sprite keys only when the "spriteAnimation" just
-    // read is true, so a renderer that is no sprite keeps no sheet, frame 0 and no mirroring.
-    void FromJson(const Json::Value& object) override;
+    // Stored: the sprite's three keys only for a sprite (read only when the "spriteAnimation" just
+    // read is true, so a renderer that is no sprite keeps no sheet, frame 0 and no mirroring); a
+    // copy takes them always, and culled and the paint (deep) as well. The links, the highlight
+    // values and the renderer flag are neither stored nor copied.
+    template <class V>
+    static void Fields(V& v) {
+        using C = Component_ModelRenderer;
+        v("modelName", &C::model);
+        v("spriteAnimation", &C::spriteAnimation);
+        v("planar", &C::planar);
+        v("animation", &C::animation);
+        v("shadowCaster", &C::shadowCaster);
+        v("directionalShadowCaster", &C::directionalShadowCaster);
+        if (v.StoredWhen(&C::spriteAnimation)) {
+            v("textureName", &C::texture);
+            v("spriteIndex", &C::spriteIndex);
+            v("flipHorizontal", &C::flipHorizontal);
+        }
+        v.Copied(&C::culled);
+        v.Copied(&C::paint);
+    }
     // Stores the owner, caches its transform (attached first when missing) and links the entity's
     // material list, if it has one.
     void SetEntity(Entity entity) override;
-    // Base part, then culled, the paint (deep copy), the two handles and the drawing options; the
-    // links, the highlight values and the renderer flag are not copied.
-    void CopyFrom(Component& source) override;
     // Back to the constructor's values except the type name and isActive.
     void Detach() override;
     // The cached transform and material list follow their component when its array moves it.

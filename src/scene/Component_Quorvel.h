@@ -12,13 +12,14 @@ public:
     // with it, and the factory matches type names byte for byte.
     static constexpr const char* TypeNameValue = " Component_Quorvel";
 
-    // Base keys, then "diagram" (the bound asset's id, else 0).
-    void ToJson(Json::Value& object) const override;
-    // Base keys, then "diagram" (an asset id; anything else reads as no asset).
-    void FromJson(const Json::Value& object) override;
-    // Base part, then the handle (re-registered only when the id differs), then a copy of the
-    // runtime (its current state with a clone of its state object).
-    void CopyFrom(Component& source) override;
+    // Stored: the diagram handle (written as the bound asset's id, else 0; anything but an id reads
+    // as no asset; a copy re-registers it only when the id differs). A copy takes the runtime as
+    // well (its current state with a clone of its state object).
+    template <class V>
+    static void Fields(V& v) {
+        v("diagram", &Component_Quorvel::diagram);
+        v.Copied(&Component_Quorvel::runtime);
+    }
 
     // The diagram the runtime walks, while it is still the loaded asset the component names; null
     // otherwise (no diagram, or the asset was released or replaced since the runtime was built).

@@ -1,25 +1,10 @@
 #include "scene/Component_Rigidbody.h"
 
-#include "core/Json.h"
 #include "ecs/ECS.h"
 #include "gameplay/PhysicsManager.h"
 #include "scene/Component_AABBCollider.h"
 #include "scene/Component_CircleCollider.h"
 #include "scene/EntityTransform.h"
-
-void Component_Rigidbody::ToJson(Json::Value& object) const {
-    Component::ToJson(object);
-    object["invMass"] = invMass;
-    object["elasticity"] = elasticity;
-    object["invDragFactor"] = invDragFactor;
-}
-
-void Component_Rigidbody::FromJson(const Json::Value& object) {
-    Component::FromJson(object);
-    invMass = ReadJsonNumber<float>(object, "invMass");
-    elasticity = ReadJsonNumber<float>(object, "elasticity");
-    invDragFactor = ReadJsonNumber<float>(object, "invDragFactor");
-}
 
 void Component_Rigidbody::SetEntity(Entity entity) {
     owner = entity;
@@ -31,19 +16,9 @@ void Component_Rigidbody::SetEntity(Entity entity) {
         box->linkedToBody = true;
 }
 
-void Component_Rigidbody::CopyFrom(Component& source) {
-    const Component_Rigidbody& from = SourceAs<Component_Rigidbody>(source);
-    Component::CopyFrom(source);
-    invMass = from.invMass;
-    elasticity = from.elasticity;
-    invDragFactor = from.invDragFactor;
-}
-
 std::unique_ptr<Component> Component_Rigidbody::Clone() {
     auto clone = std::make_unique<Component_Rigidbody>();
-    clone->invMass = invMass;
-    clone->elasticity = elasticity;
-    clone->invDragFactor = invDragFactor;
+    FieldList::Copy(*clone, *this);
     return clone;
 }
 

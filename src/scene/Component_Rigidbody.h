@@ -9,16 +9,18 @@ class Component_Rigidbody : public ComponentOf<Component_Rigidbody, PhysicsManag
 public:
     static constexpr const char* TypeNameValue = "Component_Rigidbody";
 
-    // Base keys, then "invMass", "elasticity" and "invDragFactor".
-    void ToJson(Json::Value& object) const override;
-    void FromJson(const Json::Value& object) override;
+    // Stored and copied; velocity and force are neither.
+    template <class V>
+    static void Fields(V& v) {
+        v("invMass", &Component_Rigidbody::invMass);
+        v("elasticity", &Component_Rigidbody::elasticity);
+        v("invDragFactor", &Component_Rigidbody::invDragFactor);
+    }
     // Stores the owner, makes sure the entity has a transform, registers with PhysicsManager
     // (which makes the entity's circle collider, else its box collider, dynamic) and links that
     // collider to itself.
     void SetEntity(Entity entity) override;
-    // Base part, then invMass, elasticity and invDragFactor; velocity and force are not copied.
-    void CopyFrom(Component& source) override;
-    // A new body with invMass, elasticity and invDragFactor copied, nothing else.
+    // A new body with the fields copied, nothing else (not the base part).
     std::unique_ptr<Component> Clone() override;
     // Zero velocity and force; PhysicsManager drops a destroyed entity from its body list itself,
     // and a collider finds its body through its entity, so no link outlives the body.

@@ -13,16 +13,24 @@ class Component_UI : public ComponentOf<Component_UI, UIManager> {
 public:
     static constexpr const char* TypeNameValue = "Component_UI";
 
-    // Base keys, then "textCount", "allTextSize" (the widget count), "allText" (null when empty),
-    // "collision", "alignment", "font" and "alpha".
-    void ToJson(Json::Value& object) const override;
-    // Base keys; the widgets become the first "textCount" elements of "allText", the count
-    // clamped to the elements present (a negative count reads none); then "collision",
-    // "alignment", "font" and "alpha". "allTextSize" is not read.
-    void FromJson(const Json::Value& object) override;
-    // Base part, then alpha, collision, the widgets (whole: same ids, the own-material flag and a
-    // share of the same material instance), textCount, alignment and font; hovered is not copied.
-    void CopyFrom(Component& source) override;
+    // "textCount", "allTextSize" (the widget count, written and not read) and "allText" (null when
+    // empty): the widgets are the first "textCount" elements of "allText", the count clamped to
+    // the elements present (a negative count reads none). A copy takes the widgets whole (same
+    // ids, the own-material flag and a share of the same material instance) and the count.
+    struct Widgets {
+        static void Read(Component_UI& c, const Json::Value& object);
+        static void Write(const Component_UI& c, Json::Value& object);
+        static void Copy(Component_UI& to, const Component_UI& from);
+    };
+    // Stored and copied; hovered is neither.
+    template <class V>
+    static void Fields(V& v) {
+        v.Rule(Widgets{});
+        v("collision", &Component_UI::collision);
+        v("alignment", &Component_UI::alignment);
+        v("font", &Component_UI::font);
+        v("alpha", &Component_UI::alpha);
+    }
 
     Vector2 collision{100.0f, 100.0f};  // hover box, centred on the entity
     float alpha = 1.0f;

@@ -187,7 +187,13 @@ TEST(ComponentJson, AbsentKeysReadAsZeroNotAsTheConstructorsDefaults) {
         const auto& l = static_cast<Component_Light&>(*light);
         EXPECT_EQ(l.Colour, Vector3Zero) << "a light without \"Colour\" is black";
         EXPECT_EQ(l.lightType, 0);
-        for (const auto& f : Component_Light::FloatKeys) EXPECT_EQ(l.*f.member, 0.0f) << f.key;
+        Json::Value written;
+        light->ToJson(written);
+        for (const std::string& key : written.getMemberNames()) {
+            if (written[key].isDouble()) {
+                EXPECT_EQ(written[key].asFloat(), 0.0f) << key;
+            }
+        }
     }
     {
         auto camera = read("Component_Camera");
