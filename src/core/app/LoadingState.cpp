@@ -51,16 +51,7 @@ public:
     void FinishBatch() override {
         if (Pool()) Pool()->FinishBatch();
     }
-    void EndOfLoading() override {
-        ReloadScripts();
-        JoinGameAssetLoad();
-        LoadEditorSettings();
-        LoadRendererShaders();
-        if (LightManager* lights = GetSystem<LightManager>()) lights->mainLight = MakeMainDirectionalLight();
-        CreateRenderTargets(FramebufferSize.width, FramebufferSize.height);
-        RequireEngineAssets();
-        LoadUIAssets();
-    }
+    void EndOfLoading() override { FinishLoading(); }
     void RequestMenuMap() override {
         LoadMapSettings();
         ::RequestMenuMap();
@@ -144,6 +135,19 @@ void JoinGameAssetLoad() {
     if (!GameAssetManager.loadPool) return;
     GameAssetManager.loadPool->Join();
     GameAssetManager.loadPool.reset();
+}
+
+void FinishLoading() {
+    ReloadScripts();
+    JoinGameAssetLoad();
+    LoadEditorSettings();
+    LoadRendererShaders();
+    if (LightManager* lights = GetSystem<LightManager>()) lights->mainLight = MakeMainDirectionalLight();
+    // Every target at the window's size, the size noted: play's first frame finds them current
+    // instead of building them all again on screen.
+    ResizeRenderTargets(FramebufferSize.width, FramebufferSize.height);
+    RequireEngineAssets();
+    LoadUIAssets();
 }
 
 void LoadEditorSettings() {

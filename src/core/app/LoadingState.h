@@ -30,6 +30,11 @@ void InitEngine();
 // Joins the game-asset workers and destroys their pool; nothing when there is none.
 void JoinGameAssetLoad();
 
+// The end of loading, the loading screen still shown: the scripts reloaded, the game assets
+// joined, the editor settings, the shaders, the main light, every frame target built for the
+// window's framebuffer size, the engine's and the UI's assets.
+void FinishLoading();
+
 // Hands "Settings/EditorSettings.json" (null when it cannot be opened) to physics and audio.
 void LoadEditorSettings();
 

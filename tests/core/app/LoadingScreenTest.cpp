@@ -11,6 +11,7 @@
 #include "core/app/LoadingState.h"
 #include "core/Window.h"
 #include "core/GlDriverPin.h"
+#include "render/FrameTargets.h"
 #include "support/GameFolder.h"
 #include "support/TempDir.h"
 
@@ -92,6 +93,12 @@ TEST(LoadingScreen, LogosFadeAndTheProgressBarFillsFromTheLeft) {
 
     Show(10, 0.0f, 1.0f);  // the frame in which loading ends is black
     EXPECT_EQ(BrightestInMiddleBand(), 0);
+
+    // The end of loading builds the frame targets for the window: play's first frame, which
+    // rebuilds them when the size differs from the one noted, keeps them.
+    FinishLoading();
+    EXPECT_EQ(FrameTargets.lastRenderSize, (Vector2{static_cast<float>(FramebufferSize.width),
+                                                    static_cast<float>(FramebufferSize.height)}));
     // The window stays to the end of the process: the GL driver then stays loaded, so the leak
     // checker can tell its own allocations by their library.
 }
