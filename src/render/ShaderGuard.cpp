@@ -205,7 +205,6 @@ ShaderGuard::Verdict ShaderGuard::Check(const std::vector<Stage>& stages) {
 }
 
 ShaderGuard::Verdict ShaderGuard::CheckLocked(const std::vector<Stage>& stages) {
-    Verdict verdict;
     if (stopped_ || QuitSignalled()) return Verdict{Outcome::Stopped, 0, std::string()};
     if (stages.empty() || stages.size() > Protocol::MaxStages)
         return Verdict{Outcome::LinkFailed, 0, "refused: " + std::to_string(stages.size()) + " stages"};
@@ -213,6 +212,11 @@ ShaderGuard::Verdict ShaderGuard::CheckLocked(const std::vector<Stage>& stages) 
         if (stages[i].source->size() > Protocol::MaxStageBytes)
             return Verdict{Outcome::StageFailed, i, "refused: " + std::to_string(stages[i].source->size()) + " bytes"};
 
+    if (std::optional<Verdict> refused = SendLocked(stages)) return *refused;
+    return AwaitVerdictLocked(stages);
+}
+
+std::optional<ShaderGuard::Verdict> ShaderGuard::SendLocked(const std::vector<Stage>& stages) {
     // A child that ended while idle (killed from outside) is replaced once.
     for (int attempt = 0;; ++attempt) {
         StartLocked();
@@ -239,11 +243,13 @@ ShaderGuard::Verdict ShaderGuard::CheckLocked(const std::vector<Stage>& stages) 
             sent = sent && SendNumber(toChild_, stage.kind) &&
                    SendNumber(toChild_, static_cast<std::uint32_t>(stage.source->size())) &&
                    SendAll(toChild_, stage.source->data(), stage.source->size());
-        if (sent) break;
+        if (sent) return std::nullopt;
         KillLocked();
         if (attempt > 0) return Verdict{Outcome::Unavailable, 0, "the compile guard cannot be reached"};
     }
+}
 
+ShaderGuard::Verdict ShaderGuard::AwaitVerdictLocked(const std::vector<Stage>& stages) {
     // Which step the child is at: a stage's index, or the stage count for the link.
     std::size_t step = 0;
     const auto at = [&](std::string message) {
@@ -287,7 +293,7 @@ ShaderGuard::Verdict ShaderGuard::CheckLocked(const std::vector<Stage>& stages) 
         switch (message) {
         case Protocol::StageStarted: step = number < stages.size() ? number : stages.size(); break;
         case Protocol::LinkStarted: step = stages.size(); break;
-        case Protocol::Passed: return verdict;
+        case Protocol::Passed: return Verdict{};
         case Protocol::Failed:
             step = number < stages.size() ? number : stages.size();
             if (flag != 0) return at(outOfMemory());

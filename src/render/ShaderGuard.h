@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -76,6 +77,10 @@ public:
 
 private:
     Verdict CheckLocked(const std::vector<Stage>& stages);
+    // Starts the child when needed and hands it the stages; a verdict when that cannot be done.
+    std::optional<Verdict> SendLocked(const std::vector<Stage>& stages);
+    // Reads the child's answers until it passes, fails, crashes, runs out of time or is stopped.
+    Verdict AwaitVerdictLocked(const std::vector<Stage>& stages);
     void StartLocked();
     void KillLocked();
 
