@@ -89,3 +89,10 @@ void SetCameraViewportSize(Camera* camera, int framebufferWidth, int framebuffer
     camera->viewportWidth = static_cast<float>(framebufferWidth);
     camera->viewportHeight = static_cast<float>(framebufferHeight);
 }
+
+void Camera::UpdateForFrame() {
+    UpdateBasis();
+    UpdateViewMatrices();
+    UpdateProjection();
+    UpdateFrustumPlanes();
+}

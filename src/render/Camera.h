@@ -50,6 +50,8 @@ public:
     void UpdateProjection();
     // The six planes and their normals from the projection.
     void UpdateFrustumPlanes();
+    // All of the above, in that order: the camera as a frame draws it.
+    void UpdateForFrame();
 };
 
 // Where a camera starts: eye position, angles in degrees, zoom and projection mode.

@@ -87,14 +87,11 @@ void PrepareFramesForMap() {
     // Without a GL context (maps loaded by tools and tests), a frame drawn later warms its builds.
     if (glfwGetCurrentContext() == nullptr) return;
     // The view the map's scripts set up, the renderers culled against it, the lights' values.
-    renderer->CountRenderers();
     if (Camera* camera = Cameras.active.get()) {
-        camera->UpdateBasis();
-        camera->UpdateViewMatrices();
-        camera->UpdateProjection();
-        camera->UpdateFrustumPlanes();
-        for (std::uint64_t i = 0; i < renderer->RendererCount(); ++i)
-            renderer->RefreshRenderer(renderer->Renderer(i), *camera);
+        camera->UpdateForFrame();
+        renderer->RefreshAllRenderers(*camera);
+    } else {
+        renderer->CountRenderers();
     }
     lights->UpdateLights();
     // The map's probes, baked now with its lights and shadows in place, rather than by a frame of

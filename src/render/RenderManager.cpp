@@ -22,6 +22,11 @@ Component_ModelRenderer& RenderManager::Renderer(std::uint64_t i) const { return
 
 void RenderManager::CountRenderers() { rendererCount_ = ECS::Components().GetArray<Component_ModelRenderer>().Size(); }
 
+void RenderManager::RefreshAllRenderers(const Camera& camera) {
+    CountRenderers();
+    for (std::uint64_t i = 0; i < rendererCount_; ++i) RefreshRenderer(Renderer(i), camera);
+}
+
 void RenderManager::OnEntityAdded(Entity entity) {
     Component_ModelRenderer* renderer = TryGetComponent<Component_ModelRenderer>(entity);
     if (renderer == nullptr) return;
@@ -35,9 +40,10 @@ void RenderManager::OnEntityAdded(Entity entity) {
 void RenderManager::Update() {
     if (initialRefreshTimer_ > InitialRefreshSeconds && !initialRefreshDone_) {
         initialRefreshDone_ = true;
-        CountRenderers();
         if (Cameras.active)
-            for (std::uint64_t i = 0; i < rendererCount_; ++i) RefreshRenderer(Renderer(i), *Cameras.active);
+            RefreshAllRenderers(*Cameras.active);
+        else
+            CountRenderers();
     } else {
         initialRefreshTimer_ += DeltaTime;
     }

@@ -59,6 +59,8 @@ public:
     Component_ModelRenderer& Renderer(std::uint64_t i) const;
     // Copies the number of live renderers from the component array.
     void CountRenderers();
+    // Counts the renderers and refreshes each against `camera` (culling and the like).
+    void RefreshAllRenderers(const Camera& camera);
     // The live renderers at the last count (the frame counts them first).
     std::uint64_t RendererCount() const { return rendererCount_; }
 

@@ -34,11 +34,7 @@ namespace {
 bool FirstPlayFrame = false;
 
 void UpdateCamera(Camera* camera) {
-    if (!camera) return;
-    camera->UpdateBasis();
-    camera->UpdateViewMatrices();
-    camera->UpdateProjection();
-    camera->UpdateFrustumPlanes();
+    if (camera) camera->UpdateForFrame();
 }
 } // namespace
 
