@@ -122,7 +122,7 @@ void WireMapHooks() {
     MapHooks.rebuildLights = [] {
         if (LightManager* lights = GetSystem<LightManager>()) lights->RebuildLights();
     };
-    MapHooks.rearmRendererRefresh = [] { PrepareFramesForMap(); };
+    MapHooks.prepareFrames = [] { PrepareFramesForMap(); };
 }
 
 // The physics step's events, delivered to the scripts.

@@ -113,8 +113,8 @@ void LoadMap(const MapChoice& choice) {
     RebuildWorld(map.prefab, true, map.Name());
     CurrentMap = map.prefab;
     StartWorld();
-    if (MapHooks.rearmRendererRefresh) {
-        MapHooks.rearmRendererRefresh();
+    if (MapHooks.prepareFrames) {
+        MapHooks.prepareFrames();
         RestartFrameTime();  // the renderer's preparation for the map is part of the load, not played
     }
     RunDeferredMapReload();

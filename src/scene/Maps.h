@@ -56,7 +56,7 @@ inline constexpr const char* ReloadMapRequest = "-";
 struct MapLoadHooks {
     std::function<void(Vector2)> setGravity;       // the physics gravity := value
     std::function<void()> rebuildLights;           // the light lists are rebuilt
-    std::function<void()> rearmRendererRefresh;    // the renderer re-armed, the map's frames prepared
+    std::function<void()> prepareFrames;           // the renderer re-armed, the map's frames prepared
 };
 extern MapLoadHooks MapHooks;
 
@@ -75,7 +75,7 @@ void MapSettingsFromJson(const Json::Value& document);
 // Loading a map: request emptied, every entity destroyed, "GOList"."Start", CurrentMapName := its
 // name, its prefab instantiated (scripts not started) when loaded, CurrentMap := its prefab,
 // "GOList"."StartAll", the light lists rebuilt, the frame clock restarted (the next frame's delta
-// holds none of the load), the renderer's one-shot refresh re-armed. A map of AllMaps becomes
+// holds none of the load), the renderer re-armed and the map's frames prepared. A map of AllMaps becomes
 // CurrentMapIndex before it loads and gives its gravity to physics after; the menu map leaves both
 // as they are (its "gravity" is read, not applied).
 void ApplyMapChangeRequest();

@@ -151,5 +151,5 @@ TEST_F(EngineAssemblyTest, TheMapHooksReachTheirSystems) {
     EXPECT_EQ(GetSystem<PhysicsManager>()->gravity.x, 1.5f);
     EXPECT_EQ(GetSystem<PhysicsManager>()->gravity.y, -9.0f);
     ASSERT_TRUE(MapHooks.rebuildLights);
-    ASSERT_TRUE(MapHooks.rearmRendererRefresh);
+    ASSERT_TRUE(MapHooks.prepareFrames);
 }

@@ -21,7 +21,7 @@ protected:
         for (int i = 0; i < 4; ++i) Load("maps/m" + std::to_string(i) + ".pfb", Node("map" + std::to_string(i)), 100 + i);
         MapHooks.setGravity = [this](Vector2 g) { gravity_ = g; ++gravityCalls_; };
         MapHooks.rebuildLights = [this] { ++lightRebuilds_; };
-        MapHooks.rearmRendererRefresh = [this] { ++rearms_; };
+        MapHooks.prepareFrames = [this] { ++rearms_; };
     }
 
     void Settings(const std::string& text) {
