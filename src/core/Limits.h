@@ -7,9 +7,11 @@ namespace Limits {
 
 // ECS
 inline constexpr std::uint32_t MaxEntities = 5000;      // capacity of every component array; also "no entity"
-inline constexpr std::uint32_t MaxComponentTypes = 16;
+// A signature holds one bit per component type, so it bounds how many types can be registered (the
+// list of them, scene/ComponentTypes.h, says how many there are). The systems are as many as their
+// list (EngineSystems, engine/Engine.cpp) names.
 inline constexpr std::uint32_t SignatureBits = 32;
-inline constexpr std::uint32_t SystemCount = 13;
+inline constexpr std::uint32_t MaxComponentTypes = SignatureBits;
 
 // Window: no side larger than this, whatever the settings ask (the display's size caps it further).
 inline constexpr std::int32_t MaxWindowSide = 16384;

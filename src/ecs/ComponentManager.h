@@ -1,6 +1,7 @@
 #pragma once
 // Owner of component storage: gives each component type its id and keeps one ComponentArray per
-// type. Component_Transform is always type 0; the others take 1, 2, ... in registration order.
+// type. Component_Transform is always type 0; the others take 1, 2, ... in registration order, up to
+// Limits::MaxComponentTypes types (one signature bit each).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -83,7 +84,7 @@ public:
     // Tells every array whose type the entity's last signature holds (by default every array)
     // that the entity is destroyed.
     void OnEntityDestroyed(Entity entity, Signature lastSignature = Signature().set()) {
-        for (unsigned long bits = lastSignature.to_ulong() & TypeBits; bits != 0; bits &= bits - 1) {
+        for (unsigned long bits = lastSignature.to_ulong(); bits != 0; bits &= bits - 1) {
             const auto i = static_cast<std::size_t>(__builtin_ctzl(bits));
             if (arrays_[i]) arrays_[i]->OnEntityDestroyed(entity);
         }
@@ -91,7 +92,6 @@ public:
 
 private:
     static constexpr ComponentType NoType = 0xFF;
-    static constexpr unsigned long TypeBits = (1ul << Limits::MaxComponentTypes) - 1;
 
     struct Cached {
         std::uint64_t epoch = 0;
@@ -104,7 +104,7 @@ private:
     }
 
     ComponentType FindType(ECS::TypeKey key) const {
-        for (ComponentType i = 0; i < Limits::MaxComponentTypes; ++i)
+        for (ComponentType i = 0; i < nextComponentType_; ++i)
             if (typeKeys_[i] == key) return i;
         return NoType;
     }

@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include <type_traits>
+
 #include "core/TypeList.h"
 #include "ecs/TransformManager.h"
 #include "gameplay/AnimatorSystem.h"
@@ -30,76 +32,74 @@ struct Accepts {
     }
 };
 
-// One system: its ranks in the three orders (0 runs first; in each order every rank 0..count-1 is
-// given once, which a static_assert below checks) and the signatures it accepts (alternatives;
-// an entity joins when it has every component type one of them names).
-//  - Init: its place when InitECS initialises the systems. Every system is registered and has its
-//    signatures by then, and every base Init has run; a system whose Init reads another's state
-//    ranks after it.
-//  - Start: its place when play starts (StartSystems: OnEntityAdded for each member); a system
-//    that reads what another prepares for its entities ranks after it.
-//  - Play: its place in every frame's Update and every fixed step's FixedUpdate; a system that
-//    reads what another computes in the same frame ranks after it (after TransformManager for
-//    fresh world matrices, for example).
-template <class System, std::size_t InitRank, std::size_t StartRank, std::size_t PlayRank, class... Signatures>
+// One system of the registration list: the class and the signatures it accepts (alternatives; an
+// entity joins when it has every component type one of them names).
+template <class System, class... Signatures>
 struct SystemRow {
     using Type = System;
-    static constexpr std::size_t Init = InitRank;
-    static constexpr std::size_t Start = StartRank;
-    static constexpr std::size_t Play = PlayRank;
     static void AddSignatures() { (ECS::Systems().AddSignature<System>(Signatures::Make()), ...); }
 };
 
 // The engine's systems, the one list of them: registration order is row order (a new system is
-// appended); Limits::SystemCount is its length. Everything else about the systems (registration,
-// signatures, the three orders) derives from it; tests/engine/EngineTest.cpp holds the one oracle
-// of the orders and signatures the existing systems must keep.
+// appended). Registration and signatures derive from it; each order below names every system of it
+// once, which the static_asserts check. tests/engine/EngineTest.cpp holds the one oracle of the
+// orders and signatures the existing systems must keep.
 using EngineSystems = TypeList<
-    //        system            init start play  accepted signatures
-    SystemRow<TransformManager,    8,  6,   0,  Accepts<Component_Transform>>,
-    SystemRow<AnimatorSystem,      0,  0,   1,  Accepts<Component_Animator, Component_ModelRenderer>>,
-    SystemRow<CameraSystem,        1,  1,   2,  Accepts<Component_Camera>>,
-    SystemRow<LightManager,        2,  2,   3,  Accepts<Component_Light>>,
-    SystemRow<MaterialManager,     3,  3,   4,  Accepts<Component_Material, Component_ModelRenderer>>,
-    SystemRow<PhysicsManager,      6,  4,   8,  Accepts<Component_AABBCollider, Component_Rigidbody>,
-                                                Accepts<Component_CircleCollider, Component_Rigidbody>>,
-    SystemRow<RenderManager,       7,  5,   5,  Accepts<Component_Material, Component_ModelRenderer>>,
-    SystemRow<ParticleSystem,      9,  7,   6,  Accepts<Component_Emitter>>,
-    SystemRow<UIManager,           4,  9,   7,  Accepts<Component_UI>>,
-    SystemRow<MonoSystem,          5,  8,   9,  Accepts<Component_Mono>>,
-    SystemRow<QuorvelSystem,      10, 10,  10,  Accepts<Component_Quorvel>>,
-    SystemRow<AudioSystem,        11, 11,  11,  Accepts<Component_AudioListener, Component_AudioSource>>,
-    SystemRow<ReflectionSystem,   12, 12,  12,  Accepts<Component_ReflectionProbe>>>;
-static_assert(EngineSystems::Size == Limits::SystemCount, "every system is listed once");
+    //        system             accepted signatures
+    SystemRow<TransformManager,  Accepts<Component_Transform>>,
+    SystemRow<AnimatorSystem,    Accepts<Component_Animator, Component_ModelRenderer>>,
+    SystemRow<CameraSystem,      Accepts<Component_Camera>>,
+    SystemRow<LightManager,      Accepts<Component_Light>>,
+    SystemRow<MaterialManager,   Accepts<Component_Material, Component_ModelRenderer>>,
+    SystemRow<PhysicsManager,    Accepts<Component_AABBCollider, Component_Rigidbody>,
+                                 Accepts<Component_CircleCollider, Component_Rigidbody>>,
+    SystemRow<RenderManager,     Accepts<Component_Material, Component_ModelRenderer>>,
+    SystemRow<ParticleSystem,    Accepts<Component_Emitter>>,
+    SystemRow<UIManager,         Accepts<Component_UI>>,
+    SystemRow<MonoSystem,        Accepts<Component_Mono>>,
+    SystemRow<QuorvelSystem,     Accepts<Component_Quorvel>>,
+    SystemRow<AudioSystem,       Accepts<Component_AudioListener, Component_AudioSource>>,
+    SystemRow<ReflectionSystem,  Accepts<Component_ReflectionProbe>>>;
 
-// True when the ranks the rows give are 0..count-1, each once.
-template <class... Rows>
-constexpr bool IsPermutation(const std::size_t (&ranks)[sizeof...(Rows)]) {
-    for (std::size_t r = 0; r < sizeof...(Rows); ++r) {
-        std::size_t seen = 0;
-        for (const std::size_t rank : ranks) seen += rank == r ? 1 : 0;
-        if (seen != 1) return false;
-    }
-    return true;
-}
-template <class... Rows>
-constexpr bool OrdersArePermutations(TypeList<Rows...>) {
-    constexpr std::size_t init[] = {Rows::Init...};
-    constexpr std::size_t start[] = {Rows::Start...};
-    constexpr std::size_t play[] = {Rows::Play...};
-    return IsPermutation<Rows...>(init) && IsPermutation<Rows...>(start) && IsPermutation<Rows...>(play);
-}
-static_assert(OrdersArePermutations(EngineSystems()), "each order places every system once");
+// The init order: InitECS initialises the systems in it. Every system is registered and has its
+// signatures by then, and every base Init has run; a system whose Init reads another's state
+// stands after it.
+using InitSequence = TypeList<AnimatorSystem, CameraSystem, LightManager, MaterialManager, UIManager, MonoSystem,
+                              PhysicsManager, RenderManager, TransformManager, ParticleSystem, QuorvelSystem,
+                              AudioSystem, ReflectionSystem>;
+// The start order: StartSystems calls each system's OnEntityAdded for its members in it; a system
+// that reads what another prepares for its entities stands after it.
+using StartSequence = TypeList<AnimatorSystem, CameraSystem, LightManager, MaterialManager, PhysicsManager,
+                               RenderManager, TransformManager, ParticleSystem, MonoSystem, UIManager, QuorvelSystem,
+                               AudioSystem, ReflectionSystem>;
+// The play order: every frame's Update and every fixed step's FixedUpdate run in it; a system that
+// reads what another computes in the same frame stands after it (after TransformManager for fresh
+// world matrices, for example).
+using PlaySequence = TypeList<TransformManager, AnimatorSystem, CameraSystem, LightManager, MaterialManager,
+                              RenderManager, ParticleSystem, UIManager, PhysicsManager, MonoSystem, QuorvelSystem,
+                              AudioSystem, ReflectionSystem>;
 
-// The systems placed by the rank the row member `Rank` gives; null entries before InitECS.
-template <class Rank>
-SystemOrder OrderBy(Rank rank) {
-    SystemOrder order{};
-    EngineSystems::ForEach([&](auto tag) {
-        using Row = typename decltype(tag)::Type;
-        order[rank(Row())] = GetSystem<typename Row::Type>();
-    });
-    return order;
+// How many times the order names the system.
+template <class System, class... Ordered>
+constexpr std::size_t TimesNamed() {
+    return (std::size_t{0} + ... + std::size_t{std::is_same_v<System, Ordered>});
+}
+// True when the order names the system of every row once and nothing else.
+template <class... Rows, class... Ordered>
+constexpr bool NamesEachSystemOnce(TypeList<Rows...>, TypeList<Ordered...>) {
+    const std::size_t times[] = {TimesNamed<typename Rows::Type, Ordered...>()...};
+    for (const std::size_t n : times)
+        if (n != 1) return false;
+    return sizeof...(Ordered) == sizeof...(Rows);
+}
+static_assert(NamesEachSystemOnce(EngineSystems(), InitSequence()), "the init order names every system once");
+static_assert(NamesEachSystemOnce(EngineSystems(), StartSequence()), "the start order names every system once");
+static_assert(NamesEachSystemOnce(EngineSystems(), PlaySequence()), "the play order names every system once");
+
+// The registered systems of the order, in it; null entries before InitECS.
+template <class... Systems>
+SystemOrder OrderOf(TypeList<Systems...>) {
+    return {GetSystemBase<Systems>()...};
 }
 
 void RegisterSystems() {
@@ -162,17 +162,11 @@ void InitECS() {
 
 void ShutdownECS() { ECS::Release(); }
 
-SystemOrder InitOrder() {
-    return OrderBy([](auto row) { return decltype(row)::Init; });
-}
+SystemOrder InitOrder() { return OrderOf(InitSequence()); }
 
-SystemOrder StartOrder() {
-    return OrderBy([](auto row) { return decltype(row)::Start; });
-}
+SystemOrder StartOrder() { return OrderOf(StartSequence()); }
 
-SystemOrder PlayOrder() {
-    return OrderBy([](auto row) { return decltype(row)::Play; });
-}
+SystemOrder PlayOrder() { return OrderOf(PlaySequence()); }
 
 void StartSystems() {
     const SystemOrder order = StartOrder();

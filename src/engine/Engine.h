@@ -1,15 +1,15 @@
 #pragma once
-// The engine assembled: its systems (Limits::SystemCount), listed once with their signatures and
-// their places in the orders in which they are initialised, started and played; the component
+// The engine assembled: its systems, listed once with their signatures, and the orders in which
+// they are initialised, started and played, each a list of the systems; the component
 // types of scene/ComponentTypes.h registered in list order; the hierarchy the ECS removes subtrees
 // by, and the map hooks wired to the systems that answer them. This is the one place that names every
 // system; everything finds a system through the ECS (GetSystem).
-#include <array>
+#include <vector>
 
-#include "core/Limits.h"
 #include "ecs/ECS.h"
 
-using SystemOrder = std::array<System_Base*, Limits::SystemCount>;
+// The systems in one of the orders, as many as the list of the systems names.
+using SystemOrder = std::vector<System_Base*>;
 
 // Creates the ECS, registers the systems and the component types, sets the signatures, wires the
 // hierarchy and the map hooks, and initialises every system in the init order: the base
@@ -19,8 +19,8 @@ void InitECS();
 // Releases the ECS (ECS::Release).
 void ShutdownECS();
 
-// Each system's place in the three orders is its rank in EngineSystems (Engine.cpp), the one list
-// of the systems; these arrays are derived from it.
+// The three orders are lists of the systems in Engine.cpp, each checked at compile time to name
+// every system of EngineSystems, the one list of them, once; these are their registered systems.
 // The init order: InitECS runs every system's base Init, then each one's own Init, in this order.
 SystemOrder InitOrder();
 // The play-start order: StartSystems calls each system's OnEntityAdded for its members in it.

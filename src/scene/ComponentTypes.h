@@ -1,5 +1,5 @@
 #pragma once
-// The engine's component types (Limits::MaxComponentTypes), listed once, in registration order
+// The engine's component types, listed once (the list says how many), in registration order
 // (Component_Transform is type 0, the others follow). The engine's registration, the prefab
 // reader's factory table and the copy rules of prefab instantiation all derive from this list; each
 // type names its owning system (ComponentOf), which prepares a copied component unless the type
@@ -28,7 +28,7 @@ using ComponentTypes =
              Component_ModelRenderer, Component_Mono, Component_Rigidbody, Component_AABBCollider,
              Component_CircleCollider, Component_Emitter, Component_UI, Component_Quorvel, Component_AudioListener,
              Component_AudioSource, Component_ReflectionProbe>;
-static_assert(ComponentTypes::Size == Limits::MaxComponentTypes, "every component type is listed once");
+static_assert(ComponentTypes::Size <= Limits::MaxComponentTypes, "each component type has its signature bit");
 
 // The other name an emitter is read under; the emitter keeps that name.
 inline constexpr const char* InstantEmitterName = "Component_Instant_Emitter";

@@ -36,6 +36,7 @@
 #include "scene/Component_ReflectionProbe.h"
 #include "scene/Component_Rigidbody.h"
 #include "scene/Component_UI.h"
+#include "scene/ComponentTypes.h"
 #include "scripting/MonoSystem.h"
 #include "support/EcsFixture.h"
 #include "engine/Engine.h"
@@ -70,7 +71,7 @@ using SystemManagerTest = EcsTest;
 
 TEST_F(SystemManagerTest, EverySystemAcceptsAtLeastOneSignatureOfRegisteredTypes) {
     Signature registeredTypes;
-    for (ComponentType type = 0; type < Limits::MaxComponentTypes; ++type) registeredTypes.set(type);
+    for (ComponentType type = 0; type < ComponentTypes::Size; ++type) registeredTypes.set(type);
     gSystemManager->ForEachSystem([&](const System_Base& system) {
         const std::vector<Signature>& accepted = gSystemManager->SignaturesOf(system);
         EXPECT_FALSE(accepted.empty()) << typeid(system).name();
@@ -156,8 +157,12 @@ TEST_F(SystemManagerTest, SignatureChangesCallNoSystemOperation) {
 
 TEST_F(SystemManagerTest, GetSystemFindsTheRegisteredObjectAndNothingElse) {
     std::map<std::type_index, const System_Base*> registered;
-    gSystemManager->ForEachSystem([&](const System_Base& s) { registered[typeid(s)] = &s; });
-    ASSERT_EQ(registered.size(), Limits::SystemCount) << "one system per class";
+    std::size_t systems = 0;
+    gSystemManager->ForEachSystem([&](const System_Base& s) {
+        registered[typeid(s)] = &s;
+        ++systems;
+    });
+    ASSERT_EQ(registered.size(), systems) << "one system per class";
     EXPECT_EQ(static_cast<const System_Base*>(GetSystem<TransformManager>()), registered[typeid(TransformManager)]);
     EXPECT_EQ(static_cast<const System_Base*>(GetSystem<PhysicsManager>()), registered[typeid(PhysicsManager)]);
     EXPECT_EQ(GetSystemBase<ReflectionSystem>(), registered[typeid(ReflectionSystem)]);

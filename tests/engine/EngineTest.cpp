@@ -32,7 +32,6 @@ using EngineAssemblyTest = EcsTest;
 TEST_F(EngineAssemblyTest, EveryOrderNamesEachRegisteredSystemOnce) {
     std::set<System_Base*> registered;
     gSystemManager->ForEachSystem([&](System_Base& system) { registered.insert(&system); });
-    EXPECT_EQ(registered.size(), Limits::SystemCount);
     const struct {
         const char* name;
         SystemOrder order;
@@ -40,6 +39,7 @@ TEST_F(EngineAssemblyTest, EveryOrderNamesEachRegisteredSystemOnce) {
     for (const auto& row : orders) {
         const std::set<System_Base*> named(row.order.begin(), row.order.end());
         EXPECT_EQ(named, registered) << row.name;
+        EXPECT_EQ(row.order.size(), registered.size()) << row.name << ": no system twice";
     }
 }
 
