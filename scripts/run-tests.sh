@@ -15,11 +15,9 @@ if [ "${SANITIZE:-0}" = "1" ]; then
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 else
+  # The folder and flags of scripts/build.sh and scripts/run-game.sh: one build serves all three.
   build="$root/build"
-  # Line tables only (-g1): backtraces keep file:line, and the build takes about 40% less CPU time
-  # than with full debug information (-g, what scripts/build.sh gives for debugging).
-  bash "$root/scripts/build.sh" "$build" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  bash "$root/scripts/build.sh" "$build"
 fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
