@@ -90,8 +90,11 @@ public:
 
     // JSON form: the id when bound, 0 when empty or waiting.
     Json::Value ToJson() const { return WriteAssetUUID(IsBound() ? GetUUID() : 0); }
-    // Takes the value's id (0 for anything that is not an unsigned 64-bit integer).
+    // Takes the value's id; a value that is not an id reads as 0 with one warning naming the file, the
+    // way to the value and the reason (ReadAssetUUID).
     void FromJson(const Json::Value& value) { Repoint(ReadAssetUUID(value)); }
+    // The same for member `key` of `object`, the key named in the warning.
+    void FromJson(const Json::Value& object, const char* key) { Repoint(ReadAssetUUID(object, key)); }
 
 private:
     void Repoint(AssetUUID id) {

@@ -13,13 +13,22 @@ using AssetUUID = std::uint64_t;
 
 // Reads an id from a JSON value. Accepted: a non-negative integer that fits 64 bits, stored as an
 // integer by the parser (so ids above 2^53 round-trip exactly), or a floating-point value that is
-// integral and at most 2^53 (where every integer is still exact). Anything else (negative, fraction,
-// string, bool, array, object, null, or a double above 2^53) is rejected: returns false and leaves
-// `out` untouched.
+// integral and at most 2^53 (where every integer is still exact); null reads as 0. Anything else
+// (negative, fraction, string, bool, array, object, or a double above 2^53) is refused.
+
+// The reason `value` is refused ("a string is not an asset id", "-1 is out of the range of an
+// asset id"), or "" with `out` set.
+std::string ConvertAssetUUID(const Json::Value& value, AssetUUID& out);
+
+// Whether `value` is accepted; `out` is left untouched when it is not.
 bool TryReadAssetUUID(const Json::Value& value, AssetUUID& out) noexcept;
 
-// The same, reading every rejected value as 0 ("no asset").
-AssetUUID ReadAssetUUID(const Json::Value& value) noexcept;
+// The id; a refused value reads as 0 ("no asset") after one warning naming the file, the way to the
+// value (JsonWay, see core/Json.h) and the reason: "<file>: <way>: <reason>; read as no asset".
+AssetUUID ReadAssetUUID(const Json::Value& value);
+// Member `key` of `object` the same way, the key the last step of the way. An `object` that is
+// neither an object nor null throws Json::LogicError, as every member lookup does.
+AssetUUID ReadAssetUUID(const Json::Value& object, const char* key);
 
 // An id as a JSON unsigned integer (exact for every 64-bit value).
 Json::Value WriteAssetUUID(AssetUUID id);

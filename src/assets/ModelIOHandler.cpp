@@ -3,12 +3,14 @@
 #include <string>
 
 #include "assets/AssetWrapper.h"
+#include "assets/Sidecar.h"
+#include "core/Json.h"
 #include "core/Log.h"
 
 Model ModelIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
                            const Json::Value& meta) {
     Model model;
-    model.animated = meta["boolAnimated"].asBool();
+    Corvath::ReadSidecarData(relativePath, meta, [&](const Json::Value& data) { model.animated = ReadJsonBool(data, "boolAnimated"); });
     std::string message;
     const bool imported = model.Import(fullPath.generic_string(), message);
     if (!message.empty()) {

@@ -12,9 +12,10 @@ SidecarContents ReadSidecar(const std::filesystem::path& fullPath, const std::fi
     const Json::Value root = ParseJsonObjectFile(SidecarPath(fullPath).string(), name);
     if (root.isNull()) return contents;
     if (const Json::Value* uuid = root.find("uuid", "uuid" + 4)) {
-        if (!TryReadAssetUUID(*uuid, contents.id)) {
+        const std::string refused = ConvertAssetUUID(*uuid, contents.id);
+        if (!refused.empty()) {
             contents.id = 0;
-            Debug::Warn(name + ": \"uuid\" is not an unsigned 64-bit integer; the asset gets a fresh id");
+            Debug::Warn(name + ": \"uuid\": " + refused + "; the asset gets a fresh id");
         }
     }
     if (const Json::Value* data = root.find("data", "data" + 4)) contents.data = *data;

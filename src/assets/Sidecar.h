@@ -11,7 +11,9 @@
 
 #include <json/value.h>
 
+#include "assets/AssetFiles.h"
 #include "assets/AssetUUID.h"
+#include "core/Json.h"
 
 namespace Corvath {
 
@@ -22,6 +24,17 @@ struct SidecarContents {
 
 // Reads the sidecar of the asset file `fullPath`; `relativePath` names it in messages.
 SidecarContents ReadSidecar(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath);
+
+// How an IO handler's Load reads the sidecar's "data" it is handed: read(data) runs with the way to it
+// ("<sidecar path>: \"data\"", the path relative to the asset root) as the first step of the way,
+// once "data" is known to be an object or null. A refusal (a "data" that is neither, or a value
+// inside it of the wrong type) throws Json::LogicError naming the sidecar, the way and the reason,
+// which ends the asset's load: "Textures/flag.png.smeta: \"data\": \"clampEdges\": a string is not
+// a boolean".
+template <class Read>
+void ReadSidecarData(const std::filesystem::path& relativePath, const Json::Value& data, Read&& read) {
+    ReadInField(SidecarPath(relativePath).generic_string() + ": \"data\"", [&] { read(JsonObject(data, {})); });
+}
 
 // Writes {"data": data, "uuid": id} to the sidecar of `fullPath`, replacing any earlier one.
 // Returns false (and writes nothing) when the sidecar cannot be opened for writing.

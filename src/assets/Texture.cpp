@@ -80,9 +80,11 @@ std::vector<Anchor> ReadAnchors(const Json::Value& array) {
     const Json::ArrayIndex count = BoundedCount(array, Limits::MaxAnchorEntries, "sprite sheet \"anchors\"");
     list.reserve(count);
     for (Json::ArrayIndex i = 0; i < count; ++i) {
-        const Json::Value& element = array[i];
-        list.push_back({ReadJsonNumber<float>(element, "x"), ReadJsonNumber<float>(element, "y"),
-                        ReadJsonNumber<float>(element, "angle")});
+        ReadInField("\"anchors\" entry " + std::to_string(i), [&] {
+            const Json::Value& element = JsonObject(array[i], {});
+            list.push_back({ReadJsonNumber<float>(element, "x"), ReadJsonNumber<float>(element, "y"),
+                            ReadJsonNumber<float>(element, "angle")});
+        });
     }
     return list;
 }
@@ -162,8 +164,8 @@ std::string Texture::ReadMetaJson(const Json::Value& meta) {
         SetWholeImage();
         return {};
     }
-    isSpritesheet = meta["isSpritesheet"].asBool();
-    clampEdges = meta["clampEdges"].asBool();
+    isSpritesheet = ReadJsonBool(meta, "isSpritesheet");
+    clampEdges = ReadJsonBool(meta, "clampEdges");
     if (isSpritesheet) {
         sheetOffsetX = ReadJsonNumber<std::uint32_t>(meta, "sheetOffsetX");
         sheetPaddingX = ReadJsonNumber<std::uint32_t>(meta, "sheetPaddingX");
@@ -173,10 +175,12 @@ std::string Texture::ReadMetaJson(const Json::Value& meta) {
         spriteHeight = ReadJsonNumber<std::uint32_t>(meta, "spriteHeight");
         spriteCount = ReadJsonNumber<std::uint32_t>(meta, "spriteCount");
     }
-    const Json::Value& anchorObject = meta["anchors"];
+    const Json::Value& anchorObject = ReadJsonObject(meta, "anchors");
     AnchorTable table;
-    table.anchors = ReadAnchors(anchorObject["anchors"]);
-    table.anchorCount = ReadJsonNumber<std::uint64_t>(anchorObject, "anchorCount");
+    ReadInField("\"anchors\"", [&] {
+        table.anchors = ReadAnchors(ReadJsonArray(anchorObject, "anchors"));
+        table.anchorCount = ReadJsonNumber<std::uint64_t>(anchorObject, "anchorCount");
+    });
     table.spriteCount = table.anchorCount != 0 ? table.anchors.size() / table.anchorCount : 0;
     anchors = std::move(table);
 

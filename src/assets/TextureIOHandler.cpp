@@ -3,12 +3,16 @@
 #include <string>
 
 #include "assets/AssetWrapper.h"
+#include "assets/Sidecar.h"
 #include "core/Json.h"
 #include "core/Log.h"
 
 Texture TextureIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
                                const Json::Value& meta) {
-    const std::int32_t type = meta.isMember("type") ? ReadJsonNumber<std::int32_t>(meta, "type") : 1;
+    std::int32_t type = 1;
+    Corvath::ReadSidecarData(relativePath, meta, [&](const Json::Value& data) {
+        if (data.isMember("type")) type = ReadJsonNumber<std::int32_t>(data, "type");
+    });
     const std::string name = Corvath::detail::AssetNameOf(relativePath);
 
     std::string reason;
@@ -22,7 +26,8 @@ Texture TextureIOHandler::Load(const std::filesystem::path& fullPath, const std:
     texture.imageData = std::move(image);
     if (type == 0) AssertFail("Tried to load texture with undefined type. " + name);
     texture.type = type;
-    const std::string problem = texture.ReadMetaJson(meta);
+    std::string problem;
+    Corvath::ReadSidecarData(relativePath, meta, [&](const Json::Value& data) { problem = texture.ReadMetaJson(data); });
     if (!problem.empty()) Debug::Warn(name + ": " + problem);
     return texture;
 }

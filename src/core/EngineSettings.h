@@ -13,6 +13,8 @@ inline constexpr const char* EngineSettingsPath = "Settings/configSettings.json"
 inline constexpr const char* EditorSettingsPath = "Settings/EditorSettings.json";
 
 // A missing or malformed file, a document that is not an object (with a warning), or an absent, null,
-// zero or negative member, gives the default (1600 by 800). A member that is not a 32-bit integer is
-// fatal through AssertFail with the file, the key and the reason named.
+// zero or negative member, gives the default (1600 by 800). A member that is not a 32-bit integer
+// ("1600", 2147483648, 1e39, 1e400) gives its default too, after one warning naming the file, the key
+// and the reason: "Settings/configSettings.json: \"engineWidth\": a string is not a number; read as
+// 1600".
 EngineSettings ReadEngineSettings(const std::string& path = EngineSettingsPath);

@@ -10,7 +10,9 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/JsonSyntax.h"
@@ -77,8 +79,24 @@ Json::Value ParseJsonStream(std::istream& in, const std::string& name) {
             return Json::Value();
         }
 
+        // Numbers beyond the range of a double, which the reader refuses, are read as infinities (the
+        // check refuses the reader's own words for them in the text, so only these become infinities).
+        std::string rewritten;
+        std::string_view document = check.document;
+        if (!check.beyondDouble.empty()) {
+            std::size_t from = 0;
+            for (const auto& [at, length] : check.beyondDouble) {
+                rewritten.append(document, from, at - from);
+                rewritten += document[at] == '-' ? "-Infinity" : "Infinity";
+                from = at + length;
+            }
+            rewritten.append(document, from, std::string_view::npos);
+            document = rewritten;
+        }
+
         Json::CharReaderBuilder builder;
         builder["collectComments"] = true;
+        builder["allowSpecialFloats"] = !check.beyondDouble.empty();
         // One more than the check's depth: the reader counts the innermost value as a level too, and the
         // check is the one to refuse.
         builder["stackLimit"] = Limits::JsonMaxDepth + 1;
@@ -86,7 +104,7 @@ Json::Value ParseJsonStream(std::istream& in, const std::string& name) {
         const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         Json::Value root;
         std::string errors;
-        if (!reader->parse(check.document.data(), check.document.data() + check.document.size(), &root, &errors)) {
+        if (!reader->parse(document.data(), document.data() + document.size(), &root, &errors)) {
             Debug::Warn(name + ": not valid JSON (" + DescribeReaderError(errors) + "); read as empty");
             return Json::Value();
         }
@@ -100,10 +118,7 @@ Json::Value ParseJsonStream(std::istream& in, const std::string& name) {
     return Json::Value();
 }
 
-namespace {
-
-// What a value that is not the expected kind is, for messages.
-const char* KindOf(const Json::Value& value) {
+const char* JsonKindOf(const Json::Value& value) {
     switch (value.type()) {
     case Json::nullValue: return "null";
     case Json::booleanValue: return "a boolean";
@@ -114,12 +129,10 @@ const char* KindOf(const Json::Value& value) {
     }
 }
 
-} // namespace
-
 Json::Value ParseJsonObjectStream(std::istream& in, const std::string& name) {
     Json::Value document = ParseJsonStream(in, name);
     if (document.isObject() || document.isNull()) return document;
-    Debug::Warn(name + ": the top level is " + KindOf(document) + ", not an object; read as empty");
+    Debug::Warn(name + ": the top level is " + JsonKindOf(document) + ", not an object; read as empty");
     return Json::Value();
 }
 
@@ -152,6 +165,7 @@ std::string RealText(double d) {
     return std::string(text, written.ptr);
 }
 
+
 template <class T>
 std::string OutOfRange(const std::string& text) {
     return text + " is out of the range of " + NumberType<T>::name;
@@ -173,6 +187,11 @@ bool RealInRange(double d) {
 }
 
 } // namespace
+
+std::string JsonRealText(double d) {
+    if (std::isinf(d)) return "a number beyond the range of a double";
+    return RealText(d);
+}
 
 template <class T>
 std::string ConvertJsonNumber(const Json::Value& value, T& out) {
@@ -205,12 +224,12 @@ std::string ConvertJsonNumber(const Json::Value& value, T& out) {
     }
     case Json::realValue: {
         const double d = value.asDouble();
-        if (!RealInRange<T>(d)) return OutOfRange<T>(RealText(d));
+        if (!RealInRange<T>(d)) return OutOfRange<T>(JsonRealText(d));
         out = static_cast<T>(d);
         return {};
     }
     default:
-        return std::string(KindOf(value)) + " is not a number";
+        return std::string(JsonKindOf(value)) + " is not a number";
     }
 }
 
@@ -222,12 +241,102 @@ T JsonNumber(const Json::Value& value, const std::string& field) {
     return out;
 }
 
+
+namespace {
+
+// The value of a member looked up in `object`, which must be an object or null (null reads as an
+// empty object).
+const Json::Value& Member(const Json::Value& object, const char* key, const std::string& field) {
+    if (!object.isObject() && !object.isNull())
+        throw Json::LogicError(field + ": looked up in " + JsonKindOf(object) + ", not in an object");
+    return object[key];
+}
+
+std::string Quoted(const char* key) { return std::string("\"") + key + "\""; }
+
+} // namespace
+
+const Json::Value& JsonMember(const Json::Value& object, const char* key) { return Member(object, key, Quoted(key)); }
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& field, const std::string& reason) {
+    throw Json::LogicError(field.empty() ? reason : field + ": " + reason);
+}
+
+thread_local const JsonFieldScope* InnermostField = nullptr;
+
+} // namespace
+
+JsonFieldScope::JsonFieldScope(std::string field) : field_(std::move(field)), outer_(InnermostField) {
+    InnermostField = this;
+}
+
+JsonFieldScope::~JsonFieldScope() { InnermostField = outer_; }
+
+std::string JsonWay() {
+    std::vector<const std::string*> fields;
+    for (const JsonFieldScope* scope = InnermostField; scope; scope = scope->outer_) fields.push_back(&scope->field_);
+    std::string way;
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it) way += (way.empty() ? "" : ": ") + **it;
+    return way;
+}
+
+void WarnAtValue(const std::string& what) {
+    const std::string way = JsonWay();
+    Debug::Warn(InLoadingFile(way.empty() ? what : way + ": " + what));
+}
+
+bool JsonBool(const Json::Value& value, const std::string& field) {
+    switch (value.type()) {
+    case Json::nullValue: return false;
+    case Json::booleanValue: return value.asBool();
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue: return value.asBool();
+    default: Refuse(field, std::string(JsonKindOf(value)) + " is not a boolean");
+    }
+}
+
+std::string JsonString(const Json::Value& value, const std::string& field) {
+    if (value.isArray() || value.isObject()) Refuse(field, std::string(JsonKindOf(value)) + " is not a string");
+    return value.asString();
+}
+
+const Json::Value& JsonObject(const Json::Value& value, const std::string& field) {
+    if (!value.isObject() && !value.isNull()) Refuse(field, std::string(JsonKindOf(value)) + " is not an object");
+    return value;
+}
+
+const Json::Value& JsonArray(const Json::Value& value, const std::string& field) {
+    if (!value.isArray() && !value.isNull()) Refuse(field, std::string(JsonKindOf(value)) + " is not an array");
+    return value;
+}
+
+bool ReadJsonBool(const Json::Value& object, const char* key) {
+    const std::string field = Quoted(key);
+    return JsonBool(Member(object, key, field), field);
+}
+
+std::string ReadJsonString(const Json::Value& object, const char* key) {
+    const std::string field = Quoted(key);
+    return JsonString(Member(object, key, field), field);
+}
+
+const Json::Value& ReadJsonObject(const Json::Value& object, const char* key) {
+    const std::string field = Quoted(key);
+    return JsonObject(Member(object, key, field), field);
+}
+
+const Json::Value& ReadJsonArray(const Json::Value& object, const char* key) {
+    const std::string field = Quoted(key);
+    return JsonArray(Member(object, key, field), field);
+}
+
 template <class T>
 T ReadJsonNumber(const Json::Value& object, const char* key) {
-    const std::string field = std::string("\"") + key + "\"";
-    if (!object.isObject() && !object.isNull())
-        throw Json::LogicError(field + ": looked up in " + KindOf(object) + ", not in an object");
-    return JsonNumber<T>(object[key], field);
+    const std::string field = Quoted(key);
+    return JsonNumber<T>(Member(object, key, field), field);
 }
 
 #define ENGINE_JSON_NUMBER(T)                                                   \
@@ -275,7 +384,7 @@ namespace {
 float FloatMember(const Json::Value& value, const char* name) {
     // const lookup: never inserts; null reads as an empty object.
     if (!value.isObject() && !value.isNull())
-        throw Json::LogicError(std::string(KindOf(value)) + " is not a vector object");
+        throw Json::LogicError(std::string(JsonKindOf(value)) + " is not a vector object");
     return ReadJsonNumber<float>(value, name);
 }
 } // namespace

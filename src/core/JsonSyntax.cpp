@@ -1,7 +1,11 @@
 #include "core/JsonSyntax.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -209,7 +213,19 @@ private:
             if (p_ == end_ || !IsDigit(*p_)) return NotANumber(start);
             while (p_ != end_ && IsDigit(*p_)) ++p_;
         }
+        if (BeyondDouble(start)) beyondDouble_.emplace_back(start, p_);
         return std::nullopt;
+    }
+
+    // Whether the number from `start` to p_ is beyond the range of a double. Only a long number or
+    // one with an exponent of three digits or more can be; those are converted to see.
+    bool BeyondDouble(const char* start) const {
+        const char* exponent = start;
+        while (exponent != p_ && *exponent != 'e' && *exponent != 'E') ++exponent;
+        std::size_t exponentDigits = 0;
+        for (const char* c = exponent; c != p_; ++c) exponentDigits += IsDigit(*c) ? 1 : 0;
+        if (exponentDigits < 3 && exponent - start < 300) return false;
+        return std::isinf(std::strtod(std::string(start, p_).c_str(), nullptr));
     }
 
     std::string NotANumber(const char* start) {
@@ -232,6 +248,10 @@ private:
     std::size_t maxValues_;
     std::size_t values_ = 0;
     std::vector<char> stack_;
+
+public:
+    // The numbers beyond the range of a double: where each begins and ends.
+    std::vector<std::pair<const char*, const char*>> beyondDouble_;
     const char* comment_ = nullptr;
 };
 
@@ -273,5 +293,8 @@ JsonSyntaxCheck CheckJsonSyntax(std::string_view text, int maxDepth, std::size_t
     if (std::optional<std::string> reason = scanner.Run())
         check.error = ErrorAt(check.document, static_cast<std::size_t>(scanner.Position() - check.document.data()),
                               std::move(*reason));
+    for (const auto& [begin, end] : scanner.beyondDouble_)
+        check.beyondDouble.emplace_back(static_cast<std::size_t>(begin - check.document.data()),
+                                        static_cast<std::size_t>(end - begin));
     return check;
 }

@@ -9,12 +9,15 @@
 // not strings, text after the value, nesting deeper than maxDepth and more than maxValues values
 // (each element, member and container counts one); and, since the reader refuses them, a comment
 // between a key and its ':' and a comment right before the ']' of an array that is empty or ends
-// in a comma. What passes the check and the reader still refuses (a number beyond the range of a
-// double) is reported with the reader's reason.
+// in a comma. A number beyond the range of a double (1e400) passes: the check lists where such
+// numbers stand, and the reader reads them as infinities, which every numeric read refuses as out
+// of range (see Json.h), as it refuses a number beyond the range of a float.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct JsonSyntaxError {
     std::size_t line = 1;    // 1-based
@@ -29,6 +32,8 @@ struct JsonSyntaxCheck {
     std::optional<JsonSyntaxError> error;
     // The document without its padding NUL bytes (the whole text when it has none).
     std::string_view document;
+    // Where the numbers beyond the range of a double stand in `document`: offset and length.
+    std::vector<std::pair<std::size_t, std::size_t>> beyondDouble;
 };
 
 JsonSyntaxCheck CheckJsonSyntax(std::string_view text, int maxDepth, std::size_t maxValues);

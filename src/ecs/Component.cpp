@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "core/Json.h"
 #include "core/Log.h"
 #include "ecs/System_Base.h"
 
@@ -23,8 +24,8 @@ void Component::ToJson(Json::Value& object) const {
 }
 
 void Component::FromJson(const Json::Value& object) {
-    SetTypeName(object["type-name"].asString());
-    isActive = object["isActive"].asBool();
+    SetTypeName(ReadJsonString(object, "type-name"));
+    isActive = ReadJsonBool(object, "isActive");
 }
 
 void Component::PullActive() {

@@ -2,7 +2,7 @@
 
 #include "core/Json.h"
 
-void AnimationState::ReadData(const Json::Value& data) { clipName = data["clipName"].asString(); }
+void AnimationState::ReadData(const Json::Value& data) { clipName = ReadJsonString(data, "clipName"); }
 
 Json::Value AnimationState::WriteData() const {
     Json::Value data(Json::objectValue);
@@ -12,7 +12,7 @@ Json::Value AnimationState::WriteData() const {
 
 void AnimationTransition::ReadData(const Json::Value& data) {
     waitForLoopCount = ReadJsonNumber<std::int32_t>(data, "waitForLoopCount");
-    preserveProgress = data["preserveProgress"].asBool();
+    preserveProgress = ReadJsonBool(data, "preserveProgress");
 }
 
 Json::Value AnimationTransition::WriteData() const {

@@ -10,7 +10,7 @@
 
 AnimationInvoke AnimationInvoke::FromJson(const Json::Value& object) {
     AnimationInvoke invoke;
-    static_cast<Invoker&>(invoke) = Invoker::FromJson(object);
+    static_cast<Invoker&>(invoke) = Invoker::FromJson(object);  // refuses a value that is not an object
     invoke.frame = ReadJsonNumber<std::uint64_t>(object, "frame");
     return invoke;
 }
@@ -24,11 +24,11 @@ Json::Value AnimationInvoke::ToJson() const {
 
 AnimationClip AnimationClip::FromJson(const Json::Value& object) {
     AnimationClip clip;
-    clip.spritesheet.FromJson(object["spritesheet"]);
+    clip.spritesheet.FromJson(object, "spritesheet");
     clip.framesPerSecond = ReadJsonNumber<float>(object, "framesPerSecond");
-    clip.loop = object["loop"].asBool();
-    clip.reverse = object["reverse"].asBool();
-    clip.flipHorizontal = object["flipHorizontal"].asBool();
+    clip.loop = ReadJsonBool(object, "loop");
+    clip.reverse = ReadJsonBool(object, "reverse");
+    clip.flipHorizontal = ReadJsonBool(object, "flipHorizontal");
     clip.asset = LoadingFile::Current();
     KeyedArray::ReadMember(object, "invokes", [&](const Json::Value& array) {
         KeyedArray::ForEachValue(array, [&](const Json::Value& invoke) {
@@ -53,8 +53,11 @@ AnimationSet AnimationSet::FromJson(const Json::Value& document) {
     AnimationSet set;
     KeyedArray::ReadMember(document, "clips", [&](const Json::Value& array) {
         KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& value) {
-            std::string name = key.asString();
-            if (set.clips.count(name) == 0) set.clips.emplace(std::move(name), AnimationClip::FromJson(value));
+            std::string name = JsonString(key, "\"key\"");
+            if (set.clips.count(name) != 0) return;
+            KeyedArray::ReadObjectValue(value, [&](const Json::Value& clip) {
+                set.clips.emplace(std::move(name), AnimationClip::FromJson(clip));
+            });
         });
     });
     return set;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "core/Json.h"
 #include "core/Limits.h"
@@ -41,7 +42,10 @@ SfxGroupMap SfxGroupsFromJson(const Json::Value& allSfx) {
         const Json::ArrayIndex clipCount =
             BoundedCount(ids, Limits::MaxClipsPerSfxGroup, "sound-effect group \"" + QuoteForLog(key) + "\"");
         clips.reserve(clipCount);
-        for (Json::ArrayIndex c = 0; c < clipCount; ++c) clips.emplace_back(Corvath::ReadAssetUUID(ids[c]));
+        for (Json::ArrayIndex c = 0; c < clipCount; ++c) {
+            const JsonFieldScope way("\"AudioManager\": \"allSfx\": group \"" + QuoteForLog(key) + "\" entry " + std::to_string(c));
+            clips.emplace_back(Corvath::ReadAssetUUID(ids[c]));
+        }
     }
     return groups;
 }

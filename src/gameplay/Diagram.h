@@ -145,7 +145,9 @@ public:
     Diagram() = default;
     // Reads the diagram's JSON form: "groups", "names", "startPoint", "conditions", "states",
     // "transitions", in that order; absent or null keys read as empty, repeated keys keep the
-    // first entry. A value of an incompatible JSON type throws Json::LogicError naming the key.
+    // first entry. A value of an incompatible JSON type throws Json::LogicError naming the way to it
+    // ("\"transitions\": entry 0: \"value\": \"data\": an array is not an object"). A "startPoint"
+    // that names no state is read as it stands, with one warning naming the file and the value.
     explicit Diagram(const Json::Value& document) { ReadJson(document); }
     static Diagram FromJson(const Json::Value& document) { return Diagram(document); }
     // The same keys; empty maps and id sets are written as null.
@@ -253,7 +255,7 @@ namespace detail {
 
 inline IdSet ReadIdSet(const Json::Value& array) {
     IdSet ids;
-    KeyedArray::ForEachValue(array, [&](const Json::Value& id) { ids.insert(JsonNumber<StateId>(id, "a state id")); });
+    KeyedArray::ForEachValue(array, [&](const Json::Value& id) { ids.insert(JsonNumber<StateId>(id, {})); });
     return ids;
 }
 
@@ -264,7 +266,7 @@ inline Json::Value WriteIdSet(const IdSet& ids) {
 inline ConditionMap ReadConditions(const Json::Value& array) {
     ConditionMap map;
     KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& value) {
-        map.emplace(key.asString(), value.asBool());
+        map.emplace(JsonString(key, "\"key\""), JsonBool(value, "\"value\""));
     });
     return map;
 }
@@ -281,46 +283,57 @@ inline Json::Value WriteStateId(StateId id) { return Json::Value(Json::Int64{id}
 template <class State, class Transition>
 void Diagram<State, Transition>::ReadJson(const Json::Value& document) {
     using KeyedArray::ReadMember;
+    using KeyedArray::ReadObjectMember;
     ReadMember(document, "groups", [&](const Json::Value& array) {
         KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& value) {
             const StateId id = JsonNumber<StateId>(key, "\"key\"");
-            if (groups.count(id) == 0) groups.emplace(id, detail::ReadIdSet(value));
+            if (groups.count(id) == 0) ReadInField("\"value\"", [&] { groups.emplace(id, detail::ReadIdSet(value)); });
         });
     });
     ReadMember(document, "names", [&](const Json::Value& array) {
         KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& value) {
-            names.emplace(JsonNumber<StateId>(key, "\"key\""), value.asString());
+            names.emplace(JsonNumber<StateId>(key, "\"key\""), JsonString(value, "\"value\""));
         });
     });
     ReadMember(document, "startPoint", [&](const Json::Value& value) { startPoint = JsonNumber<StateId>(value, {}); });
     ReadMember(document, "conditions", [&](const Json::Value& array) { conditions = detail::ReadConditions(array); });
     ReadMember(document, "states", [&](const Json::Value& array) {
-        KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& value) {
+        KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& element) {
             const StateId id = JsonNumber<StateId>(key, "\"key\"");
             if (states.count(id) != 0) return;
             State state;
             state.id = id;
-            state.groups = detail::ReadIdSet(value["groups"]);
-            state.position = ReadVector2(value["position"]);
-            state.ReadData(value["data"]);
+            KeyedArray::ReadObjectValue(element, [&](const Json::Value& value) {
+                ReadMember(value, "groups", [&](const Json::Value& ids) { state.groups = detail::ReadIdSet(ids); });
+                ReadMember(value, "position", [&](const Json::Value& v) { state.position = ReadVector2(v); });
+                ReadObjectMember(value, "data", [&](const Json::Value& data) { state.ReadData(data); });
+            });
             states.emplace(id, std::move(state));
         });
     });
     ReadMember(document, "transitions", [&](const Json::Value& array) {
-        KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& value) {
+        KeyedArray::ForEach(array, [&](const Json::Value& key, const Json::Value& element) {
             const TransitionId id = JsonNumber<TransitionId>(key, "\"key\"");
             if (transitions.count(id) != 0) return;
             Transition transition;
             transition.id = id;
-            transition.to = ReadJsonNumber<std::int64_t>(value, "to");
-            transition.from = detail::ReadIdSet(value["from"]);
-            transition.conditions = detail::ReadConditions(value["conditions"]);
-            transition.position = ReadVector2(value["position"]);
-            transition.priority = ReadJsonNumber<std::uint64_t>(value, "priority");
-            transition.ReadData(value["data"]);
+            KeyedArray::ReadObjectValue(element, [&](const Json::Value& value) {
+                transition.to = ReadJsonNumber<std::int64_t>(value, "to");
+                ReadMember(value, "from", [&](const Json::Value& ids) { transition.from = detail::ReadIdSet(ids); });
+                ReadMember(value, "conditions", [&](const Json::Value& c) { transition.conditions = detail::ReadConditions(c); });
+                ReadMember(value, "position", [&](const Json::Value& v) { transition.position = ReadVector2(v); });
+                transition.priority = ReadJsonNumber<std::uint64_t>(value, "priority");
+                ReadObjectMember(value, "data", [&](const Json::Value& data) { transition.ReadData(data); });
+            });
             transitions.emplace(id, std::move(transition));
         });
     });
+    // A start that names no state (a group's id, an id no state has) leaves every runtime without a
+    // state; the file is named, and the diagram keeps the start as read.
+    if (startPoint != 0 && !FindState(startPoint)) {
+        const JsonFieldScope field("\"startPoint\"");
+        WarnAtValue(std::to_string(startPoint) + " names no state of the diagram; a runtime starts in no state");
+    }
 }
 
 template <class State, class Transition>

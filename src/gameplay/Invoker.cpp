@@ -158,7 +158,7 @@ std::vector<Entity> SelectorInstruction::SelectAll(const std::vector<Entity>& en
 
 SelectorInstruction SelectorInstruction::FromJson(const Json::Value& object) {
     SelectorInstruction instruction;
-    instruction.filter = object["filter"].asString();
+    instruction.filter = ReadJsonString(object, "filter");
     instruction.source = ReadJsonNumber<std::int32_t>(object, "source");
     return instruction;
 }
@@ -243,7 +243,7 @@ SelectorInstructions ReadSelector(const Json::Value& selector) {
     SelectorInstructions instructions;
     KeyedArray::ReadMember(selector, "instructions", [&](const Json::Value& array) {
         KeyedArray::ForEachValue(array, [&](const Json::Value& object) {
-            instructions.push_back(SelectorInstruction::FromJson(object));
+            instructions.push_back(SelectorInstruction::FromJson(JsonObject(object, {})));
         });
     });
     return instructions;
@@ -271,19 +271,20 @@ bool Invoker::Invoke(Entity owner) const {
     return true;
 }
 
-Invoker Invoker::FromJson(const Json::Value& object) {
+Invoker Invoker::FromJson(const Json::Value& value) {
+    const Json::Value& object = JsonObject(value, {});
     Invoker invoker;
     invoker.asset = LoadingFile::Current();
-    KeyedArray::ReadMember(object, "function", [&](const Json::Value& function) {
-        invoker.className = function["className"].asString();
-        invoker.functionName = function["functionName"].asString();
+    KeyedArray::ReadObjectMember(object, "function", [&](const Json::Value& function) {
+        invoker.className = ReadJsonString(function, "className");
+        invoker.functionName = ReadJsonString(function, "functionName");
     });
     if (object.isMember("className")) {
-        invoker.className = object["className"].asString();
-        invoker.functionName = object["functionName"].asString();
+        invoker.className = ReadJsonString(object, "className");
+        invoker.functionName = ReadJsonString(object, "functionName");
     }
-    KeyedArray::ReadMember(object, "selector", [&](const Json::Value& selector) { invoker.instructions = ReadSelector(selector); });
-    invoker.single = object["single"].asBool();
+    KeyedArray::ReadObjectMember(object, "selector", [&](const Json::Value& selector) { invoker.instructions = ReadSelector(selector); });
+    invoker.single = ReadJsonBool(object, "single");
     return invoker;
 }
 

@@ -35,7 +35,7 @@ struct QuorvelTransition : Nerith::TransitionBase {
     bool dontWaitForStateEnd = false;  // may leave the state while it still runs
 
     // {"dontWaitForStateEnd": bool}
-    void ReadData(const Json::Value& data) { dontWaitForStateEnd = data["dontWaitForStateEnd"].asBool(); }
+    void ReadData(const Json::Value& data) { dontWaitForStateEnd = ReadJsonBool(data, "dontWaitForStateEnd"); }
     Json::Value WriteData() const;
 };
 

@@ -59,8 +59,27 @@ Json::Value WriteEndpoint(const CameraEndpoint& endpoint) {
     return object;
 }
 
-CameraEndpoint ReadEndpoint(const Json::Value& object) {
-    return CameraEndpoint{ReadVector3(object["position"]), ReadJsonNumber<float>(object, "orthoSize")};
+// Member `key` of `d`: {"position": {"x", "y", "z"}, "orthoSize": float}.
+CameraEndpoint ReadEndpoint(const Json::Value& d, const char* key) {
+    CameraEndpoint endpoint{};
+    KeyedArray::ReadObjectMember(d, key, [&](const Json::Value& object) {
+        KeyedArray::ReadMember(object, "position", [&](const Json::Value& v) { endpoint.position = ReadVector3(v); });
+        endpoint.orthoSize = ReadJsonNumber<float>(object, "orthoSize");
+    });
+    return endpoint;
+}
+
+// {"curve": {"type": integer}}.
+std::int32_t ReadCurveType(const Json::Value& d) {
+    std::int32_t type = 0;
+    KeyedArray::ReadObjectMember(d, "curve", [&](const Json::Value& curve) { type = ReadJsonNumber<std::int32_t>(curve, "type"); });
+    return type;
+}
+
+Vector4 ReadVector4Member(const Json::Value& d, const char* key) {
+    Vector4 v = Vector4Zero;
+    KeyedArray::ReadMember(d, key, [&](const Json::Value& value) { v = ReadVector4(value); });
+    return v;
 }
 
 } // namespace
@@ -197,27 +216,27 @@ void ReadInvoke(CSInvoke& s, const Json::Value& d) {
 }
 void ReadWait(WaitForDuration& s, const Json::Value& d) { s.duration = ReadJsonNumber<float>(d, "duration"); }
 void ReadAnimatorValue(SetAnimatorValue& s, const Json::Value& d) {
-    KeyedArray::ReadMember(d, "selector", [&](const Json::Value& v) { s.instructions = ReadSelector(v); });
-    s.single = d["single"].asBool();
-    s.condition = d["condition"].asString();
-    s.value = d["value"].asBool();
+    KeyedArray::ReadObjectMember(d, "selector", [&](const Json::Value& v) { s.instructions = ReadSelector(v); });
+    s.single = ReadJsonBool(d, "single");
+    s.condition = ReadJsonString(d, "condition");
+    s.value = ReadJsonBool(d, "value");
     s.asset = LoadingFile::Current();
 }
 void ReadCamera(SetCameraPosition& s, const Json::Value& d) {
     s.duration = ReadJsonNumber<float>(d, "duration");
-    s.useStartValues = d["useStartValues"].asBool();
-    s.start = ReadEndpoint(d["start"]);
-    s.end = ReadEndpoint(d["end"]);
-    s.curveType = ReadJsonNumber<std::int32_t>(d["curve"], "type");
+    s.useStartValues = ReadJsonBool(d, "useStartValues");
+    s.start = ReadEndpoint(d, "start");
+    s.end = ReadEndpoint(d, "end");
+    s.curveType = ReadCurveType(d);
 }
 void ReadPanelWrite(SetPanelWrite& s, const Json::Value& d) { s.panel = ReadJsonNumber<std::int32_t>(d, "panel"); }
-void ReadLoadMap(LoadMap& s, const Json::Value& d) { s.mapName = d["mapName"].asString(); }
+void ReadLoadMap(LoadMap& s, const Json::Value& d) { s.mapName = ReadJsonString(d, "mapName"); }
 void ReadPanelTarget(SetPanelTarget& s, const Json::Value& d) {
     s.duration = ReadJsonNumber<float>(d, "duration");
-    s.start = ReadVector4(d["start"]);
-    s.end = ReadVector4(d["end"]);
+    s.start = ReadVector4Member(d, "start");
+    s.end = ReadVector4Member(d, "end");
     s.panel = ReadJsonNumber<std::int32_t>(d, "panel");
-    s.curveType = ReadJsonNumber<std::int32_t>(d["curve"], "type");
+    s.curveType = ReadCurveType(d);
 }
 
 const std::map<std::string, Factory, std::less<>>& StateFactories() {
@@ -242,7 +261,9 @@ std::size_t SelectorSteps(const QuorvelStates::Base& state) {
 }
 
 std::unique_ptr<QuorvelStates::Base> CreateQuorvelStateFromJson(const Json::Value& data) {
-    const auto kind = StateFactories().find(data["type"].asString());
+    const auto kind = StateFactories().find(ReadJsonString(data, "type"));
     if (kind == StateFactories().end()) return nullptr;
-    return kind->second(data["data"]);
+    std::unique_ptr<QuorvelStates::Base> state;
+    KeyedArray::ReadObjectMember(data, "data", [&](const Json::Value& fields) { state = kind->second(fields); });
+    return state;
 }

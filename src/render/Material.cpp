@@ -26,7 +26,7 @@ bool Holds(const Uniform::Value& v) {
 // same form, and uploaded to a location of the current program (a sampler binds its texture on the
 // next unit of the material's run). The pointer argument only picks the kind; std::visit also needs
 // the empty value's forms, which no kind uses.
-bool ReadValue(const Json::Value& v, bool*) { return v.asBool(); }
+bool ReadValue(const Json::Value& v, bool*) { return JsonBool(v, {}); }
 std::int32_t ReadValue(const Json::Value& v, std::int32_t*) { return JsonNumber<std::int32_t>(v, {}); }
 float ReadValue(const Json::Value& v, float*) { return JsonNumber<float>(v, {}); }
 Vector2 ReadValue(const Json::Value& v, Vector2*) { return ReadVector2(v); }
@@ -144,17 +144,17 @@ const Shader* Material::LoadedShader() const {
 }
 
 void Material::FromJson(const Json::Value& object) {
-    Diffuse() = Corvath::ReadAssetUUID(object["StringTextureDiffuse"]);
-    shader = Corvath::ReadAssetUUID(object["shader"]);
-    doublesided = object["shader_doublesided"].asBool();
-    transparency = object["shader_transparency"].asBool();
+    Diffuse() = Corvath::ReadAssetUUID(object, "StringTextureDiffuse");
+    shader = Corvath::ReadAssetUUID(object, "shader");
+    doublesided = ReadJsonBool(object, "shader_doublesided");
+    transparency = ReadJsonBool(object, "shader_transparency");
     specularIntensity = ReadJsonNumber<float>(object, "specularIntensity");
     shininess = ReadJsonNumber<float>(object, "shininess");
     tiling_x_detail = ReadJsonNumber<float>(object, "tiling_x_detail");
     tiling_y_detail = ReadJsonNumber<float>(object, "tiling_y_detail");
-    diffuseColour = ReadVector3(object["diffuseColour"]);
+    ReadInField("\"diffuseColour\"", [&] { diffuseColour = ReadVector3(JsonMember(object, "diffuseColour")); });
     slotSize = ReadJsonNumber<std::uint32_t>(object, "slotSize");
-    ReadSlots(object["slots"]);
+    ReadSlots(ReadJsonArray(object, "slots"));
     if (LoadedShader() != nullptr) SyncUniformsWithShader();
     loaded = true;
 }
@@ -167,12 +167,13 @@ void Material::ReadSlots(const Json::Value& slots) {
     const std::uint64_t count = slotSize < present + 1 ? slotSize : present + 1;
     const Json::Value null;
     for (std::uint64_t i = 0; i < count; ++i) {
-        const Json::Value& slot = i < present ? slots[static_cast<Json::ArrayIndex>(i)] : null;
+        const Json::Value& element = i < present ? slots[static_cast<Json::ArrayIndex>(i)] : null;
         Uniform u;
         std::string name;
         ReadInField("\"slots\" entry " + std::to_string(i), [&] {
+            const Json::Value& slot = JsonObject(element, {});
             u.type = ReadJsonNumber<std::int32_t>(slot, "type");
-            name = slot["name"].asString();
+            name = ReadJsonString(slot, "name");
             if (const UniformKind* kind = KindOf(u.type)) {
                 const Json::Value& value = slot[kind->key];
                 if (!value.isNull() || kind->nullInSlot == Absent::Zero)

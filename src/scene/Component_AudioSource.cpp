@@ -1,5 +1,8 @@
 #include "scene/Component_AudioSource.h"
 
+#include <string>
+
+#include "core/Json.h"
 #include "gameplay/AudioManager.h"
 
 void Component_AudioSource::SfxGroups::Write(const Component_AudioSource& c, Json::Value& object) {
@@ -16,8 +19,9 @@ void Component_AudioSource::SfxGroups::Read(Component_AudioSource& c, const Json
     c.sfxGroups.clear();
     const Json::Value& groups = object["sfxGroups"];
     if (!groups.isArray()) return;
-    for (const Json::Value& element : groups)
-        if (element.isObject()) c.sfxGroups.insert(element["key"].asString());
+    for (Json::ArrayIndex i = 0; i < groups.size(); ++i)
+        if (groups[i].isObject())
+            ReadInField("\"sfxGroups\" entry " + std::to_string(i), [&] { c.sfxGroups.insert(ReadJsonString(groups[i], "key")); });
 }
 
 void Component_AudioSource::SetEntity(Entity entity) {

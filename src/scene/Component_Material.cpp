@@ -15,9 +15,12 @@ void Component_Material::MaterialNames::Write(const Component_Material& c, Json:
 }
 
 void Component_Material::MaterialNames::Read(Component_Material& c, const Json::Value& object) {
-    const Json::Value& names = object["names"];
+    const Json::Value& names = ReadJsonArray(object, "names");
     const Json::ArrayIndex count = BoundedCount(names, Limits::MaxMaterialsPerEntity, "material component \"names\"");
-    for (Json::ArrayIndex i = 0; i < count; ++i) c.materials.emplace_back(Corvath::ReadAssetUUID(names[i]));
+    for (Json::ArrayIndex i = 0; i < count; ++i) {
+        const JsonFieldScope entry("\"names\" entry " + std::to_string(i));
+        c.materials.emplace_back(Corvath::ReadAssetUUID(names[i]));
+    }
 }
 
 void Component_Material::MaterialNames::Copy(Component_Material& to, const Component_Material& from) {

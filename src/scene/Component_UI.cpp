@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "core/Json.h"
 #include "core/Limits.h"
@@ -16,12 +17,14 @@ void Component_UI::Widgets::Write(const Component_UI& c, Json::Value& object) {
 }
 
 void Component_UI::Widgets::Read(Component_UI& c, const Json::Value& object) {
-    const Json::Value& all = object["allText"];
+    const Json::Value& all = ReadJsonArray(object, "allText");
     const int present = static_cast<int>(BoundedCount(all, Limits::MaxUITextsPerComponent, "UI component \"allText\""));
     c.textCount = std::clamp(ReadJsonNumber<std::int32_t>(object, "textCount"), 0, present);
     c.widgets.clear();
     c.widgets.reserve(static_cast<std::size_t>(c.textCount));
-    for (int i = 0; i < c.textCount; ++i) c.widgets.push_back(UIWidget::FromJson(all[static_cast<Json::ArrayIndex>(i)]));
+    for (int i = 0; i < c.textCount; ++i)
+        ReadInField("\"allText\" entry " + std::to_string(i),
+                    [&] { c.widgets.push_back(UIWidget::FromJson(all[static_cast<Json::ArrayIndex>(i)])); });
 }
 
 void Component_UI::Widgets::Copy(Component_UI& to, const Component_UI& from) {

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Json.h"
 #include "core/Limits.h"
+#include "core/LoadingFile.h"
 #include "core/Log.h"
 #include "core/ScopedCount.h"
 #include "ecs/ECS.h"
@@ -128,17 +129,10 @@ MapEntry::MapEntry(const Json::Value& value, const std::string& where) {
         if (!value.isNull()) Report(where + " is not an object; read as a map without prefab");
         return;
     }
-    prefab = Corvath::ReadAssetUUID(value["prefab"]);
-    try {
-        gravity = ReadVector2(value["gravity"]);
-    } catch (const Json::LogicError&) {
-        Report(where + " \"gravity\" is not a vector object; read as (0, 0)");
-    }
-    const Json::Value& stage = value["stageName"];
-    if (stage.isArray() || stage.isObject())
-        Report(where + " \"stageName\" is not text; read as \"\"");
-    else
-        stageName = stage.asString();
+    const JsonFieldScope entry(where);
+    prefab = Corvath::ReadAssetUUID(value, "prefab");
+    ReadOrWarn("read as (0, 0)", [&] { ReadInField("\"gravity\"", [&] { gravity = ReadVector2(value["gravity"]); }); });
+    ReadOrWarn("read as \"\"", [&] { stageName = ReadJsonString(value, "stageName"); });
 }
 
 std::string MapEntry::Name() const {
@@ -147,6 +141,7 @@ std::string MapEntry::Name() const {
 }
 
 void MapSettingsFromJson(const Json::Value& document) {
+    const LoadingFile reading(MapSettingsPath);
     const Json::Value& root = document.isObject() ? document : Json::Value::nullSingleton();
     MenuMap = MapEntry(root["menuMap"], "\"menuMap\"");
     AllMaps.clear();

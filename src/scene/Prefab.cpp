@@ -59,7 +59,7 @@ Json::Value WriteInstance(const PrefabInstance& instance) { return instance.ToJs
 } // namespace
 
 PrefabInstance::PrefabInstance(const Json::Value& value, const std::string& file)
-    : prefab(value.isObject() ? Corvath::ReadAssetUUID(value["target"]) : 0),
+    : prefab(value.isObject() ? Corvath::ReadAssetUUID(value, "target") : 0),
       selfName(TextMember(value, "selfName", file)),
       translate(VectorMember(value, "translate", file)),
       scale(VectorMember(value, "scale", file)),
@@ -124,7 +124,10 @@ PrefabNode::PrefabNode(const Json::Value& value, const std::string& file) : name
     if (const Json::Value* list = ListMember(value, "instanceData", file)) {
         const Json::ArrayIndex count = BoundedCount(*list, Limits::MaxEntities, file + ": \"instanceData\"");
         instances.reserve(count);
-        for (Json::ArrayIndex i = 0; i < count; ++i) instances.emplace_back((*list)[i], file);
+        for (Json::ArrayIndex i = 0; i < count; ++i) {
+            const JsonFieldScope instance("instance " + std::to_string(i) + " of node \"" + name + "\"");
+            instances.emplace_back((*list)[i], file);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "scene/UIWidget.h"
 
+#include <string>
+
 #include "core/Json.h"
 #include "render/Material.h"
 
@@ -22,21 +24,30 @@ Json::Value UIWidget::ToJson() const {
     return object;
 }
 
-UIWidget UIWidget::FromJson(const Json::Value& object) {
+namespace {
+Vector2 Vector2Member(const Json::Value& object, const char* key) {
+    Vector2 v = Vector2Zero;
+    ReadInField(std::string("\"") + key + "\"", [&] { v = ReadVector2(JsonMember(object, key)); });
+    return v;
+}
+} // namespace
+
+UIWidget UIWidget::FromJson(const Json::Value& value) {
+    const Json::Value& object = JsonObject(value, {});
     UIWidget widget;
-    widget.text = object["textString"].asString();
-    widget.pos = ReadVector2(object["pos"]);
-    widget.scale = ReadVector2(object["scale"]);
-    widget.blank = object["blank"].asBool();
-    widget.normal = object["normal"].asBool();
-    widget.blurmask = object["blurmask"].asBool();
-    widget.material.FromJson(object["materialName"]);
-    widget.model.FromJson(object["modelName"]);
+    widget.text = ReadJsonString(object, "textString");
+    widget.pos = Vector2Member(object, "pos");
+    widget.scale = Vector2Member(object, "scale");
+    widget.blank = ReadJsonBool(object, "blank");
+    widget.normal = ReadJsonBool(object, "normal");
+    widget.blurmask = ReadJsonBool(object, "blurmask");
+    widget.material.FromJson(object, "materialName");
+    widget.model.FromJson(object, "modelName");
     widget.cutoff = ReadJsonNumber<float>(object, "cutoff");
-    widget.colour = ReadVector4(object["color"]);
-    widget.min = ReadVector2(object["min"]);
-    widget.max = ReadVector2(object["max"]);
-    widget.pingPong = object["pingPong"].asBool();
-    widget.type = object["type"].asBool();
+    ReadInField("\"color\"", [&] { widget.colour = ReadVector4(JsonMember(object, "color")); });
+    widget.min = Vector2Member(object, "min");
+    widget.max = Vector2Member(object, "max");
+    widget.pingPong = ReadJsonBool(object, "pingPong");
+    widget.type = ReadJsonBool(object, "type");
     return widget;
 }

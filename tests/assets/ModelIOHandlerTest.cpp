@@ -49,9 +49,23 @@ TEST(ModelIOHandler, BoolAnimatedIsReadAndHasNoEffect) {
     EXPECT_EQ(written["uuid"].asUInt64(), 12u);
 }
 
-TEST(ModelIOHandler, WrongJsonTypesRaiseTheLibraryError) {
-    ModelTree tree(kFixtures / "cube.obj", "cube.obj", R"({"data": {"boolAnimated": "yes"}})");
-    EXPECT_THROW(tree.Load(), Json::LogicError);
+TEST(ModelIOHandler, ASidecarValueOfTheWrongKindIsRefusedNamingSidecarWayAndReason) {
+    const struct {
+        const char* sidecar;
+        const char* message;
+    } rows[] = {
+        {R"({"data": {"boolAnimated": "yes"}})", "Models/cube.obj.smeta: \"data\": \"boolAnimated\": a string is not a boolean"},
+        {R"({"data": [true]})", "Models/cube.obj.smeta: \"data\": an array is not an object"},
+    };
+    for (const auto& row : rows) {
+        ModelTree tree(kFixtures / "cube.obj", "cube.obj", row.sidecar);
+        try {
+            tree.Load();
+            ADD_FAILURE() << row.sidecar << " loads";
+        } catch (const Json::LogicError& error) {
+            EXPECT_STREQ(error.what(), row.message);
+        }
+    }
 }
 
 TEST(ModelIOHandler, AnUnreadableFileGivesTheEmptyModelAndAMessageNamingIt) {

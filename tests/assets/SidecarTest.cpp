@@ -42,7 +42,7 @@ const SidecarCase sidecarCases[] = {
     {"uuid string", R"({"uuid": "42"})", 0, nullptr, true},
     {"uuid bool", R"({"uuid": true})", 0, nullptr, true},
     {"uuid array", R"({"uuid": [42]})", 0, nullptr, true},
-    {"uuid null", R"({"uuid": null})", 0, nullptr, true},
+    {"uuid null (read as absent)", R"({"uuid": null})", 0, nullptr, false},
     {"top level array", R"([{"uuid": 42}])", 0, nullptr, true},
     {"top level number", "42", 0, nullptr, true},
 };

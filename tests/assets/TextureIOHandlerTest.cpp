@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "assets/AssetLoadError.h"
 #include "assets/AssetWrapper.h"
 #include "assets/TextureIOHandler.h"
 #include "core/Json.h"
@@ -112,9 +113,48 @@ TEST(TextureIOHandler, SaveWritesTheEffectiveValuesWhichReadBackTheSame) {
     EXPECT_EQ(second.asset.anchors.anchors[8].x, 2.0f);  // block 1 starts after the 8 entries of block 0
 }
 
-TEST(TextureIOHandler, WrongJsonTypesRaiseTheLibraryError) {
-    TextureTree tree(R"({"data": {"type": "big"}})");
-    EXPECT_THROW(tree.Load(), Json::LogicError);
+// A sidecar value of the wrong kind, at any depth, ends the load; the asset load report names the
+// asset, the sidecar, the way to the value and the reason.
+TEST(TextureIOHandler, ASidecarValueOfTheWrongKindEndsTheLoadNamingSidecarWayAndReason) {
+    const std::string data = "Failed to load asset \"Textures/sheet.png\": Textures/sheet.png.smeta: \"data\"";
+    struct Row {
+        std::string sidecar;
+        std::string line;  // "": the texture loads
+    };
+    const Row rows[] = {
+        {R"({"data": {"clampEdges": "yes"}})", data + ": \"clampEdges\": a string is not a boolean"},
+        {R"({"data": {"clampEdges": {}}})", data + ": \"clampEdges\": an object is not a boolean"},
+        {R"({"data": {"isSpritesheet": [true]}})", data + ": \"isSpritesheet\": an array is not a boolean"},
+        {R"({"data": [1]})", data + ": an array is not an object"},
+        {R"({"data": "sheet"})", data + ": a string is not an object"},
+        {R"({"data": {"anchors": 5}})", data + ": \"anchors\": a number is not an object"},
+        {R"({"data": {"anchors": {"anchors": {"x": 1}}}})", data + ": \"anchors\": \"anchors\": an object is not an array"},
+        {R"({"data": {"anchors": {"anchorCount": 1, "anchors": [{"x": 1}, [2]]}}})",
+         data + ": \"anchors\": \"anchors\" entry 1: an array is not an object"},
+        {R"({"data": {"anchors": {"anchors": [{"angle": 1e400}]}}})",
+         data + ": \"anchors\": \"anchors\" entry 0: \"angle\": a number beyond the range of a double is out of the range of a float"},
+        {R"({"data": {"type": "big"}})", data + ": \"type\": a string is not a number"},
+        {R"({"data": {"isSpritesheet": true, "spriteWidth": 1e400}})",
+         data + ": \"spriteWidth\": a number beyond the range of a double is out of the range of an unsigned 32-bit integer"},
+        {R"({"data": {"isSpritesheet": 1, "clampEdges": 0, "anchors": null}})", ""},
+        {R"({"data": null})", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sidecar);
+        TextureTree tree(row.sidecar);
+        const TempDir cwd(true);  // the report's log file
+        LogCapture log;
+        try {
+            tree.Load();
+        } catch (...) {
+            try {
+                ReportAssetLoadFailure(tree.relative, std::current_exception());
+            } catch (const AssertionFailure&) {
+            }
+        }
+        EXPECT_EQ(log.Texts(), LogCapture::OneOrNone(row.line));
+        for (const LogCapture::Line& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::Fatal);
+    }
 }
 
 // Fatal load failures end the program cleanly: one log line naming the file, exit code 1.

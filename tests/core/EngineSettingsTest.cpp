@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/EngineSettings.h"
 #include "core/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -33,25 +36,32 @@ TEST(EngineSettings, SizesAndDefaults) {
     EXPECT_EQ(missing.height, 800);
 }
 
-TEST(EngineSettingsDeathTest, WrongTypeIsFatalNamingFileAndKey) {
-    struct Case { const char* text; const char* pattern; };
+// A member that is not a 32-bit integer, whatever its kind or size, reads as its default after one
+// warning naming the file, the key and the reason; the other member is read as given.
+TEST(EngineSettings, AValueThatIsNotASizeReadsAsItsDefaultWithOneLine) {
+    struct Case { const char* text; int width; int height; std::string line; };
+    const std::string file = std::string(EngineSettingsPath) + ": ";
     const Case cases[] = {
-        {R"({"engineWidth": "1280"})", "configSettings.json: \"engineWidth\": a string is not a number"},
-        {R"({"engineHeight": [1]})", "configSettings.json: \"engineHeight\": an array is not a number"},
-        {R"({"engineWidth": 1e12})", "\"engineWidth\": 1e\\+12 is out of the range of a 32-bit integer"},
+        {R"({"engineWidth": "1600", "engineHeight": 720})", 1600, 720, file + "\"engineWidth\": a string is not a number; read as 1600"},
+        {R"({"engineWidth": 2147483648, "engineHeight": 720})", 1600, 720,
+         file + "\"engineWidth\": 2147483648 is out of the range of a 32-bit integer; read as 1600"},
+        {R"({"engineWidth": 1e39, "engineHeight": 720})", 1600, 720, file + "\"engineWidth\": 1e+39 is out of the range of a 32-bit integer; read as 1600"},
+        {R"({"engineWidth": 1e400, "engineHeight": 720})", 1600, 720,
+         file + "\"engineWidth\": a number beyond the range of a double is out of the range of a 32-bit integer; read as 1600"},
+        {R"({"engineWidth": 1280, "engineHeight": [1]})", 1280, 800, file + "\"engineHeight\": an array is not a number; read as 800"},
+        {R"({"engineWidth": 1280, "engineHeight": {"px": 720}})", 1280, 800, file + "\"engineHeight\": an object is not a number; read as 800"},
+        {R"({"engineWidth": 1280, "engineHeight": 720})", 1280, 720, ""},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        const auto path = dir.Write("configSettings.json", c.text);
-        EXPECT_EXIT(
-            {
-                std::filesystem::current_path(dir.Path());
-                std::exit(RunGuarded([&] {
-                    ReadEngineSettings(path.string());
-                    return 0;
-                }));
-            },
-            ::testing::ExitedWithCode(1), c.pattern);
+        SCOPED_TRACE(c.text);
+        TempDir dir(true);
+        dir.Write(EngineSettingsPath, c.text);
+        LogCapture log;
+        const EngineSettings s = ReadEngineSettings();
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        EXPECT_EQ(log.Texts(), LogCapture::OneOrNone(c.line));
+        for (const LogCapture::Line& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::Warning);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/Json.h"
 #include "core/Limits.h"
+#include "core/LoadingFile.h"
 #include "core/Log.h"
 #include "support/LogCapture.h"
 
@@ -99,7 +100,8 @@ TEST(Json, HostileDocumentsAreRefusedWithTheirPlace) {
 }
 
 // Documents that pass a plain JSON check but that the reader refuses: each warning names the file,
-// the place and the reason, the check's own where it knows the form, the reader's otherwise.
+// the place and the reason, the check's own where it knows the form, the reader's otherwise. A number
+// beyond the range of a double is read (as an infinity that every number read refuses, below).
 TEST(Json, ReaderRefusalsNameTheirPlaceAndReason) {
     std::string deepest;  // a value inside as many arrays as the depth limit allows
     for (int i = 0; i < Limits::JsonMaxDepth; ++i) deepest += "[";
@@ -119,9 +121,10 @@ TEST(Json, ReaderRefusalsNameTheirPlaceAndReason) {
         {"comments the reader takes", "[/*a*/ 1 /*b*/, /*c*/ {/*d*/}, {\"k\": /*e*/ 2 /*f*/, /*g*/}]", nullptr},
         {"a line comment ended by a carriage return", "{\"a\": 1} // last\r[2]", "line 1, column 18: text after the value: '['"},
         {"a line comment ended by a carriage return inside", "[1, // first\r 2]", nullptr},
-        {"a number beyond a double", "[1e400]", "line 1, column 2: '1e400' is not a number"},
-        {"a negative number beyond a double", R"({"a": -1e999})", "line 1, column 7: '-1e999' is not a number"},
-        {"a number just beyond a double", "1.7976931348623159e308", "line 1, column 1: '1.7976931348623159e308' is not a number"},
+        {"a number beyond a double", "[1e400]", nullptr},
+        {"a negative number beyond a double", R"({"a": -1e999})", nullptr},
+        {"a number just beyond a double", "1.7976931348623159e308", nullptr},
+        {"a long number beyond a double", std::string(400, '9'), nullptr},
         {"a number below a double's least", "[1e-400, 4.9e-324]", nullptr},
         {"a value at the depth limit", deepest, nullptr},
     };
@@ -325,6 +328,79 @@ TEST(Json, ANumberReadNamesItsField) {
     EXPECT_EQ(message([&] { ReadVector3(Parse(R"({"y": 1e39})")); }), "\"y\": 1e+39 is out of the range of a float");
     EXPECT_EQ(message([&] { ReadVector3(Parse("[1]")); }), "an array is not a vector object");
     EXPECT_EQ(ReadJsonNumber<std::uint32_t>(Json::Value(), "absent"), 0u);
+}
+
+// Booleans, text and containers read by the library's rules, refused with the reason otherwise; a
+// number beyond the range of a double reads as one every number read refuses, whatever its size.
+TEST(Json, TypedReadsFollowTheReadingRulesAndRefuseTheRest) {
+    const Json::Value object = Parse(R"({"t": true, "n": 2, "z": 0, "s": "x", "a": [1], "o": {"k": 1}, "big": 1e400,
+                                         "small": -1e999, "f": 1e39})");
+    const auto answer = [](const std::function<std::string()>& read) {
+        try {
+            return read();
+        } catch (const Json::LogicError& error) {
+            return std::string("refused: ") + error.what();
+        }
+    };
+    const auto boolean = [&](const char* key) { return answer([&] { return std::string(ReadJsonBool(object, key) ? "true" : "false"); }); };
+    const auto text = [&](const char* key) { return answer([&] { return ReadJsonString(object, key); }); };
+    const auto kind = [&](const Json::Value& v) { return std::string(JsonKindOf(v)); };
+    struct Row {
+        std::string got;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {boolean("t"), "true"},
+        {boolean("n"), "true"},
+        {boolean("z"), "false"},
+        {boolean("absent"), "false"},
+        {boolean("s"), "refused: \"s\": a string is not a boolean"},
+        {boolean("a"), "refused: \"a\": an array is not a boolean"},
+        {boolean("o"), "refused: \"o\": an object is not a boolean"},
+        {text("s"), "x"},
+        {text("t"), "true"},
+        {text("n"), "2"},
+        {text("absent"), ""},
+        {text("a"), "refused: \"a\": an array is not a string"},
+        {text("o"), "refused: \"o\": an object is not a string"},
+        {answer([&] { return kind(ReadJsonObject(object, "o")); }), "an object"},
+        {answer([&] { return kind(ReadJsonObject(object, "absent")); }), "null"},
+        {answer([&] { return kind(ReadJsonObject(object, "a")); }), "refused: \"a\": an array is not an object"},
+        {answer([&] { return kind(ReadJsonArray(object, "a")); }), "an array"},
+        {answer([&] { return kind(ReadJsonArray(object, "s")); }), "refused: \"s\": a string is not an array"},
+        {answer([&] { return kind(ReadJsonObject(Parse("[1]"), "k")); }), "refused: \"k\": looked up in an array, not in an object"},
+        {answer([&] { return std::to_string(ReadJsonNumber<float>(object, "f")); }), "refused: \"f\": 1e+39 is out of the range of a float"},
+        {answer([&] { return std::to_string(ReadJsonNumber<double>(object, "big")); }),
+         "refused: \"big\": a number beyond the range of a double is out of the range of a double"},
+        {answer([&] { return std::to_string(ReadJsonNumber<float>(object, "small")); }),
+         "refused: \"small\": a number beyond the range of a double is out of the range of a float"},
+        {answer([&] { return std::to_string(ReadJsonNumber<std::uint64_t>(object, "big")); }),
+         "refused: \"big\": a number beyond the range of a double is out of the range of an unsigned 64-bit integer"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.got, row.expected);
+}
+
+// The way to a value is the fields of the scopes around its read; a warning for a value that reads as
+// its default names the file, the way and the reason, and a settings reader's refusal becomes one.
+TEST(Json, WarningsNameTheFileAndTheWayToTheValue) {
+    LogCapture log;
+    {
+        const LoadingFile file("Settings/x.json");
+        ReadInField("\"outer\"", [&] {
+            const JsonFieldScope entry("entry 2");
+            EXPECT_EQ(JsonWay(), "\"outer\": entry 2");
+            WarnAtValue("odd; read as 0");
+        });
+        EXPECT_EQ(JsonWay(), "");
+        const Json::Value object = Parse(R"({"w": "wide"})");
+        int width = 7;
+        EXPECT_FALSE(ReadOrWarn("read as 7", [&] { width = ReadJsonNumber<std::int32_t>(object, "w"); }));
+        EXPECT_EQ(width, 7);
+        EXPECT_TRUE(ReadOrWarn("read as 7", [&] { width = ReadJsonNumber<std::int32_t>(object, "h"); }));
+    }
+    WarnAtValue("bare");
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Settings/x.json: \"outer\": entry 2: odd; read as 0",
+                                               "Settings/x.json: \"w\": a string is not a number; read as 7", "bare"}));
 }
 
 // A document of the engine's own formats has an object at its top level; any other value reads as

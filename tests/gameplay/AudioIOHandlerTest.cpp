@@ -155,7 +155,7 @@ TEST_F(AudioIOHandlerTest, BanksNotInOurFormatLoadEmptyNamingTheFile) {
         {"Sfx/Vendor.bank", std::string("RIFF\0\0\0\0FEV FMT ", 16), "not valid JSON (line 1, column 5: a NUL byte"},
         {"Sfx/Missing.bank", "", "file missing"},
         {"Sfx/Cut.bank", R"({"events": [)", "not valid JSON (line 1, column 13: the document ends"},
-        {"Sfx/Huge.bank", R"({"events": [1e400]})", "not valid JSON (line 1, column 13: '1e400' is not a number)"},
+        {"Sfx/Huge.bank", R"({"events": [1e400]})", "an event is not an object; event skipped"},
         {"Sfx/Array.bank", "[]", "not a bank"},
     };
     for (const Row& row : rows) {

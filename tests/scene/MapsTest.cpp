@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/Clock.h"
@@ -11,6 +12,8 @@
 #include "render/Camera.h"
 #include "scene/Maps.h"
 #include "PrefabFixture.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -203,6 +206,47 @@ TEST_F(MapsTest, MalformedSettingsGiveNoMaps) {
     }
     LoadMapSettings();  // no file
     EXPECT_TRUE(AllMaps.empty());
+}
+
+// The map list as the game reads it: a value that is not what its key holds reads as its default
+// after one line naming the file, the way to the value and the reason.
+TEST_F(MapsTest, AValueOfTheWrongKindReadsAsItsDefaultWithOneLine) {
+    const std::string file = std::string(MapSettingsPath) + ": ";
+    const std::string menu = R"({"menuMap": {"prefab": 100}, "allMaps": [{"prefab": 101, "stageName": "One", )";
+    struct Row {
+        std::string text;
+        Vector2 gravity;
+        Corvath::AssetUUID prefab;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {menu + R"("gravity": {"x": 1e39, "y": -2}}]})", {0.0f, 0.0f}, 101,
+         {file + "map 0: \"gravity\": \"x\": 1e+39 is out of the range of a float; read as (0, 0)"}},
+        {menu + R"("gravity": {"y": 1e400}}]})", {0.0f, 0.0f}, 101,
+         {file + "map 0: \"gravity\": \"y\": a number beyond the range of a double is out of the range of a float; read as (0, 0)"}},
+        {menu + R"("gravity": "down"}]})", {0.0f, 0.0f}, 101, {file + "map 0: \"gravity\": a string is not a vector object; read as (0, 0)"}},
+        {menu + R"("gravity": {"y": -2}}]})", {0.0f, -2.0f}, 101, {}},
+        {R"({"menuMap": {"prefab": 100}, "allMaps": [{"prefab": "101", "stageName": "One"}]})", {0.0f, 0.0f}, 0,
+         {file + "map 0: \"prefab\": a string is not an asset id; read as no asset",
+          file + "map 0 (\"One\"): its prefab 0 is not loaded; no request can name it"}},
+        {R"({"menuMap": {"prefab": 100}, "allMaps": [{"prefab": 101, "stageName": ["One"]}]})", {0.0f, 0.0f}, 101,
+         {file + "map 0: \"stageName\": an array is not a string; read as \"\""}},
+        {R"({"menuMap": {"prefab": -1}, "allMaps": [{"prefab": 101}]})", {0.0f, 0.0f}, 101,
+         {file + "\"menuMap\": \"prefab\": -1 is out of the range of an asset id; read as no asset",
+          file + "the menu map's prefab 0 is not loaded; the menu is an empty world"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        TempDir dir(true);
+        dir.Write(MapSettingsPath, row.text);
+        LogCapture log;
+        LoadMapSettings();
+        ASSERT_EQ(AllMaps.size(), 1u);
+        EXPECT_EQ(AllMaps[0].gravity.x, row.gravity.x);
+        EXPECT_EQ(AllMaps[0].gravity.y, row.gravity.y);
+        EXPECT_EQ(AllMaps[0].prefab.GetUUID(), row.prefab);
+        EXPECT_EQ(log.Texts(), row.lines);
+    }
 }
 
 // The request table, frame by frame: each row is (request, world after the frame, index, gravity calls).

@@ -29,6 +29,17 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return lines_;
     }
+    // The captured messages' texts, in order.
+    std::vector<std::string> Texts() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> texts;
+        for (const Line& l : lines_) texts.push_back(l.text);
+        return texts;
+    }
+    // The texts as a list: none when `text` is empty, else `text` alone (for rows of one expected line).
+    static std::vector<std::string> OneOrNone(const std::string& text) {
+        return text.empty() ? std::vector<std::string>{} : std::vector<std::string>{text};
+    }
     // Every captured message, each followed by a line break; empty when nothing was reported.
     std::string Text() const {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -10,6 +10,7 @@
 #include "core/EngineSettings.h"
 #include "core/Input.h"
 #include "core/Json.h"
+#include "core/LoadingFile.h"
 #include "core/app/PlayState.h"
 #include "core/QuitRequest.h"
 #include "core/Window.h"
@@ -152,6 +153,7 @@ void FinishLoading() {
 
 void LoadEditorSettings() {
     const Json::Value root = ParseJsonObjectFile(EditorSettingsPath);
+    const LoadingFile reading(EditorSettingsPath);
     if (PhysicsManager* physics = GetSystem<PhysicsManager>()) physics->LoadCollisionRules(root);
     AudioManager::GetInstance()->LoadSettings(root);
 }
