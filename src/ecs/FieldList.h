@@ -13,7 +13,10 @@
 // The readers and writers of a plain value are ReadField and WriteField: an absent (null) key reads
 // as 0, false, "" or a zero vector, never as the member's default; a type with its own
 // ToJson()/FromJson(value), or free functions ToJson(const T&)/FromJson(value, T&) beside it (asset
-// handles, emitter modules), uses those.
+// handles), uses those. A member whose type has a field list of its own (the emitter's modules) is
+// stored as an object under its key, read, written and copied by that list; an absent object reads
+// every key of it as absent. A read that fails throws Json::LogicError naming the way to the value,
+// key by key: "\"BaseModule\": \"duration\": a string is not a number".
 //
 // A rule is a struct with three static functions over the whole record, kept side by side:
 //   Read(Self&, const Json::Value& object), Write(const Self&, Json::Value& object),
@@ -31,6 +34,20 @@
 #include "core/Vector.h"
 
 namespace FieldList {
+
+// Whether R has a field list.
+struct AnyVisitor {};
+template <class R, class = void>
+struct HasFields : std::false_type {};
+template <class R>
+struct HasFields<R, std::void_t<decltype(R::Fields(std::declval<AnyVisitor&>()))>> : std::true_type {};
+
+template <class R>
+void Read(R& record, const Json::Value& object);
+template <class R>
+void Write(const R& record, Json::Value& object);
+template <class R>
+void Copy(R& to, const R& from);
 
 inline void ReadField(const Json::Value& v, float& out) { out = v.asFloat(); }
 inline void ReadField(const Json::Value& v, bool& out) { out = v.asBool(); }
@@ -70,6 +87,30 @@ auto WriteField(const T& field) -> decltype(ToJson(field)) {
     return ToJson(field);
 }
 
+// Reads a value of any field type: a record with a field list from its object (null: every key
+// absent), anything else by ReadField.
+template <class T>
+void ReadValue(const Json::Value& value, T& out) {
+    if constexpr (HasFields<T>::value) {
+        if (!value.isObject() && !value.isNull()) throw Json::LogicError("not an object");
+        Read(out, value);
+    } else {
+        ReadField(value, out);
+    }
+}
+
+// Writes a value of any field type: a record with a field list as an object.
+template <class T>
+Json::Value WriteValue(const T& field) {
+    if constexpr (HasFields<T>::value) {
+        Json::Value object(Json::objectValue);
+        Write(field, object);
+        return object;
+    } else {
+        return WriteField(field);
+    }
+}
+
 // Reads every stored field of `record` from `object`.
 template <class R>
 struct Reader {
@@ -81,7 +122,7 @@ struct Reader {
         if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
             record.*member = ReadJsonNumber<T>(object, key);  // checked; an error names the key
         else
-            ReadField(object[key], record.*member);
+            ReadInField(std::string("\"") + key + "\"", [&] { ReadValue(object[key], record.*member); });
     }
     template <class C, class T>
     void Copied(T C::*) const {}
@@ -103,7 +144,7 @@ struct Writer {
 
     template <class C, class T>
     void operator()(const char* key, T C::*member) const {
-        object[key] = WriteField(record.*member);
+        object[key] = WriteValue(record.*member);
     }
     template <class C, class T>
     void Copied(T C::*) const {}
@@ -125,7 +166,10 @@ struct Copier {
 
     template <class C, class T>
     void operator()(const char*, T C::*member) const {
-        to.*member = from.*member;
+        if constexpr (HasFields<T>::value)
+            Copy(to.*member, from.*member);
+        else
+            to.*member = from.*member;
     }
     template <class C, class T>
     void Copied(T C::*member) const {
@@ -140,12 +184,6 @@ struct Copier {
         RuleT::Copy(to, from);
     }
 };
-
-// Whether R has a field list.
-template <class R, class = void>
-struct HasFields : std::false_type {};
-template <class R>
-struct HasFields<R, std::void_t<decltype(R::Fields(std::declval<Reader<R>&>()))>> : std::true_type {};
 
 template <class R>
 void Read(R& record, const Json::Value& object) {

@@ -1,13 +1,14 @@
 #pragma once
 // The settings of a particle emitter, grouped in six modules, and their JSON form.
 //
-// Each module is a plain value. The defaults below are those of a newly built emitter; reading a
-// module object gives every absent key (and every key of an absent module object) 0, false or a
-// zero vector, not these defaults. A value of an incompatible JSON type (a string for a number, a
-// number the field's type cannot hold, a module or burst that is not an object) throws
-// Json::LogicError naming the module and the key, for example "\"EmissionModule\": \"burstList\"
-// entry 0: \"burstCount\": 2e+64 is out of the range of an unsigned 32-bit integer". Readers are safe
-// on loader threads.
+// Each module is a plain value with a field list (ecs/FieldList.h): the emitter stores each module
+// as an object under the module's name, each field under its own name, and reads, writes and copies
+// it by that list. The defaults below are those of a newly built emitter; reading a module object
+// gives every absent key (and every key of an absent module object) 0, false or a zero vector, not
+// these defaults. A value of an incompatible JSON type (a string for a number, a number the field's
+// type cannot hold, a module or burst that is not an object) throws Json::LogicError naming the
+// module and the key, for example "\"EmissionModule\": \"burstList\" entry 0: \"burstCount\": 2e+64
+// is out of the range of an unsigned 32-bit integer". Readers are safe on loader threads.
 #include <cstdint>
 #include <vector>
 
@@ -54,9 +55,47 @@ struct BaseModule {
     std::int32_t stopAction = 0;       // 1: the entity goes once the emitter stopped and is empty
     std::int32_t ringBufferMode = 0;   // 0: at maxParticles the oldest particle makes room
 
-    // The object with all 36 keys, each named as its field.
-    Json::Value ToJson() const;
-    void FromJson(const Json::Value& object);
+    // Every field, each stored under its own name.
+    template <class V>
+    static void Fields(V& v) {
+        using M = BaseModule;
+        v("duration", &M::duration);
+        v("isLooping", &M::isLooping);
+        v("preWarm", &M::preWarm);
+        v("maxStartDelay", &M::maxStartDelay);
+        v("minStartDelay", &M::minStartDelay);
+        v("randomStartDelay", &M::randomStartDelay);
+        v("maxStartLifeTime", &M::maxStartLifeTime);
+        v("minStartLifeTime", &M::minStartLifeTime);
+        v("randomStartLifeTime", &M::randomStartLifeTime);
+        v("maxStartSpeed", &M::maxStartSpeed);
+        v("minStartSpeed", &M::minStartSpeed);
+        v("randomStartSpeed", &M::randomStartSpeed);
+        v("maxStartSize", &M::maxStartSize);
+        v("minStartSize", &M::minStartSize);
+        v("is3DStartSize", &M::is3DStartSize);
+        v("max3DStartSize", &M::max3DStartSize);
+        v("min3DStartSize", &M::min3DStartSize);
+        v("randomStartSize", &M::randomStartSize);
+        v("maxStartRot", &M::maxStartRot);
+        v("minStartRot", &M::minStartRot);
+        v("is3DStartRot", &M::is3DStartRot);
+        v("max3DStartRot", &M::max3DStartRot);
+        v("min3DStartRot", &M::min3DStartRot);
+        v("randomStartRot", &M::randomStartRot);
+        v("maxStartColor", &M::maxStartColor);
+        v("minStartColor", &M::minStartColor);
+        v("randomStartColor", &M::randomStartColor);
+        v("gravityModifier", &M::gravityModifier);
+        v("simulationSpace", &M::simulationSpace);
+        v("simulationSpeed", &M::simulationSpeed);
+        v("useScaledDeltatime", &M::useScaledDeltatime);
+        v("maxParticles", &M::maxParticles);
+        v("randomSeed", &M::randomSeed);
+        v("seedValue", &M::seedValue);
+        v("stopAction", &M::stopAction);
+        v("ringBufferMode", &M::ringBufferMode);
+    }
 };
 
 struct EmissionBurst {
@@ -69,6 +108,20 @@ struct EmissionBurst {
     // Running values, not in the JSON form.
     bool started = false;           // fired at least once in this cycle
     std::uint32_t fired = 0;        // firings in this cycle
+
+    // The settings are stored; a copy takes the running values too.
+    template <class V>
+    static void Fields(V& v) {
+        using B = EmissionBurst;
+        v("burstTime", &B::burstTime);
+        v("burstCount", &B::burstCount);
+        v("burstCycle", &B::burstCycle);
+        v("infiniteCycle", &B::infiniteCycle);
+        v("burstInterval", &B::burstInterval);
+        v("probability", &B::probability);
+        v.Copied(&B::started);
+        v.Copied(&B::fired);
+    }
 };
 
 // Emission rate and bursts.
@@ -77,13 +130,21 @@ struct EmissionModule {
     float rateOverTime = 5.0f;      // rate emissions per second
     std::vector<EmissionBurst> burstList;
 
-    // {"isActive", "rateOverTime", "burstList"}; an empty list is written as null.
-    Json::Value ToJson() const;
-    // Reads the two values and appends every element of "burstList" (array elements in order,
-    // object members in key order) as a burst with started false and fired 0, up to
-    // Limits::MaxBurstsPerEmitter bursts in all (the rest are skipped with a warning naming the file
-    // being read).
-    void FromJson(const Json::Value& object);
+    // "burstList": the bursts' objects in list order (an empty list as null). Reading appends every
+    // element (array elements in order, object members in key order) as a burst with started false
+    // and fired 0, up to Limits::MaxBurstsPerEmitter bursts in all (the rest are skipped with a
+    // warning naming the file being read). A copy takes every burst with its running values.
+    struct BurstList {
+        static void Read(EmissionModule& m, const Json::Value& object);
+        static void Write(const EmissionModule& m, Json::Value& object);
+        static void Copy(EmissionModule& to, const EmissionModule& from);
+    };
+    template <class V>
+    static void Fields(V& v) {
+        v("isActive", &EmissionModule::isActive);
+        v("rateOverTime", &EmissionModule::rateOverTime);
+        v.Rule(BurstList{});
+    }
 };
 
 // Where particles start and in which direction they fly.
@@ -97,30 +158,49 @@ struct ShapeModule {
     Vector3 localSize{1.0f, 1.0f, 1.0f};  // multiplies each start size per axis
     Vector3 right{1.0f, 0.0f, 0.0f};      // the emission direction
 
-    Json::Value ToJson() const;
-    void FromJson(const Json::Value& object);
+    template <class V>
+    static void Fields(V& v) {
+        using M = ShapeModule;
+        v("isActive", &M::isActive);
+        v("radius", &M::radius);
+        v("radiusThickness", &M::radiusThickness);
+        v("arc", &M::arc);
+        v("localPosition", &M::localPosition);
+        v("localRotation", &M::localRotation);
+        v("localSize", &M::localSize);
+        v("right", &M::right);
+    }
 };
 
 struct ScaleOverTimeModule {
     bool isActive = false;
     Vector3 scaleIncrease{};        // size added per second of particle time
+
+    template <class V>
+    static void Fields(V& v) {
+        v("isActive", &ScaleOverTimeModule::isActive);
+        v("scaleIncrease", &ScaleOverTimeModule::scaleIncrease);
+    }
 };
 
 struct RotationOverTimeModule {
     bool isActive = false;
     float rotIncrease = 0.0f;       // rotation added per second of particle time
+
+    template <class V>
+    static void Fields(V& v) {
+        v("isActive", &RotationOverTimeModule::isActive);
+        v("rotIncrease", &RotationOverTimeModule::rotIncrease);
+    }
 };
 
 struct IncreaseEmissionOverTimeModule {
     bool isActive = false;
     float rateOverTime = 0.0f;      // growth per second of the emitter's extra particles
-};
 
-// The three small modules' objects: {"isActive", "scaleIncrease"}, {"isActive", "rotIncrease"},
-// {"isActive", "rateOverTime"}.
-Json::Value ToJson(const ScaleOverTimeModule& module);
-Json::Value ToJson(const RotationOverTimeModule& module);
-Json::Value ToJson(const IncreaseEmissionOverTimeModule& module);
-void FromJson(const Json::Value& object, ScaleOverTimeModule& module);
-void FromJson(const Json::Value& object, RotationOverTimeModule& module);
-void FromJson(const Json::Value& object, IncreaseEmissionOverTimeModule& module);
+    template <class V>
+    static void Fields(V& v) {
+        v("isActive", &IncreaseEmissionOverTimeModule::isActive);
+        v("rateOverTime", &IncreaseEmissionOverTimeModule::rateOverTime);
+    }
+};
