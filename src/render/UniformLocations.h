@@ -8,13 +8,77 @@
 
 #include "core/Limits.h"
 
+// The vocabulary is written once, in the lists below; the records' members, the names looked up and
+// the count of names all come from them. A list calls X(member) for a name spelled as its member and
+// N("name", member) for one that is not.
+
+// A point light's fields ("pointLights[i].<name>").
+#define ENGINE_POINT_LIGHT_UNIFORMS(X, N)                                                                  \
+    X(exponent) X(linear) X(constant) X(position) X(distance) N("base.colour", colour) X(GIIntensity)      \
+    N("base.ambientIntensity", ambientIntensity) N("base.diffuseIntensity", diffuseIntensity) X(shadowID)  \
+    X(viewMatrice) X(projMatrice) N("VolumetricIntensity", volumetricIntensity)                             \
+    N("VolumetricShadowIntensity", volumetricShadowIntensity) N("VolumetricConeAngle", volumetricConeAngle) \
+    N("VolumetricPhi", volumetricPhi) N("VolumetricTau", volumetricTau)                                     \
+    N("VolumetricNoiseIntensity", volumetricNoiseIntensity) N("VolumetricSample", volumetricSample)         \
+    N("VolumetricCutOff", volumetricCutOff) N("VolumetricOuterCutOff", volumetricOuterCutOff)
+
+// A spot light's own fields beside its point-light record ("spotLights[i].<name>").
+#define ENGINE_SPOT_LIGHT_UNIFORMS(X, N) X(direction) X(edge) X(procedge)
+
+// A reflection probe's fields ("reflectionProbes[i].<name>").
+#define ENGINE_REFLECTION_PROBE_UNIFORMS(X, N) \
+    X(prefilterTexture) X(irradianceTexture) X(intensity) X(position) X(scale)
+
+// The single names, by group.
+#define ENGINE_UNIFORMS(X, N)                                                                               \
+    /* Camera and object */                                                                                 \
+    X(projection) X(model) X(view) X(eyePosition) X(modelPosition)                                          \
+    /* Material and sprite */                                                                               \
+    N("material.specularIntensity", materialSpecularIntensity) N("material.shininess", materialShininess)   \
+    X(tiling_x) X(tiling_y) X(tiling_x_detail) X(tiling_y_detail) X(effect_x) X(effect_y) X(animation)      \
+    X(flipHorizontal) X(cutoff) X(tintColor) X(highlightColor)                                              \
+    /* Textures */                                                                                          \
+    X(theTexture) X(theTextureNoise) X(theTextureNormal) X(theTextureNormaldetail) X(theTextureAO)          \
+    X(theTextureSpecular) X(theTextureCubeMap) X(theTextureLightMap)                                        \
+    /* Directional light and shadows */                                                                     \
+    N("directionalLight.base.colour", directionalLightColour)                                               \
+    N("directionalLight.base.ambientIntensity", directionalLightAmbientIntensity)                           \
+    N("directionalLight.base.diffuseIntensity", directionalLightDiffuseIntensity)                           \
+    N("directionalLight.direction", directionalLightDirection)                                              \
+    X(directionalLightTransform) X(directionalLightViewMatrice) X(directionalLightProjMatrice)              \
+    X(directionalShadowMap) X(lightPos) X(farPlane)                                                         \
+    /* Scene */                                                                                             \
+    X(fogColour) X(fogIntensity) X(mainAmbientColour) X(mainDiffuseColour) X(pointLightCount)              \
+    X(spotLightCount) X(reflectionCount)                                                                    \
+    /* G-buffer */                                                                                          \
+    X(gPosition) X(gNormal) X(gAlbedoSpec) X(gMaterial) X(gDirectionalPos)                                  \
+    /* Blur, composite, post and panels */                                                                  \
+    X(horizontal) X(highlightTexture) X(lAlbedo) X(lHighlightColour) X(lBlurThreshold) X(lDOFForeground)    \
+    X(lDOFBackground) X(lAlbedoBlur) X(lHighlightColourBlur) X(lBlurThresholdBlur) X(lDOFForegroundBlur)    \
+    X(lDOFBackgroundBlur) X(volumetricBlur) X(volumetricBuffer) X(screenTexture) X(panelTexture1)           \
+    X(panelTexture2) X(panelTexture3) X(LutTexture) X(OverlayTexture) X(LensDirtTexture)                    \
+    X(RadialMaskTexture) X(GlitchTexture)                                                                   \
+    /* Effects */                                                                                           \
+    X(effectScrubbing) X(effectDeltaTime) X(effectGlitch) X(randomFloat) X(useBadEndEffect)
+
+// The arrays of plain locations: A("name[%d]", member, element count). "downsampleThrehold" is
+// spelled so.
+#define ENGINE_UNIFORM_ARRAYS(A)                                                                            \
+    A("lightMatrices[%d]", lightMatrices, Limits::ShaderLightMatrices)                                      \
+    A("batchMatrix[%d]", batchMatrix, Limits::ShaderBatchMatrices)                                          \
+    A("minX[%d]", minX, Limits::ShaderPanelRects) A("maxX[%d]", maxX, Limits::ShaderPanelRects)             \
+    A("minY[%d]", minY, Limits::ShaderPanelRects) A("maxY[%d]", maxY, Limits::ShaderPanelRects)             \
+    A("shadowTexture[%d]", shadowTexture, Limits::ShaderShadowTextures)                                     \
+    A("downsampleAlbedo[%d]", downsampleAlbedo, Limits::ShaderDownsampleLevels)                             \
+    A("downsampleThrehold[%d]", downsampleThreshold, Limits::ShaderDownsampleLevels)                        \
+    A("bones[%d]", bones, Limits::ShaderBones)
+
+#define ENGINE_UNIFORM_MEMBER(member) std::int32_t member = -1;
+#define ENGINE_UNIFORM_NAMED_MEMBER(name, member) std::int32_t member = -1;
+#define ENGINE_UNIFORM_ARRAY_MEMBER(pattern, member, count) std::int32_t member[count];
+
 struct PointLightUniforms {
-    std::int32_t exponent = -1, linear = -1, constant = -1, position = -1, distance = -1, colour = -1;
-    std::int32_t GIIntensity = -1, ambientIntensity = -1, diffuseIntensity = -1, shadowID = -1;
-    std::int32_t viewMatrice = -1, projMatrice = -1;
-    std::int32_t volumetricIntensity = -1, volumetricShadowIntensity = -1, volumetricConeAngle = -1;
-    std::int32_t volumetricPhi = -1, volumetricTau = -1, volumetricNoiseIntensity = -1, volumetricSample = -1;
-    std::int32_t volumetricCutOff = -1, volumetricOuterCutOff = -1;
+    ENGINE_POINT_LIGHT_UNIFORMS(ENGINE_UNIFORM_MEMBER, ENGINE_UNIFORM_NAMED_MEMBER)
 };
 
 // A spot light is a point light ("spotLights[i].base.*") with a direction and edges. Its matrices
@@ -22,53 +86,16 @@ struct PointLightUniforms {
 // and base.projMatrice, so that light uploads treat base as a point-light record.
 struct SpotLightUniforms {
     PointLightUniforms base;
-    std::int32_t direction = -1, edge = -1, procedge = -1;
+    ENGINE_SPOT_LIGHT_UNIFORMS(ENGINE_UNIFORM_MEMBER, ENGINE_UNIFORM_NAMED_MEMBER)
 };
 
 struct ReflectionProbeUniforms {
-    std::int32_t prefilterTexture = -1, irradianceTexture = -1, intensity = -1, position = -1, scale = -1;
+    ENGINE_REFLECTION_PROBE_UNIFORMS(ENGINE_UNIFORM_MEMBER, ENGINE_UNIFORM_NAMED_MEMBER)
 };
 
 struct UniformLocations {
-    // Camera and object
-    std::int32_t projection = -1, model = -1, view = -1, eyePosition = -1, modelPosition = -1;
-    // Material and sprite
-    std::int32_t materialSpecularIntensity = -1, materialShininess = -1;
-    std::int32_t tiling_x = -1, tiling_y = -1, tiling_x_detail = -1, tiling_y_detail = -1;
-    std::int32_t effect_x = -1, effect_y = -1, animation = -1, flipHorizontal = -1, cutoff = -1;
-    std::int32_t tintColor = -1, highlightColor = -1;
-    // Textures
-    std::int32_t theTexture = -1, theTextureNoise = -1, theTextureNormal = -1, theTextureNormaldetail = -1;
-    std::int32_t theTextureAO = -1, theTextureSpecular = -1, theTextureCubeMap = -1, theTextureLightMap = -1;
-    // Directional light and shadows
-    std::int32_t directionalLightColour = -1, directionalLightAmbientIntensity = -1;
-    std::int32_t directionalLightDiffuseIntensity = -1, directionalLightDirection = -1;
-    std::int32_t directionalLightTransform = -1, directionalLightViewMatrice = -1, directionalLightProjMatrice = -1;
-    std::int32_t directionalShadowMap = -1, lightPos = -1, farPlane = -1;
-    // Scene
-    std::int32_t fogColour = -1, fogIntensity = -1, mainAmbientColour = -1, mainDiffuseColour = -1;
-    std::int32_t pointLightCount = -1, spotLightCount = -1, reflectionCount = -1;
-    // G-buffer
-    std::int32_t gPosition = -1, gNormal = -1, gAlbedoSpec = -1, gMaterial = -1, gDirectionalPos = -1;
-    // Blur, composite, post and panels
-    std::int32_t horizontal = -1, highlightTexture = -1, lAlbedo = -1, lHighlightColour = -1, lBlurThreshold = -1;
-    std::int32_t lDOFForeground = -1, lDOFBackground = -1, lAlbedoBlur = -1, lHighlightColourBlur = -1;
-    std::int32_t lBlurThresholdBlur = -1, lDOFForegroundBlur = -1, lDOFBackgroundBlur = -1;
-    std::int32_t volumetricBlur = -1, volumetricBuffer = -1, screenTexture = -1;
-    std::int32_t panelTexture1 = -1, panelTexture2 = -1, panelTexture3 = -1;
-    std::int32_t LutTexture = -1, OverlayTexture = -1, LensDirtTexture = -1, RadialMaskTexture = -1, GlitchTexture = -1;
-    // Effects
-    std::int32_t effectScrubbing = -1, effectDeltaTime = -1, effectGlitch = -1, randomFloat = -1, useBadEndEffect = -1;
-
-    // Arrays
-    std::int32_t lightMatrices[Limits::ShaderLightMatrices];
-    std::int32_t batchMatrix[Limits::ShaderBatchMatrices];
-    std::int32_t minX[Limits::ShaderPanelRects], maxX[Limits::ShaderPanelRects];
-    std::int32_t minY[Limits::ShaderPanelRects], maxY[Limits::ShaderPanelRects];
-    std::int32_t shadowTexture[Limits::ShaderShadowTextures];
-    std::int32_t downsampleAlbedo[Limits::ShaderDownsampleLevels];
-    std::int32_t downsampleThreshold[Limits::ShaderDownsampleLevels];  // "downsampleThrehold[i]", spelled so
-    std::int32_t bones[Limits::ShaderBones];
+    ENGINE_UNIFORMS(ENGINE_UNIFORM_MEMBER, ENGINE_UNIFORM_NAMED_MEMBER)
+    ENGINE_UNIFORM_ARRAYS(ENGINE_UNIFORM_ARRAY_MEMBER)
     ReflectionProbeUniforms reflectionProbes[Limits::ShaderReflectionProbes];
     PointLightUniforms pointLights[Limits::ShaderPointLights];
     SpotLightUniforms spotLights[Limits::ShaderSpotLights];
@@ -85,3 +112,7 @@ struct UniformLocations {
     // The number of vocabulary names.
     static std::size_t NameCount();
 };
+
+#undef ENGINE_UNIFORM_MEMBER
+#undef ENGINE_UNIFORM_NAMED_MEMBER
+#undef ENGINE_UNIFORM_ARRAY_MEMBER

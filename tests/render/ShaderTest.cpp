@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "render/Shader.h"
 #include "render/ShaderSourceCheck.h"
@@ -54,28 +55,35 @@ GLint AttachedStages(GLuint program) {
     return n;
 }
 
+// The one oracle of the vocabulary's fixed facts: names the engine's shaders rely on, at the edges
+// of each array, and the names just past those edges. Names that join the list need no entry here.
+const char* const kPinnedNames[] = {
+    "projection", "material.shininess", "directionalLight.base.colour", "useBadEndEffect", "lightMatrices[5]",
+    "batchMatrix[999]", "minX[2]", "maxY[2]", "shadowTexture[15]", "downsampleAlbedo[3]", "downsampleThrehold[3]",
+    "bones[7]", "bones[99]", "reflectionProbes[15].scale", "pointLights[3].base.colour",
+    "pointLights[49].VolumetricOuterCutOff", "spotLights[31].base.base.colour", "spotLights[0].base.GIIntensity",
+    "spotLights[2].viewMatrice", "spotLights[2].procedge"};
+const char* const kPastTheEdges[] = {"bones[07]", "bones[100]", "minX[3]", "lightMatrices[6]", "batchMatrix[1000]",
+                                     "shadowTexture[16]", "downsampleThrehold[4]", "reflectionProbes[16].scale",
+                                     "pointLights[50].exponent", "spotLights[32].edge",
+                                     "spotLights[0].base.viewMatrice"};
+
 TEST(UniformLocations, VocabularyHasEveryNameOnce) {
     std::set<std::string> names;
     UniformLocations::ForEachName([&](const char* name) { EXPECT_TRUE(names.insert(name).second) << name; });
-    EXPECT_EQ(names.size(), 3116u);
-    EXPECT_EQ(UniformLocations::NameCount(), 3116u);
-    for (const char* expected :
-         {"projection", "material.shininess", "directionalLight.base.colour", "bones[7]", "bones[99]", "minX[2]",
-          "batchMatrix[999]", "downsampleThrehold[3]", "reflectionProbes[15].scale", "pointLights[3].base.colour",
-          "pointLights[49].VolumetricOuterCutOff", "spotLights[31].base.base.colour", "spotLights[0].base.GIIntensity",
-          "spotLights[2].viewMatrice", "spotLights[2].procedge", "useBadEndEffect"})
-        EXPECT_EQ(names.count(expected), 1u) << expected;
-    for (const char* absent : {"bones[07]", "minX[3]", "spotLights[0].base.viewMatrice", "lightMatrices[6]"})
-        EXPECT_EQ(names.count(absent), 0u) << absent;
+    EXPECT_EQ(names.size(), UniformLocations::NameCount());
+    for (const char* expected : kPinnedNames) EXPECT_EQ(names.count(expected), 1u) << expected;
+    for (const char* absent : kPastTheEdges) EXPECT_EQ(names.count(absent), 0u) << absent;
 }
 
+// The table holds one location per name and nothing else, and Clear sets every one to -1.
 TEST(UniformLocations, EveryMemberStartsAtMinusOne) {
     UniformLocations table;
     std::memset(static_cast<void*>(&table), 0, sizeof table);
     table.Clear();
-    static_assert(sizeof(UniformLocations) == 3116 * sizeof(GLint), "one location per vocabulary name");
-    GLint raw[3116];
-    std::memcpy(raw, &table, sizeof raw);
+    ASSERT_EQ(sizeof table, UniformLocations::NameCount() * sizeof(GLint)) << "one location per vocabulary name";
+    std::vector<GLint> raw(UniformLocations::NameCount());
+    std::memcpy(raw.data(), &table, sizeof table);
     for (GLint v : raw) ASSERT_EQ(v, -1);
 }
 
