@@ -57,9 +57,11 @@ void ExpectSameJson(const Json::Value& expected, const Json::Value& actual, cons
     }
 }
 
-// One complete JSON form per type, with non-default values: reading it and writing it back gives
-// the same key set and values. Asset references are 0 (unbound handles write 0); the material
-// list writes the ids it holds.
+// One JSON form per type, with non-default values: reading it and writing it back gives the same
+// key set and values. Asset references are 0 (unbound handles write 0); the material list writes the
+// ids it holds. A form need not list every key: CompleteForm gives each key the type writes and the
+// form lacks a value of its own, so a new field is tested without an entry here. A key whose value
+// cannot be derived so (an asset id, a value under a rule of its own) is written here by hand.
 const char* const RoundTrips[] = {
     R"({"type-name": " Component_Transform", "isActive": true, "position": {"x": 1.5, "y": -2, "z": 3.25},
         "rotation": {"x": 10, "y": 20, "z": 30}, "scale": {"x": 2, "y": 2, "z": 0.5}})",
@@ -108,11 +110,70 @@ const char* const RoundTrips[] = {
     R"({"type-name": " Component_Mono", "isActive": true, "allClass": null})",
 };
 
+// A value of the kind of `v` unlike it: a number moved away from it, a flipped boolean, a longer
+// string, an object or array with every member so changed; null stays null.
+Json::Value Unlike(const Json::Value& v) {
+    switch (v.type()) {
+    case Json::booleanValue: return Json::Value(!v.asBool());
+    case Json::intValue: return Json::Value(v.asInt64() + 3);
+    case Json::uintValue: return Json::Value(v.asUInt64() + 3);
+    case Json::realValue: return Json::Value(v.asDouble() + 2.5);
+    case Json::stringValue: return Json::Value(v.asString() + "x");
+    case Json::arrayValue:
+    case Json::objectValue: {
+        Json::Value changed = v;
+        for (Json::Value& member : changed) member = Unlike(member);
+        return changed;
+    }
+    default: return v;
+    }
+}
+
+// Adds to `form` every key that `written` has and it lacks, at any depth (array elements matched by
+// index), with a value unlike the written one; `derived` collects their ways.
+void Complete(Json::Value& form, const Json::Value& written, const std::string& where, std::vector<std::string>& derived) {
+    if (form.isObject() && written.isObject()) {
+        for (const std::string& key : written.getMemberNames()) {
+            if (form.isMember(key)) {
+                Complete(form[key], written[key], where + "." + key, derived);
+            } else {
+                form[key] = Unlike(written[key]);
+                derived.push_back(where + "." + key);
+            }
+        }
+    } else if (form.isArray() && written.isArray()) {
+        for (Json::ArrayIndex i = 0; i < form.size() && i < written.size(); ++i)
+            Complete(form[i], written[i], where + "[" + std::to_string(i) + "]", derived);
+    }
+}
+
+// The form `text`, completed with what its type writes: every key the form lacks gets a value unlike
+// the one it reads as when absent, so that reading, writing and copying it is tested.
+struct Form {
+    Json::Value value;
+    std::string derivedKeys;  // for failure messages
+};
+Form CompleteForm(const char* text) {
+    Form form{ParseJsonText(text), {}};
+    if (!form.value.isObject()) return form;
+    Json::Value written;
+    CreateComponentFromJson(form.value)->ToJson(written);
+    std::vector<std::string> derived;
+    Complete(form.value, written, form.value["type-name"].asString(), derived);
+    for (const std::string& way : derived) form.derivedKeys += " " + way;
+    if (!derived.empty())
+        form.derivedKeys = "keys not in the form, given derived values (write a key's value in RoundTrips when "
+                           "it cannot be derived):" + form.derivedKeys;
+    return form;
+}
+
 } // namespace
 
 TEST(ComponentJson, EveryTypeRoundTripsWithItsExactKeys) {
     for (const char* text : RoundTrips) {
-        const Json::Value original = ParseJsonText(text);
+        const Form form = CompleteForm(text);
+        SCOPED_TRACE(form.derivedKeys);
+        const Json::Value& original = form.value;
         ASSERT_TRUE(original.isObject()) << text;
         const std::unique_ptr<Component> component = CreateComponentFromJson(original);
         Json::Value written;
@@ -125,7 +186,7 @@ TEST(ComponentJson, EveryTypeRoundTripsWithItsExactKeys) {
     }
 }
 
-// Reading, copying and writing agree on every field: each type's complete form above, read, copied
+// Reading, copying and writing agree on every field: each type's completed form above, read, copied
 // onto a fresh component of its type and written again, gives what the read component writes (the
 // form itself, by the test above), so a field that reading and writing know and the copy misses
 // fails here. The fresh component is made twice, by its constructor and by reading an empty form,
@@ -137,8 +198,10 @@ TEST(ComponentJson, EveryTypeSurvivesACopy) {
         using T = typename decltype(tag)::Type;
         int forms = 0;
         for (const char* text : RoundTrips) {
-            const Json::Value original = ParseJsonText(text);
-            if (original["type-name"].asString() != name) continue;
+            if (ParseJsonText(text)["type-name"].asString() != name) continue;
+            const Form complete = CompleteForm(text);
+            SCOPED_TRACE(complete.derivedKeys);
+            const Json::Value& original = complete.value;
             ++forms;
             const std::unique_ptr<Component> read = CreateComponentFromJson(original);
             Json::Value form;  // the original when the round trip above holds
@@ -307,9 +370,24 @@ TEST(ComponentJson, ALightOfAnUnknownKindKeepsItsValues) {
     }
 }
 
+// A value of the wrong type is not caught here (the prefab loader reports it with the prefab's path);
+// the error names the key whose value is refused, whatever the field's type.
 TEST(ComponentJson, TypeErrorsInsideAComponentAreNotCaught) {
-    EXPECT_THROW(CreateComponentFromJson(ParseJsonText(R"({"type-name": "Component_Rigidbody", "invMass": "heavy"})")),
-                 Json::LogicError);
-    EXPECT_THROW(CreateComponentFromJson(ParseJsonText(R"({"type-name": "Component_Light", "dynamic": {}})")),
-                 Json::LogicError);
+    const struct {
+        const char* json;
+        const char* message;
+    } rows[] = {
+        {R"({"type-name": "Component_Rigidbody", "invMass": "heavy"})", "\"invMass\": a string is not a number"},
+        {R"({"type-name": "Component_Light", "dynamic": {}})", "\"dynamic\": "},
+        {R"({"type-name": "Component_Light", "Colour": 5})", "\"Colour\": a number is not a vector object"},
+        {R"({"type-name": "Component_Emitter", "ShapeModule": {"isActive": [1]}})", "\"ShapeModule\": \"isActive\": "},
+    };
+    for (const auto& row : rows) {
+        try {
+            CreateComponentFromJson(ParseJsonText(row.json));
+            ADD_FAILURE() << "no error: " << row.json;
+        } catch (const Json::LogicError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(row.message, 0), 0u) << error.what();
+        }
+    }
 }
