@@ -26,6 +26,7 @@
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
 #include "engine/Engine.h"
+#include "engine/FrameStart.h"
 #include "gameplay/AnimationDiagram.h"
 #include "gameplay/AnimatorSystem.h"
 #include "gameplay/QuorvelSystem.h"
@@ -142,6 +143,7 @@ public:
         double worst = 0.0;
         for (int i = 0; i < frames; ++i) {
             const auto start = std::chrono::steady_clock::now();
+            StartFrame();
             GetSystem<AnimatorSystem>()->Update();
             GetSystem<QuorvelSystem>()->Update();
             worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -19,7 +19,7 @@
 namespace {
 
 double SelectionSeconds(const SelectorInstructions& steps, Entity owner) {
-    ResetSelectionFrame();  // each selection in a frame of its own
+    StartSelectionFrame();  // each selection in a frame of its own
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(SelectEntities(steps, owner, "Sequences/Bench.mdg").size());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "core/TypeList.h"
+#include "engine/FrameStart.h"
 #include "ecs/TransformManager.h"
 #include "gameplay/AnimatorSystem.h"
 #include "gameplay/AudioSystem.h"
@@ -158,6 +159,7 @@ void InitECS() {
     const SystemOrder order = InitOrder();
     for (System_Base* system : order) system->System_Base::Init();
     for (System_Base* system : order) system->Init();
+    StartFrameState();
 }
 
 void ShutdownECS() { ECS::Release(); }

@@ -13,8 +13,9 @@ using SystemOrder = std::vector<System_Base*>;
 
 // Creates the ECS, registers the systems and the component types, sets the signatures, wires the
 // hierarchy and the map hooks, and initialises every system in the init order: the base
-// initialisation of each first (the overriding Inits do not call it), then each one's own. Calling
-// it again first shuts the previous ECS down.
+// initialisation of each first (the overriding Inits do not call it), then each one's own; the new
+// world starts with the frame's state fresh (StartFrameState). Calling it again first shuts the
+// previous ECS down.
 void InitECS();
 // Releases the ECS (ECS::Release).
 void ShutdownECS();

@@ -1,6 +1,5 @@
 #include "gameplay/AnimatorSystem.h"
 
-#include "gameplay/Invoker.h"
 #include "scene/Component_Animator.h"
 #include "scene/Component_ModelRenderer.h"
 
@@ -12,13 +11,7 @@ void AnimatorSystem::OnEntityAdded(Entity entity) {
     animator->runtime.animationSet = animator->animSet;
 }
 
-void AnimatorSystem::Init() {
-    System_Base::Init();
-    ResetSelectionFrame();
-}
-
 void AnimatorSystem::Update() {
-    StartSelectionFrame(this);
     WalkMembers([](Entity entity) {
         Component_Animator* animator = TryGetComponent<Component_Animator>(entity);
         if (!animator || !animator->runtime.diagram) return;

@@ -6,8 +6,6 @@
 
 class AnimatorSystem : public System_Base {
 public:
-    // The base initialisation; a new set of systems counts the frame's selection work afresh.
-    void Init() override;
     // A fresh runtime from the component's diagram (none when the diagram is not loaded), owned by
     // the entity, with the component's animation set.
     void OnEntityAdded(Entity entity) override;

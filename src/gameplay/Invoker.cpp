@@ -54,7 +54,6 @@ std::size_t StepWork(const SelectorInstruction& step, const std::vector<Entity>&
 // The selection work counted in the present frame and in the open SelectionUpdate. Main thread only.
 struct SelectionLedger {
     std::size_t frame = 0;
-    std::vector<const void*> started;  // the systems that started an update in this frame
     std::size_t* update = nullptr;     // the open SelectionUpdate's count
 };
 
@@ -211,19 +210,7 @@ SelectionUpdate::SelectionUpdate() : outer_(Ledger().update) { Ledger().update =
 
 SelectionUpdate::~SelectionUpdate() { Ledger().update = outer_; }
 
-void StartSelectionFrame(const void* system) {
-    std::vector<const void*>& started = Ledger().started;
-    if (std::find(started.begin(), started.end(), system) != started.end()) {
-        started.clear();
-        Ledger().frame = 0;
-    }
-    started.push_back(system);
-}
-
-void ResetSelectionFrame() {
-    Ledger().started.clear();
-    Ledger().frame = 0;
-}
+void StartSelectionFrame() { Ledger().frame = 0; }
 
 std::size_t FrameSelectionWork() { return Ledger().frame; }
 

@@ -67,12 +67,10 @@ private:
     std::size_t* outer_;
 };
 
-// The frame's selection work is counted afresh when a system whose update makes selections (the
-// animators', the sequences') starts an update again: each such update begins by calling this with
-// its system, so the frame runs from the first of them, whatever their order.
-void StartSelectionFrame(const void* system);
-// Counts the frame afresh and forgets which systems started (a new set of systems).
-void ResetSelectionFrame();
+// Counts the frame's selection work afresh. Called once at the start of each frame, where every
+// per-frame state restarts (StartFrame, engine/FrameStart.h); everything selected between two starts,
+// by systems, scripts or a map load, is charged to the frame between them.
+void StartSelectionFrame();
 // The selection work counted in this frame so far.
 std::size_t FrameSelectionWork();
 

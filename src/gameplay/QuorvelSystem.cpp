@@ -1,7 +1,6 @@
 #include "gameplay/QuorvelSystem.h"
 
 #include "ecs/View.h"
-#include "gameplay/Invoker.h"
 #include "scene/Component_Quorvel.h"
 
 void QuorvelSystem::OnEntityAdded(Entity entity) {
@@ -9,13 +8,7 @@ void QuorvelSystem::OnEntityAdded(Entity entity) {
         sequence->runtime = QuorvelRuntime(sequence->diagram.GetAsset());
 }
 
-void QuorvelSystem::Init() {
-    System_Base::Init();
-    ResetSelectionFrame();
-}
-
 void QuorvelSystem::Update() {
-    StartSelectionFrame(this);
     WalkMembers([](Entity entity) {
         Component_Quorvel* sequence = TryGetComponent<Component_Quorvel>(entity);
         if (!sequence || !sequence->runtime.diagram) return;

@@ -7,8 +7,6 @@
 
 class QuorvelSystem : public System_Base {
 public:
-    // The base initialisation; a new set of systems counts the frame's selection work afresh.
-    void Init() override;
     // A fresh runtime from the component's diagram (none when the diagram is not loaded); the
     // previous runtime and its state object go.
     void OnEntityAdded(Entity entity) override;

@@ -104,7 +104,7 @@ public:
     // Bit p: PanelTargets[p] was drawn into since it was made (until then it holds (0, 0, 0, 0)).
     std::uint8_t panelsDrawn = 0;
     // The target whose output 0 is the chain's current image: the last row run that passes its
-    // image on (PassTable.h); Count before any has run.
+    // image on (PassTable.h); Count before any has run in this frame (the frame's start resets it).
     FrameTarget currentImage = FrameTarget::Count;
     Vector2 renderSize;      // the framebuffer size the targets were last created for
     Vector2 lastRenderSize;  // the size ResizeRenderTargets last built for; zero at start

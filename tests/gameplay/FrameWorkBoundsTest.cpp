@@ -12,9 +12,11 @@
 #include "core/Limits.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/TransformManager.h"
+#include "engine/FrameStart.h"
 #include "gameplay/AnimatorSystem.h"
 #include "gameplay/Invoker.h"
 #include "gameplay/QuorvelSystem.h"
+#include "render/FrameTargets.h"
 #include "scene/Component_Animator.h"
 #include "scene/Component_ModelRenderer.h"
 #include "scene/Component_Quorvel.h"
@@ -205,6 +207,7 @@ TEST_F(FrameWorkBoundsTest, OneUpdateAndOneFrameStayWithinTheirBoundsAndSaySoOnc
             Sequence(row.sequences, assets_.Load<QuorvelDiagram, QuorvelDiagramIOHandler>(dir_.Path(), file));
         }
         for (int frame = 0; frame < 4; ++frame) {
+            StartFrame();
             GetSystem<AnimatorSystem>()->Update();
             GetSystem<QuorvelSystem>()->Update();
             EXPECT_EQ(FrameSelectionWork(), row.frameWork) << "frame " << frame;
@@ -215,6 +218,28 @@ TEST_F(FrameWorkBoundsTest, OneUpdateAndOneFrameStayWithinTheirBoundsAndSaySoOnc
             EXPECT_EQ(lines[i].text.rfind(expected[i].file + ": ", 0), 0u) << lines[i].text;
             EXPECT_NE(lines[i].text.find(expected[i].part), std::string::npos) << lines[i].text;
         }
+    }
+}
+
+// The frame starts in one place: what every selection of a frame spends (a sequence's, a second update
+// of a system, a selection made by no system) adds up until the next frame's start, which alone
+// counts it afresh, with the pass table's current image.
+TEST_F(FrameWorkBoundsTest, TheFrameStartAloneRestartsTheFrameState) {
+    const std::string file = "Sequences/Searching.mdg";
+    Write(file, SettingAnimators(1));
+    Sequence(1, assets_.Load<QuorvelDiagram, QuorvelDiagramIOHandler>(dir_.Path(), file));
+    const SelectorInstructions search{SelectorInstruction{"Root", SelectorInstruction::Living}};
+    for (int frame = 0; frame < 3; ++frame) {
+        FrameTargets.currentImage = FrameTarget::Composite;  // as a row that passes its image on leaves it
+        StartFrame();
+        EXPECT_EQ(FrameSelectionWork(), 0u) << "frame " << frame;
+        EXPECT_EQ(FrameTargets.currentImage, FrameTarget::Count) << "frame " << frame;
+        GetSystem<QuorvelSystem>()->Update();
+        GetSystem<AnimatorSystem>()->Update();
+        GetSystem<QuorvelSystem>()->Update();  // a system's update run again in the same frame
+        EXPECT_EQ(SelectEntities(search, root_).size(), 1u);  // a selection made outside the systems
+        GetSystem<AnimatorSystem>()->Update();
+        EXPECT_EQ(FrameSelectionWork(), 3 * FullMapEntities) << "frame " << frame;
     }
 }
 

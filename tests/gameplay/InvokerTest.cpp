@@ -103,7 +103,7 @@ TEST_F(InvokerTest, SelectorsOverTheirBoundsAreRefusedWithTheirFile) {
     int index = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ResetSelectionFrame();  // each row a frame of its own
+        StartSelectionFrame();  // each row a frame of its own
         LogCapture log;
         // A file per row: each warning is given once per file.
         const std::string file = "Sequences/Row" + std::to_string(++index) + ".mdg";

@@ -10,6 +10,7 @@
 #include "core/Window.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
+#include "engine/FrameStart.h"
 #include "gameplay/AudioManager.h"
 #include "render/Camera.h"
 #include "render/RenderFrame.h"
@@ -50,7 +51,7 @@ void PlayInit() {
 }
 
 void PlayUpdate() {
-    StartInputFrame();
+    StartFrame();
     glfwPollEvents();
     // The first poll brings in every event since start-up, made before anything of play was on
     // screen: keys and buttons count as held or not, none as pressed or released.

@@ -10,6 +10,7 @@
 #include "scripting/api/SceneCallsFixture.h"
 #include "core/Clock.h"
 #include "core/Limits.h"
+#include "engine/FrameStart.h"
 #include "gameplay/AnimatorSystem.h"
 #include "gameplay/QuorvelSystem.h"
 #include "scene/Component_Animator.h"
@@ -149,6 +150,7 @@ TEST_F(InvokeMistakesTest, CallsThatCannotBeMadeAreSkippedAndReportedOncePerFile
         }
         for (int frame = 0; frame < 3; ++frame) {
             CallStatic("InvokeLog", "Reset");
+            StartFrame();
             GetSystem<AnimatorSystem>()->Update();
             GetSystem<QuorvelSystem>()->Update();
             EXPECT_EQ(Calls(), row.calls) << "frame " << frame;
