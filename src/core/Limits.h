@@ -37,6 +37,11 @@ inline constexpr std::uint32_t ScriptDomainFinalizeMs = 2000;  // wait for final
 // Prefabs and maps
 inline constexpr int MaxNestedSpawns = 64;      // a spawn made while this many instantiations run is refused
 inline constexpr int MaxNestedMapReloads = 4;   // an immediate map reload asked this deep inside reloads is refused
+// An instantiation walks its tree once before building it and refuses it (nothing created) once the
+// walk passes the free entities or looks at more than this many records (nodes and nested instances,
+// skipped ones included, at every use of a nested prefab), so no tree, however deep or wide, takes
+// longer than a few milliseconds to refuse. A tree of every entity looks at about twice that many.
+inline constexpr std::size_t MaxInstantiationRecords = 16 * std::size_t{MaxEntities};
 
 // Lists read from files: entries past these counts are skipped with a warning. A list can hold no
 // more entries than its file has bytes, and files are bounded by JsonMaxFileBytes; these bound the

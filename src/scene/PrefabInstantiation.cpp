@@ -1,6 +1,7 @@
 #include "scene/PrefabInstantiation.h"
 
-#include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Limits.h"
@@ -16,12 +17,35 @@ namespace {
 
 using PrefabWrapper = Corvath::IAssetWrapperSpecialized<Prefab>;
 
-// The prefabs being instantiated, outermost first: a nested instance of one of them is a cycle.
-std::vector<const PrefabWrapper*> InstantiationStack;
+// The prefabs whose trees are being built, outermost first: a nested instance of one of them is a
+// cycle. Each is in it once, and looking one up does not walk the chain.
+class Chain {
+public:
+    void Push(const PrefabWrapper* wrapper) {
+        order_.push_back(wrapper);
+        members_.insert(wrapper);
+    }
+    void Pop() {
+        members_.erase(order_.back());
+        order_.pop_back();
+    }
+    bool Holds(const PrefabWrapper* wrapper) const { return members_.count(wrapper) != 0; }
+    const PrefabWrapper* Innermost() const { return order_.empty() ? nullptr : order_.back(); }
+    void Swap(Chain& other) {
+        order_.swap(other.order_);
+        members_.swap(other.members_);
+    }
+
+private:
+    std::vector<const PrefabWrapper*> order_;
+    std::unordered_set<const PrefabWrapper*> members_;
+};
+
+Chain InstantiationStack;
 
 struct StackEntry {
-    explicit StackEntry(const PrefabWrapper* wrapper) { InstantiationStack.push_back(wrapper); }
-    ~StackEntry() { InstantiationStack.pop_back(); }
+    explicit StackEntry(const PrefabWrapper* wrapper) { InstantiationStack.Push(wrapper); }
+    ~StackEntry() { InstantiationStack.Pop(); }
     StackEntry(const StackEntry&) = delete;
     StackEntry& operator=(const StackEntry&) = delete;
 };
@@ -29,7 +53,7 @@ struct StackEntry {
 std::string PrefabName(const PrefabWrapper* wrapper) { return wrapper ? wrapper->GetName() : std::string("(no prefab)"); }
 
 // The name of the prefab whose tree is being built.
-std::string CurrentPrefabName() { return PrefabName(InstantiationStack.empty() ? nullptr : InstantiationStack.back()); }
+std::string CurrentPrefabName() { return PrefabName(InstantiationStack.Innermost()); }
 
 // The wrapper of a bound handle whose prefab has its tree, or null.
 const PrefabWrapper* LoadedPrefab(const Corvath::AssetPointer<Prefab>& prefab) {
@@ -37,45 +61,67 @@ const PrefabWrapper* LoadedPrefab(const Corvath::AssetPointer<Prefab>& prefab) {
     return wrapper && wrapper->GetAssetConst() && wrapper->GetAssetConst()->root ? wrapper : nullptr;
 }
 
+// Reports a skipped nested instance once for its prefab, record and reason, however many uses of the
+// prefab meet it.
+void ReportSkip(const PrefabWrapper* owner, const PrefabInstance& instance, const std::string& why) {
+    const std::string text = "Prefab " + PrefabName(owner) + ": nested instance \"" + instance.selfName + "\" " + why + "; skipped";
+    Debug::WarnOnce("nested instance\n" + text, text);
+}
+
 // The wrapper a nested instance instantiates, or null when it is skipped: its prefab is not loaded,
-// or it is one of the prefabs being instantiated around it (`stack`). Reports the skip when asked.
-const PrefabWrapper* NestedTarget(const PrefabInstance& instance, const std::vector<const PrefabWrapper*>& stack,
-                                  bool report) {
+// or it is one of the prefabs being instantiated around it (`chain`). Reports the skip when asked.
+const PrefabWrapper* NestedTarget(const PrefabInstance& instance, const Chain& chain, bool report) {
     const PrefabWrapper* target = LoadedPrefab(instance.prefab);
-    const PrefabWrapper* owner = stack.empty() ? nullptr : stack.back();
     if (!target) {
         if (report)
-            Debug::Warn("Prefab " + PrefabName(owner) + ": nested instance \"" + instance.selfName + "\" names prefab " +
-                        std::to_string(instance.prefab.GetUUID()) + ", which is not loaded; skipped");
+            ReportSkip(chain.Innermost(), instance,
+                       "names prefab " + std::to_string(instance.prefab.GetUUID()) + ", which is not loaded");
         return nullptr;
     }
-    if (std::find(stack.begin(), stack.end(), target) != stack.end()) {
-        if (report)
-            Debug::Warn("Prefab " + PrefabName(owner) + ": nested instance \"" + instance.selfName + "\" of prefab " +
-                        target->GetName() + " would contain itself; skipped");
+    if (chain.Holds(target)) {
+        if (report) ReportSkip(chain.Innermost(), instance, "of prefab " + target->GetName() + " would contain itself");
         return nullptr;
     }
     return target;
 }
 
-std::size_t CountNode(const PrefabNode& node, std::vector<const PrefabWrapper*>& stack) {
-    std::size_t count = 1;
-    for (const auto& child : node.children) count += CountNode(*child, stack);
-    for (const PrefabInstance& instance : node.instances) {
-        const PrefabWrapper* target = NestedTarget(instance, stack, false);
-        if (!target) continue;
-        stack.push_back(target);
-        count += CountNode(*target->GetAssetConst()->root, stack);
-        stack.pop_back();
-    }
-    return count;
-}
+// The walk of a tree before it is built: it counts the entities the tree needs and the records it
+// looks at (nodes and nested instances, skipped ones included, at every use of a nested prefab), and
+// stops as soon as either passes its bound. However many uses a tree makes of its nested prefabs,
+// the walk looks at no more than Limits::MaxInstantiationRecords records.
+class TreeWalk {
+public:
+    explicit TreeWalk(std::size_t entityBound) : entityBound_(entityBound) {}
 
-std::size_t CountTree(const PrefabWrapper& wrapper) {
-    std::vector<const PrefabWrapper*> stack = InstantiationStack;
-    stack.push_back(&wrapper);
-    return CountNode(*wrapper.GetAssetConst()->root, stack);
-}
+    // Walks the prefab's tree; false once a bound is passed.
+    bool Prefab(const PrefabWrapper& wrapper) {
+        chain_.Push(&wrapper);
+        const bool within = Node(*wrapper.GetAssetConst()->root);
+        chain_.Pop();
+        return within;
+    }
+
+    std::size_t entities = 0;  // counted so far; entityBound + 1 once the bound is passed
+    std::size_t records = 0;   // looked at so far
+
+private:
+    bool Look() { return ++records <= Limits::MaxInstantiationRecords; }
+
+    bool Node(const PrefabNode& node) {
+        if (!Look() || ++entities > entityBound_) return false;
+        for (const auto& child : node.children)
+            if (!Node(*child)) return false;
+        for (const PrefabInstance& instance : node.instances) {
+            if (!Look()) return false;
+            const PrefabWrapper* target = NestedTarget(instance, chain_, false);
+            if (target && !Prefab(*target)) return false;
+        }
+        return true;
+    }
+
+    std::size_t entityBound_;
+    Chain chain_;
+};
 
 // Instantiations in progress, start steps included: while it is not zero a tree is half built.
 int BuildDepth = 0;
@@ -95,11 +141,11 @@ struct Reservation {
 // A spawn from a script inside another instantiation builds a tree of its own: cycles are looked for
 // within that tree only, and the outer tree's chain is restored afterwards.
 struct OwnChain {
-    OwnChain() { outer.swap(InstantiationStack); }
-    ~OwnChain() { outer.swap(InstantiationStack); }
+    OwnChain() { outer.Swap(InstantiationStack); }
+    ~OwnChain() { outer.Swap(InstantiationStack); }
     OwnChain(const OwnChain&) = delete;
     OwnChain& operator=(const OwnChain&) = delete;
-    std::vector<const PrefabWrapper*> outer;
+    Chain outer;
 };
 
 // Creates an entity of the tree being built, taking one id of its reservation.
@@ -117,13 +163,17 @@ std::size_t UnreservedFreeEntities() {
 }
 
 // The number of entities the prefab's tree needs, or 0 (reported) when it does not fit in the
-// unreserved free ids.
+// unreserved free ids or its walk looks at too many records.
 std::size_t NeededIfFits(const PrefabWrapper& wrapper) {
-    const std::size_t needed = CountTree(wrapper);
     const std::size_t available = UnreservedFreeEntities();
-    if (needed <= available) return needed;
-    Debug::Warn("Prefab " + wrapper.GetName() + " needs " + std::to_string(needed) + " entities but only " +
-                std::to_string(available) + " are free; nothing instantiated");
+    TreeWalk walk(available);
+    if (walk.Prefab(wrapper)) return walk.entities;
+    if (walk.entities > available)
+        Debug::Warn("Prefab " + wrapper.GetName() + " needs more than " + std::to_string(available) + " entities but only " +
+                    std::to_string(available) + " are free; nothing instantiated");
+    else
+        Debug::Warn("Prefab " + wrapper.GetName() + " has more than " + std::to_string(Limits::MaxInstantiationRecords) +
+                    " records to look at, its nested prefabs at each use included; nothing instantiated");
     return 0;
 }
 
@@ -250,12 +300,15 @@ Entity Instantiate(const Corvath::AssetPointer<Prefab>& prefab, bool initScripts
 }
 
 std::string InstantiatingPrefabName() {
-    return InstantiationStack.empty() || !InstantiationStack.back() ? std::string() : InstantiationStack.back()->GetName();
+    const PrefabWrapper* innermost = InstantiationStack.Innermost();
+    return innermost ? innermost->GetName() : std::string();
 }
 
 bool IsInstantiating() { return BuildDepth > 0; }
 
 std::size_t CountPrefabEntities(const Corvath::AssetPointer<Prefab>& prefab) {
     const PrefabWrapper* wrapper = LoadedPrefab(prefab);
-    return wrapper ? CountTree(*wrapper) : 0;
+    if (!wrapper) return 0;
+    TreeWalk walk(Limits::MaxEntities);
+    return walk.Prefab(*wrapper) ? walk.entities : std::size_t{Limits::MaxEntities} + 1;
 }

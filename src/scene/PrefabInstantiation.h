@@ -4,9 +4,13 @@
 // own local values and script overrides. Main thread only; the records are only read.
 //
 // Guards: a nested instance whose prefab is not loaded, or that would instantiate a prefab inside
-// itself (directly or through others), is skipped with a message; overrides for an instance root
-// without a script component are dropped with a message; a tree that would not fit in the free
-// entity ids is not created at all (reported; the result is NoEntity, as for a missing prefab).
+// itself (directly or through others), is skipped with a message, given once per prefab and record
+// however many uses meet it; overrides for an instance root without a script component are dropped
+// with a message; a tree that would not fit in the free entity ids, or whose walk looks at more than
+// Limits::MaxInstantiationRecords records, is not created at all (reported; the result is NoEntity,
+// as for a missing prefab). The tree is walked once before it is built, and the walk stops as soon
+// as it passes either bound, so the refusal of a tree whose nested prefabs nest others several times
+// over, however deep, comes at once.
 //
 // Scripts run during instantiation (constructors, and "Start" in the start step) and may spawn
 // prefabs themselves. Such a spawn builds a tree of its own (cycles are looked for within it) and
@@ -47,5 +51,7 @@ Entity InstantiateNestedPrefab(Entity parent, const PrefabInstance& instance, bo
 // (none for scripts: the copy makes their C# objects). Names outside the component types do nothing.
 void CopyComponentToEntity(Entity e, const std::string& typeName, Component& record);
 
-// The number of entities instantiating the prefab creates (skipped instances excluded).
+// The number of entities instantiating the prefab creates (skipped instances excluded), counted up to
+// Limits::MaxEntities: a larger tree, or one whose walk looks at more than
+// Limits::MaxInstantiationRecords records, gives Limits::MaxEntities + 1.
 std::size_t CountPrefabEntities(const Corvath::AssetPointer<Prefab>& prefab);

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "PrefabFixture.h"
 #include "core/Json.h"
+#include "core/Limits.h"
 #include "ecs/Component.h"
 #include "ecs/TransformManager.h"
 #include "engine/Engine.h"
 #include "scene/PrefabInstantiation.h"
 #include "support/JsonText.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -194,6 +198,94 @@ TEST_F(PrefabTest, ATreeThatDoesNotFitCreatesNothing) {
 TEST_F(PrefabTest, UnboundHandleInstantiatesNothing) {
     EXPECT_EQ(Instantiate(Corvath::AssetPointer<Prefab>(12345), true), NoEntity);
     EXPECT_TRUE(LivingEntities.empty());
+}
+
+// A prefab file of the test: its path under "Game Assets", its text and its id.
+struct PrefabFile {
+    std::string path;
+    std::string text;
+    Corvath::AssetUUID id;
+};
+
+// A node named `name` holding `uses` nested instances of the prefab `target` (none when 0).
+std::string Nesting(const std::string& name, Corvath::AssetUUID target, int uses) {
+    std::string list;
+    for (int i = 0; i < uses; ++i)
+        list += std::string(i ? "," : "") + "{\"target\":" + std::to_string(target) + ",\"selfName\":\"u" + std::to_string(i) + "\"}";
+    return "{\"Name\":\"" + name + "\",\"allComponent\":[{\"type-name\":\" Component_Transform\"}]" +
+           (uses > 0 ? ",\"instanceData\":[" + list + "]" : "") + "}";
+}
+
+// Prefabs `tag`/0 ... `tag`/(depth - 1), with the ids from `first` on, each but the last nesting the
+// next `uses` times.
+std::vector<PrefabFile> NestingChain(const std::string& tag, Corvath::AssetUUID first, int depth, int uses) {
+    std::vector<PrefabFile> files;
+    for (int level = 0; level < depth; ++level) {
+        const Corvath::AssetUUID id = first + static_cast<Corvath::AssetUUID>(level);
+        files.push_back({tag + "/" + std::to_string(level) + ".pfb",
+                         Nesting("level" + std::to_string(level), id + 1, level + 1 < depth ? uses : 0), id});
+    }
+    return files;
+}
+
+// However deep or wide a tree of nested prefabs is, instantiating it either fits and builds it, or
+// is refused at once with one line and creates nothing: the walk that sizes it stops as soon as it
+// passes the free entities or the records one instantiation may look at.
+TEST_F(PrefabTest, ATreeOfNestedPrefabsFitsOrIsRefusedAtOnce) {
+    const std::string tooMany = "needs more than 5000 entities but only 5000 are free; nothing instantiated";
+    const std::string tooWide = "has more than " + std::to_string(Limits::MaxInstantiationRecords) +
+                                " records to look at, its nested prefabs at each use included; nothing instantiated";
+    struct Row {
+        const char* name;
+        std::vector<PrefabFile> files;  // the first is instantiated; they are loaded last first
+        std::size_t entities;           // the tree's entities; 0 when refused
+        std::string line;               // a part of the refusal's line; empty when it fits
+    };
+    const auto wide = [](const std::string& tag, Corvath::AssetUUID first, int uses, int missing) {
+        // A prefab nesting `uses` times one that nests a prefab no file has `missing` times.
+        return std::vector<PrefabFile>{{tag + "/top.pfb", Nesting("top", first + 1, uses), first},
+                                       {tag + "/inner.pfb", Nesting("inner", first + 2, missing), first + 1}};
+    };
+    const Row rows[] = {
+        {"two uses a level, 12 levels", NestingChain("twelve", 10000, 12, 2), 4095, ""},
+        {"two uses a level, 13 levels", NestingChain("thirteen", 11000, 13, 2), 0, tooMany},
+        {"two uses a level, 30 levels", NestingChain("thirty", 12000, 30, 2), 0, tooMany},
+        {"two uses a level, 40 levels", NestingChain("forty", 13000, 40, 2), 0, tooMany},
+        {"two uses a level, 100 levels", NestingChain("hundred", 14000, 100, 2), 0, tooMany},
+        {"one use a level, 100 levels", NestingChain("single", 15000, 100, 1), 100, ""},
+        {"ten uses a level, 6 levels", NestingChain("ten", 16000, 6, 10), 0, tooMany},
+        {"5000 uses of one prefab", NestingChain("flat", 17000, 2, 5000), 0, tooMany},
+        {"30 uses of a prefab with 2000 missing instances", wide("missing30", 18000, 30, 2000), 31, ""},
+        {"100 uses of a prefab with 2000 missing instances", wide("missing100", 19000, 100, 2000), 0, tooWide},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DestroyAllEntities();
+        for (auto file = row.files.rbegin(); file != row.files.rend(); ++file) Load(file->path, file->text, file->id);
+        LogCapture log;
+        const Entity root = Instantiate(Corvath::AssetPointer<Prefab>(row.files.front().id), false);
+        EXPECT_EQ(LivingEntities.size(), row.entities);
+        EXPECT_EQ(root == NoEntity, row.entities == 0);
+        if (row.line.empty()) continue;
+        ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
+        EXPECT_EQ(log.Lines()[0].text, "Prefab " + row.files.front().path + " " + row.line);
+        EXPECT_EQ(CountPrefabEntities(Corvath::AssetPointer<Prefab>(row.files.front().id)), Limits::MaxEntities + 1u);
+    }
+}
+
+// A nested instance that would contain its prefab is one mistake in one file: one line, however many
+// uses of that file meet it, in one instantiation or several.
+TEST_F(PrefabTest, ANestedInstanceThatWouldContainItselfIsReportedOnce) {
+    Load("once/b.pfb", Nesting("b", 20001, 1), 20002);            // b nests a: the mistake
+    Load("once/a.pfb", Nesting("a", 20002, 2), 20001);            // a nests b twice
+    const auto top = Load("once/top.pfb", Nesting("top", 20001, 2), 20000);  // top nests a twice
+    LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(Instantiate(top, false), NoEntity);
+        EXPECT_EQ(LivingEntities.size(), 7u * (i + 1));  // top, two a, four b
+    }
+    ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_EQ(log.Lines()[0].text, "Prefab once/b.pfb: nested instance \"u0\" of prefab once/a.pfb would contain itself; skipped");
 }
 
 } // namespace
