@@ -51,11 +51,44 @@ std::size_t StepWork(const SelectorInstruction& step, const std::vector<Entity>&
     return std::max<std::size_t>(work, 1);
 }
 
-// The selection work counted in the present frame and in the open SelectionUpdate. Main thread only.
+constexpr std::size_t NoClaim = static_cast<std::size_t>(-1);
+
+// The selection work counted in the present frame and in the open SelectionUpdate, and the frame's
+// claims numbered in the order they begin: a claim is a SelectionUpdate with all its selections, or
+// a selection made outside one, so that a refusal, which ends an update's selections, does not
+// change the numbers of the claims after it. The frame serves first the claim at
+// which the frame before ran out of work (`first`): the claims before it may take the frame's work
+// only up to what leaves room for one selection at its bound, so that one goes through; the claims
+// from it on may take all that is left. The next frame then starts at the first claim refused from
+// `first` on, or else at the first refused before it, so the claims served go round and no claim is
+// refused in every frame while others spend the work. Main thread only.
 struct SelectionLedger {
     std::size_t frame = 0;
-    std::size_t* update = nullptr;     // the open SelectionUpdate's count
+    std::size_t claims = 0;                // begun in this frame
+    std::size_t first = 0;                 // served first in this frame
+    std::size_t refusedFromFirst = NoClaim;  // the first claim from `first` on refused for the frame's work
+    std::size_t refusedBeforeFirst = NoClaim;
+    std::size_t* update = nullptr;         // the open SelectionUpdate's count
+    std::size_t updateClaim = 0;           // and its claim
+
+    // The frame work the claim may reach.
+    std::size_t Bound(std::size_t claim) const {
+        return claim < first ? Limits::MaxFrameSelectionWork - Limits::MaxSelectionWork : Limits::MaxFrameSelectionWork;
+    }
+    void Refused(std::size_t claim) {
+        std::size_t& earliest = claim < first ? refusedBeforeFirst : refusedFromFirst;
+        earliest = std::min(earliest, claim);
+    }
+    void StartFrame() {
+        first = refusedFromFirst != NoClaim ? refusedFromFirst : refusedBeforeFirst != NoClaim ? refusedBeforeFirst : 0;
+        frame = 0;
+        claims = 0;
+        refusedFromFirst = refusedBeforeFirst = NoClaim;
+    }
 };
+
+static_assert(Limits::MaxFrameSelectionWork > Limits::MaxSelectionWork,
+              "the claims before the frame's first leave room for one selection at its bound");
 
 SelectionLedger& Ledger() {
     static SelectionLedger ledger;
@@ -72,7 +105,8 @@ void WarnOnce(const char* kind, const std::string& asset, const std::string& wha
 // selection's own (or its update's), or the frame's.
 class SelectionWork {
 public:
-    explicit SelectionWork(const std::string& asset) : asset_(asset) {}
+    explicit SelectionWork(const std::string& asset)
+        : asset_(asset), claim_(Ledger().update ? Ledger().updateClaim : Ledger().claims++) {}
     bool Take(std::size_t work) {
         SelectionLedger& ledger = Ledger();
         std::size_t& spent = ledger.update ? *ledger.update : own_;
@@ -86,7 +120,8 @@ public:
                                              " entities in one selection" + Living() + "; refused, it selects nothing");
             return false;
         }
-        if (ledger.frame + work > Limits::MaxFrameSelectionWork) {
+        if (ledger.frame + work > ledger.Bound(claim_)) {
+            ledger.Refused(claim_);
             WarnOnce("frame", asset_, "would take the selections of one frame, all sequences and animators together, past " +
                                           std::to_string(Limits::MaxFrameSelectionWork) + " entities looked at" + Living() +
                                           "; refused, it selects nothing in that frame");
@@ -102,6 +137,7 @@ private:
     static std::string Living() { return " (" + std::to_string(LivingEntities.size()) + " living)"; }
 
     const std::string& asset_;
+    std::size_t claim_;  // its number in the frame
     std::size_t own_ = 0;
 };
 
@@ -206,11 +242,17 @@ std::optional<Entity> SelectOneEntity(const SelectorInstructions& instructions, 
     return entity[0];
 }
 
-SelectionUpdate::SelectionUpdate() : outer_(Ledger().update) { Ledger().update = &spent_; }
+SelectionUpdate::SelectionUpdate() : outer_(Ledger().update), outerClaim_(Ledger().updateClaim) {
+    Ledger().update = &spent_;
+    Ledger().updateClaim = Ledger().claims++;
+}
 
-SelectionUpdate::~SelectionUpdate() { Ledger().update = outer_; }
+SelectionUpdate::~SelectionUpdate() {
+    Ledger().update = outer_;
+    Ledger().updateClaim = outerClaim_;
+}
 
-void StartSelectionFrame() { Ledger().frame = 0; }
+void StartSelectionFrame() { Ledger().StartFrame(); }
 
 std::size_t FrameSelectionWork() { return Ledger().frame; }
 

@@ -43,7 +43,12 @@ using SelectorInstructions = std::vector<SelectorInstruction>;
 // Starts from the owner alone and replaces the list by SelectAll of each step in turn. A selection
 // is refused before the step that would take its work (the entities its steps look at; the owner
 // alone counts one) past Limits::MaxSelectionWork, or that of the open SelectionUpdate, or the
-// frame's past Limits::MaxFrameSelectionWork: it then selects nothing. One of more than
+// frame's past Limits::MaxFrameSelectionWork: it then selects nothing. The frame's work is shared in
+// turn among its claims (each SelectionUpdate, and each selection made outside one, in the order
+// they begin): a frame serves first the claim at which the frame before ran out, and the claims
+// before it take no more than leaves room for one selection at its bound; so under a load above the
+// frame's bound the claims served go round, and none is refused in every frame while others spend
+// the work. One of more than
 // Limits::MaxSelectedEntities entities is cut to its first ones. Each is reported once per asset,
 // naming `asset`, the file the selector was read from.
 std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Entity owner,
@@ -53,8 +58,8 @@ std::vector<Entity> SelectEntities(const SelectorInstructions& instructions, Ent
 std::optional<Entity> SelectOneEntity(const SelectorInstructions& instructions, Entity owner,
                                       const std::string& asset = std::string());
 
-// While one lives, the selections made share one Limits::MaxSelectionWork: those of one animator
-// update. Main thread only; scopes nest, the innermost counts.
+// While one lives, the selections made share one Limits::MaxSelectionWork and are one claim on the
+// frame's work: those of one animator update. Main thread only; scopes nest, the innermost counts.
 class SelectionUpdate {
 public:
     SelectionUpdate();
@@ -65,9 +70,10 @@ public:
 private:
     std::size_t spent_ = 0;
     std::size_t* outer_;
+    std::size_t outerClaim_;
 };
 
-// Counts the frame's selection work afresh. Called once at the start of each frame, where every
+// Counts the frame's selection work afresh, and the next turn of its share begins. Called once at the start of each frame, where every
 // per-frame state restarts (StartFrame, engine/FrameStart.h); everything selected between two starts,
 // by systems, scripts or a map load, is charged to the frame between them.
 void StartSelectionFrame();

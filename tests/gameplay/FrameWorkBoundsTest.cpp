@@ -145,6 +145,9 @@ TEST_F(FrameWorkBoundsTest, OneUpdateAndOneFrameStayWithinTheirBoundsAndSaySoOnc
         std::size_t sequences;   // entities running it
         std::size_t frameWork;   // the selection work counted in each frame
         std::vector<Line> lines; // every line the row reports, in order
+        // The work counted in the odd frames, when it differs: the frame's share goes round, and the
+        // updates refused in one frame are served first in the next.
+        std::size_t turnWork = 0;
     };
     const std::string set = "Animations/Row.ans";
     const std::string sequence = "Sequences/Row.mdg";
@@ -156,7 +159,9 @@ TEST_F(FrameWorkBoundsTest, OneUpdateAndOneFrameStayWithinTheirBoundsAndSaySoOnc
         {"every entity at a billion frames a second", ClipSet(billion, 1, MissingCall("")), FullMapEntities, "", 0, Limits::MaxFrameSelectionWork,
          {{set, missing}, {set, dropped},
           {set, "a selector would take the selections of one frame, all sequences and animators together, past 262144 "
-                "entities looked at (4999 living); refused, it selects nothing in that frame"}}},
+                "entities looked at (4999 living); refused, it selects nothing in that frame"}},
+         // The 4096 updates before the first refused take three quarters; the 903 from it all they ask.
+         Limits::MaxFrameSelectionWork - Limits::MaxSelectionWork + (FullMapEntities - 4096) * Limits::MaxInvokesPerAnimatorUpdate},
         {"as many invokes as a clip may have, one step a frame", ClipSet("61", Limits::MaxClipInvokes, MissingCall("")), 1, "", 0,
          Limits::MaxClipInvokes, {{set, missing}}},
         {"a thousand invokes", ClipSet(billion, 1000, MissingCall("")), 1, "", 0, 0,
@@ -210,7 +215,7 @@ TEST_F(FrameWorkBoundsTest, OneUpdateAndOneFrameStayWithinTheirBoundsAndSaySoOnc
             StartFrame();
             GetSystem<AnimatorSystem>()->Update();
             GetSystem<QuorvelSystem>()->Update();
-            EXPECT_EQ(FrameSelectionWork(), row.frameWork) << "frame " << frame;
+            EXPECT_EQ(FrameSelectionWork(), frame % 2 && row.turnWork ? row.turnWork : row.frameWork) << "frame " << frame;
         }
         const std::vector<LogCapture::Line> lines = log.Lines();
         ASSERT_EQ(lines.size(), expected.size()) << log.Text();
@@ -241,6 +246,27 @@ TEST_F(FrameWorkBoundsTest, TheFrameStartAloneRestartsTheFrameState) {
         GetSystem<AnimatorSystem>()->Update();
         EXPECT_EQ(FrameSelectionWork(), 3 * FullMapEntities) << "frame " << frame;
     }
+}
+
+// Heavy animators spend the frame's work before any sequence runs, in every frame: the frame's share
+// goes round, so the sequence's selections still go through, and no frame passes its bound.
+TEST_F(FrameWorkBoundsTest, HeavyAnimatorsLeaveTheSequencesTheirTurn) {
+    Write("Animations/Heavy.ans", ClipSet("1e9", 1, MissingCall(Searching(Limits::MaxSelectorSteps))));
+    Animate(8, assets_.Load<AnimationSet, AnimationSetIOHandler>(dir_.Path(), "Animations/Heavy.ans"));
+    Write("Sequences/Beside.mdg", SettingAnimators(1));
+    Sequence(1, assets_.Load<QuorvelDiagram, QuorvelDiagramIOHandler>(dir_.Path(), "Sequences/Beside.mdg"));
+    LogCapture log;
+    int served = 0;
+    for (int frame = 0; frame < 15; ++frame) {
+        StartFrame();
+        GetSystem<AnimatorSystem>()->Update();
+        EXPECT_GE(FrameSelectionWork(), 3 * FullSelection) << "frame " << frame;  // the animators spend most of it
+        const std::size_t before = FrameSelectionWork();
+        GetSystem<QuorvelSystem>()->Update();
+        served += FrameSelectionWork() - before == FullMapEntities;  // its one search of the map went through
+        EXPECT_LE(FrameSelectionWork(), Limits::MaxFrameSelectionWork) << "frame " << frame;
+    }
+    EXPECT_GE(served, 2);
 }
 
 } // namespace
