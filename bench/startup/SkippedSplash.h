@@ -1,6 +1,6 @@
 #pragma once
 // The start-up state's callbacks for the child programs that time play: the loading sequence as the
-// game runs it, with the splash logos' show times and the title card's fade-out skipped.
+// game runs it, with the splash logos' show times skipped.
 #include "core/GameState.h"
 #include "core/app/LoadingState.h"
 
@@ -9,7 +9,6 @@ inline bool SplashDrawn = false;
 inline void SkippingUpdate() {
     LoadingUpdate();
     if (SplashDrawn && Loading.step < 8) Loading.step = 8;  // the logos' show times
-    if (Loading.step == 11) Loading.step = 12;              // the title card's fade-out
 }
 
 inline void NotingDraw() {

@@ -33,7 +33,6 @@ void TimedLoad() { LoadingLoad(); }
 void TimedUpdate() {
     LoadingUpdate();
     if (SplashDrawn && Loading.step < 8) Loading.step = 8;  // skip the logos' show times
-    if (Loading.step == 11) Loading.step = 12;              // and the title card's fade-out
     if (NextGameState == GameStates::Play) SplashEnd = Clock::now();
 }
 

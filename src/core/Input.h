@@ -14,8 +14,9 @@
 // frame is released in that frame and held in the frame after. Several taps of one code between
 // two frames count as one. Held codes behave as the events say.
 //
-// Events are pumped only in play. Those its first poll brings in came before play was on screen:
-// SettleInput takes them as what is held, with no press or release, so none acts in play.
+// Events are pumped only in play. Those that come in before play's first frame is on screen (its
+// first poll, and one more poll right after that frame's swap) are taken by SettleInput as what is
+// held, with no press or release, so none acts in play.
 #include <bitset>
 
 #include "core/Limits.h"
@@ -67,7 +68,7 @@ void StartInputFrame();
 
 // KeyStates and PreviousKeyStates := LatestKeyStates, nothing pending: each code is held as its
 // last event left it, and no code shows a change (no down or up trigger). Called after the poll of
-// play's first frame.
+// play's first frame and after the poll that follows that frame's swap.
 void SettleInput();
 
 // PreviousKeyStates := KeyStates; then the cursor is clamped to [0, width] x [0, height], x first, each clamp moving the system cursor at once (a cursor outside in both directions is

@@ -71,10 +71,10 @@ const LoadingStep StepTable[] = {
     {Fade,      nullptr,        Logo::TitleCard, Ramp::FadeIn,   false},  //  7
     {0.0f,      StartAssetLoad, Logo::TitleCard, Ramp::Full,     true},   //  8
     {0.0f,      LoadBatch,      Logo::TitleCard, Ramp::Full,     true},   //  9 until loaded
-    {0.0f,      FillProgress,   Logo::None,      Ramp::Full,     false},  // 10
-    {Fade,      nullptr,        Logo::TitleCard, Ramp::FadeOut,  false},  // 11
-    {0.0f,      nullptr,        Logo::None,      Ramp::Full,     false},  // 12
-    {0.0f,      HandOverToPlay, Logo::None,      Ramp::Full,     false},  // 13 the last
+    {0.0f,      FillProgress,   Logo::TitleCard, Ramp::Full,     true},   // 10 the full bar stays
+    {0.0f,      nullptr,        Logo::TitleCard, Ramp::Full,     true},   // 11 until play's first
+    {0.0f,      nullptr,        Logo::TitleCard, Ramp::Full,     true},   // 12 frame is on screen
+    {0.0f,      HandOverToPlay, Logo::TitleCard, Ramp::Full,     true},   // 13 the last
 };
 static_assert(std::size(StepTable) == LoadingSequence::StepCount, "a row for every step");
 

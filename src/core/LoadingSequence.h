@@ -9,6 +9,8 @@
 //
 // Fades are a linear ramp over FadeSeconds of the timer; a logo is drawn at brightness t and t
 // times its full size. The two logos, then the title card while the game's assets load, then play.
+// From the end of loading to the hand-over the title card and the full bar stay: the last loading
+// frame is on screen until play's first frame replaces it, with no black frame between.
 #include <cstddef>
 #include <cstdint>
 

@@ -68,13 +68,13 @@ protected:
 };
 
 // At a steady 8 frames per second (exact in binary): each timed step lasts its length, the
-// first also shows the frame that left step 0; 200 jobs take three batches; three black frames
-// end it (steps 12 and 13).
+// first also shows the frame that left step 0; 200 jobs take three batches; a frame each of
+// steps 10 to 12 and two of step 13 end it.
 TEST_F(LoadingTimeline, StepLengthsAtASteadyFrameRate) {
     FakeServices services(200);
     const std::vector<Frame> frames = RunToPlay(services, 0.125f);
     const std::map<std::int32_t, int> expected{{1, 5}, {2, 24}, {3, 4}, {4, 4}, {5, 24}, {6, 4}, {7, 4},
-                                               {8, 1}, {9, 4},  {10, 1}, {11, 5}, {12, 1}, {13, 2}};
+                                               {8, 1}, {9, 4},  {10, 1}, {11, 1}, {12, 1}, {13, 2}};
     EXPECT_EQ(FramesPerStep(frames), expected);
     EXPECT_EQ(services.calls, (std::vector<std::string>{"start", "batch", "batch", "batch", "end", "menu"}));
     EXPECT_EQ(services.cameraSizings, 5);
@@ -86,11 +86,28 @@ TEST_F(LoadingTimeline, ProgressFillsAsBatchesFinish) {
     FakeServices services(200);
     std::vector<float> bar;
     for (const Frame& f : RunToPlay(services, 0.125f))
-        if (f.shown.progressBar) bar.push_back(f.shown.progress);
-    // the frame of step 8, the frame that scans, three batches
+        if (f.shown.progressBar && f.step <= 9) bar.push_back(f.shown.progress);
+    // the frame of step 8, the frame that scans, three batches (the full bar then stays)
     const std::vector<float> expected{0.0f, 0.0f, 1.0f - 101.0f / 200.0f, 1.0f - 2.0f / 200.0f, 1.0f};
     ASSERT_EQ(bar.size(), expected.size());
     for (std::size_t i = 0; i < bar.size(); ++i) EXPECT_FLOAT_EQ(bar[i], expected[i]) << i;
+}
+
+// From the frame in which loading ends to the hand-over every frame shows the title card and the
+// full bar, the last of them staying on screen until play draws: no black frame before the menu.
+TEST_F(LoadingTimeline, TheFullBarStaysFromTheEndOfLoadingToTheHandOver) {
+    for (const std::size_t jobs : {std::size_t(0), std::size_t(200)}) {
+        FakeServices services(jobs);
+        const std::vector<Frame> frames = RunToPlay(services, 0.125f);
+        const auto end = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.step == 10; });
+        ASSERT_NE(end, frames.end()) << jobs;
+        for (auto f = end; f != frames.end(); ++f) {
+            EXPECT_EQ(f->shown.logo, SplashLogo::TitleCard) << "step " << f->step << ", " << jobs << " jobs";
+            EXPECT_FLOAT_EQ(f->shown.brightness, 1.0f) << "step " << f->step << ", " << jobs << " jobs";
+            EXPECT_TRUE(f->shown.progressBar) << "step " << f->step << ", " << jobs << " jobs";
+            EXPECT_FLOAT_EQ(f->shown.progress, 1.0f) << "step " << f->step << ", " << jobs << " jobs";
+        }
+    }
 }
 
 TEST_F(LoadingTimeline, EmptyGameAssetsGoStraightToTheEndOfLoading) {
@@ -121,8 +138,8 @@ TEST_F(LoadingTimeline, SplashFramesByStep) {
         {4, 0.25f, SplashLogo::Fmod, 0.5f, false},    {5, 2.0f, SplashLogo::Fmod, 1.0f, false},
         {6, 0.5f, SplashLogo::Fmod, 0.0f, false},     {7, 0.375f, SplashLogo::TitleCard, 0.75f, false},
         {8, 0.0f, SplashLogo::TitleCard, 1.0f, true}, {9, 5.0f, SplashLogo::TitleCard, 1.0f, true},
-        {10, 0.0f, SplashLogo::None, 0.0f, false},    {11, 0.25f, SplashLogo::TitleCard, 0.5f, false},
-        {12, 0.125f, SplashLogo::None, 0.0f, false},  {13, 0.0f, SplashLogo::None, 0.0f, false},
+        {10, 0.0f, SplashLogo::TitleCard, 1.0f, true}, {11, 0.25f, SplashLogo::TitleCard, 1.0f, true},
+        {12, 0.125f, SplashLogo::TitleCard, 1.0f, true}, {13, 0.0f, SplashLogo::TitleCard, 1.0f, true},
     };
     for (const Case& c : cases) {
         LoadingSequence s;

@@ -823,12 +823,25 @@ TEST(GameRun, TapsShorterThanAFrameMoveTheMenuAndMakeThePlayerJump) {
     EXPECT_EQ(result.exitCode, 0);
 }
 
-// Keys tapped before play do not act in play. The game is stopped (SIGSTOP) for each tap and tapped
-// only while it has not yet started the menu map, the last thing before play's first frame; every
-// tap is in the X server's queue for the game before it goes on, so all of them come before play.
-// Escape, Return and Down, each tapped while the splash or the loading screen shows; then the menu
-// opens with Play selected and stays so, with no journey and no quit; one tap of Escape shorter
-// than a frame then quits with exit code 0.
+// Whether the screen shows the loading screen at its end: black in the corner, the title card lit in
+// the middle and the progress bar full (its 300-pixel track lit near both ends, a quarter of the way
+// up).
+bool ShowsFullLoadingBar(const Screenshot& screen) {
+    if (screen.width <= 0 || screen.height <= 0) return false;
+    const double w = 4.0 / screen.width, h = 4.0 / screen.height, end = 140.0 / screen.width;
+    return screen.MeanLevelIn(0.05, 0.95, 0.1, 0.1) < 1.0 && screen.MeanLevelIn(0.5, 0.5, 0.05, 0.05) > 25.0 &&
+           screen.MeanLevelIn(0.5 - end, 0.25, w, h) > 25.0 && screen.MeanLevelIn(0.5 + end, 0.25, w, h) > 25.0;
+}
+
+// Keys tapped before the menu is on screen do not act on it. The game is stopped (SIGSTOP) for each
+// tap and tapped only while it has not yet started the menu map, the last thing before play's first
+// frame; every tap is in the X server's queue for the game before it goes on, so all of them come
+// before play. Escape, Return and Down, each tapped while the splash or the loading screen shows.
+// Then the game stops itself at the menu map's start and again in the update of play's first frame
+// (the autopilot's `stopUntil`): both times the loading screen with its full bar is still on screen
+// (no black screen before the menu), and Escape, Return and Down are tapped. The menu opens with
+// Play selected and stays so, with no journey and no quit; one tap of Escape shorter than a frame
+// then quits with exit code 0.
 TEST(GameRun, KeysTappedBeforePlayDoNotActInPlay) {
     if (!HasDisplay()) GTEST_SKIP() << "no display";
     Display* display = XOpenDisplay(nullptr);
@@ -840,7 +853,9 @@ TEST(GameRun, KeysTappedBeforePlayDoNotActInPlay) {
     const std::unique_ptr<Display, int (*)(Display*)> own(display, XCloseDisplay);
     GameCopy game;
     const fs::path maps = UseTestScripts(game);
-    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", Requests("~", 1)));
+    Json::Value fields = Requests("~", 1);
+    fields["stopUntil"] = "go";
+    ASSERT_TRUE(AddAutopilot(maps / "MainMenu.pfb", fields));
     GameProcess run(game.Folder(), {}, game.Output());
     ASSERT_TRUE(run.Started());
     // Stops the game and answers once it has stopped; false when it ended instead.
@@ -873,6 +888,15 @@ TEST(GameRun, KeysTappedBeforePlayDoNotActInPlay) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     for (const KeySym key : keys) EXPECT_GT(tapsOnScreen[key], 0) << XKeysymToString(key) << " was never tapped on screen";
+    for (const std::string stop : {"1", "2"}) {
+        ASSERT_TRUE(WaitForLine(game, "stopped " + stop, std::chrono::seconds(240))) << game.OutputText();
+        const Screenshot screen = GrabScreen();
+        const bool loadingScreen = ShowsFullLoadingBar(screen);
+        if (!loadingScreen) screen.Save(game.Beside("stop" + stop + ".ppm"));
+        EXPECT_TRUE(loadingScreen) << "stop " << stop << ": not the loading screen (saved beside the game folder)";
+        for (const KeySym key : keys) tap(key);
+        std::ofstream(game.Folder() / ("go" + stop));
+    }
 
     // Whether the game has ended (it is left to be reaped).
     const auto ended = [&] {

@@ -31,7 +31,7 @@ void FixedUpdateSystems() {
 }
 
 namespace {
-// Set by PlayInit: the next PlayUpdate is play's first frame.
+// Set by PlayInit, cleared once play's first frame is on screen.
 bool FirstPlayFrame = false;
 
 void UpdateCamera(Camera* camera) {
@@ -56,7 +56,6 @@ void PlayUpdate() {
     // The first poll brings in every event since start-up, made before anything of play was on
     // screen: keys and buttons count as held or not, none as pressed or released.
     if (FirstPlayFrame) SettleInput();
-    FirstPlayFrame = false;
     CheckQuitRequests();
     UpdateCursorMode();
     ResizeRenderTargets(FramebufferSize.width, FramebufferSize.height);
@@ -75,6 +74,13 @@ void PlayDraw() {
     RenderFrame();
     ApplyMapChangeRequest();
     glfwSwapBuffers(MainWindow);
+    // Until now the loading screen showed: what came in while the first frame was made is taken
+    // the same way, so only input made with play on screen acts on it.
+    if (FirstPlayFrame) {
+        glfwPollEvents();
+        SettleInput();
+        FirstPlayFrame = false;
+    }
 }
 
 void PlayFree() { DestroyAllEntities(); }

@@ -22,6 +22,8 @@ void PlayInit();
 // or releases (SettleInput): that input came before play was on screen.
 void PlayUpdate();
 void PlayFixedUpdate();
+// After the swap of play's first frame, the events that came in while it was made are polled and
+// settled the same way: until that frame is on screen no key or button is pressed or released.
 void PlayDraw();
 void PlayFree();
 void PlayUnload();

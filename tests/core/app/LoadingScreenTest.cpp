@@ -91,8 +91,12 @@ TEST(LoadingScreen, LogosFadeAndTheProgressBarFillsFromTheLeft) {
     Show(9, 0.0f, 1.0f);
     EXPECT_GT(ShownPixel(cx + 145, y).Brightness(), 250);
 
-    Show(10, 0.0f, 1.0f);  // the frame in which loading ends is black
-    EXPECT_EQ(BrightestInMiddleBand(), 0);
+    // From the frame in which loading ends to the hand-over the title card and the full bar stay.
+    for (const std::int32_t step : {10, 11, 12, 13}) {
+        Show(step, 0.0f, 1.0f);
+        EXPECT_GT(BrightestInMiddleBand(), 400) << "step " << step;
+        EXPECT_GT(ShownPixel(cx + 145, y).Brightness(), 250) << "step " << step;
+    }
 
     // The end of loading builds the frame targets for the window: play's first frame, which
     // rebuilds them when the size differs from the one noted, keeps them.

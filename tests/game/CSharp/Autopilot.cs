@@ -22,6 +22,9 @@ using System.Globalization;
 // when that file exists), and at every frame and fixed step "gems N" when the journey's gem count
 // has changed and "counter <text>" when the line of the map's GemCounter ("Counter") has. With
 // `tick` above 0 it reports "frame N" every `tick` frames.
+// With `stopUntil` (a file name) the whole game stops twice before the map's first frame is drawn:
+// at the map's Start and in its first frame's Update it reports "stopped 1", then "stopped 2", and
+// waits until the file of that name followed by the number exists in the game folder.
 // In a map with menu buttons it reports, at every frame, "selected <order>" when the selected
 // button has changed and "cursor X Y" (whole pixels) when the pointer has moved.
 // In a map with a player it checks at every frame that no line of text on screen covers the player
@@ -41,6 +44,7 @@ public class Autopilot : Template
     public float lowMark = -1000.0f;
     public string holdUntil = "";
     public string burstHoldUntil = "";
+    public string stopUntil = "";
     public int tick;
 
     const float ShownAfter = 1.0f;
@@ -99,6 +103,7 @@ public class Autopilot : Template
         jumpMarks = new float[marks.Length];
         for (int i = 0; i < marks.Length; ++i)
             jumpMarks[i] = float.Parse(marks[i], CultureInfo.InvariantCulture);
+        Stop(1);
     }
 
     public override void FixedUpdate()
@@ -127,6 +132,8 @@ public class Autopilot : Template
 
     public override void Update()
     {
+        if (seen == 0)
+            Stop(2);
         Watch();
         WatchMenu();
         CheckTexts();
@@ -217,6 +224,16 @@ public class Autopilot : Template
         holdingBurst = burst;
         heldAt = seen;
         Time.SetTimeScale(0.0f);
+    }
+
+    // Reports "stopped N" and blocks the game until the file `stopUntil` N exists.
+    void Stop(int n)
+    {
+        if (stopUntil.Length == 0)
+            return;
+        Say("stopped " + n);
+        while (!System.IO.File.Exists(stopUntil + n))
+            System.Threading.Thread.Sleep(10);
     }
 
     void WatchLow()
