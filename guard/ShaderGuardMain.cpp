@@ -1,11 +1,11 @@
 // shader_guard: the compile guard's child program. It compiles and links shader programs for the
 // game in a process of its own, with a GL context of its own on the game's display, so that a
 // source that crashes the driver's compiler, hangs it or makes it exhaust memory ends this process,
-// never the game. The game (render/ShaderGuard.h) starts it, holds the time limit and kills it.
+// never the game. The game (render/guard/ShaderGuard.h) starts it, holds the time limit and kills it.
 //
 // Usage: shader_guard <memory budget in bytes> <compile stack in bytes>
 // The address space may grow by the budget over what the context took (RLIMIT_AS); compiles run on
-// a thread whose stack holds the given bytes. Messages: render/ShaderGuardProtocol.h.
+// a thread whose stack holds the given bytes. Messages: render/guard/ShaderGuardProtocol.h.
 // It ends when its input ends or when the game's end of its output closes.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "render/ShaderGuardProtocol.h"
+#include "render/guard/ShaderGuardProtocol.h"
 
 namespace Protocol = ShaderGuardProtocol;
 
@@ -119,6 +119,20 @@ std::string Log(GLuint object, bool program) {
     return log;
 }
 
+// The linked program's binary; empty when the driver gives none or it is larger than the protocol
+// carries.
+std::vector<char> Binary(GLuint program, GLenum* format) {
+    GLint formats = 0, length = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats > 0) glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || static_cast<std::uint32_t>(length) > Protocol::MaxBinaryBytes) return {};
+    std::vector<char> binary(static_cast<std::size_t>(length));
+    GLsizei written = 0;
+    glGetProgramBinary(program, length, &written, format, binary.data());
+    binary.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+    return binary;
+}
+
 // Answers one request; false when the game's end is gone or the request is malformed.
 bool Serve() {
     std::uint32_t count = 0;
@@ -156,6 +170,7 @@ bool Serve() {
         glAttachShader(program, stage);
     }
     if (!Send(Protocol::LinkStarted)) return false;
+    glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -164,8 +179,11 @@ bool Serve() {
         release();
         return Send(Protocol::Failed) && Send(count) && Send(AllocationFailed ? 1u : 0u) && SendText(log);
     }
+    GLenum format = 0;
+    const std::vector<char> binary = Binary(program, &format);
     release();
-    return Send(Protocol::Passed);
+    return Send(Protocol::Passed) && Send(format) && Send(static_cast<std::uint32_t>(binary.size())) &&
+           WriteAll(binary.data(), binary.size());
 }
 
 struct Session {

@@ -79,45 +79,30 @@ inline constexpr int ShaderReflectionProbes = 16;   // "reflectionProbes[i].*"
 inline constexpr int ShaderPointLights = 50;        // "pointLights[i].*"
 inline constexpr int ShaderSpotLights = 32;         // "spotLights[i].*"
 inline constexpr int ShaderInfoLogBytes = 1024;     // compile and link logs are read up to this size
-// Shader stages are refused before compiling (see ShaderSourceCheck.h) when larger than this, as
-// read or with their macros expanded (five times the largest engine shader; also bounds the time
-// the driver spends on a source full of errors); a shader file larger than this is not read.
+// Shader stages are refused before compiling when larger than this (five times the largest engine
+// shader; also bounds the time the driver spends on a source full of errors); a shader file larger
+// than this is not read.
 inline constexpr std::size_t ShaderMaxSourceBytes = 64 * 1024;
-// ... or when the nesting at some point is deeper than this: the driver's compiler recurses once
-// per level and overflows the stack some ten thousand levels down.
-inline constexpr std::uint64_t ShaderMaxExpressionDepth = 1000;
-// ... or when expanding its macros takes more tokens of work than this (a chain of macros that
-// doubles at each step reaches it in a few lines; an honest shader uses a few hundred) ...
-inline constexpr std::size_t ShaderMaxExpansionTokens = 256 * 1024;
-// ... or nests macro calls in macro arguments deeper than this, or conditionals (#if) deeper than
-// that (an honest shader nests a few of each).
-inline constexpr int ShaderMaxMacroNesting = 64;
-inline constexpr int ShaderMaxConditionalNesting = 64;
-// ... or nests loops deeper than this: the driver unrolls short loops, so nested ones grow its work
-// and memory by their trip counts multiplied (18 nested loops of two steps: 13 s and 530 MB).
-inline constexpr int ShaderMaxLoopNesting = 8;
-// ... or when a function, with the bodies of the functions it calls copied in as the driver copies
-// them, holds more tokens than this (the largest engine shader's main holds about 3,300; a source
-// of ShaderMaxSourceBytes holds some 30,000 tokens).
-inline constexpr std::uint64_t ShaderMaxInlinedTokens = 32 * 1024;
-// ... or when it declares an array of more elements than this (a uniform array holds at most 16,384
-// floats on Mesa; the engine's largest array has 1,000 elements).
-inline constexpr std::uint64_t ShaderMaxArrayElements = 64 * 1024;
-// The stack the driver compiles and links on (see RunOnCompileStack). The deepest sources the
-// checks above let through need at most 448 KiB of it with Mesa 22.3 (a chain of 1,000 indices; a
-// trivial shader 64 KiB); this leaves room for seventy times that. Reserved address space: only the
+// The stack the driver compiles and links on (see RunOnCompileStack): four times the compile
+// guard's, where a game shader is first built (a chain of 1,000 indices needs 448 KiB of it with
+// Mesa 22.3, a trivial shader 64 KiB). Reserved address space: only the
 // pages a compile touches are ever committed.
 inline constexpr std::size_t ShaderCompileStackBytes = 32 * 1024 * 1024;
 // Game shaders are compiled and linked first by the compile guard's child process (see
-// render/ShaderGuard.h): a program it does not build within this time (its start counts apart),
-// or for which its address space grows by more than this over what its GL context took, is refused.
-// The time is some thirty times what the largest engine shader takes on a loaded software driver.
-inline constexpr int ShaderGuardTimeMilliseconds = 10000;
+// render/guard/ShaderGuard.h): a program whose build takes the child more than this processor time,
+// or grows its address space by more than this over what its GL context took, is refused. The time
+// is some thirty times what the largest engine shader takes on the software driver.
+inline constexpr int ShaderGuardProcessorMilliseconds = 10000;
 inline constexpr std::size_t ShaderGuardMemoryBytes = std::size_t{1} << 30;
+// Wall-clock bounds that only stop a child gone wrong, never a working one: a build during which
+// the child gains no processor time at all for this long (blocked, not working) is refused...
+inline constexpr int ShaderGuardStallMilliseconds = 60000;
+// ... and a child that has not started (its GL context made) in this long is given up.
+inline constexpr int ShaderGuardStartMilliseconds = 60000;
 // The child compiles on a stack of this size, a quarter of the game's: what builds there fits here.
 inline constexpr std::size_t ShaderGuardStackBytes = 8 * 1024 * 1024;
 static_assert(ShaderGuardStackBytes * 4 <= ShaderCompileStackBytes, "the game's compile stack has room to spare");
-// A wait for the child looks for a stop (quitting) this often.
+// A wait for the child looks for a stop (quitting) and reads its processor time this often.
 inline constexpr int ShaderGuardPollMilliseconds = 20;
 
 // The lighting shaders are built with the point-light and the spot-light count as constants (their

@@ -1,7 +1,7 @@
 #include "engine/AssetRoots.h"
 
 #include "render/RendererAssetLookups.h"
-#include "render/ShaderGuard.h"
+#include "render/guard/ShaderGuard.h"
 
 // Defined together so that the engine root is destroyed before the game root.
 GameAssetManagerType GameAssetManager;

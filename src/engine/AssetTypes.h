@@ -12,6 +12,7 @@
 #include "gameplay/QuorvelDiagram.h"
 #include "render/Material.h"
 #include "render/ShaderIOHandler.h"
+#include "render/guard/GameShaders.h"
 #include "scene/PrefabIOHandler.h"
 #include "scripting/MonoSource.h"
 

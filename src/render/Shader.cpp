@@ -13,7 +13,6 @@
 
 #include "core/Limits.h"
 #include "core/Log.h"
-#include "render/ShaderSourceCheck.h"
 #include "render/Uploadable.h"
 
 namespace {
@@ -113,11 +112,25 @@ void RunOnCompileStack(const std::function<void()>& work) {
     if (job.error) std::rethrow_exception(job.error);
 }
 
+void Shader::SetBinary(ProgramBinary binary) {
+    if (!sources_) sources_ = std::make_unique<Sources>();
+    sources_->binary = std::move(binary);
+}
+
 void Shader::Compile(const std::string& name) {
     if (!sources_ || !sources_->vertex || !sources_->fragment) return;
+    std::optional<ProgramBinary> binary = std::move(sources_->binary);
+    sources_->binary.reset();
     compiled_ = std::make_unique<const Sources>(std::move(*sources_));
     sources_.reset();
     variants_.clear();
+    fromBinary_ = false;
+    // A binary the driver takes is the program, linked: no compile, no stack of its own needed.
+    if (binary && LoadBinary(*binary) && TakeLinked(name, false)) {
+        fromBinary_ = true;
+        return;
+    }
+    DropProgram();
     try {
         RunOnCompileStack([&] { Build(name); });
     } catch (const std::system_error& e) {
@@ -168,9 +181,23 @@ const Shader* Shader::Variant(const std::string& defines) const {
     return variant->Program() != 0 ? variant.get() : nullptr;
 }
 
+bool Shader::LoadBinary(const ProgramBinary& binary) {
+    program_ = GlProgram::Make();
+    if (program_ == 0 || binary.bytes.empty()) return false;
+    glProgramBinary(program_, binary.format, binary.bytes.data(), static_cast<GLsizei>(binary.bytes.size()));
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE) return true;
+    glGetError();  // a format the driver does not know is an error of the call; the sources serve
+    return false;
+}
+
 bool Shader::AddStage(GLuint program, const std::string& source, GLenum kind, const std::string& name) {
-    if (const std::optional<std::string> refused = CheckShaderSource(source)) {
-        Debug::Warn(ShaderStageLabel(name, kind) + ": " + ShaderStageName(kind) + " stage refused before compiling: " + *refused);
+    // The file's bytes: the line end the reader adds to every file is not counted.
+    const std::size_t bytes = source.size() - (!source.empty() && source.back() == '\n' ? 1 : 0);
+    if (bytes > Limits::ShaderMaxSourceBytes) {
+        Debug::Warn(ShaderStageLabel(name, kind) + ": " + ShaderStageName(kind) + " stage refused before compiling: " +
+                    std::to_string(bytes) + " bytes, more than " + std::to_string(Limits::ShaderMaxSourceBytes));
         return false;
     }
     const GLuint stage = glCreateShader(kind);
@@ -194,9 +221,14 @@ bool Shader::AddStage(GLuint program, const std::string& source, GLenum kind, co
 
 bool Shader::Link(const std::string& name) {
     glLinkProgram(program_);
+    return TakeLinked(name, true);
+}
+
+bool Shader::TakeLinked(const std::string& name, bool report) {
     GLint status = GL_FALSE;
     glGetProgramiv(program_, GL_LINK_STATUS, &status);
     if (status != GL_TRUE) {
+        if (!report) return false;
         char log[Limits::ShaderInfoLogBytes] = {};
         glGetProgramInfoLog(program_, sizeof log, nullptr, log);
         Debug::Warn(ShaderLabel(name) + ": program does not link: " + log);

@@ -13,6 +13,10 @@
 // compile time what it knows on the CPU it does not need (a software rasteriser runs both sides of
 // every branch). Variants are built on first request and live with the shader they came from.
 //
+// A shader may also carry the program's binary as the driver gave it where the program was already
+// built (the compile guard's child, on the same driver): Compile then loads that binary and compiles
+// from the sources only when the driver refuses it.
+//
 // Moved, never copied: a move takes the program, the sources, the active uniforms and the variants.
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +36,12 @@ class DirectionalLight;
 class PointLight;
 class SpotLight;
 
+// A linked program as glGetProgramBinary gives it.
+struct ProgramBinary {
+    std::uint32_t format = 0;
+    std::vector<unsigned char> bytes;
+};
+
 struct ActiveUniform {
     std::uint32_t type = 0;    // as glGetActiveUniform reports it (GL_FLOAT, GL_SAMPLER_2D, ...)
     std::int32_t location = -1;
@@ -43,18 +53,25 @@ public:
     Shader(std::optional<std::string> vertex, std::optional<std::string> fragment,
            std::optional<std::string> geometry = std::nullopt);
 
-    // Compiles and links from the stored sources, then releases them. Without a vertex or a fragment
-    // source it does nothing (and keeps the sources); a second call finds no sources and does nothing.
+    // Hands the shader its program's binary (before Compile): Compile loads it in place of compiling.
+    void SetBinary(ProgramBinary binary);
+
+    // Compiles and links from the stored sources (or loads the binary handed over, when the driver
+    // takes it), then releases them. Without a vertex or a fragment source it does nothing (and
+    // keeps the sources); a second call finds no sources and does nothing.
     // `name` only labels the warnings of a failed build (a ".vert" path names each stage's file).
     // The driver works on RunOnCompileStack's stack.
     void Compile(const std::string& name = std::string());
 
     // Compiles one stage and attaches it to the program; false (with the log, at most
-    // Limits::ShaderInfoLogBytes, as a warning) on failure. A source that CheckShaderSource refuses
-    // never reaches the driver: false with the reason as a warning.
+    // Limits::ShaderInfoLogBytes, as a warning) on failure. A source larger than
+    // Limits::ShaderMaxSourceBytes (a final line end not counted: the reader adds one to every file)
+    // never reaches the driver: false with its size as a warning.
     static bool AddStage(std::uint32_t program, const std::string& source, std::uint32_t kind, const std::string& name);
     // Links the program and fills the location table and the active-uniform map; false on failure.
     bool Link(const std::string& name);
+    // Whether the binary was loaded (and the program linked from it) by the last Compile.
+    bool BuiltFromBinary() const { return fromBinary_; }
 
     // Makes the program current; false (and nothing changed) for an absent shader.
     bool Use() const;
@@ -90,11 +107,17 @@ public:
 private:
     // Compile's work with the driver, from compiled_.
     void Build(const std::string& name);
+    // Loads the binary into a fresh program; false (no program) when the driver refuses it.
+    bool LoadBinary(const ProgramBinary& binary);
+    // After a link: the status, then the location table and the active-uniform map; false (with the
+    // driver's log as a warning when `report`) when the program is not linked.
+    bool TakeLinked(const std::string& name, bool report);
     // Deletes the program (if any) and forgets its locations and active uniforms.
     void DropProgram();
 
     struct Sources {
         std::optional<std::string> vertex, fragment, geometry;
+        std::optional<ProgramBinary> binary;
     };
 
     UniformLocations uniforms_;
@@ -104,13 +127,13 @@ private:
     std::map<std::string, ActiveUniform> active_;
     GlProgram program_;
     std::uint64_t serial_ = 0;
+    bool fromBinary_ = false;
 };
 
 // Runs `work` (GL calls of the current context) on a thread of its own whose stack holds
 // Limits::ShaderCompileStackBytes: the driver's compiler recurses once per level of a shader's
-// nesting, which CheckShaderSource bounds, and a game shader is built here only once the compile
-// guard built it on a smaller stack (Limits::ShaderGuardStackBytes), whatever the stack of the
-// thread that loads it. The calling thread's context is made current there for
+// nesting, and a game shader is built here from its sources only once the compile guard built it on
+// a smaller stack (Limits::ShaderGuardStackBytes), whatever the stack of the thread that loads it. The calling thread's context is made current there for
 // the work and current here again after it; the caller waits. Exceptions of the work are rethrown
 // here; std::system_error when no thread can be made. Without a current context the work runs here.
 void RunOnCompileStack(const std::function<void()>& work);

@@ -5,13 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include <GL/glew.h>
-
-#include <vector>
-
 #include "assets/AssetFiles.h"
 #include "core/Log.h"
-#include "render/ShaderSourceCheck.h"
 
 std::string ReadTextFile(const std::string& path, std::size_t maxBytes, std::string* refused) {
     namespace fs = std::filesystem;
@@ -46,16 +41,8 @@ std::string WithExtension(const std::string& path, const char* extension) {
     return std::filesystem::path(path).replace_extension(extension).string();
 }
 
-namespace {
-
-struct StageTexts {
-    bool ok = true;  // false: a file was refused (and a warning names it)
-    std::string vertex, fragment;
-    std::optional<std::string> geometry;
-};
-
-StageTexts ReadStageTexts(const std::string& vertexPath, const std::string& label) {
-    StageTexts texts;
+ShaderStageTexts ReadShaderStageTexts(const std::string& vertexPath, const std::string& label) {
+    ShaderStageTexts texts;
     const auto read = [&](const char* extension, const char* stage) {
         std::string refused;
         std::string text = ReadTextFile(WithExtension(vertexPath, extension), Limits::ShaderMaxSourceBytes, &refused);
@@ -73,43 +60,10 @@ StageTexts ReadStageTexts(const std::string& vertexPath, const std::string& labe
     return texts;
 }
 
-} // namespace
-
 Shader ReadShaderSources(const std::string& vertexPath, const std::string& label) {
-    StageTexts texts = ReadStageTexts(vertexPath, label);
+    ShaderStageTexts texts = ReadShaderStageTexts(vertexPath, label);
     if (!texts.ok) return Shader();
     return Shader(std::move(texts.vertex), std::move(texts.fragment), std::move(texts.geometry));
-}
-
-Shader ReadGuardedShaderSources(const std::string& vertexPath, const std::string& label, ShaderGuard& guard) {
-    StageTexts texts = ReadStageTexts(vertexPath, label);
-    if (!texts.ok) return Shader();
-    const std::string& name = label.empty() ? vertexPath : label;
-    std::vector<ShaderGuard::Stage> stages{{GL_VERTEX_SHADER, &texts.vertex}};
-    if (texts.geometry) stages.push_back({GL_GEOMETRY_SHADER, &*texts.geometry});
-    stages.push_back({GL_FRAGMENT_SHADER, &texts.fragment});
-    // The check first: it names the line of the forms it knows, in far less time than the driver.
-    for (const ShaderGuard::Stage& stage : stages) {
-        if (const std::optional<std::string> refused = CheckShaderSource(*stage.source)) {
-            Debug::Warn(ShaderStageLabel(name, stage.kind) + ": " + ShaderStageName(stage.kind) +
-                        " stage refused before compiling: " + *refused);
-            return Shader();
-        }
-    }
-    const ShaderGuard::Verdict verdict = guard.Check(stages);
-    switch (verdict.outcome) {
-    case ShaderGuard::Outcome::Passed:
-        return Shader(std::move(texts.vertex), std::move(texts.fragment), std::move(texts.geometry));
-    case ShaderGuard::Outcome::StageFailed: {
-        const std::uint32_t kind = stages[verdict.stage].kind;
-        Debug::Warn(ShaderStageLabel(name, kind) + ": " + ShaderStageName(kind) + " stage " + verdict.message);
-        break;
-    }
-    case ShaderGuard::Outcome::LinkFailed: Debug::Warn(ShaderLabel(name) + ": program " + verdict.message); break;
-    case ShaderGuard::Outcome::Unavailable: Debug::Warn(ShaderLabel(name) + ": refused: " + verdict.message); break;
-    case ShaderGuard::Outcome::Stopped: break;
-    }
-    return Shader();
 }
 
 namespace {
@@ -138,13 +92,6 @@ bool ShaderCTime::operator==(const ShaderCTime& o) const {
 Shader ShaderIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
                              const Json::Value&) {
     return ReadShaderSources(fullPath.string(), relativePath.generic_string());
-}
-
-GameShaderIOHandler::GameShaderIOHandler() { GameShaderGuard().Start(); }
-
-Shader GameShaderIOHandler::Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
-                                 const Json::Value&) {
-    return ReadGuardedShaderSources(fullPath.string(), relativePath.generic_string(), GameShaderGuard());
 }
 
 void ShaderIOHandler::Finalize(const std::filesystem::path&, const std::filesystem::path& relativePath,

@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "assets/AssetIO.h"
 #include "core/Limits.h"
 #include "render/Shader.h"
-#include "render/ShaderGuard.h"
 
 // The whole text of a file, line by line, each line followed by "\n": a file that ends with a line
 // end reads with one extra "\n", an empty file reads as "\n", and a file that cannot be opened reads
@@ -21,18 +21,20 @@ std::string ReadTextFile(const std::string& path, std::size_t maxBytes = Limits:
 // The path with its extension replaced ("a/b.vert" -> "a/b.frag").
 std::string WithExtension(const std::string& path, const char* extension);
 
+// The texts of a shader's stage files, read with ReadTextFile: a file it refuses is named in one
+// warning (`label` as in ReadShaderSources) and makes `ok` false.
+struct ShaderStageTexts {
+    bool ok = true;
+    std::string vertex, fragment;
+    std::optional<std::string> geometry;  // when a ".geom" exists
+};
+ShaderStageTexts ReadShaderStageTexts(const std::string& vertexPath, const std::string& label);
+
 // Reads the sources of the shader whose ".vert" is at path: vertex, fragment, and the geometry source
 // when a ".geom" exists. The shader is not compiled (program 0); no GL call is made. When a file is
 // refused (see ReadTextFile) a warning names it (`label` is the ".vert" path to show, relative to its
 // asset root; the path itself when empty) and the shader has no sources, so it never builds.
 Shader ReadShaderSources(const std::string& vertexPath, const std::string& label = std::string());
-
-// ReadShaderSources for a shader of the game's tree, whose sources may hold anything: each stage is
-// checked (CheckShaderSource), then the program is compiled and linked first by `guard`. A shader
-// refused by either has no sources (so it never builds) and one warning line names the stage's file
-// (or, for the link, the ".vert"), the stage and what happened; a guard stopped because the game is
-// quitting refuses silently. May wait up to the guard's time limit: call it on a load worker.
-Shader ReadGuardedShaderSources(const std::string& vertexPath, const std::string& label, ShaderGuard& guard);
 
 // Change record of a shader's files: ctime and mtime of the ".vert", the ".frag" and the ".geom"
 // (0 for a file that is absent or cannot be examined).
@@ -57,15 +59,4 @@ public:
     // The ".vert" with its sidecar, then the ".frag" and, when present, the ".geom". A rename that
     // fails throws std::filesystem::filesystem_error after moving back what had been moved.
     void Move(const std::filesystem::path& oldFullPath, const std::filesystem::path& newFullPath) override;
-};
-
-// The IO handler of the game's tree: Load is ReadGuardedShaderSources with GameShaderGuard(), so
-// the game compiles on its own thread only what the guard built. The engine's shaders, shipped with
-// it, are loaded by ShaderIOHandler. Making one starts the guard's child (ShaderGuard::Start): load
-// jobs are made when the game's load begins, so the child's start overlaps the load's other work.
-class GameShaderIOHandler : public ShaderIOHandler {
-public:
-    GameShaderIOHandler();
-    Shader Load(const std::filesystem::path& fullPath, const std::filesystem::path& relativePath,
-                const Json::Value& meta) override;
 };

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "render/Shader.h"
-#include "render/ShaderSourceCheck.h"
 #include "render/UniformLocations.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
@@ -233,12 +232,11 @@ std::string Sum(int terms) {
     return sum;
 }
 
-// Sources that would crash or stall the driver's compiler are refused before it sees them, with a
-// message naming the shader; sources just inside the limits compile and link for real.
-TEST(Shader, HostileSourcesAreRefusedBeforeTheDriver) {
+// A source larger than the size bound is refused before the driver sees it, with a message naming
+// the shader; large and deep sources within it compile and link for real. (Game shaders, whose
+// sources may hold anything, are built first by the compile guard: see guard/ShaderGuardTest.)
+TEST(Shader, OversizedSourcesAreRefusedBeforeTheDriver) {
     REQUIRE_GL();
-    std::string doubling = "#define D0 a\n";
-    for (int i = 1; i < 40; ++i) doubling += "#define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + " + D" + std::to_string(i - 1) + ")\n";
     std::string unusedDoubling = "#define U0 a\n";
     for (int i = 1; i < 9; ++i) unusedDoubling += "#define U" + std::to_string(i) + " (U" + std::to_string(i - 1) + " + U" + std::to_string(i - 1) + ")\n";
     struct Row {
@@ -248,9 +246,6 @@ TEST(Shader, HostileSourcesAreRefusedBeforeTheDriver) {
     };
     const Row rows[] = {
         {"one expression of 20,000 terms", FragmentOf(Sum(20000)), "bytes, more than"},
-        {"one expression of 4,000 terms", FragmentOf(Sum(4000)), "line 5: nested deeper than"},
-        {"a doubling chain of 40 macros", FragmentOf("D39", doubling), "line 45: expands to more than 65536 bytes"},
-        {"parentheses 2,000 deep", FragmentOf(std::string(2000, '(') + "a" + std::string(2000, ')')), "nested deeper than"},
         {"one expression of 900 terms", FragmentOf(Sum(900)), nullptr},
         {"parentheses 200 deep", FragmentOf(std::string(200, '(') + "a" + std::string(200, ')')), nullptr},
         {"a doubling chain of 9 macros", FragmentOf("U8", unusedDoubling), nullptr},
@@ -279,15 +274,14 @@ TEST(Shader, HostileSourcesAreRefusedBeforeTheDriver) {
     }
 }
 
-// The driver compiles on a stack of its own: the deepest source the check lets through (a chain of
-// indices, the costliest per level) builds even from a thread with too little stack for it.
+// The driver compiles on a stack of its own: a deep source (a chain of indices, the costliest per
+// level) builds even from a thread with too little stack for it.
 TEST(Shader, CompilesOnAStackOfItsOwn) {
     REQUIRE_GL();
     std::string chain = "v";
     for (int i = 0; i < 997; ++i) chain += "[0]";
     const std::string fragment = "#version 330 core\nout vec4 colour;\nuniform vec4 u;\nvoid main() {\n    vec4 v = u;\n"
                                  "    float a = " + chain + ";\n    colour = vec4(a);\n}\n";
-    ASSERT_EQ(CheckShaderSource(fragment), std::nullopt);
     struct Job {
         GLFWwindow* window;
         const std::string* fragment;

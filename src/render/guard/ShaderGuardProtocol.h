@@ -10,7 +10,8 @@
 // A request: the stage count (1 to MaxStages), then per stage its GL kind (GL_VERTEX_SHADER, ...),
 // its length in bytes (at most MaxStageBytes) and its bytes.
 // The answer: StageStarted and the stage's index before each stage is compiled, LinkStarted before
-// the link, then Passed, or Failed with the index of the stage that failed (the stage count for
+// the link, then Passed with the program's binary (its format, its length in bytes, at most
+// MaxBinaryBytes, and its bytes; length 0 when the driver gives none), or Failed with the index of the stage that failed (the stage count for
 // the link), whether an allocation had failed (1) or not (0), a length and the driver's log. When the driver crashes, the child sends Crashed, the
 // signal and whether an allocation had failed (1) or not (0) before it ends; it may die without
 // a word (SIGKILL from the kernel).
@@ -29,5 +30,6 @@ inline constexpr std::uint32_t Crashed = 'X';
 inline constexpr std::uint32_t MaxStages = 3;
 inline constexpr std::uint32_t MaxStageBytes = 1u << 20;
 inline constexpr std::uint32_t MaxLogBytes = 1024;
+inline constexpr std::uint32_t MaxBinaryBytes = 64u << 20;
 
 } // namespace ShaderGuardProtocol
