@@ -261,11 +261,12 @@ std::string SwitchFragment(int cases, const std::string& salt) {
            "void main() {\n    float a = 1.0;\n    switch (k) {\n" + body + "\n    }\n    colour = vec4(a);\n}\n// " + salt + "\n";
 }
 
-// A load of `count` hanging game shaders (each refused at the processor limit, here 2 s) on the
-// load workers, checked by one guard; seconds.
-double HangingLoad(int count, int round) {
+// A load of `count` hanging game shaders (each refused at the processor limit, here 4 s; the memory
+// limit is more than they take in that time) on the load workers, checked by one guard; seconds.
+double HangingLoad(int count, int round, bool& refusedOtherwise) {
     ShaderGuard::Settings settings = BenchGuardSettings();
-    settings.processorLimit = std::chrono::milliseconds(2000);
+    settings.processorLimit = std::chrono::milliseconds(4000);
+    settings.memoryBytes = std::size_t{2} << 30;
     ShaderGuard guard(settings);
     const std::string vertex = kVertex;
     std::vector<std::string> fragments;
@@ -273,7 +274,7 @@ double HangingLoad(int count, int round) {
     const auto start = Clock::now();
     OnWorkers(fragments.size(), std::max(LoadWorkers(), 5u), [&](std::size_t i) {
         const ShaderGuard::Verdict verdict = guard.Check({{GL_VERTEX_SHADER, &vertex}, {GL_FRAGMENT_SHADER, &fragments[i]}});
-        benchmark::DoNotOptimize(verdict.outcome);
+        if (verdict.message.find("processor time") == std::string::npos) refusedOtherwise = true;
     });
     return Seconds(start);
 }
@@ -285,10 +286,12 @@ void BM_ShaderGuardHangingLoad(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
     std::vector<double> ones, fives;
     int round = 0;
+    bool refusedOtherwise = false;
     for (auto _ : state) {
         ++round;
-        ones.push_back(HangingLoad(1, round));
-        fives.push_back(HangingLoad(5, round));
+        ones.push_back(HangingLoad(1, round, refusedOtherwise));
+        fives.push_back(HangingLoad(5, round, refusedOtherwise));
+        if (refusedOtherwise) return state.SkipWithError("a hanging shader was not refused for its processor time");
         state.SetIterationTime(fives.back());
     }
     state.counters["one_s"] = Median(ones);
@@ -298,15 +301,36 @@ void BM_ShaderGuardHangingLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ShaderGuardHangingLoad)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
-// One loading frame of the main thread: a clear of a small target read back, as the loading
-// screen's draw ends in the driver.
-void LoadingFrame() {
-    glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    unsigned char pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    benchmark::DoNotOptimize(pixel[0]);
-}
+// One loading frame of the main thread as far as the driver goes: a 1280 x 720 target cleared and
+// a pixel of it read back (the wait for the frame's end).
+class LoadingFrames {
+public:
+    LoadingFrames() {
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &target_);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    }
+    ~LoadingFrames() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &target_);
+        glDeleteTextures(1, &texture_);
+    }
+    void Draw() const {
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        glViewport(0, 0, 1280, 720);
+        glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        unsigned char pixel[4];
+        glReadPixels(640, 360, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        benchmark::DoNotOptimize(pixel[0]);
+    }
+
+private:
+    GLuint texture_ = 0, target_ = 0;
+};
 
 // Each iteration: a game shader whose build takes the driver seconds is loaded as the game loads
 // it (checked by the guard on a load worker, then finished on this thread) while this thread draws
@@ -321,6 +345,7 @@ void BM_ShaderGuardLoadingFrames(benchmark::State& state) {
     bool fromBinary = false;
     int round = 0;
     ShaderGuard guard(BenchGuardSettings());
+    const LoadingFrames frame;
     for (auto _ : state) {
         ++round;
         const std::string vertex = kVertex, fragment = SwitchFragment(cases, Fresh("", round));
@@ -334,7 +359,7 @@ void BM_ShaderGuardLoadingFrames(benchmark::State& state) {
         bool finished = false;
         while (!finished) {
             const auto start = Clock::now();
-            LoadingFrame();
+            frame.Draw();
             if (checked) {
                 worker.join();
                 if (verdict.outcome != ShaderGuard::Outcome::Passed) return state.SkipWithError(verdict.message.c_str());
@@ -361,6 +386,6 @@ void BM_ShaderGuardLoadingFrames(benchmark::State& state) {
     state.counters["build_ms"] = Median(builds) * 1e3;
     state.counters["binary"] = fromBinary ? 1.0 : 0.0;
 }
-BENCHMARK(BM_ShaderGuardLoadingFrames)->Arg(1500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShaderGuardLoadingFrames)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

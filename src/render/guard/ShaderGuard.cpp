@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -27,7 +28,7 @@ namespace Protocol = ShaderGuardProtocol;
 struct ShaderGuard::Child {
     pid_t pid = -1;
     int socket = -1;
-    bool ready = false;  // it sent Ready
+    std::atomic<bool> ready{false};  // it sent Ready (set by its check, read under the lock by others)
     bool busy = false;   // a check has it
     std::chrono::steady_clock::time_point startedAt;
 };
@@ -305,7 +306,10 @@ ShaderGuard::Child* ShaderGuard::Take(std::unique_lock<std::mutex>& lock) {
                 return &child;
             }
         }
-        if (children_.size() < MaxChildren()) {
+        // One start at a time: a child still starting serves the next check as soon as it is
+        // free, so cheap checks never start more children than they keep busy.
+        const bool starting = std::any_of(children_.begin(), children_.end(), [](const Child& c) { return !c.ready; });
+        if (children_.size() < MaxChildren() && !starting) {
             children_.emplace_back();
             children_.back().busy = true;
             return &children_.back();
