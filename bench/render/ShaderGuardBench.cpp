@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -191,7 +192,7 @@ void OnWorkers(std::size_t count, unsigned workers, const Work& work) {
 // The game's way for game shaders: a fresh guard (its children's start included), each program
 // checked there by the load workers, then loaded on this thread from the binary the guard built (or
 // compiled from its sources where the driver gives none); false when one fails.
-bool CompileGuarded(const std::vector<ProgramSources>& programs, int round, double& startSeconds) {
+bool CompileGuarded(const std::vector<ProgramSources>& programs, int round, double& startSeconds, double& mainSeconds) {
     ShaderGuard guard(BenchGuardSettings());
     std::vector<ProgramSources> fresh;
     for (const ProgramSources& p : programs)
@@ -208,6 +209,7 @@ bool CompileGuarded(const std::vector<ProgramSources>& programs, int round, doub
         verdicts[i] = guard.Check(stages);
         if (first.exchange(false)) startSeconds = Seconds(start);  // a child's start and the first program's check
     });
+    const auto main = Clock::now();
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         if (verdicts[i].outcome != ShaderGuard::Outcome::Passed) return false;
         Shader shader(fresh[i].vertex, fresh[i].fragment, fresh[i].geometry);
@@ -215,6 +217,7 @@ bool CompileGuarded(const std::vector<ProgramSources>& programs, int round, doub
         shader.Compile();
         if (shader.Program() == 0) return false;
     }
+    mainSeconds = Seconds(main);
     return true;
 }
 
@@ -222,27 +225,30 @@ bool CompileGuarded(const std::vector<ProgramSources>& programs, int round, doub
 // the game's way for game shaders: the guard's checks on the load workers, then the programs loaded
 // here. In the game the guard's part runs beside the main thread's other work; here nothing
 // overlaps it. Reports medians in milliseconds, the ratio, and the first guarded program's
-// time (child start included) as "first_ms".
+// time (a child's start included) as "first_ms", and the part of this thread, the programs loaded
+// after the checks, as "main_ms".
 void ShaderGuardStartUp(benchmark::State& state, const std::vector<ProgramSources>& programs) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
-    std::vector<double> inProcess, guarded, firsts;
+    std::vector<double> inProcess, guarded, firsts, mains;
     int round = 0;
     for (auto _ : state) {
         ++round;
         auto start = Clock::now();
         if (!CompileInProcess(programs, round)) return state.SkipWithError("a program did not build");
         inProcess.push_back(Seconds(start));
-        double first = 0.0;
+        double first = 0.0, main = 0.0;
         start = Clock::now();
-        if (!CompileGuarded(programs, round, first)) return state.SkipWithError("the guard refused a program, or did not start");
+        if (!CompileGuarded(programs, round, first, main)) return state.SkipWithError("the guard refused a program, or did not start");
         guarded.push_back(Seconds(start));
         firsts.push_back(first);
+        mains.push_back(main);
         state.SetIterationTime(guarded.back());
     }
     state.counters["programs"] = static_cast<double>(programs.size());
     state.counters["in_process_ms"] = Median(inProcess) * 1e3;
     state.counters["guarded_ms"] = Median(guarded) * 1e3;
     state.counters["first_ms"] = Median(firsts) * 1e3;
+    state.counters["main_ms"] = Median(mains) * 1e3;
     state.counters["ratio"] = Median(guarded) / std::max(Median(inProcess), 1e-12);
 }
 
@@ -270,11 +276,14 @@ double HangingLoad(int count, int round, bool& refusedOtherwise) {
     ShaderGuard guard(settings);
     const std::string vertex = kVertex;
     std::vector<std::string> fragments;
-    for (int i = 0; i < count; ++i) fragments.push_back(SwitchFragment(4000, Fresh("", round) + std::to_string(i)));
+    for (int i = 0; i < count; ++i) fragments.push_back(Fresh(SwitchFragment(4000, std::to_string(i)), round));
     const auto start = Clock::now();
     OnWorkers(fragments.size(), std::max(LoadWorkers(), 5u), [&](std::size_t i) {
         const ShaderGuard::Verdict verdict = guard.Check({{GL_VERTEX_SHADER, &vertex}, {GL_FRAGMENT_SHADER, &fragments[i]}});
-        if (verdict.message.find("processor time") == std::string::npos) refusedOtherwise = true;
+        if (verdict.message.find("processor time") == std::string::npos) {
+            refusedOtherwise = true;
+            std::fprintf(stderr, "%s\n", verdict.message.c_str());
+        }
     });
     return Seconds(start);
 }

@@ -102,6 +102,9 @@ inline constexpr int ShaderGuardStartMilliseconds = 60000;
 // The child compiles on a stack of this size, a quarter of the game's: what builds there fits here.
 inline constexpr std::size_t ShaderGuardStackBytes = 8 * 1024 * 1024;
 static_assert(ShaderGuardStackBytes * 4 <= ShaderCompileStackBytes, "the game's compile stack has room to spare");
+// A check starts another child (up to the hardware threads) only once every child has been on its
+// check this long: a child's start costs more than a hundred ordinary checks.
+inline constexpr int ShaderGuardSpareAfterMilliseconds = 250;
 // A wait for the child looks for a stop (quitting) and reads its processor time this often.
 inline constexpr int ShaderGuardPollMilliseconds = 20;
 

@@ -25,17 +25,22 @@ extern char** environ;
 
 namespace Protocol = ShaderGuardProtocol;
 
+namespace {
+using Clock = std::chrono::steady_clock;
+} // namespace
+
 struct ShaderGuard::Child {
     pid_t pid = -1;
     int socket = -1;
     std::atomic<bool> ready{false};  // it sent Ready (set by its check, read under the lock by others)
+    // When its check handed it the stages (steady clock, in its ticks); 0 while it has none.
+    std::atomic<Clock::rep> checkingSince{0};
     bool busy = false;   // a check has it
     std::chrono::steady_clock::time_point startedAt;
 };
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 
@@ -306,10 +311,14 @@ ShaderGuard::Child* ShaderGuard::Take(std::unique_lock<std::mutex>& lock) {
                 return &child;
             }
         }
-        // One start at a time: a child still starting serves the next check as soon as it is
-        // free, so cheap checks never start more children than they keep busy.
-        const bool starting = std::any_of(children_.begin(), children_.end(), [](const Child& c) { return !c.ready; });
-        if (children_.size() < MaxChildren() && !starting) {
+        // Another child only while none is starting and each has been on its check for a while:
+        // cheap checks are served by the children there are, slow ones soon get one each.
+        const Clock::rep settled = (Clock::now() - milliseconds(Limits::ShaderGuardSpareAfterMilliseconds)).time_since_epoch().count();
+        const bool busyAWhile = std::all_of(children_.begin(), children_.end(), [&](const Child& c) {
+            const Clock::rep since = c.checkingSince;
+            return c.ready && since != 0 && since <= settled;
+        });
+        if (children_.size() < MaxChildren() && busyAWhile) {
             children_.emplace_back();
             children_.back().busy = true;
             return &children_.back();
@@ -390,7 +399,12 @@ ShaderGuard::Verdict ShaderGuard::CheckOn(Child& child, const std::vector<Stage>
             sent = sent && SendNumber(child.socket, stage.kind) &&
                    SendNumber(child.socket, static_cast<std::uint32_t>(stage.source->size())) &&
                    SendAll(child.socket, stage.source->data(), stage.source->size());
-        if (sent) return AwaitVerdict(child, stages);
+        if (sent) {
+            child.checkingSince = Clock::now().time_since_epoch().count();
+            Verdict verdict = AwaitVerdict(child, stages);
+            child.checkingSince = 0;
+            return verdict;
+        }
         Kill(child);
         why = "it could not be reached";
     }

@@ -15,8 +15,9 @@
 //
 // Children: checks from several threads run at once, each on a child of its own, up to the
 // children limit (the machine's hardware threads); more wait for a free child. A new child is
-// started only while none is starting, so a load of cheap shaders keeps few children busy and a
-// load of slow ones soon has one each. A child's start is
+// started only while none is starting and every child has been on its check for
+// Limits::ShaderGuardSpareAfterMilliseconds, so a load of cheap shaders is served by one child and
+// a load of slow ones soon has one each. A child's start is
 // not part of any verdict: it is waited for up to the start limit (wall clock, generous), and a
 // start that fails is tried once more, then the check is refused with the reason and the next check
 // tries again. Only a missing program or a child that reports no display or GL 3.3 context makes
