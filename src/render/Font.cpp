@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 
+#include <cmath>
 #include <utility>
 
 #include "core/Log.h"
@@ -16,6 +17,34 @@ const Character* Font::Glyph(unsigned char code) const {
     const Character& g = glyphs[code];
     return g.texture != 0 ? &g : nullptr;
 }
+
+namespace {
+
+// Every glyph of the face at its current pixel height into glyphs (FontGlyphCount entries); a glyph
+// FreeType cannot load stays empty.
+void RenderGlyphs(FT_Face face, std::vector<Character>& glyphs) {
+    glyphs.resize(FontGlyphCount);
+    for (int code = 0; code < FontGlyphCount; ++code) {
+        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = face->glyph;
+        Character& g = glyphs[static_cast<std::size_t>(code)];
+        g.texture.Generate();
+        glBindTexture(GL_TEXTURE_2D, g.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(slot->bitmap.width),
+                     static_cast<GLsizei>(slot->bitmap.rows), 0, GL_RED, GL_UNSIGNED_BYTE, slot->bitmap.buffer);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        g.width = static_cast<std::int32_t>(slot->bitmap.width);
+        g.rows = static_cast<std::int32_t>(slot->bitmap.rows);
+        g.bearingX = slot->bitmap_left;
+        g.bearingY = slot->bitmap_top;
+        g.advance = static_cast<std::uint32_t>(slot->advance.x);
+    }
+}
+
+} // namespace
 
 Font Font::Load(const std::string& path, std::uint64_t pixelSize) {
     Font font;
@@ -34,31 +63,37 @@ Font Font::Load(const std::string& path, std::uint64_t pixelSize) {
         FT_Done_FreeType(library);
         return font;
     }
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
-
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int code = 0; code < FontGlyphCount; ++code) {
-        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) continue;
-        const FT_GlyphSlot slot = face->glyph;
-        Character& g = font.glyphs[static_cast<std::size_t>(code)];
-        g.texture.Generate();
-        glBindTexture(GL_TEXTURE_2D, g.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(slot->bitmap.width),
-                     static_cast<GLsizei>(slot->bitmap.rows), 0, GL_RED, GL_UNSIGNED_BYTE, slot->bitmap.buffer);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        g.width = static_cast<std::int32_t>(slot->bitmap.width);
-        g.rows = static_cast<std::int32_t>(slot->bitmap.rows);
-        g.bearingX = slot->bitmap_left;
-        g.bearingY = slot->bitmap_top;
-        g.advance = static_cast<std::uint32_t>(slot->advance.x);
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+    RenderGlyphs(face, font.glyphs);
+    // The ladder: each height 2^(-1/FontSizeSteps) of the step above it, rounded, down to FontSmallestSize.
+    std::uint64_t above = pixelSize;
+    for (int step = 1;; ++step) {
+        const double exact = static_cast<double>(pixelSize) * std::exp2(-static_cast<double>(step) / FontSizeSteps);
+        if (exact < static_cast<double>(FontSmallestSize) - 0.5) break;
+        const auto size = static_cast<std::uint64_t>(std::llround(exact));
+        if (size >= above) continue;
+        GlyphSet& set = font.smaller.emplace_back();
+        set.pixelSize = size;
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+        RenderGlyphs(face, set.glyphs);
+        above = size;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     return font;
+}
+
+const GlyphSet* Font::SetFor(float shownSize) const {
+    if (!(shownSize > 0.0f)) return nullptr;
+    // Nearest by ratio: a rendering at most half a step of the ladder above or below the shown height.
+    const auto distance = [shownSize](std::uint64_t size) { return std::abs(std::log(static_cast<float>(size) / shownSize)); };
+    const GlyphSet* chosen = nullptr;
+    float best = distance(pixelSize);
+    for (const GlyphSet& set : smaller)
+        if (distance(set.pixelSize) < best) chosen = &set, best = distance(set.pixelSize);
+    return chosen;
 }
 
 void Font::DrawText(const Shader* shader, const std::string& text, float anchorX, float anchorY, float z,
@@ -83,18 +118,25 @@ void Font::DrawText(const Shader* shader, const std::string& text, float anchorX
         float pen = anchorX * W - W / 2.0f + offsetX;
         const float base = anchorY * H - H / 2.0f + offsetY;
         const float size = static_cast<float>(pixelSize);
+        const GlyphSet* set = SetFor(size * scale);
         std::int32_t i = 0;
         for (char c : text) {
             const Character* g = Glyph(static_cast<unsigned char>(c));
             if (g != nullptr) {
                 if (i >= first && i <= last) {
-                    const float x = pen + static_cast<float>(g->bearingX) * scale - total / 2.0f + W / 2.0f;
-                    const float y = base - static_cast<float>(g->rows - g->bearingY) * scale - size * 0.25f * scale +
-                                    H / 2.0f;
-                    const float w = static_cast<float>(g->width) * scale, h = static_cast<float>(g->rows) * scale;
+                    // The glyph's bitmap: from the smaller rendering when there is one (scaled from its
+                    // own height, on whole pixels), else the font's own.
+                    const Character* small = set != nullptr ? &set->glyphs[static_cast<unsigned char>(c)] : nullptr;
+                    const bool fromSmall = small != nullptr && small->texture != 0;
+                    const Character& d = fromSmall ? *small : *g;
+                    const float s = fromSmall ? size * scale / static_cast<float>(set->pixelSize) : scale;
+                    float x = pen + static_cast<float>(d.bearingX) * s - total / 2.0f + W / 2.0f;
+                    float y = base - static_cast<float>(d.rows - d.bearingY) * s - size * 0.25f * scale + H / 2.0f;
+                    if (fromSmall) x = std::round(x), y = std::round(y);
+                    const float w = static_cast<float>(d.width) * s, h = static_cast<float>(d.rows) * s;
                     const float vertices[24] = {x, y + h, 0, 0, x,     y, 0, 1, x + w, y,     1, 1,
                                                 x, y + h, 0, 0, x + w, y, 1, 1, x + w, y + h, 1, 0};
-                    DrawUIVertices(vertices, g->texture);
+                    DrawUIVertices(vertices, d.texture);
                 }
                 pen += static_cast<float>(g->advance >> 6) * scale;
             }

@@ -1,6 +1,7 @@
 #pragma once
-// A small off-screen target with the game camera's viewport over it, the UI quad buffer and the
-// engine's UI shaders compiled from their files, for tests that draw UI and read the pixels back.
+// An off-screen target of TargetWidth x TargetHeight with the game camera's viewport over it, the UI quad buffer
+// and the engine's UI shaders compiled from their files, for tests that draw UI and read the pixels
+// back. UIDrawFixture is the small one most tests use.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,9 +14,10 @@
 #include "render/UIQuad.h"
 #include "support/GlContext.h"
 
-class UIDrawFixture : public ::testing::Test {
+template <int TargetWidth, int TargetHeight>
+class UIDrawTarget : public ::testing::Test {
 protected:
-    static constexpr int W = 320, H = 180;
+    static constexpr int W = TargetWidth, H = TargetHeight;
 
     void SetUp() override {
         if (!GlContext::Available()) GTEST_SKIP() << "no GL 3.3 context";
@@ -78,3 +80,5 @@ protected:
 
     RenderTarget target_;
 };
+
+using UIDrawFixture = UIDrawTarget<320, 180>;
