@@ -1,16 +1,19 @@
 // The UI's frame cost: the hover test and the three draw passes over 200 widgets carrying 2,000
-// characters of text, into a 640 x 360 target.
+// characters of text, into a 640 x 360 target. The UI fonts' load, and one small line of text (the
+// game's hint line as a 640 x 360 window shows it).
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchContext.h"
 #include "ecs/Component_Transform.h"
 #include "ecs/ECS.h"
 #include "engine/Engine.h"
 #include "render/Camera.h"
+#include "render/Font.h"
 #include "render/EngineShaders.h"
 #include "render/RenderAssets.h"
 #include "render/RenderTarget.h"
@@ -95,5 +98,62 @@ void BM_UIFrame(benchmark::State& state) {
     ShutdownECS();
 }
 BENCHMARK(BM_UIFrame)->Unit(benchmark::kMillisecond);
+
+// The bytes of the glyph bitmaps of a font (one byte a texel), all its renderings.
+double GlyphBytes(const std::vector<Character>& glyphs) {
+    double bytes = 0.0;
+    for (const Character& g : glyphs) bytes += static_cast<double>(g.width) * g.rows;
+    return bytes;
+}
+
+// The three UI fonts loaded as engine start-up loads them. Counters: the bytes of their glyph
+// bitmaps, those of the fonts' own heights and those of all their renderings.
+void BM_UIFontLoad(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    const std::string path = std::string(ENGINE_GAME_DIR) + "/" + UIFontPath;
+    double own = 0.0, all = 0.0;
+    for (auto _ : state) {
+        own = all = 0.0;
+        for (std::uint64_t size : UIFontSizes) {
+            const Font font = Font::Load(path, size);
+            own += GlyphBytes(font.glyphs);
+            all += GlyphBytes(font.glyphs);
+            for (const GlyphSet& set : font.smaller) all += GlyphBytes(set.glyphs);
+        }
+        glFinish();
+    }
+    state.counters["own_bytes"] = own;
+    state.counters["all_bytes"] = all;
+}
+BENCHMARK(BM_UIFontLoad)->Unit(benchmark::kMillisecond);
+
+// The game's hint line drawn at the text scale a 640 x 360 window gives it, into a 640 x 360 target.
+void BM_SmallTextLine(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    Cameras.game = std::make_shared<Camera>();
+    Cameras.game->viewportWidth = kWidth;
+    Cameras.game->viewportHeight = kHeight;
+    CreateUIQuadBuffer();
+    auto shaders = std::make_unique<BoundUIShaders>(0xB300);
+    const Font font = Font::Load(std::string(ENGINE_GAME_DIR) + "/" + UIFontPath, UIFontSizes[UITextFont]);
+    const Shader* shader = EngineShaders.Usable(EngineShader::shader_text);
+    RenderTarget target;
+    target.width = kWidth;
+    target.height = kHeight;
+    target.CreateColour();
+    glViewport(0, 0, kWidth, kHeight);
+    const std::string line = "Follow the wisp to the crystal and touch it.";
+    for (auto _ : state) {
+        font.DrawText(shader, line, 0.5f, 0.9f, 0.0f, 0.0f, 0.0f, 0.15f, Vector4{1, 1, 1, 1}, 0,
+                      static_cast<std::int32_t>(line.size()) - 1);
+        glFinish();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.DeleteTextures();
+    shaders.reset();
+    ReleaseUIQuadBuffer();
+    Cameras.game.reset();
+}
+BENCHMARK(BM_SmallTextLine)->Unit(benchmark::kMicrosecond);
 
 } // namespace

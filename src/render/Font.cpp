@@ -66,9 +66,10 @@ Font Font::Load(const std::string& path, std::uint64_t pixelSize) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
     RenderGlyphs(face, font.glyphs);
-    // The ladder: each height 2^(-1/FontSizeSteps) of the step above it, rounded, down to FontSmallestSize.
+    // The ladder: from half the pixel height, each height 2^(-1/FontSizeSteps) of the one above it,
+    // rounded, down to FontSmallestSize.
     std::uint64_t above = pixelSize;
-    for (int step = 1;; ++step) {
+    for (int step = FontSizeSteps;; ++step) {
         const double exact = static_cast<double>(pixelSize) * std::exp2(-static_cast<double>(step) / FontSizeSteps);
         if (exact < static_cast<double>(FontSmallestSize) - 0.5) break;
         const auto size = static_cast<std::uint64_t>(std::llround(exact));
@@ -86,13 +87,16 @@ Font Font::Load(const std::string& path, std::uint64_t pixelSize) {
 }
 
 const GlyphSet* Font::SetFor(float shownSize) const {
-    if (!(shownSize > 0.0f)) return nullptr;
-    // Nearest by ratio: a rendering at most half a step of the ladder above or below the shown height.
-    const auto distance = [shownSize](std::uint64_t size) { return std::abs(std::log(static_cast<float>(size) / shownSize)); };
-    const GlyphSet* chosen = nullptr;
-    float best = distance(pixelSize);
+    if (smaller.empty() || !(shownSize > 0.0f)) return nullptr;
+    // Above the ladder by more than half a step: the font's own glyphs, shrunk at most about twice.
+    const double halfStep = std::exp2(0.5 / FontSizeSteps);
+    if (static_cast<double>(shownSize) > static_cast<double>(smaller.front().pixelSize) * halfStep) return nullptr;
+    const auto distance = [shownSize](const GlyphSet& set) {
+        return std::abs(std::log(static_cast<double>(set.pixelSize) / static_cast<double>(shownSize)));
+    };
+    const GlyphSet* chosen = &smaller.front();
     for (const GlyphSet& set : smaller)
-        if (distance(set.pixelSize) < best) chosen = &set, best = distance(set.pixelSize);
+        if (distance(set) < distance(*chosen)) chosen = &set;
     return chosen;
 }
 

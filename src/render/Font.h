@@ -1,9 +1,9 @@
 #pragma once
 // A UI font: one GL_RED texture per character code 0..127, made with FreeType at one pixel height,
-// and the same glyphs rendered again at a ladder of smaller heights (FontSizeSteps per halving, down
-// to FontSmallestSize). Text shown smaller than the font's height is drawn from the rendering nearest
-// the height it is shown at, so it keeps the thin strokes that a glyph shrunk many times would lose
-// (a large bitmap sampled at a few points skips them).
+// and the same glyphs rendered again at a ladder of smaller heights (from half the font's height,
+// FontSizeSteps per halving, down to FontSmallestSize). Text shown at half the font's height or less
+// is drawn from the rendering nearest the height it is shown at, so it keeps the thin strokes that a
+// glyph shrunk many times would lose (a large bitmap sampled at a few points skips them).
 //
 // The glyph table always has one entry per code, indexed by the code: a glyph that FreeType cannot
 // load (or every glyph of a font file that cannot be opened) is an empty entry (no texture, no size,
@@ -30,8 +30,8 @@ struct Character {
 };
 
 inline constexpr int FontGlyphCount = 128;
-// The smaller renderings of a font: FontSizeSteps heights per halving of the pixel height, the
-// smallest FontSmallestSize pixels (text shown smaller still is drawn from it).
+// The smaller renderings of a font: the first at half its pixel height, then FontSizeSteps heights
+// per halving, the smallest FontSmallestSize pixels (text shown smaller still is drawn from it).
 inline constexpr int FontSizeSteps = 4;
 inline constexpr std::uint64_t FontSmallestSize = 4;
 
@@ -46,7 +46,7 @@ public:
     std::uint64_t pixelSize = 0;
     std::string path;
     std::vector<Character> glyphs;  // FontGlyphCount entries once loaded
-    // The smaller renderings, largest first, each below pixelSize. Only their bitmaps are drawn:
+    // The smaller renderings, largest first, half pixelSize and below. Only their bitmaps are drawn:
     // the line's layout (advances, the baseline) is always the one of `glyphs`, scaled.
     std::vector<GlyphSet> smaller;
 
@@ -61,10 +61,9 @@ public:
     // Draws the characters first..last (inclusive indices) of text, each where it stands when the
     // whole text is laid out as one line centred on the anchor (fractions of the game camera's
     // viewport) plus the offset, its baseline a quarter of the scaled pixel size below that point.
-    // One draw per glyph. A line shown smaller than the font's height draws each glyph from the
-    // rendering nearest the height it is shown at (pixelSize x scale, see SetFor), scaled from that
-    // rendering's height, its bitmap's corner on a whole pixel. Leaves blending disabled with the
-    // function (GL_ONE, GL_ZERO).
+    // One draw per glyph. A line shown small draws each glyph from the smaller rendering nearest the
+    // height it is shown at (pixelSize x scale, see SetFor), scaled from that rendering's height, its
+    // bitmap's corner on a whole pixel. Leaves blending disabled with the function (GL_ONE, GL_ZERO).
     void DrawText(const Shader* shader, const std::string& text, float anchorX, float anchorY, float z, float offsetX,
                   float offsetY, float scale, const Vector4& colour, std::int32_t first, std::int32_t last) const;
 
@@ -72,7 +71,7 @@ public:
     const Character* Glyph(unsigned char code) const;
 
     // The rendering text of the given shown pixel height is drawn from: the one of `smaller` nearest
-    // that height by ratio, or null (draw from `glyphs`) when the font's own height is nearer or the
-    // height is not a positive number.
+    // that height by ratio, or null (draw from `glyphs`) for a height more than half a step of the
+    // ladder above its first rendering, or that is not a positive number.
     const GlyphSet* SetFor(float shownSize) const;
 };

@@ -57,7 +57,7 @@ TEST_F(FontDraw, LoadsOneGlyphPerCode) {
     EXPECT_EQ(format, GL_RED);
 }
 
-// The smaller renderings: a ladder of heights below the font's own, four to a halving, down to 4
+// The smaller renderings: a ladder of heights from half the font's own, four to a halving, down to 4
 // pixels, each a full table of glyphs drawn at its own height.
 TEST_F(FontDraw, LoadsSmallerRenderingsDownToFourPixels) {
     std::vector<std::uint64_t> sizes;
@@ -69,17 +69,19 @@ TEST_F(FontDraw, LoadsSmallerRenderingsDownToFourPixels) {
         EXPECT_LE(b.rows, static_cast<std::int32_t>(set.pixelSize)) << set.pixelSize;
         EXPECT_GT(b.rows, static_cast<std::int32_t>(set.pixelSize) / 2) << set.pixelSize;
     }
-    EXPECT_EQ(sizes, (std::vector<std::uint64_t>{50, 42, 36, 30, 25, 21, 18, 15, 13, 11, 9, 8, 6, 5, 4}));
+    EXPECT_EQ(sizes, (std::vector<std::uint64_t>{30, 25, 21, 18, 15, 13, 11, 9, 8, 6, 5, 4}));
 }
 
-// Text is drawn from the rendering nearest the height it is shown at, by ratio; from the font's own
-// glyphs when that is nearer, and for heights that are not positive numbers.
+// Small text is drawn from the rendering nearest the height it is shown at, by ratio; text above the
+// ladder by more than half a step from the font's own glyphs, and so are heights that are not
+// positive numbers.
 TEST_F(FontDraw, ShownHeightChoosesTheNearestRendering) {
     const struct {
         float shown;
         std::uint64_t drawnFrom;  // 0: the font's own glyphs
-    } cases[] = {{60.0f, 0}, {120.0f, 0}, {56.0f, 0}, {54.0f, 50}, {9.0f, 9}, {9.4f, 9}, {11.25f, 11}, {13.5f, 13},
-                 {4.0f, 4},  {1.0f, 4},   {0.0f, 0},  {-3.0f, 0},  {std::nanf(""), 0}, {HUGE_VALF, 0}};
+    } cases[] = {{60.0f, 0},  {120.0f, 0}, {36.0f, 0}, {32.0f, 30}, {28.0f, 30}, {9.0f, 9},          {9.4f, 9},
+                 {11.25f, 11}, {13.5f, 13}, {4.0f, 4},  {1.0f, 4},   {0.0f, 0},   {-3.0f, 0},         {std::nanf(""), 0},
+                 {HUGE_VALF, 0}};
     for (const auto& c : cases) {
         const GlyphSet* set = font_.SetFor(c.shown);
         EXPECT_EQ(set != nullptr ? set->pixelSize : 0u, c.drawnFrom) << c.shown;
