@@ -106,26 +106,34 @@ double GlyphBytes(const std::vector<Character>& glyphs) {
     return bytes;
 }
 
-// The three UI fonts loaded as engine start-up loads them. Counters: the bytes of their glyph
-// bitmaps, those of the fonts' own heights and those of all their renderings.
+// The three UI fonts loaded as engine start-up loads them. Counter: the bytes of their glyph bitmaps.
 void BM_UIFontLoad(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
     const std::string path = std::string(ENGINE_GAME_DIR) + "/" + UIFontPath;
-    double own = 0.0, all = 0.0;
+    double bytes = 0.0;
     for (auto _ : state) {
-        own = all = 0.0;
-        for (std::uint64_t size : UIFontSizes) {
-            const Font font = Font::Load(path, size);
-            own += GlyphBytes(font.glyphs);
-            all += GlyphBytes(font.glyphs);
-            for (const GlyphSet& set : font.smaller) all += GlyphBytes(set.glyphs);
-        }
+        bytes = 0.0;
+        for (std::uint64_t size : UIFontSizes) bytes += GlyphBytes(Font::Load(path, size).glyphs);
         glFinish();
     }
-    state.counters["own_bytes"] = own;
-    state.counters["all_bytes"] = all;
+    state.counters["bytes"] = bytes;
 }
 BENCHMARK(BM_UIFontLoad)->Unit(benchmark::kMillisecond);
+
+// The rendering a line shown at 9 pixels is drawn from (the game's hint line in a 640 x 360 window),
+// made as the first draw at that height makes it, and freed. Counter: the bytes of its bitmaps.
+void BM_SmallerRendering(benchmark::State& state) {
+    if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
+    const Font font = Font::Load(std::string(ENGINE_GAME_DIR) + "/" + UIFontPath, UIFontSizes[UITextFont]);
+    double bytes = 0.0;
+    for (auto _ : state) {
+        bytes = GlyphBytes(font.Smaller(9).glyphs);
+        font.smaller.clear();
+        glFinish();
+    }
+    state.counters["bytes"] = bytes;
+}
+BENCHMARK(BM_SmallerRendering)->Unit(benchmark::kMillisecond);
 
 // The game's hint line drawn at the text scale a 640 x 360 window gives it, into a 640 x 360 target.
 void BM_SmallTextLine(benchmark::State& state) {

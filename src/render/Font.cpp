@@ -46,58 +46,87 @@ void RenderGlyphs(FT_Face face, std::vector<Character>& glyphs) {
 
 } // namespace
 
+namespace {
+
+// FreeType and the face of the font file at the given pixel height; false (nothing to release)
+// when either cannot be had, with the reason.
+bool OpenFace(const std::string& path, std::uint64_t pixelSize, FT_Library& library, FT_Face& face, std::string& why) {
+    if (FT_Init_FreeType(&library) != 0) {
+        why = "FreeType could not start";
+        return false;
+    }
+    if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+        FT_Done_FreeType(library);
+        why = "the file cannot be opened as a font; its text is not drawn";
+        return false;
+    }
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+    return true;
+}
+
+// The glyphs of the font file at the pixel height (FontGlyphCount entries; all empty when the file
+// cannot be opened, with a warning when `warn` is set).
+std::vector<Character> RenderFont(const std::string& path, std::uint64_t pixelSize, bool warn) {
+    std::vector<Character> glyphs(FontGlyphCount);
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::string why;
+    if (!OpenFace(path, pixelSize, library, face, why)) {
+        if (warn) Debug::Warn("font \"" + path + "\": " + why);
+        return glyphs;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    RenderGlyphs(face, glyphs);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return glyphs;
+}
+
+} // namespace
+
 Font Font::Load(const std::string& path, std::uint64_t pixelSize) {
     Font font;
     font.pixelSize = pixelSize;
     font.path = path;
-    font.glyphs.resize(FontGlyphCount);
+    font.glyphs = RenderFont(path, pixelSize, true);
+    return font;
+}
 
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
-        Debug::Warn("font \"" + path + "\": FreeType could not start");
-        return font;
-    }
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
-        Debug::Warn("font \"" + path + "\": the file cannot be opened as a font; its text is not drawn");
-        FT_Done_FreeType(library);
-        return font;
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
-    RenderGlyphs(face, font.glyphs);
-    // The ladder: from half the pixel height, each height 2^(-1/FontSizeSteps) of the one above it,
-    // rounded, down to FontSmallestSize.
+std::vector<std::uint64_t> FontLadder(std::uint64_t pixelSize) {
+    std::vector<std::uint64_t> heights;
     std::uint64_t above = pixelSize;
     for (int step = FontSizeSteps;; ++step) {
         const double exact = static_cast<double>(pixelSize) * std::exp2(-static_cast<double>(step) / FontSizeSteps);
         if (exact < static_cast<double>(FontSmallestSize) - 0.5) break;
-        const auto size = static_cast<std::uint64_t>(std::llround(exact));
-        if (size >= above) continue;
-        GlyphSet& set = font.smaller.emplace_back();
-        set.pixelSize = size;
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
-        RenderGlyphs(face, set.glyphs);
-        above = size;
+        const auto height = static_cast<std::uint64_t>(std::llround(exact));
+        if (height >= above) continue;
+        heights.push_back(height);
+        above = height;
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    return font;
+    return heights;
 }
 
-const GlyphSet* Font::SetFor(float shownSize) const {
-    if (smaller.empty() || !(shownSize > 0.0f)) return nullptr;
+std::uint64_t Font::SmallerSize(float shownSize) const {
+    const std::vector<std::uint64_t> ladder = FontLadder(pixelSize);
+    if (ladder.empty() || !(shownSize > 0.0f)) return 0;
     // Above the ladder by more than half a step: the font's own glyphs, shrunk at most about twice.
-    const double halfStep = std::exp2(0.5 / FontSizeSteps);
-    if (static_cast<double>(shownSize) > static_cast<double>(smaller.front().pixelSize) * halfStep) return nullptr;
-    const auto distance = [shownSize](const GlyphSet& set) {
-        return std::abs(std::log(static_cast<double>(set.pixelSize) / static_cast<double>(shownSize)));
-    };
-    const GlyphSet* chosen = &smaller.front();
-    for (const GlyphSet& set : smaller)
-        if (distance(set) < distance(*chosen)) chosen = &set;
+    const double shown = static_cast<double>(shownSize);
+    if (shown > static_cast<double>(ladder.front()) * std::exp2(0.5 / FontSizeSteps)) return 0;
+    const auto distance = [shown](std::uint64_t height) { return std::abs(std::log(static_cast<double>(height) / shown)); };
+    std::uint64_t chosen = ladder.front();
+    for (std::uint64_t height : ladder)
+        if (distance(height) < distance(chosen)) chosen = height;
     return chosen;
+}
+
+const GlyphSet& Font::Smaller(std::uint64_t height) const {
+    for (const GlyphSet& set : smaller)
+        if (set.pixelSize == height) return set;
+    GlyphSet& set = smaller.emplace_back();
+    set.pixelSize = height;
+    set.glyphs = RenderFont(path, height, false);
+    return set;
 }
 
 void Font::DrawText(const Shader* shader, const std::string& text, float anchorX, float anchorY, float z,
@@ -122,7 +151,8 @@ void Font::DrawText(const Shader* shader, const std::string& text, float anchorX
         float pen = anchorX * W - W / 2.0f + offsetX;
         const float base = anchorY * H - H / 2.0f + offsetY;
         const float size = static_cast<float>(pixelSize);
-        const GlyphSet* set = SetFor(size * scale);
+        const std::uint64_t smallHeight = SmallerSize(size * scale);
+        const GlyphSet* set = smallHeight != 0 ? &Smaller(smallHeight) : nullptr;
         std::int32_t i = 0;
         for (char c : text) {
             const Character* g = Glyph(static_cast<unsigned char>(c));

@@ -58,34 +58,40 @@ TEST_F(FontDraw, LoadsOneGlyphPerCode) {
 }
 
 // The smaller renderings: a ladder of heights from half the font's own, four to a halving, down to 4
-// pixels, each a full table of glyphs drawn at its own height.
-TEST_F(FontDraw, LoadsSmallerRenderingsDownToFourPixels) {
-    std::vector<std::uint64_t> sizes;
-    for (const GlyphSet& set : font_.smaller) {
-        sizes.push_back(set.pixelSize);
-        ASSERT_EQ(set.glyphs.size(), 128u);
-        const Character& b = set.glyphs['B'];
-        EXPECT_NE(b.texture, 0u) << set.pixelSize;
-        EXPECT_LE(b.rows, static_cast<std::int32_t>(set.pixelSize)) << set.pixelSize;
-        EXPECT_GT(b.rows, static_cast<std::int32_t>(set.pixelSize) / 2) << set.pixelSize;
-    }
-    EXPECT_EQ(sizes, (std::vector<std::uint64_t>{30, 25, 21, 18, 15, 13, 11, 9, 8, 6, 5, 4}));
+// pixels. None is made at load; drawing small text makes the one it is drawn from, once, a full
+// table of glyphs at its own height.
+TEST_F(FontDraw, SmallTextMakesTheRenderingOfItsHeightOnce) {
+    EXPECT_EQ(FontLadder(60), (std::vector<std::uint64_t>{30, 25, 21, 18, 15, 13, 11, 9, 8, 6, 5, 4}));
+    EXPECT_EQ(FontLadder(8), (std::vector<std::uint64_t>{4}));
+    EXPECT_EQ(FontLadder(6), (std::vector<std::uint64_t>{}));
+    EXPECT_TRUE(font_.smaller.empty());
+    font_.DrawText(&shader_, "AB", 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 1.0f, Vector4{1, 1, 1, 1}, 0, 1);
+    EXPECT_TRUE(font_.smaller.empty()) << "text at the font's height is drawn from its own glyphs";
+    for (int twice = 0; twice < 2; ++twice)
+        font_.DrawText(&shader_, "AB", 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.15f, Vector4{1, 1, 1, 1}, 0, 1);
+    ASSERT_EQ(font_.smaller.size(), 1u);
+    const GlyphSet& set = font_.smaller[0];
+    EXPECT_EQ(set.pixelSize, 9u);
+    ASSERT_EQ(set.glyphs.size(), 128u);
+    const Character& b = set.glyphs['B'];
+    EXPECT_NE(b.texture, 0u);
+    EXPECT_LE(b.rows, 9);
+    EXPECT_GE(b.rows, 5);
+    EXPECT_EQ(&font_.Smaller(9), &set);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// Small text is drawn from the rendering nearest the height it is shown at, by ratio; text above the
-// ladder by more than half a step from the font's own glyphs, and so are heights that are not
-// positive numbers.
+// Small text is drawn from the height of the ladder nearest the one it is shown at, by ratio; text
+// above the ladder by more than half a step from the font's own glyphs, and so are heights that are
+// not positive numbers.
 TEST_F(FontDraw, ShownHeightChoosesTheNearestRendering) {
     const struct {
         float shown;
         std::uint64_t drawnFrom;  // 0: the font's own glyphs
-    } cases[] = {{60.0f, 0},  {120.0f, 0}, {36.0f, 0}, {32.0f, 30}, {28.0f, 30}, {9.0f, 9},          {9.4f, 9},
-                 {11.25f, 11}, {13.5f, 13}, {4.0f, 4},  {1.0f, 4},   {0.0f, 0},   {-3.0f, 0},         {std::nanf(""), 0},
+    } cases[] = {{60.0f, 0},  {120.0f, 0},  {33.0f, 0}, {32.0f, 30}, {28.0f, 30}, {9.0f, 9},  {9.4f, 9},
+                 {11.25f, 11}, {13.5f, 13}, {4.0f, 4},  {1.0f, 4},   {0.0f, 0},   {-3.0f, 0}, {std::nanf(""), 0},
                  {HUGE_VALF, 0}};
-    for (const auto& c : cases) {
-        const GlyphSet* set = font_.SetFor(c.shown);
-        EXPECT_EQ(set != nullptr ? set->pixelSize : 0u, c.drawnFrom) << c.shown;
-    }
+    for (const auto& c : cases) EXPECT_EQ(font_.SmallerSize(c.shown), c.drawnFrom) << c.shown;
 }
 
 // A line of text: the glyphs land centred on the anchor, in the text colour, baseline a quarter of
@@ -343,7 +349,7 @@ TEST(Font, MissingFileGivesEmptyGlyphs) {
     EXPECT_NE(err.find("/nonexistent/font.otf"), std::string::npos);
     ASSERT_EQ(font.glyphs.size(), 128u);
     for (unsigned c = 0; c < 128; ++c) EXPECT_EQ(font.Glyph(static_cast<unsigned char>(c)), nullptr);
-    EXPECT_TRUE(font.smaller.empty());
+    EXPECT_TRUE(font.Smaller(9).glyphs.size() == 128u && font.Smaller(9).glyphs['a'].texture == 0u);
     Shader none;
     font.DrawText(&none, "abc", 0.5f, 0.5f, 0, 0, 0, 1, Vector4{1, 1, 1, 1}, 0, 2);  // no program: nothing
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -352,8 +358,7 @@ TEST(Font, MissingFileGivesEmptyGlyphs) {
 TEST(Font, MovedFontOwnsTheTextures) {
     REQUIRE_GL();
     Font a = Font::Load(kFont, 20);
-    ASSERT_FALSE(a.smaller.empty());
-    const GLuint texture = a.glyphs['A'].texture, small = a.smaller.back().glyphs['A'].texture;
+    const GLuint texture = a.glyphs['A'].texture, small = a.Smaller(5).glyphs['A'].texture;
     ASSERT_NE(texture, 0u);
     ASSERT_NE(small, 0u);
     {
