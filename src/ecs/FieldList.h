@@ -49,12 +49,13 @@ void Write(const R& record, Json::Value& object);
 template <class R>
 void Copy(R& to, const R& from);
 
-inline void ReadField(const Json::Value& v, float& out) { out = v.asFloat(); }
-inline void ReadField(const Json::Value& v, bool& out) { out = v.asBool(); }
-inline void ReadField(const Json::Value& v, std::int32_t& out) { out = v.asInt(); }
-inline void ReadField(const Json::Value& v, std::uint32_t& out) { out = v.asUInt(); }
-inline void ReadField(const Json::Value& v, std::uint64_t& out) { out = v.asUInt64(); }
-inline void ReadField(const Json::Value& v, std::string& out) { out = v.asString(); }
+// Checked reads (core/Json): a value of the wrong kind throws Json::LogicError with its reason.
+inline void ReadField(const Json::Value& v, float& out) { out = JsonNumber<float>(v, {}); }
+inline void ReadField(const Json::Value& v, bool& out) { out = JsonBool(v, {}); }
+inline void ReadField(const Json::Value& v, std::int32_t& out) { out = JsonNumber<std::int32_t>(v, {}); }
+inline void ReadField(const Json::Value& v, std::uint32_t& out) { out = JsonNumber<std::uint32_t>(v, {}); }
+inline void ReadField(const Json::Value& v, std::uint64_t& out) { out = JsonNumber<std::uint64_t>(v, {}); }
+inline void ReadField(const Json::Value& v, std::string& out) { out = JsonString(v, {}); }
 inline void ReadField(const Json::Value& v, Vector2& out) { out = ReadVector2(v); }
 inline void ReadField(const Json::Value& v, Vector3& out) { out = ReadVector3(v); }
 inline void ReadField(const Json::Value& v, Vector4& out) { out = ReadVector4(v); }
@@ -92,8 +93,7 @@ auto WriteField(const T& field) -> decltype(ToJson(field)) {
 template <class T>
 void ReadValue(const Json::Value& value, T& out) {
     if constexpr (HasFields<T>::value) {
-        if (!value.isObject() && !value.isNull()) throw Json::LogicError("not an object");
-        Read(out, value);
+        Read(out, JsonObject(value, {}));
     } else {
         ReadField(value, out);
     }
@@ -122,7 +122,7 @@ struct Reader {
         if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
             record.*member = ReadJsonNumber<T>(object, key);  // checked; an error names the key
         else
-            ReadInField(std::string("\"") + key + "\"", [&] { ReadValue(object[key], record.*member); });
+            ReadInField(std::string("\"") + key + "\"", [&] { ReadValue(JsonMember(object, key), record.*member); });
     }
     template <class C, class T>
     void Copied(T C::*) const {}
