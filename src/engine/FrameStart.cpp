@@ -1,7 +1,9 @@
 #include "engine/FrameStart.h"
 
 #include "core/Input.h"
+#include "ecs/ECS.h"
 #include "gameplay/Invoker.h"
+#include "gameplay/ParticleSystem.h"
 #include "render/FrameTargets.h"
 
 void StartFrame() {
@@ -12,4 +14,5 @@ void StartFrame() {
 void StartFrameState() {
     StartSelectionFrame();
     FrameTargets.currentImage = FrameTarget::Count;
+    if (ParticleSystem* particles = GetSystem<ParticleSystem>()) particles->StartFrame();
 }

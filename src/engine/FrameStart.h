@@ -11,6 +11,7 @@
 void StartFrame();
 
 // The frame's state other than input, restarted: the selection work shared by the frame's
-// selections (StartSelectionFrame) and the pass table's current image (none until a row of this
-// frame passes its image on). A new world (InitECS) starts with it fresh.
+// selections (StartSelectionFrame), the pass table's current image (none until a row of this frame
+// passes its image on) and the particle pre-warms' budget (ParticleSystem::StartFrame). A new world
+// (InitECS) starts with it fresh.
 void StartFrameState();

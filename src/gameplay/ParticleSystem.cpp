@@ -91,9 +91,10 @@ void ParticleSystem::EndFrame(Entity entity, Component_Emitter& emitter, bool ru
     NoteLimits(entity, emitter);
 }
 
+void ParticleSystem::StartFrame() { preWarmBudget_ = ParticleBudget(); }
+
 void ParticleSystem::Update() {
     ReportLimits();  // those of the pre-warms since the last frame, their trees now named
-    preWarmBudget_ = ParticleBudget();
     std::uint64_t budget = Limits::MaxParticleSpawnsPerFrame;
     std::size_t left = entities.size();
     waiting_.clear();

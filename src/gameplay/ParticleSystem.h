@@ -6,9 +6,10 @@
 // The work is bounded per frame whatever the emitters ask, and shared so that no emitter starves
 // another: the particles all emitters store in one frame are bounded, each emitter in turn may take
 // an equal part of what is left, and what the others leave over goes to those that asked for more
-// (Limits::MaxParticleSpawnsPerFrame); the pre-warms run between two frames (a map load) share one
-// budget of spawns and work, of which each may take a part. Limits met are reported once per kind
-// of limit and prefab, naming the first emitter by its entity's own name.
+// (Limits::MaxParticleSpawnsPerFrame); the pre-warms of one frame (a map load at its end included)
+// share one budget of spawns and work, refilled at the frame's start, of which each may take a part.
+// Limits met are reported once per kind of limit and prefab, naming the first emitter by its
+// entity's own name.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -33,6 +34,9 @@ public:
     // EntitiesToDestroy (in every such frame); then its particles are updated. The per-entity active
     // flags are not consulted.
     void Update() override;
+    // The pre-warms' budget refilled: called at the start of each frame (StartFrameState,
+    // engine/FrameStart.h), so the pre-warms of one frame, a map load at its end included, share one.
+    void StartFrame();
 
 private:
     void PreWarm(Component_Emitter& emitter);
@@ -44,7 +48,7 @@ private:
     // One line per kind of limit and prefab noted since the last report and not reported before.
     void ReportLimits();
 
-    ParticleBudget preWarmBudget_;  // the pre-warms until the next frame
+    ParticleBudget preWarmBudget_;  // the pre-warms until the next frame's start
     std::vector<std::pair<Entity, std::uint32_t>> noted_;        // entity, limits (LimitReport bits)
     std::set<std::pair<std::uint32_t, std::string>> reported_;   // kind, prefab
     std::vector<std::pair<Entity, Component_Emitter*>> waiting_, stillWaiting_;

@@ -16,6 +16,7 @@
 #include "scene/PrefabFixture.h"
 #include "scene/PrefabInstantiation.h"
 #include "engine/Engine.h"
+#include "engine/FrameStart.h"
 
 namespace {
 
@@ -40,10 +41,11 @@ protected:
     static ParticleSystem& Particles() { return *GetSystem<ParticleSystem>(); }
     static Component_Emitter& Emitter(Entity e) { return GetComponent<Component_Emitter>(e); }
 
-    // One play frame of `dt` seconds (scaled and unscaled alike): the system's update, then the
-    // queued removals.
+    // One play frame of `dt` seconds (scaled and unscaled alike): the frame's start, the system's
+    // update, then the queued removals.
     static void Frame(float dt) {
         DeltaTime = UnscaledDeltaTime = dt;
+        StartFrame();
         Particles().Update();
         DestroyQueuedEntities();
     }
@@ -566,6 +568,23 @@ TEST_F(ParticleSystemTest, TheEmitterWritesItsJson) {
     Emitter(e).ToJson(object);
     EXPECT_EQ(object["type-name"].asString(), "Component_Emitter");
     EXPECT_EQ(object["BaseModule"]["duration"].asFloat(), 7.0f);
+}
+
+// The pre-warms of one frame share one budget, refilled at the frame's start and not by the
+// particle system's update: four pre-warms at their own bound spend it, and a fifth made after the
+// system's update, in the same frame, stores nothing until the next frame starts.
+TEST_F(ParticleSystemTest, ThePreWarmBudgetIsRefilledAtTheFrameStart) {
+    const Json::Value endless = ParseJsonText(R"({"BaseModule": {"duration": 1e30, "simulationSpeed": 1, "maxStartLifeTime": 1e30,
+        "isLooping": true, "preWarm": true, "maxParticles": 1000}, "EmissionModule": {"isActive": true, "rateOverTime": 1000}})");
+    const auto preWarmed = [&] { return Emitter(MakeEmitter([&](Component_Emitter& c) { c.FromJson(endless); })).particles.Size(); };
+    LogCapture log;
+    DeltaTime = UnscaledDeltaTime = StepDt;
+    StartFrame();
+    for (int i = 0; i < 4; ++i) EXPECT_GT(preWarmed(), 0u) << i;
+    Particles().Update();
+    EXPECT_EQ(preWarmed(), 0u);
+    StartFrame();
+    EXPECT_GT(preWarmed(), 0u);
 }
 
 } // namespace
