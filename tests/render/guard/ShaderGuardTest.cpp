@@ -165,6 +165,23 @@ TEST(ShaderGuard, HostileFormsAreRefusedAndTheFrameGoesOn) {
     GameShaderGuard().Reset(ShaderGuard::DefaultSettings());
 }
 
+// Dense code within the size bound (some 42 KB of statements, no macro) is built and loaded: no
+// estimate of the driver's work refuses it for a reason it does not have.
+TEST(ShaderGuard, DenseCodeWithinTheSizeBoundIsBuilt) {
+    REQUIRE_GL();
+    GameShaderGuard().Reset(GuardTestSettings());
+    TempDir dir;
+    std::string statements;
+    for (int i = 0; statements.size() < 42000; ++i) statements += "    a = a * 0.5 + float(k + " + std::to_string(i % 10) + ");\n";
+    dir.Write("Shaders/dense.vert", kGuardVertex);
+    dir.Write("Shaders/dense.frag", GuardedFragment("", statements + "    colour = vec4(a);"));
+    LogCapture log;
+    const Shader dense = LoadGameShader(dir.Path(), "dense");
+    EXPECT_NE(dense.Program(), 0u) << log.Text();
+    EXPECT_TRUE(log.Lines().empty()) << log.Text();
+    GameShaderGuard().Reset(ShaderGuard::DefaultSettings());
+}
+
 // Every shader the engine ships compiles and links in the guard, and the game's tree ships none
 // it would refuse.
 TEST(ShaderGuard, EveryShippedShaderPasses) {
