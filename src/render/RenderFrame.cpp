@@ -86,10 +86,15 @@ void PrepareFramesForMap() {
     renderer->RearmRefresh();
     // Without a GL context (maps loaded by tools and tests), a frame drawn later warms its builds.
     if (glfwGetCurrentContext() == nullptr) return;
-    // The view the map's scripts set up, the renderers culled against it, the lights' values.
+    // The view the map's scripts set up, the renderers and the lights culled against it, the
+    // lights' values. (A light component keeps the culled flag its slot of the component array
+    // last had until it is tested: a light of the map before, out of view, would leave the new
+    // map's light in its slot unlit until the recount.)
+    lights->CountLights();
     if (Camera* camera = Cameras.active.get()) {
         camera->UpdateForFrame();
         renderer->RefreshAllRenderers(*camera);
+        for (std::uint32_t i = 0; i < lights->lightCount; ++i) lights->TestVisibility(lights->Light(i), *camera);
     } else {
         renderer->CountRenderers();
     }

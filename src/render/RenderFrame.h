@@ -19,7 +19,7 @@ void RunFramePasses(const std::string& name);
 // A map load's last step, while the screen still shows the map before, so that the map's first
 // frames take no longer than the frames after them and look the same: the renderer's one-shot
 // refresh re-armed; the active camera's matrices brought to the view the map's scripts set, and
-// every renderer culled against it; the lights given their values; the map's probes baked, the
+// every renderer and every light culled against it; the lights given their values; the map's probes baked, the
 // shadow maps drawn first (a map without probes drops those of the map before); then the builds of
 // the rows' shaders the map can need made and drawn once, out of sight, so that the driver's first
 // use of them falls here.

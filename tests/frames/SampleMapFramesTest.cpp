@@ -27,6 +27,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
 #include "engine/Engine.h"
 #include "render/CameraSystem.h"
@@ -36,6 +37,7 @@
 #include "render/UIQuad.h"
 #include "render/UIResources.h"
 #include "scene/PrefabIOHandler.h"
+#include "scene/Component_Light.h"
 #include "scene/PrefabInstantiation.h"
 #include "support/GlContext.h"
 #include "support/RendererRun.h"
@@ -190,14 +192,23 @@ TEST_P(SampleMapFramesTest, TheFrameMatchesItsReference) {
 }
 
 // A map's first frame against its second, loaded the way a map load loads it (its lights rebuilt,
-// its frames prepared) after a map without lights, at a few frames a second: the second frame comes
-// 0.45 s of scaled time after the first, so the light recount, the probes' re-bake time and the
-// spot lights' shadow time fall between them. Nothing in these maps moves without their scripts:
-// the two frames show the same pixels, within the references' tolerance. (The first frames once
-// drew the rebuilt lists' placeholder lights until the recount, and no probe until half a second.)
+// its frames prepared) after a map whose lights were out of view, at a few frames a second: the
+// second frame comes 0.45 s of scaled time after the first, so the light recount, the probes'
+// re-bake time and the spot lights' shadow time fall between them. Nothing in these maps moves
+// without their scripts: the two frames show the same pixels, within the references' tolerance.
+// (The first frames once drew the rebuilt lists' placeholder lights until the recount, no probe
+// until half a second, and no light whose component took the slot of a culled one.)
 TEST_P(SampleMapFramesTest, TheFirstFrameLooksLikeTheSecond) {
     const SampleMap& map = GetParam();
-    // The map before: no light, counted LightRecountSeconds * 0.7 ago.
+    // The map before: its lights out of view, culled by its last recount, then destroyed with it
+    // (their slots of the component array keep the flag); no light counted LightRecountSeconds * 0.7
+    // ago.
+    std::vector<Entity> before;
+    for (int i = 0; i < 8; ++i) {
+        before.push_back(CreateEntity());
+        AddComponent<Component_Light>(before.back()).culled = true;
+    }
+    for (const Entity e : before) RemoveEntity(e);
     DeltaTime = LightRecountSeconds * 0.7f;
     GetSystem<LightManager>()->Upkeep(nullptr);
     const auto prefab = GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(map.prefab);
