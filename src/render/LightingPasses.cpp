@@ -262,8 +262,12 @@ std::string LightingBuildDefines(int index) {
 } // namespace
 
 PassBuilds LightingBuilds(bool imageBased) {
-    return {LightSteps * LightSteps * ProbeSteps * 2, [](int index) { return PassBuild{LightingBuildDefines(index), Units({1, 2, 3, 4, 6})}; },
-            imageBased ? LightingBuild<true> : LightingBuild<false>};
+    // The builds by counts, then the general build: the shader as written, every count looped over
+    // as uploaded and the planar reflection read.
+    constexpr int ByCounts = LightSteps * LightSteps * ProbeSteps * 2;
+    return {ByCounts + 1,
+            [](int index) { return PassBuild{index < ByCounts ? LightingBuildDefines(index) : std::string(), Units({1, 2, 3, 4, 6})}; },
+            imageBased ? LightingBuild<true> : LightingBuild<false>, ByCounts};
 }
 
 std::string LightingDefines(const FrameFacts& facts, bool imageBased) {

@@ -35,8 +35,9 @@ void BindDirectionalShadow(const Shader& shader, bool compared = false);
 // The lighting shaders' builds (the image-based mode's, or the plain one's): the point-light,
 // spot-light and (image-based) probe counts as constants (POINT_LIGHTS, SPOT_LIGHTS, PROBES) while
 // each is at most Limits::UnrolledLights (the probes always are), and without the planar reflection
-// (NO_REFLECTION) when its pass drew nothing. Each reads the G-buffer and the planar reflection
-// (units 1-4 and 6) at the pixel's own texel, through the nearest sampler.
+// (NO_REFLECTION) when its pass drew nothing; and the general build, the shader as written (every
+// count looped over as uploaded). Each reads the G-buffer and the planar reflection (units 1-4 and
+// 6) at the pixel's own texel, through the nearest sampler.
 PassBuilds LightingBuilds(bool imageBased);
 // The definitions of the build LightingBuilds chooses for `facts`.
 std::string LightingDefines(const FrameFacts& facts, bool imageBased);

@@ -17,4 +17,7 @@ struct PassLocations {
     };
     std::uint64_t shaderSerial = 0;  // the link of the row's shader the builds belong to (Shader::Serial)
     std::vector<Build> builds;       // by the row's build index
+    // Whether the row's frames draw only with builds already made: the row's general build where
+    // the one their facts choose is not (PassBuilds); otherwise that build is made on the spot.
+    bool madeOnly = false;
 };

@@ -132,6 +132,16 @@ int PassBuildIndex(const FramePass& pass, const FrameFacts& facts) {
     return pass.builds.choose != nullptr ? pass.builds.choose(facts) : 0;
 }
 
+bool RowBuildMade(const FramePass& pass, const PassLocations& cache, int index) {
+    const Shader* base = RowShader(pass);
+    return base != nullptr && cache.shaderSerial == base->Serial() && index >= 0 &&
+           static_cast<std::size_t>(index) < cache.builds.size() && cache.builds[static_cast<std::size_t>(index)].made;
+}
+
+int DrawnBuild(const FramePass& pass, const PassLocations& cache, int index) {
+    return pass.builds.count == 0 || !cache.madeOnly || RowBuildMade(pass, cache, index) ? index : pass.builds.general;
+}
+
 const Shader* RowBuild(const FramePass& pass, PassLocations& cache, int index) {
     const Shader* base = RowShader(pass);
     return base != nullptr ? CachedBuild(pass, *base, index, cache).shader : nullptr;
@@ -140,7 +150,7 @@ const Shader* RowBuild(const FramePass& pass, PassLocations& cache, int index) {
 const Shader* UseRowBuild(const PassContext& context, int index) {
     const Shader* base = RowShader(context.pass);
     if (base == nullptr || context.cache == nullptr) return nullptr;
-    return UseBuild(context.pass, *base, index, *context.cache).shader;
+    return UseBuild(context.pass, *base, DrawnBuild(context.pass, *context.cache, index), *context.cache).shader;
 }
 
 void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& facts) {
@@ -152,7 +162,7 @@ void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& fact
     std::uint32_t texelUnits = 0;
     std::uint8_t cleared = 0;
     if (base != nullptr) {
-        const PassLocations::Build& build = UseBuild(pass, *base, PassBuildIndex(pass, facts), cache);
+        const PassLocations::Build& build = UseBuild(pass, *base, DrawnBuild(pass, cache, PassBuildIndex(pass, facts)), cache);
         shader = build.shader;
         if (shader != nullptr) {
             texelUnits = build.texelUnits;
@@ -171,13 +181,14 @@ void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& fact
     if (pass.passesImageOn) FrameTargets.currentImage = pass.target;
 }
 
-int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts) {
+int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts, int limit) {
     const Shader* base = RowShader(pass);
     if (base == nullptr || pass.target == FrameTarget::ShadowMaps) return 0;
     int made = 0;
     for (const FrameFacts& f : facts) {
+        if (made >= limit) break;
         const int index = PassBuildIndex(pass, f);
-        if (cache.shaderSerial == base->Serial() && cache.builds[static_cast<std::size_t>(index)].made) continue;
+        if (RowBuildMade(pass, cache, index)) continue;
         const PassLocations::Build& build = UseBuild(pass, *base, index, cache);
         ++made;
         if (build.shader == nullptr) continue;

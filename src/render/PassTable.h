@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,10 +105,17 @@ struct PassBuild {
 };
 // The builds a row can draw with and which one this frame's facts ask for (an index into them).
 // Without builds a row draws with its shader as written; without a choice, with build 0.
+//
+// A frame in play makes no build but the general one (PassLocations::madeOnly): a row whose chosen
+// build is not made yet (by a map's preparation, PrepareFramesForMap, or the loading screen's)
+// draws with its general build, which leaves nothing out (every image read, every light looped
+// over as uploaded) and so draws what any other build of the row draws, within the rounding of its
+// reads.
 struct PassBuilds {
     int count = 0;
     std::function<PassBuild(int)> build;  // build i, for 0 <= i < count
     int (*choose)(const FrameFacts&) = nullptr;
+    int general = 0;  // the general build's index
 };
 // Bit n set for each unit n.
 inline std::uint32_t Units(std::initializer_list<int> units) {
@@ -206,17 +214,26 @@ int PassBuildIndex(const FramePass& pass, const FrameFacts& facts);
 // The program of the row's build `index` as `cache` keeps it (made on first request, not made
 // current), or null when the row names no shader or the build does not compile.
 const Shader* RowBuild(const FramePass& pass, PassLocations& cache, int index);
+// Whether `cache` holds the row's build `index` made (for the link of the row's shader it holds).
+bool RowBuildMade(const FramePass& pass, const PassLocations& cache, int index);
+// The build a frame draws with where it asks for build `index`: that build once it is made or
+// while the cache lets frames make builds (PassLocations::madeOnly), the row's general build
+// otherwise.
+int DrawnBuild(const FramePass& pass, const PassLocations& cache, int index);
 
-// Makes build `index` of the context's row current with the row's inputs bound and values set in
-// it, found once per link of the row's shader and kept with the row's own builds: for a draw function
-// that draws part of its target with another build of its shader. Null (the current program left
-// as it was) when the build does not compile or the context has no cache.
+// Makes build `index` of the context's row (DrawnBuild: maybe the general build while it is not made)
+// current with the row's inputs bound and values set in it, found once per link of the row's shader
+// and kept with the row's own builds: for a draw function that draws part of its target with another
+// build of its shader. Null (the current program left as it was) when the build does not compile or
+// the context has no cache.
 const Shader* UseRowBuild(const PassContext& context, int index);
 
 // Runs one row: opens its target (unless it opens its own), makes its build current, binds its
 // inputs (the build's texel units through the nearest sampler, until the full-screen quad is drawn)
 // and sets its values, then calls its draw function, inside its scissor when it has one and with the
-// build's cleared outputs masked off. The build is the one `facts` choose; each build's program and
+// build's cleared outputs masked off. The build is the one `facts` choose, or the row's general
+// build while that one is not made and the cache holds frames to builds made (DrawnBuild); each
+// build's program and
 // uniform locations are found once per link of the row's shader and kept in `cache`. The row's
 // condition is not tested here.
 void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& facts);
@@ -225,8 +242,10 @@ void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& fact
 // draws each once into the row's target (with its warm draw, or the full-screen quad), with its
 // inputs bound, its cleared outputs masked off as in a frame and nothing cleared, through an empty
 // scissor: the driver prepares what it needs to
-// draw with the program and no pixel changes. No pass is noted. The number of builds made.
-int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts);
+// draw with the program and no pixel changes. No pass is noted. At most `limit` builds are made;
+// the number made.
+int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts,
+             int limit = std::numeric_limits<int>::max());
 
 // A draw function for full-screen passes: notes the pass and draws the full-screen quad, when the
 // row's shader is usable; then the texel units go back to their textures' own filtering, so what a

@@ -4,10 +4,14 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <limits>
+#include <set>
+#include <vector>
 
 #include "core/Limits.h"
 #include "ecs/ECS.h"
 #include "render/Camera.h"
+#include "render/EngineShaders.h"
 #include "render/FrameFacts.h"
 #include "render/FramePasses.h"
 #include "render/LightManager.h"
@@ -30,27 +34,37 @@ void RunRows(RenderManager& renderer, const char* name) {
         const FramePass& pass = table[i];
         if ((name != nullptr && std::string(pass.name) != name) || !PassRuns(pass)) continue;
         ReadDrawnFacts(facts, &renderer, ui);
+        renderer.passLocations[i].madeOnly = !renderer.framesMakeBuilds;
         RunPass(pass, renderer.passLocations[i], facts);
     }
 }
 
 // Every build a row that can run on the map may need while it is played (its lights, probes and
-// ramp as they are, everything play changes in every state), made and drawn once out of sight, so
-// that no frame waits for a shader to be built or for the driver's first draw with it.
-void WarmRows(RenderManager& renderer, const ReflectionSystem& probes) {
-    renderer.warmPassBuilds = false;
-    const std::vector<FramePass>& table = FramePassTable();
-    renderer.passLocations.resize(table.size());
+// ramp as they are, everything play changes in every state): the facts that choose them.
+std::vector<FrameFacts> FactsToWarm(const ReflectionSystem& probes) {
     FrameFacts now = CurrentFrameFacts();
     // The probes the map holds are baked a moment after it loads.
     now.probes = std::max(now.probes, static_cast<int>(std::min<std::uint64_t>(probes.activeProbeCount,
                                                                                 Limits::ImageBasedProbes)));
     // The lighting rows draw parts of the view with fewer lights, or without the probes.
-    const std::vector<FrameFacts> facts = WithLightingPieces(FactsInPlay(now));
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const FramePass& pass = table[i];
-        if (pass.mayRun == nullptr || pass.mayRun()) WarmPass(pass, renderer.passLocations[i], facts);
-    }
+    return WithLightingPieces(FactsInPlay(now));
+}
+
+// Whether the row's builds are warmed for the map: it can run while the map is played.
+bool WarmedRow(const FramePass& pass) { return pass.mayRun == nullptr || pass.mayRun(); }
+
+// Makes at most `limit` of those builds not made yet and draws each once out of sight, so that no
+// frame waits for a shader to be built or for the driver's first draw with it; the number made.
+// Once none is left the renderer's warm-up is done.
+int WarmRows(RenderManager& renderer, const ReflectionSystem& probes, int limit) {
+    const std::vector<FramePass>& table = FramePassTable();
+    renderer.passLocations.resize(table.size());
+    const std::vector<FrameFacts> facts = FactsToWarm(probes);
+    int made = 0;
+    for (std::size_t i = 0; i < table.size() && made < limit; ++i)
+        if (WarmedRow(table[i])) made += WarmPass(table[i], renderer.passLocations[i], facts, limit - made);
+    if (made < limit) renderer.warmPassBuilds = false;
+    return made;
 }
 
 // The shadow maps as the frames of the map draw them: the main light's, and the cube map of every
@@ -74,11 +88,16 @@ void RenderFrame() {
     probes.CountProbes();
     lights.Upkeep(Cameras.active.get());
     probes.Upkeep();
-    if (renderer.warmPassBuilds) WarmRows(renderer, probes);
+    if (renderer.warmPassBuilds) WarmRows(renderer, probes, std::numeric_limits<int>::max());
     RunRows(renderer, nullptr);
 }
 
 void PrepareFramesForMap() {
+    PrepareMapScene();
+    if (glfwGetCurrentContext() != nullptr) MakeMapBuilds(std::numeric_limits<int>::max());
+}
+
+void PrepareMapScene() {
     RenderManager* renderer = GetSystem<RenderManager>();
     LightManager* lights = GetSystem<LightManager>();
     ReflectionSystem* probes = GetSystem<ReflectionSystem>();
@@ -107,7 +126,35 @@ void PrepareFramesForMap() {
         probes->RebuildProbes();
         probes->CountActiveProbes();
     }
-    WarmRows(*renderer, *probes);
+}
+
+std::size_t UnmadeMapBuilds() {
+    RenderManager* renderer = GetSystem<RenderManager>();
+    const ReflectionSystem* probes = GetSystem<ReflectionSystem>();
+    if (renderer == nullptr || probes == nullptr) return 0;
+    const std::vector<FramePass>& table = FramePassTable();
+    renderer->passLocations.resize(table.size());
+    const std::vector<FrameFacts> facts = FactsToWarm(*probes);
+    std::size_t unmade = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const FramePass& pass = table[i];
+        if (!WarmedRow(pass) || pass.target == FrameTarget::ShadowMaps || pass.shader == NoShader ||
+            EngineShaders.Usable(pass.shader) == nullptr)
+            continue;
+        std::set<int> builds;
+        for (const FrameFacts& f : facts) {
+            const int index = PassBuildIndex(pass, f);
+            if (!RowBuildMade(pass, renderer->passLocations[i], index)) builds.insert(index);
+        }
+        unmade += builds.size();
+    }
+    return unmade;
+}
+
+int MakeMapBuilds(int limit) {
+    RenderManager* renderer = GetSystem<RenderManager>();
+    const ReflectionSystem* probes = GetSystem<ReflectionSystem>();
+    return renderer != nullptr && probes != nullptr ? WarmRows(*renderer, *probes, limit) : 0;
 }
 
 void RunFramePasses(const std::string& name) { RunRows(*GetSystem<RenderManager>(), name.c_str()); }

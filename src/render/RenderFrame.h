@@ -8,6 +8,7 @@
 //      they have existed ProbeRebakeSeconds
 //   4  after a map load that did not prepare its frames (PrepareFramesForMap), their warm-up
 //   5  the frame's pass table (FramePasses.h), every row whose condition holds, in order
+#include <cstddef>
 #include <string>
 
 void RenderFrame();
@@ -22,5 +23,13 @@ void RunFramePasses(const std::string& name);
 // every renderer and every light culled against it; the lights given their values; the map's probes baked, the
 // shadow maps drawn first (a map without probes drops those of the map before); then the builds of
 // the rows' shaders the map can need made and drawn once, out of sight, so that the driver's first
-// use of them falls here.
+// use of them falls here. PrepareMapScene, then MakeMapBuilds until none is left.
 void PrepareFramesForMap();
+
+// PrepareFramesForMap without the builds: the map's scene, view, lights, shadows and probes as its
+// frames will draw them.
+void PrepareMapScene();
+// The builds of the rows' shaders the map can need (as its scene stands) that are not made yet.
+std::size_t UnmadeMapBuilds();
+// Makes at most `limit` of those builds, each drawn once out of sight; the number made.
+int MakeMapBuilds(int limit);

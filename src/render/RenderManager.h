@@ -39,6 +39,10 @@ public:
     // rows).
     std::vector<PassLocations> passLocations;
     bool warmPassBuilds = false;
+    // Whether a frame makes a build its rows ask for that is not made yet (waiting for the driver),
+    // or draws with the row's general build instead (PassBuilds). The game's frames do not, once
+    // the loading screen has prepared every map's frames.
+    bool framesMakeBuilds = true;
     // The shadow pass's round robin from frame to frame.
     ShadowPassState shadowPass;
     // The debug lines the scripts add, drawn at the end of the geometry pass.

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@
 #include "ecs/TransformManager.h"
 #include "engine/Engine.h"
 #include "render/CameraSystem.h"
+#include "render/FramePasses.h"
 #include "render/LightManager.h"
+#include "render/PassLocations.h"
 #include "render/RenderFrame.h"
 #include "render/RenderManager.h"
 #include "render/UIQuad.h"
@@ -229,6 +232,55 @@ TEST_P(SampleMapFramesTest, TheFirstFrameLooksLikeTheSecond) {
         frames[i] = ReadScreen();
     }
     const Difference d = Compare(frames[0], frames[1]);
+    EXPECT_LE(d.mean, MeanTolerance) << map.name << ": mean difference in levels";
+    EXPECT_LE(d.share, OutlierShare) << map.name << ": share of pixels off by more than " << PixelTolerance
+                                     << " levels (largest " << d.largest << ")";
+}
+
+// The builds of the table's rows made (each row's, for the link of its shader).
+int MadeBuilds() {
+    int made = 0;
+    for (const PassLocations& row : GetSystem<RenderManager>()->passLocations)
+        for (const PassLocations::Build& build : row.builds) made += build.made ? 1 : 0;
+    return made;
+}
+
+// A frame whose rows' builds are not made draws with each row's general build and makes no other:
+// it shows what the same frame shows once the map's builds are made.
+TEST_P(SampleMapFramesTest, AFrameWithoutItsBuildsDrawsTheSameWithTheGeneralOnes) {
+    const SampleMap& map = GetParam();
+    const auto prefab = GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(map.prefab);
+    ASSERT_NE(Instantiate(Corvath::AssetPointer<Prefab>(prefab), false), NoEntity) << map.prefab;
+    StartSystems();
+    GetSystem<LightManager>()->RebuildLights();
+    PrepareMapScene();
+    // Drawn as play draws a map whose builds nobody made: no frame makes builds, and no warm-up
+    // first (a frame after an unprepared load does one).
+    GetSystem<RenderManager>()->framesMakeBuilds = false;
+    GetSystem<RenderManager>()->warmPassBuilds = false;
+    const auto frame = [] {
+        DeltaTime = 0.0f;
+        GetSystem<TransformManager>()->Update();
+        GetSystem<CameraSystem>()->Update();
+        FrameSampleMap(H);
+        RenderFrame();
+        return ReadScreen();
+    };
+    const Picture general = frame();
+    const int generalBuilds = MadeBuilds();
+    const std::vector<FramePass>& table = FramePassTable();
+    const std::vector<PassLocations>& rows = GetSystem<RenderManager>()->passLocations;
+    for (std::size_t i = 0; i < table.size() && i < rows.size(); ++i) {
+        if (table[i].builds.count == 0) continue;
+        for (std::size_t b = 0; b < rows[i].builds.size(); ++b)
+            EXPECT_TRUE(!rows[i].builds[b].made || static_cast<int>(b) == table[i].builds.general)
+                << map.name << ": row " << table[i].name << " made its build " << b;
+    }
+    MakeMapBuilds(std::numeric_limits<int>::max());
+    EXPECT_EQ(UnmadeMapBuilds(), 0u);
+    EXPECT_GT(MadeBuilds(), generalBuilds);
+    const Picture specialised = frame();
+    const Difference d = Compare(general, specialised);
     EXPECT_LE(d.mean, MeanTolerance) << map.name << ": mean difference in levels";
     EXPECT_LE(d.share, OutlierShare) << map.name << ": share of pixels off by more than " << PixelTolerance
                                      << " levels (largest " << d.largest << ")";
