@@ -25,17 +25,29 @@ bool StartAssetLoad(LoadingSequence& s, ILoadingServices& services) {
     return true;
 }
 
-// While jobs remain: finishes a batch, progress := 1 - remaining / total. Once none remain at the
-// start of a frame: the end of loading, timer := 0, progress := 1, and the step is over.
+// While jobs remain: finishes a batch, progress := LoadShare * (1 - remaining / total). Once none
+// remain at the start of a frame: the end of loading (once), then each frame a step of the frames'
+// preparation, progress := LoadShare + (1 - LoadShare) * its share done; once it is done (in the
+// frame of the end of loading when there is nothing to prepare): timer := 0, progress := 1, and the
+// step is over.
 bool LoadBatch(LoadingSequence& s, ILoadingServices& services) {
+    constexpr float Loaded = LoadingSequence::LoadShare;
     if (services.RemainingJobs() > 0) {
         services.FinishBatch();
         const float total = static_cast<float>(services.TotalJobs());
         const float remaining = static_cast<float>(services.RemainingJobs());
-        s.progress = total > 0.0f ? 1.0f - remaining / total : 1.0f;
+        s.progress = Loaded * (total > 0.0f ? 1.0f - remaining / total : 1.0f);
         return false;
     }
-    services.EndOfLoading();
+    if (!s.loaded) {
+        services.EndOfLoading();
+        s.loaded = true;
+    }
+    const float prepared = services.PrepareFrames();
+    if (prepared < 1.0f) {
+        s.progress = Loaded + (1.0f - Loaded) * prepared;
+        return false;
+    }
     s.timer = 0.0f;
     s.progress = 1.0f;
     return true;
@@ -85,6 +97,7 @@ const LoadingStep (&LoadingSteps)[LoadingSequence::StepCount] = StepTable;
 void LoadingSequence::Begin() {
     step = 0;
     timer = 0.0f;
+    loaded = false;
 }
 
 void LoadingSequence::Timed(float length, float unscaledDelta) {

@@ -24,6 +24,10 @@ public:
     virtual std::size_t TotalJobs() = 0;
     virtual void FinishBatch() = 0;
     virtual void EndOfLoading() = 0;
+    // One step of the preparation of the maps' frames that follows the end of loading (work the
+    // frames of play would otherwise wait for); the share of it done, 1 once it is all done (at once
+    // when there is none).
+    virtual float PrepareFrames() = 0;
     virtual void RequestMenuMap() = 0;  // reads the map settings and requests the menu map
 };
 
@@ -60,8 +64,13 @@ struct LoadingSequence {
     std::int32_t step = 0;
     float timer = 0.0f;
     float progress = 0.0f;
+    bool loaded = false;  // the end of loading has run
 
-    // LoadingInit: step and timer back to 0.
+    // The share of the progress bar the game assets' load fills; the frames' preparation fills the
+    // rest.
+    static constexpr float LoadShare = 0.5f;
+
+    // LoadingInit: step and timer back to 0, nothing loaded.
     void Begin();
 
     // One frame's step decision; unscaledDelta is the frame's real time.

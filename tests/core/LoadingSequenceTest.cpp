@@ -10,10 +10,11 @@
 
 namespace {
 
-// A pool of jobs that finishes a quarter of all jobs plus 49 per batch, and a record of calls.
+// A pool of jobs that finishes a quarter of all jobs plus 49 per batch, a preparation of the frames
+// in `preparationSteps` equal steps, and a record of calls.
 class FakeServices : public ILoadingServices {
 public:
-    explicit FakeServices(std::size_t jobs) : jobs_(jobs) {}
+    explicit FakeServices(std::size_t jobs, int preparationSteps = 0) : jobs_(jobs), preparationSteps_(preparationSteps) {}
 
     void SetCameraScreenSizes() override { ++cameraSizings; }
     void StartGameAssetLoad() override {
@@ -27,6 +28,11 @@ public:
         remaining_ -= std::min(remaining_, jobs_ / 4 + 49);
     }
     void EndOfLoading() override { calls.push_back("end"); }
+    float PrepareFrames() override {
+        if (prepared_ >= preparationSteps_) return 1.0f;
+        calls.push_back("prepare");
+        return static_cast<float>(++prepared_) / static_cast<float>(preparationSteps_);
+    }
     void RequestMenuMap() override { calls.push_back("menu"); }
 
     std::vector<std::string> calls;
@@ -35,6 +41,8 @@ public:
 private:
     std::size_t jobs_;
     std::size_t remaining_ = 0;
+    int preparationSteps_;
+    int prepared_ = 0;
 };
 
 struct Frame {
@@ -87,8 +95,28 @@ TEST_F(LoadingTimeline, ProgressFillsAsBatchesFinish) {
     std::vector<float> bar;
     for (const Frame& f : RunToPlay(services, 0.125f))
         if (f.shown.progressBar && f.step <= 9) bar.push_back(f.shown.progress);
-    // the frame of step 8, the frame that scans, three batches (the full bar then stays)
-    const std::vector<float> expected{0.0f, 0.0f, 1.0f - 101.0f / 200.0f, 1.0f - 2.0f / 200.0f, 1.0f};
+    // the frame of step 8, the frame that scans, three batches: the load fills the bar's first part
+    // (the full bar then stays)
+    const float load = LoadingSequence::LoadShare;
+    const std::vector<float> expected{0.0f, 0.0f, load * (1.0f - 101.0f / 200.0f), load * (1.0f - 2.0f / 200.0f), load};
+    ASSERT_EQ(bar.size(), expected.size());
+    for (std::size_t i = 0; i < bar.size(); ++i) EXPECT_FLOAT_EQ(bar[i], expected[i]) << i;
+}
+
+// After the end of loading the frames' preparation runs a step per frame and fills the rest of the
+// bar; its last step ends the loading step.
+TEST_F(LoadingTimeline, ThePreparationOfTheFramesFillsTheRestOfTheBar) {
+    FakeServices services(200, 4);
+    std::vector<float> bar;
+    const std::vector<Frame> frames = RunToPlay(services, 0.125f);
+    for (const Frame& f : frames)
+        if (f.shown.progressBar && f.step <= 9) bar.push_back(f.shown.progress);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"start", "batch", "batch", "batch", "end", "prepare", "prepare",
+                                                        "prepare", "prepare", "menu"}));
+    EXPECT_EQ(FramesPerStep(frames).at(9), 4 + 3);
+    const float load = LoadingSequence::LoadShare, rest = 1.0f - load;
+    const std::vector<float> expected{0.0f, 0.0f, load * (1.0f - 101.0f / 200.0f), load * (1.0f - 2.0f / 200.0f), load,
+                                      load + rest * 0.25f, load + rest * 0.5f, load + rest * 0.75f};
     ASSERT_EQ(bar.size(), expected.size());
     for (std::size_t i = 0; i < bar.size(); ++i) EXPECT_FLOAT_EQ(bar[i], expected[i]) << i;
 }
@@ -220,9 +248,11 @@ TEST_F(LoadingTimeline, BeginRestartsTheSequence) {
     s.step = 11;
     s.timer = 0.3f;
     s.progress = 1.0f;
+    s.loaded = true;
     s.Begin();
     EXPECT_EQ(s.step, 0);
     EXPECT_EQ(s.timer, 0.0f);
+    EXPECT_FALSE(s.loaded);
 }
 
 } // namespace

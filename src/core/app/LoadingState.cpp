@@ -28,6 +28,7 @@
 #include "render/UIResources.h"
 #include "assets/AssetLoadPool.h"
 #include "engine/AssetRoots.h"
+#include "engine/MapFramePreparation.h"
 #include "scene/Dialogues.h"
 #include "scene/Maps.h"
 #include "scripting/MonoSystem.h"
@@ -52,12 +53,23 @@ public:
     void FinishBatch() override {
         if (Pool()) Pool()->FinishBatch();
     }
-    void EndOfLoading() override { FinishLoading(); }
-    void RequestMenuMap() override {
+    void EndOfLoading() override {
+        FinishLoading();
         LoadMapSettings();
-        ::RequestMenuMap();
+        MapsPrepared.Begin();
     }
+    float PrepareFrames() override { return MapsPrepared.Step(PreparationStepSeconds); }
+    // The map settings were read at the end of loading.
+    void RequestMenuMap() override { ::RequestMenuMap(); }
+
+    // The maps' frames, prepared after the end of loading while the loading screen shows.
+    static MapFramePreparation MapsPrepared;
+    // About the work of a loading frame while the shader builds are made: the bar moves a few times
+    // a second.
+    static constexpr double PreparationStepSeconds = 0.15;
 };
+
+MapFramePreparation EngineLoadingServices::MapsPrepared;
 
 // One untransformed screen quad without material: the whole texture of the kind, or the colour.
 void DrawLoadingQuad(float x, float y, float depth, float offsetX, float width, float height, const Vector4& colour,
