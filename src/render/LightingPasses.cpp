@@ -32,7 +32,25 @@ void BindCubeMap(int unit, GLuint texture) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
 }
 
-// The image-based mode's probes: their count, placement and cube maps.
+// Every shadow slot's unit bound to the pool's map of that slot, or to no cube map: the same
+// bindings whichever lights a draw uploads and whatever drew before, so that the driver's program
+// for a draw's state is the one the map's warm-up made (its samplers' textures are part of it).
+void BindEveryShadowUnit() {
+    const LightManager* lights = GetSystem<LightManager>();
+    for (int slot = 0; slot < Limits::ShaderShadowTextures; ++slot) {
+        const auto i = static_cast<std::size_t>(slot);
+        const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(Limits::OmniShadowFirstUnit + slot);
+        if (lights != nullptr && i < lights->omniShadowMaps.size() && lights->omniShadowMaps[i] != nullptr) {
+            lights->omniShadowMaps[i]->Read(unit);
+        } else {
+            glActiveTexture(unit);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        }
+    }
+}
+
+// The image-based mode's probes: their count, placement and cube maps (no cube map on the units of
+// the probes past the count, for the same reason).
 void BindReflectionProbes(const Shader& shader) {
     const UniformLocations& u = shader.Uniforms();
     ReflectionSystem* system = GetSystem<ReflectionSystem>();
@@ -48,6 +66,10 @@ void BindReflectionProbes(const Shader& shader) {
         glUniform1i(p.prefilterTexture, Limits::ProbePrefilterFirstUnit + i);
         BindCubeMap(Limits::ProbeIrradianceFirstUnit + i, probe.irradianceMap);
         glUniform1i(p.irradianceTexture, Limits::ProbeIrradianceFirstUnit + i);
+    }
+    for (int i = n; i < Limits::ImageBasedProbes; ++i) {
+        BindCubeMap(Limits::ProbePrefilterFirstUnit + i, 0);
+        BindCubeMap(Limits::ProbeIrradianceFirstUnit + i, 0);
     }
 }
 
@@ -211,6 +233,7 @@ void SetSceneLighting(const Shader& shader, const PointLightHandles& points, con
     shader.SetPointLights(points, points.size());
     shader.SetSpotLights(spots, spots.size());
     SetShadowTextureUnits(shader);
+    BindEveryShadowUnit();
 }
 
 void BindDirectionalShadow(const Shader& shader, bool compared) {
@@ -315,6 +338,7 @@ void DrawVolumetric(const PassContext& context) {
     UploadPointLights(shader);
     UploadSpotLights(shader);
     SetShadowTextureUnits(shader);
+    BindEveryShadowUnit();
     if (const DirectionalLight* mainLight = MainDirectionalLight()) {
         SetUniformMat4(u.directionalLightProjMatrice, mainLight->projection);
         SetUniformMat4(u.directionalLightViewMatrice,

@@ -23,22 +23,6 @@
 
 namespace {
 
-// Every row of the table that runs this frame and, when `name` is given, has that name. The frame's
-// facts are read once; what a row draws that decides a later row's build is read again before each.
-void RunRows(RenderManager& renderer, const char* name) {
-    const std::vector<FramePass>& table = FramePassTable();
-    renderer.passLocations.resize(table.size());
-    FrameFacts facts = CurrentFrameFacts();
-    const UIManager* ui = GetSystem<UIManager>();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const FramePass& pass = table[i];
-        if ((name != nullptr && std::string(pass.name) != name) || !PassRuns(pass)) continue;
-        ReadDrawnFacts(facts, &renderer, ui);
-        renderer.passLocations[i].madeOnly = !renderer.framesMakeBuilds;
-        RunPass(pass, renderer.passLocations[i], facts);
-    }
-}
-
 // Every build a row that can run on the map may need while it is played (its lights, probes and
 // ramp as they are, everything play changes in every state): the facts that choose them.
 std::vector<FrameFacts> FactsToWarm(const ReflectionSystem& probes) {
@@ -67,6 +51,30 @@ int WarmRows(RenderManager& renderer, const ReflectionSystem& probes, int limit)
     return made;
 }
 
+// Every row of the table that runs this frame and, when `name` is given, has that name. The frame's
+// facts are read once; what a row draws that decides a later row's build is read again before each.
+// Before a row runs, at most `warmLimit` (in all) of the builds the map can need of it are made and
+// drawn once out of sight (WarmPass), with the GL state the frame leaves for the row (the driver's
+// program for a draw depends on it); the number made.
+int RunRows(RenderManager& renderer, const char* name, int warmLimit = 0) {
+    const std::vector<FramePass>& table = FramePassTable();
+    renderer.passLocations.resize(table.size());
+    FrameFacts facts = CurrentFrameFacts();
+    const UIManager* ui = GetSystem<UIManager>();
+    const ReflectionSystem* probes = GetSystem<ReflectionSystem>();
+    const std::vector<FrameFacts> warmFacts = warmLimit > 0 && probes != nullptr ? FactsToWarm(*probes) : std::vector<FrameFacts>();
+    int made = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const FramePass& pass = table[i];
+        if ((name != nullptr && std::string(pass.name) != name) || !PassRuns(pass)) continue;
+        if (made < warmLimit && WarmedRow(pass)) made += WarmPass(pass, renderer.passLocations[i], warmFacts, warmLimit - made);
+        ReadDrawnFacts(facts, &renderer, ui);
+        renderer.passLocations[i].madeOnly = !renderer.framesMakeBuilds;
+        RunPass(pass, renderer.passLocations[i], facts);
+    }
+    return made;
+}
+
 // The shadow maps as the frames of the map draw them: the main light's, and the cube map of every
 // shadow-casting point and spot light in view (where the frames take turns).
 void DrawEveryShadow(RenderManager& renderer, LightManager& lights) {
@@ -79,7 +87,9 @@ void DrawEveryShadow(RenderManager& renderer, LightManager& lights) {
 
 } // namespace
 
-void RenderFrame() {
+void RenderFrame() { RenderFrameWarming(0); }
+
+int RenderFrameWarming(int limit) {
     RenderManager& renderer = *GetSystem<RenderManager>();
     LightManager& lights = *GetSystem<LightManager>();
     ReflectionSystem& probes = *GetSystem<ReflectionSystem>();
@@ -88,8 +98,13 @@ void RenderFrame() {
     probes.CountProbes();
     lights.Upkeep(Cameras.active.get());
     probes.Upkeep();
-    if (renderer.warmPassBuilds) WarmRows(renderer, probes, std::numeric_limits<int>::max());
-    RunRows(renderer, nullptr);
+    if (renderer.warmPassBuilds && limit == 0) WarmRows(renderer, probes, std::numeric_limits<int>::max());
+    // Every frame starts from the blending a frame ends with (its last rows draw without), whatever
+    // drew before it (the loading screen, a map's preparation): the rows that leave blending as they
+    // find it draw alike in every frame, and with the driver's programs their warm-up made.
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    return RunRows(renderer, nullptr, limit);
 }
 
 void PrepareFramesForMap() {

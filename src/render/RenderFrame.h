@@ -7,11 +7,17 @@
 //   3  the probes' upkeep (ReflectionSystem::Upkeep): re-baked when their number changed, once
 //      they have existed ProbeRebakeSeconds
 //   4  after a map load that did not prepare its frames (PrepareFramesForMap), their warm-up
-//   5  the frame's pass table (FramePasses.h), every row whose condition holds, in order
+//   5  blending off, as a frame ends (whatever drew since)
+//   6  the frame's pass table (FramePasses.h), every row whose condition holds, in order
 #include <cstddef>
 #include <string>
 
 void RenderFrame();
+// RenderFrame with, before each row runs, builds the map can need of it made and drawn once out of
+// sight, at most `limit` in all, with the GL state the frame leaves for the row (a build drawn so
+// meets the driver as the frames of the map will draw it); the number made. (No warm-up of a load
+// that did not prepare its frames: these are it.)
+int RenderFrameWarming(int limit);
 
 // The rows of the pass table with this name whose condition holds, run as the frame runs them (for
 // tests and benchmarks of single passes).
