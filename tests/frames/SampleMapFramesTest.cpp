@@ -30,7 +30,9 @@
 
 #include "ecs/ECS.h"
 #include "ecs/TransformManager.h"
+#include "core/Limits.h"
 #include "engine/Engine.h"
+#include "engine/MapFramePreparation.h"
 #include "render/CameraSystem.h"
 #include "render/FramePasses.h"
 #include "render/LightManager.h"
@@ -41,6 +43,7 @@
 #include "render/UIResources.h"
 #include "scene/PrefabIOHandler.h"
 #include "scene/Component_Light.h"
+#include "scene/Maps.h"
 #include "scene/PrefabInstantiation.h"
 #include "support/GlContext.h"
 #include "support/RendererRun.h"
@@ -284,6 +287,33 @@ TEST_P(SampleMapFramesTest, AFrameWithoutItsBuildsDrawsTheSameWithTheGeneralOnes
     EXPECT_LE(d.mean, MeanTolerance) << map.name << ": mean difference in levels";
     EXPECT_LE(d.share, OutlierShare) << map.name << ": share of pixels off by more than " << PixelTolerance
                                      << " levels (largest " << d.largest << ")";
+}
+
+// The start-up's preparation of every map's frames leaves no entity, gives the game camera back as
+// it was and no longer lets frames make builds; a map loaded after it finds every build it can need
+// made.
+TEST_P(SampleMapFramesTest, AfterTheStartUpsPreparationAMapsLoadFindsItsBuildsMade) {
+    const SampleMap& map = GetParam();
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(ENGINE_GAME_DIR);
+    LoadMapSettings();
+    std::filesystem::current_path(previous);
+    const Vector3 cameraAt = Cameras.game->position;
+    MapFramePreparation preparation;
+    preparation.Begin();
+    float done = 0.0f;
+    for (int step = 0; step < 100000 && done < 1.0f; ++step) done = preparation.Step(0.05);
+    ASSERT_TRUE(preparation.Done());
+    EXPECT_EQ(FreeEntityCount(), Limits::MaxEntities);
+    EXPECT_EQ(Cameras.game->position.z, cameraAt.z);
+    EXPECT_FALSE(GetSystem<RenderManager>()->framesMakeBuilds);
+
+    const auto prefab = GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(map.prefab);
+    ASSERT_NE(Instantiate(Corvath::AssetPointer<Prefab>(prefab), false), NoEntity) << map.prefab;
+    StartSystems();
+    GetSystem<LightManager>()->RebuildLights();
+    PrepareMapScene();
+    EXPECT_EQ(UnmadeMapBuilds(), 0u) << map.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleMapFramesTest,
