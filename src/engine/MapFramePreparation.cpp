@@ -75,7 +75,7 @@ float MapFramePreparation::Step(double seconds) {
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         if (made == 0)
             stage_ = Stage::Rest;
-        else if (took < seconds / 2.0)
+        else if (took < seconds)
             warmLimit_ = std::min(warmLimit_ * 2, MaxWarmLimit);
         else if (took > seconds * 2.0)
             warmLimit_ = std::max(warmLimit_ / 2, 1);

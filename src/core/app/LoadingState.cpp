@@ -64,9 +64,9 @@ public:
 
     // The maps' frames, prepared after the end of loading while the loading screen shows.
     static MapFramePreparation MapsPrepared;
-    // About the work of a loading frame while the shader builds are made: the bar moves a few times
-    // a second.
-    static constexpr double PreparationStepSeconds = 0.15;
+    // About the work of a loading frame while the shader builds are made (a frame of the map and
+    // the builds made in it): the bar moves a few times a second.
+    static constexpr double PreparationStepSeconds = 0.4;
 };
 
 MapFramePreparation EngineLoadingServices::MapsPrepared;
