@@ -97,11 +97,18 @@ static_assert(NamesEachSystemOnce(EngineSystems(), InitSequence()), "the init or
 static_assert(NamesEachSystemOnce(EngineSystems(), StartSequence()), "the start order names every system once");
 static_assert(NamesEachSystemOnce(EngineSystems(), PlaySequence()), "the play order names every system once");
 
-// The registered systems of the order, in it; null entries before InitECS.
+// The registered systems of the order, in it.
 template <class... Systems>
 SystemOrder OrderOf(TypeList<Systems...>) {
     return {GetSystemBase<Systems>()...};
 }
+
+// The three orders of the running ECS, made once when its systems are registered, so a frame walks
+// the play order without building it.
+struct Orders {
+    SystemOrder init, start, play;
+};
+Orders Built;
 
 void RegisterSystems() {
     EngineSystems::ForEach([](auto tag) { ECS::Systems().RegisterSystem<typename decltype(tag)::Type::Type>(); });
@@ -148,6 +155,7 @@ void InitECS() {
     ShutdownECS();
     ECS::Create();
     RegisterSystems();
+    Built = {OrderOf(InitSequence()), OrderOf(StartSequence()), OrderOf(PlaySequence())};
     RegisterComponents();
     SetSignatures();
     DescendantsOf = [transforms = GetSystem<TransformManager>()](Entity entity, std::vector<Entity>& out) {
@@ -156,21 +164,20 @@ void InitECS() {
     };
     WireMapHooks();
     WirePhysicsEvents();
-    const SystemOrder order = InitOrder();
-    for (System_Base* system : order) system->System_Base::Init();
-    for (System_Base* system : order) system->Init();
+    for (System_Base* system : Built.init) system->System_Base::Init();
+    for (System_Base* system : Built.init) system->Init();
     StartFrameState();
 }
 
-void ShutdownECS() { ECS::Release(); }
-
-SystemOrder InitOrder() { return OrderOf(InitSequence()); }
-
-SystemOrder StartOrder() { return OrderOf(StartSequence()); }
-
-SystemOrder PlayOrder() { return OrderOf(PlaySequence()); }
-
-void StartSystems() {
-    const SystemOrder order = StartOrder();
-    ECS::StartMembers(order.data(), order.size());
+void ShutdownECS() {
+    Built = {};
+    ECS::Release();
 }
+
+const SystemOrder& InitOrder() { return Built.init; }
+
+const SystemOrder& StartOrder() { return Built.start; }
+
+const SystemOrder& PlayOrder() { return Built.play; }
+
+void StartSystems() { ECS::StartMembers(Built.start.data(), Built.start.size()); }

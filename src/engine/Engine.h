@@ -21,13 +21,14 @@ void InitECS();
 void ShutdownECS();
 
 // The three orders are lists of the systems in Engine.cpp, each checked at compile time to name
-// every system of EngineSystems, the one list of them, once; these are their registered systems.
+// every system of EngineSystems, the one list of them, once; these are their registered systems,
+// made by InitECS (empty before it and after ShutdownECS).
 // The init order: InitECS runs every system's base Init, then each one's own Init, in this order.
-SystemOrder InitOrder();
+const SystemOrder& InitOrder();
 // The play-start order: StartSystems calls each system's OnEntityAdded for its members in it.
-SystemOrder StartOrder();
-// The play order, used for both the per-frame and the fixed update. Null entries before InitECS.
-SystemOrder PlayOrder();
+const SystemOrder& StartOrder();
+// The play order, used for both the per-frame and the fixed update.
+const SystemOrder& PlayOrder();
 
 // OnEntityAdded of every system for every member, in the start order (ECS::StartMembers).
 void StartSystems();
