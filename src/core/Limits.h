@@ -42,6 +42,12 @@ inline constexpr int MaxNestedMapReloads = 4;   // an immediate map reload asked
 // skipped ones included, at every use of a nested prefab), so no tree, however deep or wide, takes
 // longer than a few milliseconds to refuse. A tree of every entity looks at about twice that many.
 inline constexpr std::size_t MaxInstantiationRecords = 16 * std::size_t{MaxEntities};
+// Building a tree recurses once per entity on the way from its root to a leaf, through child nodes
+// and nested prefabs alike: a tree deeper than this is refused (nothing created). A level of nested
+// prefab takes about 2 KB of stack under AddressSanitizer (under 1 KB in the plain build), so the
+// deepest tree allowed needs about half a megabyte, well inside a thread's stack; the deepest tree
+// the entities allow (a chain of MaxEntities) overflows the main thread's 8 MB under the sanitizer.
+inline constexpr std::size_t MaxPrefabTreeDepth = 256;
 
 // Lists read from files: entries past these counts are skipped with a warning. A list can hold no
 // more entries than its file has bytes, and files are bounded by JsonMaxFileBytes; these bound the

@@ -87,34 +87,43 @@ const PrefabWrapper* NestedTarget(const PrefabInstance& instance, const Chain& c
 
 // The walk of a tree before it is built: it counts the entities the tree needs and the records it
 // looks at (nodes and nested instances, skipped ones included, at every use of a nested prefab), and
-// stops as soon as either passes its bound. However many uses a tree makes of its nested prefabs,
-// the walk looks at no more than Limits::MaxInstantiationRecords records.
+// stops as soon as either passes its bound, or as soon as a way from the root to a leaf passes
+// Limits::MaxPrefabTreeDepth entities. However many uses a tree makes of its nested prefabs, the walk
+// looks at no more than Limits::MaxInstantiationRecords records.
 class TreeWalk {
 public:
     explicit TreeWalk(std::size_t entityBound) : entityBound_(entityBound) {}
 
     // Walks the prefab's tree; false once a bound is passed.
-    bool Prefab(const PrefabWrapper& wrapper) {
+    bool Prefab(const PrefabWrapper& wrapper) { return Prefab(wrapper, 1); }
+
+    std::size_t entities = 0;  // counted so far; entityBound + 1 once the bound is passed
+    std::size_t records = 0;   // looked at so far
+    bool tooDeep = false;      // a way from the root passed Limits::MaxPrefabTreeDepth entities
+
+private:
+    // Walks the prefab's tree, its root `depth` entities from the tree's root.
+    bool Prefab(const PrefabWrapper& wrapper, std::size_t depth) {
         chain_.Push(&wrapper);
-        const bool within = Node(*wrapper.GetAssetConst()->root);
+        const bool within = Node(*wrapper.GetAssetConst()->root, depth);
         chain_.Pop();
         return within;
     }
 
-    std::size_t entities = 0;  // counted so far; entityBound + 1 once the bound is passed
-    std::size_t records = 0;   // looked at so far
-
-private:
     bool Look() { return ++records <= Limits::MaxInstantiationRecords; }
 
-    bool Node(const PrefabNode& node) {
+    bool Node(const PrefabNode& node, std::size_t depth) {
+        if (depth > Limits::MaxPrefabTreeDepth) {
+            tooDeep = true;
+            return false;
+        }
         if (!Look() || ++entities > entityBound_) return false;
         for (const auto& child : node.children)
-            if (!Node(*child)) return false;
+            if (!Node(*child, depth + 1)) return false;
         for (const PrefabInstance& instance : node.instances) {
             if (!Look()) return false;
             const PrefabWrapper* target = NestedTarget(instance, chain_, false);
-            if (target && !Prefab(*target)) return false;
+            if (target && !Prefab(*target, depth + 1)) return false;
         }
         return true;
     }
@@ -163,12 +172,15 @@ std::size_t UnreservedFreeEntities() {
 }
 
 // The number of entities the prefab's tree needs, or 0 (reported) when it does not fit in the
-// unreserved free ids or its walk looks at too many records.
+// unreserved free ids, its walk looks at too many records or it is too deep.
 std::size_t NeededIfFits(const PrefabWrapper& wrapper) {
     const std::size_t available = UnreservedFreeEntities();
     TreeWalk walk(available);
     if (walk.Prefab(wrapper)) return walk.entities;
-    if (walk.entities > available)
+    if (walk.tooDeep)
+        Debug::Warn("Prefab " + wrapper.GetName() + " is more than " + std::to_string(Limits::MaxPrefabTreeDepth) +
+                    " entities deep, its nested prefabs included; nothing instantiated");
+    else if (walk.entities > available)
         Debug::Warn("Prefab " + wrapper.GetName() + " needs more than " + std::to_string(available) + " entities but only " +
                     std::to_string(available) + " are free; nothing instantiated");
     else

@@ -52,6 +52,6 @@ Entity InstantiateNestedPrefab(Entity parent, const PrefabInstance& instance, bo
 void CopyComponentToEntity(Entity e, const std::string& typeName, Component& record);
 
 // The number of entities instantiating the prefab creates (skipped instances excluded), counted up to
-// Limits::MaxEntities: a larger tree, or one whose walk looks at more than
-// Limits::MaxInstantiationRecords records, gives Limits::MaxEntities + 1.
+// Limits::MaxEntities: a larger tree, one deeper than Limits::MaxPrefabTreeDepth, or one whose walk
+// looks at more than Limits::MaxInstantiationRecords records, gives Limits::MaxEntities + 1.
 std::size_t CountPrefabEntities(const Corvath::AssetPointer<Prefab>& prefab);

@@ -230,11 +230,14 @@ std::vector<PrefabFile> NestingChain(const std::string& tag, Corvath::AssetUUID 
 
 // However deep or wide a tree of nested prefabs is, instantiating it either fits and builds it, or
 // is refused at once with one line and creates nothing: the walk that sizes it stops as soon as it
-// passes the free entities or the records one instantiation may look at.
+// passes the free entities or the records one instantiation may look at, or goes too deep.
 TEST_F(PrefabTest, ATreeOfNestedPrefabsFitsOrIsRefusedAtOnce) {
     const std::string tooMany = "needs more than 5000 entities but only 5000 are free; nothing instantiated";
     const std::string tooWide = "has more than " + std::to_string(Limits::MaxInstantiationRecords) +
                                 " records to look at, its nested prefabs at each use included; nothing instantiated";
+    const std::string tooDeep = "is more than " + std::to_string(Limits::MaxPrefabTreeDepth) +
+                                " entities deep, its nested prefabs included; nothing instantiated";
+    const int deepest = static_cast<int>(Limits::MaxPrefabTreeDepth);
     struct Row {
         const char* name;
         std::vector<PrefabFile> files;  // the first is instantiated; they are loaded last first
@@ -253,6 +256,9 @@ TEST_F(PrefabTest, ATreeOfNestedPrefabsFitsOrIsRefusedAtOnce) {
         {"two uses a level, 40 levels", NestingChain("forty", 13000, 40, 2), 0, tooMany},
         {"two uses a level, 100 levels", NestingChain("hundred", 14000, 100, 2), 0, tooMany},
         {"one use a level, 100 levels", NestingChain("single", 15000, 100, 1), 100, ""},
+        {"one use a level, as deep as a tree may be", NestingChain("deepest", 21000, deepest, 1), Limits::MaxPrefabTreeDepth, ""},
+        {"one use a level, one level deeper", NestingChain("deeper", 22000, deepest + 1, 1), 0, tooDeep},
+        {"one use a level, as deep as the entities allow", NestingChain("deepestEntities", 23000, 4999, 1), 0, tooDeep},
         {"ten uses a level, 6 levels", NestingChain("ten", 16000, 6, 10), 0, tooMany},
         {"5000 uses of one prefab", NestingChain("flat", 17000, 2, 5000), 0, tooMany},
         {"30 uses of a prefab with 2000 missing instances", wide("missing30", 18000, 30, 2000), 31, ""},
@@ -289,3 +295,4 @@ TEST_F(PrefabTest, ANestedInstanceThatWouldContainItselfIsReportedOnce) {
 }
 
 } // namespace
+
