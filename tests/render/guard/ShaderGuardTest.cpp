@@ -283,6 +283,25 @@ std::vector<pid_t> ChildProcesses() {
     return children;
 }
 
+// Waits until every thread of the process is stopped: kill(SIGSTOP) returns before a child running
+// on another core has stopped, and it may meanwhile take the next request.
+void AwaitStopped(pid_t pid) {
+    for (;;) {
+        bool all = true;
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+            std::ifstream in(task.path() / "stat");
+            std::string line;
+            std::getline(in, line);
+            const std::size_t close = line.rfind(')');
+            if (close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'T' && line[close + 2] != 't')
+                all = false;
+        }
+        if (all) return;
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
 // A child's start is no check: one that takes longer than the processor limit of a build (here a
 // start delayed by 3 s of sleep, the limit 1 s) is waited for, and its check passes.
 TEST(ShaderGuard, ASlowStartIsWaitedFor) {
@@ -373,6 +392,7 @@ TEST(ShaderGuard, AChildWithoutProgressIsRefusedByTheBackstop) {
     const std::vector<pid_t> children = ChildProcesses();
     ASSERT_EQ(children.size(), 1u);
     kill(children[0], SIGSTOP);
+    AwaitStopped(children[0]);
     const ShaderGuard::Verdict stalled = guard.Check(good.Stages());
     EXPECT_EQ(stalled.outcome, ShaderGuard::Outcome::StageFailed);
     EXPECT_EQ(stalled.message, "refused: the driver's compiler made no progress for 1 s");
