@@ -11,12 +11,12 @@
 //       v.Rule(WidgetList{});                      // keys with a rule of their own (below)
 //   }
 // The readers and writers of a plain value are ReadField and WriteField: an absent (null) key reads
-// as 0, false, "" or a zero vector, never as the member's default; a type with its own
-// ToJson()/FromJson(value), or free functions ToJson(const T&)/FromJson(value, T&) beside it (asset
-// handles), uses those. A member whose type has a field list of its own (the emitter's modules) is
-// stored as an object under its key, read, written and copied by that list; an absent object reads
-// every key of it as absent. A read that fails throws Json::LogicError naming the way to the value,
-// key by key: "\"BaseModule\": \"duration\": a string is not a number".
+// as 0, false, "" or a zero vector, never as the member's default; a type with its own members
+// ToJson()/FromJson(value) (asset handles) uses those. A member whose type has a field list of its
+// own (the emitter's modules) is stored as an object under its key, read, written and copied by
+// that list; an absent object reads every key of it as absent. A read that fails throws
+// Json::LogicError naming the way to the value, key by key:
+// "\"BaseModule\": \"duration\": a string is not a number".
 //
 // A rule is a struct with three static functions over the whole record, kept side by side:
 //   Read(Self&, const Json::Value& object), Write(const Self&, Json::Value& object),
@@ -63,11 +63,6 @@ template <class T>
 auto ReadField(const Json::Value& v, T& out) -> decltype(out.FromJson(v), void()) {
     out.FromJson(v);
 }
-// A type whose reader is a free function FromJson(value, T&), found beside the type.
-template <class T>
-auto ReadField(const Json::Value& v, T& out) -> decltype(FromJson(v, out), void()) {
-    FromJson(v, out);
-}
 
 inline Json::Value WriteField(float f) { return Json::Value(static_cast<double>(f)); }
 inline Json::Value WriteField(bool b) { return Json::Value(b); }
@@ -81,11 +76,6 @@ inline Json::Value WriteField(const Vector4& v) { return WriteVector4(v); }
 template <class T>
 auto WriteField(const T& field) -> decltype(field.ToJson()) {
     return field.ToJson();
-}
-// A type whose writer is a free function ToJson(const T&), found beside the type.
-template <class T>
-auto WriteField(const T& field) -> decltype(ToJson(field)) {
-    return ToJson(field);
 }
 
 // Reads a value of any field type: a record with a field list from its object (null: every key
