@@ -122,6 +122,14 @@ Difference Compare(const Picture& a, const Picture& b) {
     return d;
 }
 
+// Expects two pictures within the references' tolerance of each other; a failure names the map.
+void ExpectWithinTolerance(const Picture& a, const Picture& b, const char* map) {
+    const Difference d = Compare(a, b);
+    EXPECT_LE(d.mean, MeanTolerance) << map << ": mean difference in levels";
+    EXPECT_LE(d.share, OutlierShare) << map << ": share of pixels off by more than " << PixelTolerance
+                                     << " levels (largest " << d.largest << ")";
+}
+
 class SampleMapFramesTest : public ::testing::TestWithParam<SampleMap> {
 protected:
     // The sample game's assets, loaded once for every map.
@@ -191,10 +199,7 @@ TEST_P(SampleMapFramesTest, TheFrameMatchesItsReference) {
     ASSERT_EQ(reference.width, W) << file << " (make it with ENGINE_WRITE_FRAME_REFERENCES=1)";
     ASSERT_EQ(reference.height, H) << file;
 
-    const Difference d = Compare(frame, reference);
-    EXPECT_LE(d.mean, MeanTolerance) << map.name << ": mean difference in levels";
-    EXPECT_LE(d.share, OutlierShare) << map.name << ": share of pixels off by more than " << PixelTolerance
-                                     << " levels (largest " << d.largest << ")";
+    ExpectWithinTolerance(frame, reference, map.name);
 }
 
 // A map's first frame against its second, loaded the way a map load loads it (its lights rebuilt,
@@ -234,10 +239,7 @@ TEST_P(SampleMapFramesTest, TheFirstFrameLooksLikeTheSecond) {
         RenderFrame();
         frames[i] = ReadScreen();
     }
-    const Difference d = Compare(frames[0], frames[1]);
-    EXPECT_LE(d.mean, MeanTolerance) << map.name << ": mean difference in levels";
-    EXPECT_LE(d.share, OutlierShare) << map.name << ": share of pixels off by more than " << PixelTolerance
-                                     << " levels (largest " << d.largest << ")";
+    ExpectWithinTolerance(frames[0], frames[1], map.name);
 }
 
 // The builds of the table's rows made (each row's, for the link of its shader).
@@ -283,10 +285,7 @@ TEST_P(SampleMapFramesTest, AFrameWithoutItsBuildsDrawsTheSameWithTheGeneralOnes
     EXPECT_EQ(UnmadeMapBuilds(), 0u);
     EXPECT_GT(MadeBuilds(), generalBuilds);
     const Picture specialised = frame();
-    const Difference d = Compare(general, specialised);
-    EXPECT_LE(d.mean, MeanTolerance) << map.name << ": mean difference in levels";
-    EXPECT_LE(d.share, OutlierShare) << map.name << ": share of pixels off by more than " << PixelTolerance
-                                     << " levels (largest " << d.largest << ")";
+    ExpectWithinTolerance(general, specialised, map.name);
 }
 
 // The start-up's preparation of every map's frames leaves no entity, gives the game camera back as
