@@ -28,6 +28,7 @@
 #include "render/ShaderIOHandler.h"
 #include "render/guard/GameShaders.h"
 #include "render/guard/ShaderGuard.h"
+#include "support/ColourTarget.h"
 
 namespace {
 
@@ -314,21 +315,8 @@ BENCHMARK(BM_ShaderGuardHangingLoad)->UseManualTime()->Unit(benchmark::kSecond)-
 // a pixel of it read back (the wait for the frame's end).
 class LoadingFrames {
 public:
-    LoadingFrames() {
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &target_);
-        glBindFramebuffer(GL_FRAMEBUFFER, target_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    }
-    ~LoadingFrames() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &target_);
-        glDeleteTextures(1, &texture_);
-    }
     void Draw() const {
-        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.Framebuffer());
         glViewport(0, 0, 1280, 720);
         glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -338,7 +326,7 @@ public:
     }
 
 private:
-    GLuint texture_ = 0, target_ = 0;
+    ColourTarget target_{1280, 720};
 };
 
 // Each iteration: a game shader whose build takes the driver seconds is loaded as the game loads

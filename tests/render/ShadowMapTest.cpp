@@ -7,6 +7,7 @@
 #include "core/Limits.h"
 #include "render/Shader.h"
 #include "render/ShadowMap.h"
+#include "support/ColourTarget.h"
 #include "support/GlContext.h"
 
 namespace {
@@ -156,23 +157,13 @@ public:
         shader_.Compile("depth sampler");
         EXPECT_NE(shader_.Program(), 0u);
 
-        glGenTextures(1, &image_);
-        glBindTexture(GL_TEXTURE_2D, image_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, 8, 8, 0, GL_RED, GL_FLOAT, nullptr);
-        glGenFramebuffers(1, &framebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image_, 0);
         glGenVertexArrays(1, &vertexArray_);
     }
-    ~DepthSampler() {
-        glDeleteVertexArrays(1, &vertexArray_);
-        glDeleteFramebuffers(1, &framebuffer_);
-        glDeleteTextures(1, &image_);
-    }
+    ~DepthSampler() { glDeleteVertexArrays(1, &vertexArray_); }
 
     // texel (x, y) of the result holds the depth read at uv = -0.5 + 2 (x + 0.5) / 8.
     std::vector<float> Sample(const ShadowMap& map) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.Framebuffer());
         glViewport(0, 0, 8, 8);
         glDisable(GL_DEPTH_TEST);
         shader_.Use();
@@ -191,7 +182,8 @@ public:
 
 private:
     Shader shader_;
-    GLuint image_ = 0, framebuffer_ = 0, vertexArray_ = 0;
+    const ColourTarget target_{8, 8, GL_R32F, GL_RED, GL_FLOAT};
+    GLuint vertexArray_ = 0;
 };
 
 TEST_F(ShadowMaps, LookupsOutsideTheMapReadTheFarthestDepth) {

@@ -20,6 +20,7 @@
 #include "render/ShaderIOHandler.h"
 #include "render/guard/GameShaders.h"
 #include "render/guard/ShaderGuard.h"
+#include "support/ColourTarget.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -83,13 +84,8 @@ Shader LoadGameShader(const fs::path& root, const std::string& stem) {
 // Draws a full-screen triangle with `program` (its uniform "tint" set) into a 4x4 target and reads
 // the middle back.
 std::uint8_t RedDrawnWith(GLuint program) {
-    GLuint target = 0, texture = 0, vao = 0, buffer = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &target);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const ColourTarget target(4, 4);
+    GLuint vao = 0, buffer = 0;
     glViewport(0, 0, 4, 4);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -110,8 +106,6 @@ std::uint8_t RedDrawnWith(GLuint program) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteBuffers(1, &buffer);
     glDeleteVertexArrays(1, &vao);
-    glDeleteFramebuffers(1, &target);
-    glDeleteTextures(1, &texture);
     return pixel[0];
 }
 
