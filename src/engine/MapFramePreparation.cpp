@@ -42,8 +42,9 @@ void MapFramePreparation::Begin() {
     // From here on no frame waits for a build: what the maps need is made here, and what no map
     // was seen to need is drawn with the general builds.
     if (RenderManager* renderer = GetSystem<RenderManager>()) renderer->framesMakeBuilds = false;
-    for (const MapEntry& map : AllMaps)
-        if (map.prefab.IsBound()) maps_.push_back(map.prefab);
+    // What the driver built last is what it keeps: the maps play reaches first are prepared last.
+    for (auto it = AllMaps.rbegin(); it != AllMaps.rend(); ++it)
+        if (it->prefab.IsBound()) maps_.push_back(it->prefab);
     if (MenuMap.prefab.IsBound()) maps_.push_back(MenuMap.prefab);
 }
 

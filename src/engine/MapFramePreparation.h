@@ -1,7 +1,8 @@
 #pragma once
 // The frames of every map of the map list prepared while the start-up loading screen shows, so that
-// no frame of play waits for the driver to build a shader. The maps of the list in order, then the
-// menu map (the driver may drop what it built longest ago; the menu shows first), each in turn:
+// no frame of play waits for the driver to build a shader. The maps of the list from the last to the
+// first, then the menu map: the driver keeps only so much of what it built and drops what was used
+// longest ago, so the maps play reaches first are prepared last. Each in turn:
 //   - made without starting its scripts (its lights built) and seen whole through the game camera
 //     (nothing culled: every renderer's and light's draw meets the driver);
 //   - its scene prepared as its load prepares it (PrepareMapScene: the view, the lights' values,
@@ -25,7 +26,7 @@
 
 class MapFramePreparation {
 public:
-    // The maps to prepare: MenuMap, then AllMaps (those whose prefab is loaded).
+    // The maps to prepare (those whose prefab is loaded): AllMaps from the last, then MenuMap.
     void Begin();
     // One step, of about `seconds` of work when builds are made (at least one build, or one frame):
     // a map made and its scene prepared, or builds made, or its frame drawn and its entities
