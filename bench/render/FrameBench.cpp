@@ -226,7 +226,9 @@ void AddProbeEntity(float x) {
     AddComponent<Component_ReflectionProbe>(e);
 }
 
-// The bake of one probe: RebuildProbes with one probe entity, the GPU's work included (glFinish).
+// The bake of one probe: RebuildProbes with one probe entity and every step of its bake, the GPU's
+// work included (glFinish). "longest_step_share": the median over iterations of the bake's longest
+// step over the whole bake (what one frame takes of it).
 void BM_ProbeBake(benchmark::State& state) {
     if (!HaveContext()) return state.SkipWithError("no GL 3.3 context");
     StartRenderer(ENGINE_GAME_DIR, true, 640, 360);
@@ -234,12 +236,20 @@ void BM_ProbeBake(benchmark::State& state) {
     AddProbeEntity(0.0f);
     ReflectionSystem& probes = *GetSystem<ReflectionSystem>();
     glFinish();
+    std::vector<double> shares;
     for (auto _ : state) {
         const auto start = Clock::now();
         probes.RebuildProbes();
-        glFinish();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        double longest = 0.0;
+        for (auto stepStart = Clock::now(); probes.BakeStep(); stepStart = Clock::now()) {
+            glFinish();
+            longest = std::max(longest, std::chrono::duration<double>(Clock::now() - stepStart).count());
+        }
+        const double whole = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(whole);
+        shares.push_back(longest / whole);
     }
+    state.counters["longest_step_share"] = Median(shares);
     StopRenderer();
 }
 BENCHMARK(BM_ProbeBake)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -251,7 +261,10 @@ void BM_ProbeFrame(benchmark::State& state) {
     const SquareScene scene = MakeSquareScene(100);
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) AddProbeEntity(-4.0f + 8.0f * static_cast<float>(i) / std::max(1, count - 1));
-    if (count > 0) GetSystem<ReflectionSystem>()->RebuildProbes();
+    if (count > 0) {
+        GetSystem<ReflectionSystem>()->RebuildProbes();
+        GetSystem<ReflectionSystem>()->FinishBake();
+    }
     Cameras.sceneView->projectionMode = ProjectionPerspective;
     DeltaTime = 1.0f / 60.0f;
     TimeFrames(state, true, [] {});

@@ -7,6 +7,7 @@
 #include "ecs/ECS.h"
 #include "render/Camera.h"
 #include "render/LightManager.h"
+#include "render/ReflectionSystem.h"
 #include "render/RenderFrame.h"
 #include "render/RenderManager.h"
 #include "scene/Maps.h"
@@ -62,6 +63,9 @@ float MapFramePreparation::Step(double seconds) {
         Instantiate(maps_[next_], false);
         if (LightManager* lights = GetSystem<LightManager>()) lights->RebuildLights();
         PrepareMapScene();
+        // Its probes baked whole here, under the loading screen: the frames below draw the lighting
+        // with them, as the map's frames will once they are baked.
+        if (ReflectionSystem* probes = GetSystem<ReflectionSystem>()) probes->FinishBake();
         buildsToMake_ = UnmadeMapBuilds();
         buildsMade_ = 0;
         warmLimit_ = 1;

@@ -6,7 +6,7 @@
 //   - made without starting its scripts (its lights built) and seen whole through the game camera
 //     (nothing culled: every renderer's and light's draw meets the driver);
 //   - its scene prepared as its load prepares it (PrepareMapScene: the view, the lights' values,
-//     the shadows, the probes' bake);
+//     the shadows, the probes' rebuild), and its probes baked whole;
 //   - every shader build its frames can need made and drawn once out of sight, a few per step: in
 //     frames of the map drawn into the back buffer the loading screen then covers, each build just
 //     before its row runs (RenderFrameWarming: the driver's program for a draw depends on the GL

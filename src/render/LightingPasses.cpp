@@ -212,7 +212,7 @@ void DrawLightingSplit(const PassContext& context, bool imageBased) {
 bool ImageBasedLighting() {
     if (Cameras.sceneView && Cameras.sceneView->projectionMode == ProjectionPerspective) return true;
     const ReflectionSystem* probes = GetSystem<ReflectionSystem>();
-    return probes != nullptr && probes->ProbeCount() > 0;
+    return probes != nullptr && (probes->ProbeCount() > 0 || probes->Baking());
 }
 
 bool ImageBasedLightingPossible() {

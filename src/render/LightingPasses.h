@@ -16,7 +16,8 @@ inline constexpr int DirectionalShadowUnit = 8;
 inline constexpr int BrdfUnit = 5;
 
 // The image-based mode is on while Cameras.sceneView is in perspective projection (mode 3), and
-// while the scene has a baked reflection probe (so a map shows its probes' light by having them).
+// while the scene has reflection probes, baked or being baked (so a map shows its probes' light by
+// having them; while their bake goes on the view draws as it does outside their boxes).
 bool ImageBasedLighting();
 // Whether the image-based mode can come on while the map is played: it is on, or the scene holds
 // probe entities (their bake follows).

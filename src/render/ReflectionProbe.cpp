@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <utility>
 
 #include "assets/Model.h"
 #include "render/EngineShaders.h"
@@ -53,17 +54,19 @@ private:
 };
 
 // A cube map of RGB16F faces of size x size, clamped on S, T and R, filtered linearly (through
-// its mipmaps when `mipmapped`).
+// its mipmaps when `mipmapped`). The parameters are set before the faces are given: with them set
+// after, the driver laid the texture's storage out again at its first mipmap generation (about 50 ms
+// for an environment map, in the frame that took that step).
 GlTexture MakeCubeMap(std::int32_t size, bool mipmapped) {
     GlTexture texture = GlTexture::Make();
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
-    for (GLenum face = 0; face < static_cast<GLenum>(ProbeBake::Faces); ++face)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGB16F, size, size, 0, GL_RGB, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum face = 0; face < static_cast<GLenum>(ProbeBake::Faces); ++face)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGB16F, size, size, 0, GL_RGB, GL_FLOAT, nullptr);
     return texture;
 }
 
@@ -129,41 +132,68 @@ void ReflectionProbe::BuildFaceMatrices() {
 }
 
 void ReflectionProbe::Bake(RenderManager& renderer, const Mesh& cube) {
-    const SavedBakeState saved;
-    BuildFaceMatrices();
-    framebuffer.Generate();
-    depthRenderbuffer.Generate();
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    SetDepthStorage(depthRenderbuffer, resolution);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
-    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
-    environmentMap = MakeCubeMap(resolution, true);
+    while (!Baked()) BakeStep(renderer, cube);
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glEnable(GL_DEPTH_TEST);
-    const float background = ProbeBake::Background;
-    for (std::int32_t i = 0; i < faces; ++i) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i),
-                               environmentMap, 0);
-        glViewport(0, 0, resolution, resolution);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glClearColor(background, background, background, background);
-        glClear(GL_COLOR_BUFFER_BIT);
-        renderer.ForwardPass(faceViews[i], projection);
+void ReflectionProbe::BakeStep(RenderManager& renderer, const Mesh& cube) {
+    if (Baked()) return;
+    const SavedBakeState saved;
+    const int step = bakeStep_++;
+    constexpr int Mipmaps = ProbeBake::Faces, Irradiance = Mipmaps + 1, FirstLevel = Irradiance + 1;
+    if (step == 0) {
+        BuildFaceMatrices();
+        if (framebuffer == 0u) framebuffer.Generate();
+        if (depthRenderbuffer == 0u) depthRenderbuffer.Generate();
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        SetDepthStorage(depthRenderbuffer, resolution);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
+        glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+        if (environmentMap == 0u) environmentMap = MakeCubeMap(resolution, true);
+    }
+    if (step < Mipmaps) {
+        CaptureFace(renderer, step);
+    } else if (step == Mipmaps) {
+        GenerateCubeMipmaps(environmentMap);
+    } else if (step == Irradiance) {
+        if (irradianceMap == 0u) {
+            irradianceMap = MakeCubeMap(ProbeBake::IrradianceSize, false);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            SetDepthStorage(depthRenderbuffer, ProbeBake::IrradianceSize);
+            GenerateCubeMipmaps(irradianceMap);
+        }
+        ConvolveIrradiance(cube);
+    } else {
+        const std::int32_t level = step - FirstLevel;
+        if (level == 0 && prefilterMap == 0u) {
+            prefilterMap = MakeCubeMap(ProbeBake::PrefilterSize, true);
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, ProbeBake::PrefilterLevels - 1);
+            GenerateCubeMipmaps(prefilterMap);
+        }
+        PrefilterLevel(cube, level);
+        if (level == ProbeBake::PrefilterLevels - 1) GenerateCubeMipmaps(environmentMap);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GenerateCubeMipmaps(environmentMap);
+}
 
-    irradianceMap = MakeCubeMap(ProbeBake::IrradianceSize, false);
+void ReflectionProbe::ReuseTargets(ReflectionProbe& other) {
+    framebuffer = std::move(other.framebuffer);
+    depthRenderbuffer = std::move(other.depthRenderbuffer);
+    environmentMap = std::move(other.environmentMap);
+    irradianceMap = std::move(other.irradianceMap);
+    prefilterMap = std::move(other.prefilterMap);
+}
+
+void ReflectionProbe::CaptureFace(RenderManager& renderer, std::int32_t i) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    SetDepthStorage(depthRenderbuffer, ProbeBake::IrradianceSize);
-    GenerateCubeMipmaps(irradianceMap);
-    ConvolveIrradiance(cube);
-
-    prefilterMap = MakeCubeMap(ProbeBake::PrefilterSize, true);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, ProbeBake::PrefilterLevels - 1);
-    GenerateCubeMipmaps(prefilterMap);
-    Prefilter(cube);
+    glEnable(GL_DEPTH_TEST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i),
+                           environmentMap, 0);
+    glViewport(0, 0, resolution, resolution);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const float background = ProbeBake::Background;
+    glClearColor(background, background, background, background);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.ForwardPass(faceViews[i], projection);
 }
 
 void ReflectionProbe::ConvolveIrradiance(const Mesh& cube) {
@@ -176,19 +206,14 @@ void ReflectionProbe::ConvolveIrradiance(const Mesh& cube) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void ReflectionProbe::Prefilter(const Mesh& cube) {
+void ReflectionProbe::PrefilterLevel(const Mesh& cube, std::int32_t m) {
     const Shader* shader = UseConvolution(EngineShader::ferrow_prefilterCubemap, environmentMap, projection);
     if (shader == nullptr) return;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const std::int32_t size = ProbeBake::PrefilterSize >> m;
+    SetDepthStorage(depthRenderbuffer, size);
+    glViewport(0, 0, size, size);
     const std::int32_t roughness = FindUniform(*shader, "roughness");
-    for (std::int32_t m = 0; m < ProbeBake::PrefilterLevels; ++m) {
-        UseConvolution(EngineShader::ferrow_prefilterCubemap, environmentMap, projection);
-        const std::int32_t size = ProbeBake::PrefilterSize >> m;
-        SetDepthStorage(depthRenderbuffer, size);
-        glViewport(0, 0, size, size);
-        if (roughness != -1) glUniform1f(roughness, static_cast<float>(m) / (ProbeBake::PrefilterLevels - 1));
-        DrawCubeFaces(*this, shader->Uniforms(), prefilterMap, m, cube, "ProbePrefilter");
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GenerateCubeMipmaps(environmentMap);
+    if (roughness != -1) glUniform1f(roughness, static_cast<float>(m) / (ProbeBake::PrefilterLevels - 1));
+    DrawCubeFaces(*this, shader->Uniforms(), prefilterMap, m, cube, "ProbePrefilter");
 }

@@ -2,7 +2,9 @@
 // One reflection probe: the scene drawn six times from a point into an environment cube map, then
 // convolved into an irradiance cube map (diffuse light from every direction) and a prefiltered cube
 // map whose levels hold the reflection at roughness 0, 0.25, 0.5, 0.75 and 1. A probe is baked once,
-// when made; its GL objects are released with it. Main thread, GL context current.
+// when made, whole or a step at a time (each step a bounded share of the work, so that a frame can
+// take one); its GL objects are released with it, or handed to a later probe. Main thread, GL
+// context current.
 #include <cstdint>
 
 #include "core/GlName.h"
@@ -44,17 +46,36 @@ public:
     ReflectionProbe(const Vector3& position, const Vector3& scale);
 
     // Builds the face matrices, captures the scene through renderer.ForwardPass into the
-    // environment map, and convolves it with `cube` (a closed mesh around its origin). Leaves
-    // framebuffer 0 bound and GL_TEXTURE_CUBE_MAP_SEAMLESS on; the clear colour and the depth test
-    // are as they were before.
+    // environment map, and convolves it with `cube` (a closed mesh around its origin): every step
+    // of BakeStep in order.
     void Bake(RenderManager& renderer, const Mesh& cube);
+    // Takes the bake's next step (none once it is baked). The steps, in order: 0 makes the face
+    // matrices, the framebuffer and the environment map and captures face 0; 1 to 5 capture a face
+    // each; 6 makes the environment map's mipmaps; 7 the irradiance map; 8 to 12 render a level of
+    // the prefiltered map each (8 makes the map), 12 then makes the environment map's mipmaps again.
+    // Each step leaves framebuffer 0 bound and GL_TEXTURE_CUBE_MAP_SEAMLESS on; the clear colour, the
+    // depth test and face culling are as they were before it.
+    static constexpr int BakeSteps = ProbeBake::Faces + 2 + ProbeBake::PrefilterLevels;
+    void BakeStep(RenderManager& renderer, const Mesh& cube);
+    // Whether every step is taken.
+    bool Baked() const { return bakeStep_ >= BakeSteps; }
+    // Takes the GL objects `other` has made, before this probe's bake begins: the bake draws into
+    // them (every map is drawn whole again; their storage, sizes and filters stay) rather than
+    // making new ones, whose storage the driver may take a frame's time to lay out.
+    void ReuseTargets(ReflectionProbe& other);
     // The six face views (looking along +X, -X, +Y, -Y, +Z, -Z from the position) and the shared
     // 90-degree projection.
     void BuildFaceMatrices();
     // Renders the irradiance map from the environment map.
     void ConvolveIrradiance(const Mesh& cube);
-    // Renders the prefiltered map's levels from the environment map.
-    void Prefilter(const Mesh& cube);
+
+private:
+    // Captures face i of the environment map.
+    void CaptureFace(RenderManager& renderer, std::int32_t i);
+    // Renders level m of the prefiltered map from the environment map.
+    void PrefilterLevel(const Mesh& cube, std::int32_t m);
+
+    int bakeStep_ = 0;  // the next step of the bake
 };
 
 // The 90-degree, aspect-1 perspective projection of the probe faces.

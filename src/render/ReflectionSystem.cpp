@@ -80,8 +80,10 @@ const Mesh& ReflectionSystem::ConvolutionCube() {
     const Model* asset = model.GetAsset();
     if (asset != nullptr && !asset->meshes.empty() && asset->meshes[0].indexCount > 0) return asset->meshes[0];
     if (fallbackCube_.indexCount == 0) fallbackCube_ = MakeCube();
-    Debug::Warn(std::string(ProbeCubeModelName) + " is not among the game's models: reflection probes are convolved "
-                "with the engine's own cube");
+    if (!cubeWarned_)
+        Debug::Warn(std::string(ProbeCubeModelName) + " is not among the game's models: reflection probes are convolved "
+                    "with the engine's own cube");
+    cubeWarned_ = true;
     return fallbackCube_;
 }
 
@@ -90,12 +92,19 @@ void ReflectionSystem::OnEntityDestroying(Entity entity) {
 }
 
 void ReflectionSystem::RebuildProbes() {
+    // The dropped probes' GL objects wait for the bakes below and later ones (a probe someone
+    // still holds keeps its own).
+    for (std::vector<std::shared_ptr<ReflectionProbe>>* dropped : {&probes_, &baking_})
+        for (std::shared_ptr<ReflectionProbe>& probe : *dropped)
+            if (probe.use_count() == 1) spare_.push_back(std::move(probe));
     probes_.clear();
+    baking_.clear();
+    bakingNext_ = 0;
+    cubeWarned_ = false;
     rebuiltCount_ = 0;
     probeDestroyed_ = false;
     RenderManager* renderer = GetSystem<RenderManager>();
     TransformManager* transforms = GetSystem<TransformManager>();
-    const Mesh* cube = nullptr;
     for (Entity entity : entities) {
         if (!HasComponent<Component_ReflectionProbe>(entity)) continue;
         ++rebuiltCount_;
@@ -115,12 +124,33 @@ void ReflectionSystem::RebuildProbes() {
             WarnSkipped(entity, "its world position " + Text(position) + " is not finite");
             continue;
         }
-        auto probe = std::make_shared<ReflectionProbe>(position, scale);
-        if (renderer != nullptr) {
-            if (cube == nullptr) cube = &ConvolutionCube();
-            probe->Bake(*renderer, *cube);
-        }
-        probes_.push_back(std::move(probe));
+        (renderer != nullptr ? baking_ : probes_).push_back(std::make_shared<ReflectionProbe>(position, scale));
+    }
+    for (const std::shared_ptr<ReflectionProbe>& probe : baking_) {
+        if (spare_.empty()) break;
+        probe->ReuseTargets(*spare_.back());
+        spare_.pop_back();
+    }
+    // As many spare sets as the most probes a rebuild has made.
+    mostProbes_ = std::max(mostProbes_, baking_.size() + probes_.size());
+    if (spare_.size() > mostProbes_) spare_.resize(mostProbes_);
+}
+
+bool ReflectionSystem::BakeStep() {
+    RenderManager* renderer = GetSystem<RenderManager>();
+    if (baking_.empty() || renderer == nullptr) return false;
+    ReflectionProbe& probe = *baking_[bakingNext_];
+    probe.BakeStep(*renderer, ConvolutionCube());
+    if (probe.Baked() && ++bakingNext_ == baking_.size()) {
+        probes_ = std::move(baking_);
+        baking_.clear();
+        bakingNext_ = 0;
+    }
+    return true;
+}
+
+void ReflectionSystem::FinishBake() {
+    while (BakeStep()) {
     }
 }
 
@@ -132,4 +162,5 @@ void ReflectionSystem::Upkeep() {
         CountActiveProbes();
     }
     if (activeProbeCount == 0) rebakeTimer_ = 0.0f;
+    BakeStep();
 }

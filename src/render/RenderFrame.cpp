@@ -133,8 +133,9 @@ void PrepareMapScene() {
         renderer->CountRenderers();
     }
     lights->UpdateLights();
-    // The map's probes, baked now with its lights and shadows in place, rather than by a frame of
-    // play half a second in; a map without probes drops those of the map before.
+    // The map's probes rebuilt now, their bake begun with its lights and shadows in place (the
+    // frames after take it a step each) rather than by a frame of play half a second in; a map
+    // without probes drops those of the map before.
     probes->CountActiveProbes();
     if (probes->ProbesChanged()) {
         if (probes->activeProbeCount > 0) DrawEveryShadow(*renderer, *lights);

@@ -37,6 +37,7 @@
 #include "render/FramePasses.h"
 #include "render/LightManager.h"
 #include "render/PassLocations.h"
+#include "render/ReflectionSystem.h"
 #include "render/RenderFrame.h"
 #include "render/RenderManager.h"
 #include "render/UIQuad.h"
@@ -167,14 +168,15 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    // The map's frame as play draws it once its timers have all come round.
+    // The map's frame as play draws it once its timers have all come round and its probes are baked.
     static Picture MapFrame(const char* prefab) {
         const auto map = GameAssetManager.Store<AssetTypes::Prefab>().FindUUIDByName(prefab);
         if (Instantiate(Corvath::AssetPointer<Prefab>(map), false) == NoEntity) return {};
         StartSystems();
         GetSystem<LightManager>()->RebuildLights();
         DeltaTime = 0.6f;
-        for (int i = 0; i < 2; ++i) {
+        const ReflectionSystem& probes = *GetSystem<ReflectionSystem>();
+        for (int i = 0; i < 2 || (probes.Baking() && i < 100); ++i) {
             GetSystem<TransformManager>()->Update();
             GetSystem<CameraSystem>()->Update();
             GetSystem<RenderManager>()->Update();

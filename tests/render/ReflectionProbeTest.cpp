@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <list>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "RenderFrameFixture.h"
 #include "engine/AssetRoots.h"
@@ -98,6 +101,17 @@ protected:
     }
 
     static ReflectionSystem& Probes() { return *GetSystem<ReflectionSystem>(); }
+    // The probes rebuilt and baked whole.
+    static void Rebuild() {
+        Probes().RebuildProbes();
+        Probes().FinishBake();
+    }
+    // Frames until the probes' bake is over (a step a frame); the number drawn.
+    int FramesUntilBaked() {
+        int frames = 0;
+        for (; frames < 10 * ReflectionProbe::BakeSteps && Probes().Baking(); ++frames) Frame();
+        return frames;
+    }
 
     static Entity AddProbe(const Vector3& position, const Vector3& scale = {1.0f, 1.0f, 1.0f}) {
         const Entity e = CreateEntity();
@@ -144,7 +158,7 @@ protected:
 TEST_F(ReflectionProbeTest, ABoxOnPlusXShowsInFaceZeroAndEmptyDirectionsReadTheBackground) {
     AddBox({2.5f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f});
     AddProbe({0.0f, 0.0f, 0.0f});
-    Probes().RebuildProbes();
+    Rebuild();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
     const ReflectionProbe& probe = *Probes().Probes()[0];
     const Rgb box = Centre(probe.environmentMap, 0);
@@ -157,6 +171,101 @@ TEST_F(ReflectionProbeTest, ABoxOnPlusXShowsInFaceZeroAndEmptyDirectionsReadTheB
     }
 }
 
+// A rebuild's bake takes one step a frame, whatever the frame rate: a face's capture, the mipmaps,
+// the irradiance, a level of the prefiltered map. Until the last probe's last step
+// the probe list stays empty and the lighting draws the view as it draws outside the probes' boxes;
+// then the probes join the list together, with the maps a whole bake makes.
+TEST_F(ReflectionProbeTest, ARebuildsBakeTakesAStepAFrameAndItsProbesJoinTheListTogether) {
+    AddBox({2.5f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f});
+    AddProbe({0.0f, 0.0f, 0.0f}, {3.0f, 3.0f, 3.0f});
+    AddProbe({0.0f, 1.0f, 0.0f});
+    struct Work {
+        int forward = 0, irradiance = 0, prefilter = 0, lightingWithProbes = 0;
+    };
+    std::vector<Work> frames;
+    PassObserver = [&](const PassRecordEntry& entry) {
+        Work& work = frames.back();
+        if (entry.pass == "ForwardPass") ++work.forward;
+        if (entry.pass == "ProbeIrradiance") ++work.irradiance;
+        if (entry.pass == "ProbePrefilter") ++work.prefilter;
+        if (entry.pass == "LightingPass" && entry.program != ImageBasedProgramWithoutProbes()->Program())
+            ++work.lightingWithProbes;
+    };
+    DeltaTime = 0.6f;
+    for (int i = 0; i < 2 * ReflectionProbe::BakeSteps; ++i) {
+        frames.emplace_back();
+        Frame();
+        EXPECT_TRUE(ImageBasedLighting());
+        EXPECT_EQ(Probes().ProbeCount(), i + 1 < 2 * ReflectionProbe::BakeSteps ? 0u : 2u) << "frame " << i;
+    }
+    PassObserver = nullptr;
+    ASSERT_FALSE(Probes().Baking());
+    ASSERT_EQ(Probes().ProbeCount(), 2u);
+    const Work step[ReflectionProbe::BakeSteps] = {{1},       {1},       {1},       {1},       {1},
+                                                    {1},       {0},       {0, 6},    {0, 0, 6}, {0, 0, 6},
+                                                    {0, 0, 6}, {0, 0, 6}, {0, 0, 6}};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const Work& expected = step[i % ReflectionProbe::BakeSteps];
+        EXPECT_EQ(frames[i].forward, expected.forward);
+        EXPECT_EQ(frames[i].irradiance, expected.irradiance);
+        EXPECT_EQ(frames[i].prefilter, expected.prefilter);
+        // The last step is taken before the frame's passes: that frame draws with the probes.
+        EXPECT_EQ(frames[i].lightingWithProbes > 0, i + 1 == frames.size());
+    }
+    // The same scene baked whole.
+    const std::shared_ptr<ReflectionProbe> stepped = Probes().Probes()[0];
+    Rebuild();
+    const ReflectionProbe& whole = *Probes().Probes()[0];
+    for (int face = 0; face < 6; ++face) {
+        SCOPED_TRACE(face);
+        const Rgb a = Centre(stepped->environmentMap, face), b = Centre(whole.environmentMap, face);
+        EXPECT_FLOAT_EQ(a.r, b.r);
+        EXPECT_FLOAT_EQ(Centre(stepped->irradianceMap, face).r, Centre(whole.irradianceMap, face).r);
+        EXPECT_FLOAT_EQ(Centre(stepped->prefilterMap, face, 3).g, Centre(whole.prefilterMap, face, 3).g);
+    }
+}
+
+// A rebuild's probes draw into the GL objects of the probes it dropped: every map is drawn whole
+// again, so nothing of the old capture stays.
+TEST_F(ReflectionProbeTest, ARebuildBakesIntoTheDroppedProbesMaps) {
+    const Entity box = AddBox({2.5f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f});
+    const Entity probe = AddProbe({0.0f, 0.0f, 0.0f});
+    Rebuild();
+    ASSERT_EQ(Probes().ProbeCount(), 1u);
+    const GLuint environment = Probes().Probes()[0]->environmentMap, prefilter = Probes().Probes()[0]->prefilterMap;
+    EXPECT_NEAR(Centre(environment, 0).r, 0.5f, 0.05f);
+    // The box moved from +X to -X, the probe replaced by another.
+    EntityTransform(box).position = {-2.5f, 0.0f, 0.0f};
+    GetSystem<TransformManager>()->MarkDirty(EntityTransform(box));
+    GetSystem<TransformManager>()->Update();
+    RemoveEntity(probe);
+    AddProbe({0.0f, 0.0f, 0.0f});
+    Rebuild();
+    ASSERT_EQ(Probes().ProbeCount(), 1u);
+    const ReflectionProbe& now = *Probes().Probes()[0];
+    EXPECT_EQ(now.environmentMap, environment);
+    EXPECT_EQ(now.prefilterMap, prefilter);
+    ExpectBackground(Centre(now.environmentMap, 0));
+    EXPECT_NEAR(Centre(now.environmentMap, 1).r, 0.5f, 0.05f);
+    EXPECT_LT(Centre(now.prefilterMap, 1, 0).r, 1.0f);
+    ExpectBackground(Centre(now.prefilterMap, 0, 0));
+}
+
+// A rebuild while a bake goes on drops the probes being baked: the new ones are baked from the start.
+TEST_F(ReflectionProbeTest, ARebuildDuringABakeStartsOverWithTheNewProbes) {
+    const Entity old = AddProbe({-1.0f, 0.0f, 0.0f});
+    DeltaTime = 0.6f;
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(Probes().Baking());
+    RemoveEntity(old);
+    AddProbe({2.0f, 0.0f, 0.0f});
+    Frame();  // the change is rebuilt, and the new bake's first step taken
+    EXPECT_EQ(FramesUntilBaked(), ReflectionProbe::BakeSteps - 1);
+    ASSERT_EQ(Probes().ProbeCount(), 1u);
+    EXPECT_EQ(Probes().Probes()[0]->position.x, 2.0f);
+}
+
 TEST_F(ReflectionProbeTest, AProbeTakesItsEntitysWorldPositionAndGlobalScaleAndBuildsItsFaces) {
     const Entity parent = CreateEntity();
     Component_Transform& p = EntityTransform(parent);
@@ -165,7 +274,7 @@ TEST_F(ReflectionProbeTest, AProbeTakesItsEntitysWorldPositionAndGlobalScaleAndB
     GetSystem<TransformManager>()->MarkDirty(p);
     const Entity child = AddProbe({1.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 3.0f});
     GetSystem<TransformManager>()->SetParent(EntityTransform(child), parent);
-    Probes().RebuildProbes();
+    Rebuild();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
     const ReflectionProbe& probe = *Probes().Probes()[0];
     EXPECT_NEAR(probe.scale.x, 2.0f, 1e-5f);
@@ -198,7 +307,7 @@ TEST_F(ReflectionProbeTest, PrefilterLevelsGoFrom128To8PixelsWithRoughness0To1) 
         glGetUniformfv(entry.program, glGetUniformLocation(entry.program, "roughness"), &roughness);
         draws.push_back({entry.viewport[2], roughness});
     };
-    Probes().RebuildProbes();
+    Rebuild();
     PassObserver = nullptr;
     ASSERT_EQ(draws.size(), 30u);
     const ReflectionProbe& probe = *Probes().Probes()[0];
@@ -225,7 +334,7 @@ TEST_F(ReflectionProbeTest, TheConvolutionsBlurTheEnvironmentByDirectionAndRough
     // A dark box filling much of the +X view, nothing elsewhere.
     AddBox({1.2f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
     AddProbe({0.0f, 0.0f, 0.0f});
-    Probes().RebuildProbes();
+    Rebuild();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
     const ReflectionProbe& probe = *Probes().Probes()[0];
     const float mirror = Centre(probe.prefilterMap, 0, 0).r;
@@ -249,7 +358,7 @@ TEST_F(ReflectionProbeTest, WithoutTheGameCubeTheConvolutionsUseTheEnginesOwn) {
     models.clear();
     LogCapture log;
     AddProbe({0.0f, 0.0f, 0.0f});
-    Probes().RebuildProbes();
+    Rebuild();
     models = std::move(saved);
     EXPECT_TRUE(log.Contains("Models/inverseCube.fbx is not among the game's models"));
     ASSERT_EQ(Probes().ProbeCount(), 1u);
@@ -273,6 +382,7 @@ TEST_F(ReflectionProbeTest, ProbesWithoutATransformOrWithADegenerateScaleAreSkip
     LogCapture log;
     DeltaTime = 0.6f;
     Frame();
+    FramesUntilBaked();
     EXPECT_EQ(Probes().ProbeCount(), 1u);
     EXPECT_EQ(Probes().RebuiltCount(), 6u);
     EXPECT_TRUE(log.Contains("Reflection probe of entity " + std::to_string(bare) + " skipped: the entity has no transform"));
@@ -289,15 +399,19 @@ TEST_F(ReflectionProbeTest, ProbesAreRebakedWhenTheirNumberChangesAfterHalfASeco
     AddProbe({-1.0f, 0.0f, 0.0f});
     AddProbe({1.0f, 0.0f, 0.0f});
     Frame();
-    EXPECT_EQ(Probes().ProbeCount(), 0u);  // 0.3 s
+    EXPECT_FALSE(Probes().Baking());  // 0.3 s
     Frame();
-    ASSERT_EQ(Probes().ProbeCount(), 2u);  // 0.6 s
+    EXPECT_TRUE(Probes().Baking());  // 0.6 s
+    FramesUntilBaked();
+    ASSERT_EQ(Probes().ProbeCount(), 2u);
     const std::vector<std::shared_ptr<ReflectionProbe>> first = Probes().Probes();
     Frame();
     EXPECT_EQ(Probes().Probes(), first);  // the same number: no rebuild
     AddProbe({0.0f, 1.0f, 0.0f});
     Frame();
-    ASSERT_EQ(Probes().ProbeCount(), 3u);  // the timer has passed 0.5 s: rebuilt at once
+    EXPECT_TRUE(Probes().Baking());  // the timer has passed 0.5 s: rebuilt at once
+    FramesUntilBaked();
+    ASSERT_EQ(Probes().ProbeCount(), 3u);
     for (const auto& probe : first)
         for (const auto& now : Probes().Probes()) EXPECT_NE(now, probe);
     EXPECT_EQ(Probes().Probes()[0]->position.x, -1.0f);
@@ -308,10 +422,12 @@ TEST_F(ReflectionProbeTest, AProbeReplacedByAnotherIsRebakedThoughTheirNumberSta
     DeltaTime = 0.6f;
     const Entity old = AddProbe({-1.0f, 0.0f, 0.0f});
     Frame();
+    FramesUntilBaked();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
     RemoveEntity(old);
     AddProbe({2.0f, 0.0f, 0.0f});
     Frame();
+    FramesUntilBaked();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
     EXPECT_EQ(Probes().Probes()[0]->position.x, 2.0f);
 }
@@ -321,6 +437,7 @@ TEST_F(ReflectionProbeTest, TheBakesClearColourDoesNotReachTheFramesTargets) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     DeltaTime = 0.6f;
     Frame();
+    FramesUntilBaked();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
     const Rgba highlight = ReadTexture(FrameTargets.Texture(FrameTarget::Highlight)).Mean(0, 0, W, H);
     EXPECT_LT(highlight.r, 0.01f);
@@ -329,7 +446,7 @@ TEST_F(ReflectionProbeTest, TheBakesClearColourDoesNotReachTheFramesTargets) {
     EXPECT_LT(screen.r, 0.1f);
     GLfloat clear[4];
     glClearColor(0.1f, 0.2f, 0.3f, 0.4f);
-    Probes().RebuildProbes();
+    Rebuild();
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     EXPECT_FLOAT_EQ(clear[0], 0.1f);
     EXPECT_FLOAT_EQ(clear[3], 0.4f);
@@ -344,6 +461,7 @@ TEST_F(ReflectionProbeTest, AMapLoadWithProbesWarmsTheImageBasedBuildWithoutThem
     Renderers().RearmRefresh();
     DeltaTime = 0.6f;
     Frame();
+    FramesUntilBaked();
     ASSERT_EQ(Probes().ProbeCount(), 1u);
     const std::vector<FramePass>& table = FramePassTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -381,7 +499,7 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeIsOnWithProbesOrAPerspectiveSceneVi
         SCOPED_TRACE(std::to_string(row.probe) + std::to_string(row.perspective));
         if (row.probe) {
             AddProbe({0.0f, 0.0f, 1.0f}, {3.0f, 3.0f, 3.0f});
-            Probes().RebuildProbes();
+            Rebuild();
         }
         Cameras.sceneView->projectionMode = row.perspective ? ProjectionPerspective : ProjectionOrthographic;
         std::vector<PassRecordEntry> lighting;
@@ -426,7 +544,7 @@ TEST_F(ReflectionProbeTest, TheImageBasedModeReadsAtMostTheProbesItHasTextureUni
     for (const Row& row : {Row{Limits::ImageBasedProbes, false}, Row{Limits::ImageBasedProbes + 1, true}}) {
         SCOPED_TRACE(row.probes);
         for (; added < row.probes; ++added) AddProbe({static_cast<float>(added), 0.0f, 0.0f});
-        Probes().RebuildProbes();
+        Rebuild();
         ASSERT_EQ(Probes().ProbeCount(), static_cast<std::size_t>(row.probes));
         Cameras.sceneView->projectionMode = ProjectionPerspective;
         LogCapture log;

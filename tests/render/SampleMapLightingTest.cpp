@@ -55,10 +55,12 @@ protected:
     virtual const char* MapName() const { return "Maps/Caverns.pfb"; }
 
     // `count` frames as play draws them (transforms, cameras, renderers, then the frame), 0.1 s
-    // apart, so the one-shot refresh, the light recount, the probe bake and the shadow schedule
-    // all come round; then the screen.
+    // apart, so the one-shot refresh, the light recount, the probes' rebuild and the shadow
+    // schedule all come round, and more while the probes' bake goes on (a step a frame); then the
+    // screen.
     static Image Frames(int count) {
-        for (int i = 0; i < count; ++i) {
+        const ReflectionSystem& probes = *GetSystem<ReflectionSystem>();
+        for (int i = 0; i < count || (probes.Baking() && i < count + 100); ++i) {
             GetSystem<TransformManager>()->Update();
             GetSystem<CameraSystem>()->Update();
             GetSystem<RenderManager>()->Update();
