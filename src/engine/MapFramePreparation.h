@@ -41,6 +41,6 @@ private:
     std::size_t next_ = 0;  // the map prepared now
     Stage stage_ = Stage::Scene;
     std::size_t buildsToMake_ = 0, buildsMade_ = 0;  // the map's, counted once its scene is prepared
-    int warmLimit_ = 1;
-    Camera camera_;  // the game camera before, given back once every map is prepared  // builds the next step's frame makes: doubled or halved to keep steps near their time
+    int warmLimit_ = 1;  // builds the next step's frame makes: doubled or halved to keep steps near their time
+    Camera camera_;      // the game camera before, given back once every map is prepared
 };

@@ -81,8 +81,8 @@ const Mesh& ReflectionSystem::ConvolutionCube() {
     if (asset != nullptr && !asset->meshes.empty() && asset->meshes[0].indexCount > 0) return asset->meshes[0];
     if (fallbackCube_.indexCount == 0) fallbackCube_ = MakeCube();
     if (!cubeWarned_)
-        Debug::Warn(std::string(ProbeCubeModelName) + " is not among the game's models: reflection probes are convolved "
-                    "with the engine's own cube");
+        Debug::Warn(std::string(ProbeCubeModelName) +
+                    " is not among the game's models: reflection probes are convolved with the engine's own cube");
     cubeWarned_ = true;
     return fallbackCube_;
 }
@@ -137,8 +137,9 @@ void ReflectionSystem::RebuildProbes() {
 }
 
 bool ReflectionSystem::BakeStep() {
+    if (baking_.empty()) return false;
     RenderManager* renderer = GetSystem<RenderManager>();
-    if (baking_.empty() || renderer == nullptr) return false;
+    if (renderer == nullptr) return false;
     ReflectionProbe& probe = *baking_[bakingNext_];
     probe.BakeStep(*renderer, ConvolutionCube());
     if (probe.Baked() && ++bakingNext_ == baking_.size()) {

@@ -58,8 +58,9 @@ public:
     // Drops every probe, baked or being baked, then makes one per probe entity of the set, in set
     // order, active or not, to be baked by BakeStep (without a renderer, they join the list
     // unbaked). The GL objects of dropped probes are kept for the new probes' bakes and later ones
-    // (as many sets as the most probes a rebuild has made; ReflectionProbe::ReuseTargets). An entity without a transform, or whose global scale or world position is degenerate
-    // (a zero, subnormal or non-finite component), is skipped with a warning.
+    // (as many sets as the most probes a rebuild has made; ReflectionProbe::ReuseTargets). An
+    // entity without a transform, or whose global scale or world position is degenerate (a zero,
+    // subnormal or non-finite component), is skipped with a warning.
     void RebuildProbes();
     // Takes the next step of the rebuild's bake (ReflectionProbe::BakeStep, the probes in order);
     // after its last step the probes become the probe list. False when no bake was in progress.
