@@ -36,17 +36,6 @@ std::string ConvertAssetUUID(const Json::Value& value, AssetUUID& out) {
     }
 }
 
-bool TryReadAssetUUID(const Json::Value& value, AssetUUID& out) noexcept {
-    try {
-        AssetUUID id = 0;
-        if (!ConvertAssetUUID(value, id).empty()) return false;
-        out = id;
-        return true;
-    } catch (...) {
-        return false;  // only a message that could not be built
-    }
-}
-
 AssetUUID ReadAssetUUID(const Json::Value& value) {
     AssetUUID id = 0;
     const std::string refused = ConvertAssetUUID(value, id);

@@ -17,11 +17,8 @@ using AssetUUID = std::uint64_t;
 // (negative, fraction, string, bool, array, object, or a double above 2^53) is refused.
 
 // The reason `value` is refused ("a string is not an asset id", "-1 is out of the range of an
-// asset id"), or "" with `out` set.
+// asset id"), or "" with `out` set (untouched when refused).
 std::string ConvertAssetUUID(const Json::Value& value, AssetUUID& out);
-
-// Whether `value` is accepted; `out` is left untouched when it is not.
-bool TryReadAssetUUID(const Json::Value& value, AssetUUID& out) noexcept;
 
 // The id; a refused value reads as 0 ("no asset") after one warning naming the file, the way to the
 // value (JsonWay, see core/Json.h) and the reason: "<file>: <way>: <reason>; read as no asset".

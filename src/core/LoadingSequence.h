@@ -28,7 +28,7 @@ public:
     // frames of play would otherwise wait for); the share of it done, 1 once it is all done (at once
     // when there is none).
     virtual float PrepareFrames() = 0;
-    virtual void RequestMenuMap() = 0;  // reads the map settings and requests the menu map
+    virtual void RequestMenuMap() = 0;  // requests the menu map
 };
 
 // The logos of the sequence; how each looks is the program's choice (core/app/LoadingState.h).

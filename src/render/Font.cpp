@@ -23,7 +23,6 @@ namespace {
 // Every glyph of the face at its current pixel height into glyphs (FontGlyphCount entries); a glyph
 // FreeType cannot load stays empty.
 void RenderGlyphs(FT_Face face, std::vector<Character>& glyphs) {
-    glyphs.resize(FontGlyphCount);
     for (int code = 0; code < FontGlyphCount; ++code) {
         if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot slot = face->glyph;

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,8 +243,7 @@ void RunPass(const FramePass& pass, PassLocations& cache, const FrameFacts& fact
 // scissor: the driver prepares what it needs to
 // draw with the program and no pixel changes. No pass is noted. At most `limit` builds are made;
 // the number made.
-int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts,
-             int limit = std::numeric_limits<int>::max());
+int WarmPass(const FramePass& pass, PassLocations& cache, const std::vector<FrameFacts>& facts, int limit);
 
 // A draw function for full-screen passes: notes the pass and draws the full-screen quad, when the
 // row's shader is usable; then the texel units go back to their textures' own filtering, so what a

@@ -131,10 +131,6 @@ void ReflectionProbe::BuildFaceMatrices() {
     projection = ProbeProjection();
 }
 
-void ReflectionProbe::Bake(RenderManager& renderer, const Mesh& cube) {
-    while (!Baked()) BakeStep(renderer, cube);
-}
-
 void ReflectionProbe::BakeStep(RenderManager& renderer, const Mesh& cube) {
     if (Baked()) return;
     const SavedBakeState saved;

@@ -2,8 +2,8 @@
 // One reflection probe: the scene drawn six times from a point into an environment cube map, then
 // convolved into an irradiance cube map (diffuse light from every direction) and a prefiltered cube
 // map whose levels hold the reflection at roughness 0, 0.25, 0.5, 0.75 and 1. A probe is baked once,
-// when made, whole or a step at a time (each step a bounded share of the work, so that a frame can
-// take one); its GL objects are released with it, or handed to a later probe. Main thread, GL
+// when made, a step at a time (each step a bounded share of the work, so that a frame can take
+// one); its GL objects are released with it, or handed to a later probe. Main thread, GL
 // context current.
 #include <cstdint>
 
@@ -45,14 +45,13 @@ public:
 
     ReflectionProbe(const Vector3& position, const Vector3& scale);
 
-    // Builds the face matrices, captures the scene through renderer.ForwardPass into the
-    // environment map, and convolves it with `cube` (a closed mesh around its origin): every step
-    // of BakeStep in order.
-    void Bake(RenderManager& renderer, const Mesh& cube);
-    // Takes the bake's next step (none once it is baked). The steps, in order: 0 makes the face
-    // matrices, the framebuffer and the environment map and captures face 0; 1 to 5 capture a face
-    // each; 6 makes the environment map's mipmaps; 7 the irradiance map; 8 to 12 render a level of
-    // the prefiltered map each (8 makes the map), 12 then makes the environment map's mipmaps again.
+    // Takes the bake's next step (none once it is baked): the scene captured through
+    // renderer.ForwardPass into the environment map, then convolved with `cube` (a closed mesh
+    // around its origin). The steps, in order: 0 makes the face matrices, and the framebuffer and the
+    // environment map unless they were handed over (ReuseTargets), and captures face 0; 1 to 5
+    // capture a face each; 6 makes the environment map's mipmaps; 7 the irradiance map; 8 to 12
+    // render a level of the prefiltered map each (8 makes the map unless it was handed over), 12
+    // then makes the environment map's mipmaps again.
     // Each step leaves framebuffer 0 bound and GL_TEXTURE_CUBE_MAP_SEAMLESS on; the clear colour, the
     // depth test and face culling are as they were before it.
     static constexpr int BakeSteps = ProbeBake::Faces + 2 + ProbeBake::PrefilterLevels;

@@ -92,7 +92,7 @@ void ReflectionSystem::OnEntityDestroying(Entity entity) {
 }
 
 void ReflectionSystem::RebuildProbes() {
-    // The dropped probes' GL objects wait for the bakes below and later ones (a probe someone
+    // The dropped probes' GL objects serve the new probes' bakes and later ones (a probe someone
     // still holds keeps its own).
     for (std::vector<std::shared_ptr<ReflectionProbe>>* dropped : {&probes_, &baking_})
         for (std::shared_ptr<ReflectionProbe>& probe : *dropped)

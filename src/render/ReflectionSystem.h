@@ -1,5 +1,5 @@
 #pragma once
-// The system over Component_ReflectionProbe: owns one baked ReflectionProbe per probe entity and
+// The system over Component_ReflectionProbe: owns one ReflectionProbe per probe entity and
 // rebuilds them all when the frame driver sees the number of probe entities change. A rebuild's
 // probes are baked a step at a time, one step a frame, and join the probe list together once the
 // last is baked: no frame holds a whole bake. The lighting pass's image-based mode reads the probe
@@ -35,7 +35,7 @@ public:
     void CountActiveProbes();
     // The number of probes in the probe list.
     std::size_t ProbeCount() const { return probes_.size(); }
-    // The number of probe entities the last rebuild went through (baked or skipped).
+    // The number of probe entities the last rebuild went through (made or skipped).
     std::size_t RebuiltCount() const { return rebuiltCount_; }
     // What the frame driver asks before a rebuild: whether activeProbeCount differs from
     // RebuiltCount, or a probe entity was destroyed since the last rebuild (a map change may bring

@@ -126,7 +126,8 @@ void Shader::Compile(const std::string& name) {
     variants_.clear();
     fromBinary_ = false;
     // A binary the driver takes is the program, linked: no compile, no stack of its own needed.
-    if (binary && LoadBinary(*binary) && TakeLinked(name, false)) {
+    if (binary && LoadBinary(*binary)) {
+        TakeLinked();
         fromBinary_ = true;
         return;
     }
@@ -221,19 +222,19 @@ bool Shader::AddStage(GLuint program, const std::string& source, GLenum kind, co
 
 bool Shader::Link(const std::string& name) {
     glLinkProgram(program_);
-    return TakeLinked(name, true);
-}
-
-bool Shader::TakeLinked(const std::string& name, bool report) {
     GLint status = GL_FALSE;
     glGetProgramiv(program_, GL_LINK_STATUS, &status);
     if (status != GL_TRUE) {
-        if (!report) return false;
         char log[Limits::ShaderInfoLogBytes] = {};
         glGetProgramInfoLog(program_, sizeof log, nullptr, log);
         Debug::Warn(ShaderLabel(name) + ": program does not link: " + log);
         return false;
     }
+    TakeLinked();
+    return true;
+}
+
+void Shader::TakeLinked() {
     uniforms_.Fill(program_);
     static std::uint64_t links = 0;  // one compile at a time (see RunOnCompileStack)
     serial_ = ++links;
@@ -252,7 +253,6 @@ bool Shader::TakeLinked(const std::string& name, bool report) {
         const GLint location = glGetUniformLocation(program_, uniformName.c_str());
         active_.emplace(std::move(uniformName), ActiveUniform{type, location});
     }
-    return true;
 }
 
 bool Shader::Use() const {

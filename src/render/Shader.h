@@ -109,9 +109,8 @@ private:
     void Build(const std::string& name);
     // Loads the binary into a fresh program; false (no program) when the driver refuses it.
     bool LoadBinary(const ProgramBinary& binary);
-    // After a link: the status, then the location table and the active-uniform map; false (with the
-    // driver's log as a warning when `report`) when the program is not linked.
-    bool TakeLinked(const std::string& name, bool report);
+    // Of a linked program: the location table, the link's serial and the active-uniform map.
+    void TakeLinked();
     // Deletes the program (if any) and forgets its locations and active uniforms.
     void DropProgram();
 
