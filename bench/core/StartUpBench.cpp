@@ -6,8 +6,6 @@
 // Xvfb).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -28,8 +26,7 @@ namespace {
 
 // A copy of the sample game with `count` extra 16 x 16 textures under "Game Assets/Bench".
 fs::path MakeGameCopy(int count) {
-    std::string pattern = (fs::temp_directory_path() / "engine-bench-XXXXXX").string();
-    const fs::path root = mkdtemp(pattern.data());
+    const fs::path root = NewTempFolder("engine-bench");
     CopyGameFolder(root);
     const fs::path folder = root / "Game Assets" / "Bench";
     fs::create_directories(folder);
@@ -90,16 +87,11 @@ FirstMenuFrameRecord RunToMenu(const GameBuild& build, const fs::path& cache) {
                                                     cache.string(), std::to_string(ChildRecordFd)});
 }
 
-fs::path NewFolder(const char* name) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    return mkdtemp(pattern.data());
-}
-
 void BM_StartUpToMenu(benchmark::State& state) {
     const char* tree = std::getenv("ENGINE_REFERENCE_TREE");
     if (!std::getenv("DISPLAY")) return state.SkipWithError("needs a display (run under Xvfb)");
     if (!tree) return state.SkipWithError("ENGINE_REFERENCE_TREE names no reference checkout");
-    const fs::path referenceGame = NewFolder("engine-bench-reference-game");
+    const fs::path referenceGame = NewTempFolder("engine-bench-reference-game");
     CopyGameFolder(referenceGame, fs::path(tree) / "game");
     const GameBuild builds[2] = {{ENGINE_GAME_EXECUTABLE, SampleGameCopy()},
                                  {fs::path(tree) / "build" / "game", referenceGame}};
@@ -109,7 +101,7 @@ void BM_StartUpToMenu(benchmark::State& state) {
         for (int round = 0; ok && round < state.range(0); ++round)
             for (int turn = 0; ok && turn < 2; ++turn) {
                 const int b = (round + turn) % 2;
-                const fs::path cache = NewFolder("engine-bench-shader-cache");
+                const fs::path cache = NewTempFolder("engine-bench-shader-cache");
                 for (int warm = 0; ok && warm < 2; ++warm) {
                     const FirstMenuFrameRecord record = RunToMenu(builds[b], cache);
                     ok = record.ok;

@@ -13,8 +13,6 @@
 // benchmark's that one unmeasured run fills first.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -37,13 +35,6 @@ constexpr int FramesPerMap = 24;
 const std::vector<std::string> Journey = {"Maps/Intro.pfb", "Maps/Meadow.pfb", "Maps/Caverns.pfb", "Maps/End.pfb"};
 const std::vector<std::string> Names = {"MainMenu", "Intro", "Meadow", "Caverns", "End"};
 
-// A fresh empty folder under the benchmark's game copy.
-std::string FreshFolder(const char* stem) {
-    std::string pattern = (SampleGameCopy().parent_path() / (std::string(stem) + "-XXXXXX")).string();
-    const char* made = mkdtemp(pattern.data());
-    return made != nullptr ? std::string(made) : std::string();
-}
-
 FirstFramesRecord RunOnce(int w, int h, const std::string& shaderCache) {
     const std::string screen = "-screen 0 " + std::to_string(w) + "x" + std::to_string(h) + "x24";
     std::vector<std::string> args{"env", "MESA_SHADER_CACHE_DIR=" + shaderCache, "xvfb-run", "-a", "-s", screen,
@@ -59,11 +50,13 @@ void BM_FirstFrames(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const bool cold = state.range(2) != 0;
     static std::string warmCache;
-    if (!cold && warmCache.empty()) warmCache = FreshFolder("engine-bench-shader-cache");
+    if (!cold && warmCache.empty()) warmCache = NewTempFolder("engine-bench-shader-cache").string();
     FirstFramesRecord record;
     if (!cold) record = RunOnce(w, h, warmCache);  // fills the cache
     for (auto _ : state) {
-        record = RunOnce(w, h, cold ? FreshFolder("engine-bench-shader-cache") : warmCache);
+        const std::string cache = cold ? NewTempFolder("engine-bench-shader-cache").string() : warmCache;
+        record = RunOnce(w, h, cache);
+        if (cold) fs::remove_all(cache);
         if (!record.ok) break;
         state.SetIterationTime(record.frameSeconds[0][FramesPerMap - 1]);
     }
